@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace vrek::launcher {
+
+// The game's settings file (korvane.ini): "key = value" lines, [section] headers,
+// "#" and ";" comments. The launcher reads single keys and rewrites single lines.
+
+QString readSettingsText(const QString& path);
+QString stripSettingComment(const QString& line);
+QString settingKeyOf(const QString& line, QString& section);
+bool findSettingValue(const QString& text, const QString& key, QString& value);
+QString readSettingValue(const QString& path, const QString& key, const QString& fallback = {});
+QString setSettingInText(const QString& text, const QString& key, const QString& value,
+                         bool* changed = nullptr);
+bool writeSettingValue(const QString& path, const QString& key, const QString& value,
+                       QString* error = nullptr);
+
+// The line end this system writes ("\r\n" on Windows, "\n" elsewhere).
+QString settingsLineEnd();
+
+}  // namespace vrek::launcher

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Sets everything up, builds, and runs every test (unit, end-to-end, fuzzers) through ctest.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build}
+"$top/tools/setup.sh" "$build"
+cd "$build"
+ctest -j "$(nproc)" --output-on-failure --timeout 900 "$@"
