@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace vrek::launcher {
+
+class GameDescription;
+
+// --identify: prints the seven lines for a disc image; 0 when supported, else 1.
+int runIdentifyCommand(const GameDescription& description, const QString& imagePath);
+
+}  // namespace vrek::launcher
