@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/disc_state.h"
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace vrek::launcher {
+
+class GameDescription;
+class LauncherData;
+class GameLibrary;
+class GameFolder;
+class GameProcess;
+class PrepareRunner;
+struct DiscIdentity;
+
+// The model behind the window and the headless prepare command: the loaded description,
+// the launcher's data, the library, the game folder, the prepare runner and the running
+// game, and the few actions a player takes. Lives on the GUI thread; every refusal is a
+// false result with one sentence for the player in the message out-parameter.
+class LauncherApp : public QObject {
+    Q_OBJECT
+public:
+    explicit LauncherApp(QObject* parent = nullptr);
+    ~LauncherApp() override;
+
+    // Takes a copy of the description, then builds data, library, folder, runner, process.
+    void load(const GameDescription& description);
+
+    DiscIdentity identifyDisc(const QString& imagePath);
+
+    QString currentDisc() const;
+    void setCurrentDisc(const QString& imagePath);
+    bool isCurrentDiscReady() const;
+    DiscState discState(const QString& imagePath) const;
+
+    bool canPrepare(const QString& imagePath, QString* message = nullptr) const;
+    // An empty target means this computer's target.
+    bool prepare(const QString& imagePath, const QString& target = {}, QString* message = nullptr);
+    bool isPreparing() const;
+    bool play(const QString& imagePath, QString* message = nullptr,
+              const QString& saveStatePath = {});
+    // Re-prepares a shipped game prepared by another launcher version; true when started.
+    bool reprepareIfOutdated();
+
+    void setGameFolder(const QString& folder, bool exact = false);
+    void setSubfolder(const QString& id, const QString& folder);
+    QString setting(const QString& key) const;
+    bool setSetting(const QString& key, const QString& value, QString* message = nullptr);
+
+    static QString launcherVersion();
+    // The engine build id from BUILD-ID beside the launcher, or empty.
+    static QString engineBuildId();
+    // The same search below a given application folder.
+    static QString engineBuildIdIn(const QString& applicationFolder);
+    QString targetName() const;
+
+    // Empty when no game folder is chosen.
+    QString settingsPath() const { return m_settingsPath; }
+    QString playingIso() const { return m_playingIso; }
+    QString preparingIso() const { return m_preparingIso; }
+
+    const GameDescription& description() const { return *m_description; }
+    LauncherData& data() const { return *m_data; }
+    GameLibrary& library() const { return *m_library; }
+    GameFolder& gameFolder() const { return *m_gameFolder; }
+    PrepareRunner& runner() const { return *m_runner; }
+    GameProcess& process() const { return *m_process; }
+
+Q_SIGNALS:
+    void foldersChanged();
+    void settingsChanged(const QString& key);
+    void stateChanged();
+    void prepared(const QString& binaryPath);
+
+private:
+    void refreshSettingsPath();
+    void onRunnerFinished(const QString& binaryPath);
+    void onRunnerFailed(const QString& message, const QString& log);
+    void onProcessFinished(bool ok, qint64 seconds);
+
+    std::unique_ptr<GameDescription> m_description;
+    std::unique_ptr<LauncherData> m_data;
+    GameLibrary* m_library = nullptr;  // child QObject
+    std::unique_ptr<GameFolder> m_gameFolder;
+    PrepareRunner* m_runner = nullptr;  // child QObject
+    GameProcess* m_process = nullptr;   // child QObject
+    QString m_settingsPath;
+    QString m_playingIso;
+    QString m_preparingIso;
+    QString m_preparingTarget;
+    QString m_preparingSha;
+    QMap<QString, QString> m_choicesSnapshot;
+};
+
+}  // namespace vrek::launcher

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace vrek::launcher {
+
+class GameDescription;
+
+// The eight texts the application model hands to a runner, in this order.
+struct PrepareJob {
+    QString discImage;       // absolute path of the disc image
+    QString discSha256;      // fingerprint SHA-256 recorded in the library
+    QString gameFolder;      // folder the game is prepared into
+    QString cacheFolder;     // the game folder's resolved "cache" sub-folder
+    QString target;          // target key to build for
+    QString binaryName;      // the target's binary, else the description's binary_name
+    QString logPath;         // new prepare-<stamp>.log in the launcher's log folder
+    QString dataFolder;      // the launcher's own data folder
+};
+
+// The one way the launcher prepares a game. All operations are called on the GUI
+// thread and every signal arrives there, whatever thread did the work.
+class PrepareRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit PrepareRunner(QObject* parent = nullptr) : QObject(parent) {}
+    ~PrepareRunner() override = default;
+
+    virtual bool canPrepare(const QString& target, QString* whyNot = nullptr) const = 0;
+    virtual QString estimate(const QString& target) const = 0;
+    // After true, exactly one of failed or finished follows, asynchronously.
+    virtual bool start(const PrepareJob& job, QString* whyNot = nullptr) = 0;
+    virtual void cancel() = 0;
+    virtual bool isBusy() const = 0;
+    virtual QString logPath() const = 0;
+
+Q_SIGNALS:
+    void progress(double fraction, qlonglong etaSeconds, const QString& phaseText);
+    void failed(const QString& plainText, const QString& log);
+    void finished(const QString& binaryPath);
+};
+
+// Chosen once per run: the fake runner when VREK_LAUNCHER_FAKE_PREPARE is set, a shipped
+// game beside the launcher when there is one, else the in-process pipeline.
+// The description may be null; the runner is owned by parent.
+PrepareRunner* choosePrepareRunner(const GameDescription* description, QObject* parent);
+
+}  // namespace vrek::launcher
