@@ -1,0 +1,42 @@
+#pragma once
+// Downloads: http(s) through curl (resumable), file:// and plain paths copied locally;
+// the archive cache in F/cache/downloads.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vrek::prepare {
+
+class RunContext;
+
+struct ReleaseAsset {
+    std::string name;
+    std::string url;
+    std::string sha256;      // lower-case hex; may be empty
+    std::uint64_t size = 0;  // as listed; for progress only
+};
+
+// Base URL (scheme and host) of the release API: VREK_LAUNCHER_API_URL, else
+// "https://api.github.com". URLs on it get the GitHub JSON "Accept" header.
+std::string releaseApiBaseUrl();
+
+// The local path a file:// URL or plain path names; empty for http:// and https://.
+bool isNetworkUrl(const std::string& url);
+std::string localSourcePath(const std::string& url);
+
+// The curl argument vector for a network download (program first).
+std::vector<std::string> curlArguments(const std::string& program, const std::string& url,
+                                       const std::string& destination, bool resume,
+                                       const std::string& apiBaseUrl);
+
+// Creates the destination's parent folders. Counts bytes into ctx.bytes_done and
+// result.bytes_downloaded and reports progress while it runs.
+bool downloadFile(RunContext& ctx, const std::string& url, const std::string& destination,
+                  bool resume, std::string& detail);
+
+// Into F/cache/downloads/<name>: reuses a cached file whose SHA-256 matches, else two
+// attempts (resume, then from scratch), each checked against asset.sha256.
+bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail);
+
+} // namespace vrek::prepare

@@ -1,0 +1,91 @@
+#pragma once
+// The pipeline's input, outcome, phases and progress interface. Plain data: the launcher
+// copies these across threads, so nothing here holds a lock or a handle.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace vrek::prepare {
+
+// Texts are UTF-8. Paths are native strings.
+struct PrepareRequest {
+    std::string index_url;     // http(s)://, file:// or a plain path
+    std::string release_tag;   // empty = the newest full release
+    std::string platform;      // "os-arch"; empty = this computer's
+    std::string iso;
+    std::string folder;        // the game folder; everything written lies inside it
+    int jobs = 0;              // <= 0: hardware threads
+    bool force = false;
+    bool keep_work = false;
+    std::string compiler_dir;  // an already unpacked toolchain; empty = download it
+    std::string sysroot;       // overrides the sysroot search
+    std::string curl;          // program instead of "curl" on the search path
+    std::string tar;           // program instead of "tar" on the search path
+};
+
+// Phase values are stable: the report and the log use their names.
+enum class Phase : int {
+    Index = 0,
+    Download = 1,
+    Unpack = 2,
+    Disc = 3,
+    Generate = 4,
+    Compile = 5,
+    Link = 6,
+    Write = 7,
+    Done = 8,
+    Failed = 9,
+};
+
+inline const char* phaseName(int phase)
+{
+    static const char* const names[] = {"index",   "download", "unpack", "disc",
+                                        "generate", "compile", "link",   "write",
+                                        "done",    "failed"};
+    if (phase < 0 || phase > 9)
+        return "?";
+    return names[phase];
+}
+
+inline const char* phaseName(Phase phase) { return phaseName(static_cast<int>(phase)); }
+
+// Field names are the keys of the launcher's JSON report.
+struct PrepareResult {
+    std::string release_tag;
+    std::string platform;
+    std::string bundle_dir;
+    std::string compiler_dir;
+    std::string sysroot;
+    std::string compiler_driver;
+    std::string binary_path;
+    std::string ini_path;
+    std::string log_path;
+    std::string work_dir;
+    std::string elf_sha256;
+    std::string build_id;
+    std::string vu1_aot_abi_key;
+    std::uint64_t bytes_downloaded = 0;
+    std::uint64_t bytes_total = 0;
+    bool cache_hit = false;
+    bool manifest_ok = false;
+    std::map<std::string, double> phase_seconds;
+    double total_seconds = 0.0;
+    int failed_phase = static_cast<int>(Phase::Done);
+    std::string failure;
+};
+
+// Implemented by the launcher. Calls never overlap, but may come from threads other than
+// the one that started the run.
+class Listener {
+public:
+    virtual ~Listener() = default;
+    // fraction in [0, 1]; etaSeconds -1 when unknown.
+    virtual void progress(double fraction, double etaSeconds, const std::string& phaseText) = 0;
+    virtual void failed(const std::string& userMessage, const std::string& logPath) = 0;
+    virtual void finished(const std::string& binaryPath) = 0;
+    // Every log entry, without the time prefix.
+    virtual void logLine(const std::string& line) { (void)line; }
+};
+
+} // namespace vrek::prepare

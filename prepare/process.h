@@ -1,0 +1,23 @@
+#pragma once
+// The one way the pipeline runs a program: null input, stdout and stderr merged into one
+// captured text (or the launcher's own streams when no output is wanted), nothing else
+// inherited, the working folder set for the child only.
+
+#include <string>
+#include <vector>
+
+namespace vrek::prepare {
+
+// Exit code: -1 not started (or workingFolder not enterable: *output then reads
+// "cannot enter <folder>: <error>"), -2 ended abnormally (a signal), else the low 8 bits.
+// searchPath looks argv[0] up on PATH as a shell would; without it argv[0] is a path.
+// workingFolder empty = the launcher's current folder. Safe to call from several threads.
+int runCommand(const std::vector<std::string>& argv, bool searchPath,
+               const std::string& workingFolder, std::string* output);
+
+// Windows command-line quoting (the C runtime's splitting rules), UTF-8 in and out; the
+// Windows process layer converts the result to UTF-16.
+std::string quoteWindowsArgument(const std::string& argument);
+std::string windowsCommandLine(const std::vector<std::string>& argv);
+
+} // namespace vrek::prepare

@@ -1,0 +1,36 @@
+#pragma once
+// The release index (a GitHub-shaped releases list, or one release object): which release
+// to use and the two archives it offers for the effective platform, with their SHA-256.
+
+#include "prepare/download.h"
+
+#include <string>
+
+namespace vrek::prepare {
+
+class RunContext;
+
+std::string bundleAssetName(const std::string& platform);    // engine-bundle-<P>.tar.xz
+std::string compilerAssetName(const std::string& platform);  // compiler-<P>.tar.xz
+
+// What the index offers, before the checksum list is consulted.
+struct IndexChoice {
+    std::string tag;
+    ReleaseAsset bundle;
+    ReleaseAsset compiler;
+    std::string sums_url;  // the "SHA256SUMS" asset, empty when none
+};
+
+// Pure reading of the index text. Never throws, whatever the JSON holds.
+bool chooseRelease(const std::string& indexText, const std::string& requestedTag,
+                   const std::string& platform, IndexChoice& choice, std::string& detail);
+
+// Fills missing hashes of the two assets from a SHA256SUMS text.
+void applyChecksumList(const std::string& sumsText, IndexChoice& choice);
+
+// The index phase: downloads the index to F/cache/downloads/releases.json (and the
+// checksum list when needed), chooses, sets result.release_tag and logs the choice.
+bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler,
+                      std::string& detail);
+
+} // namespace vrek::prepare

@@ -1,0 +1,23 @@
+#pragma once
+// Unpacking archives with tar into folders marked by the archive's SHA-256.
+
+#include <string>
+
+namespace vrek::prepare {
+
+class RunContext;
+
+// The marker file inside an unpack folder.
+inline constexpr const char* kUnpackMarker = ".unpacked.sha256";
+
+// Skips the work when destination's marker equals expectedSha256; otherwise rebuilds
+// destination from scratch with tar and writes the marker.
+bool unpackArchive(RunContext& ctx, const std::string& archive, const std::string& destination,
+                   const std::string& expectedSha256, std::string& detail);
+
+// root itself when root/relative exists, else the first folder below root (depth-first,
+// directory order, at most `depth` levels down) that holds it; empty when none does.
+// Unreadable folders count as absent.
+std::string findFolderContaining(const std::string& root, const std::string& relative, int depth);
+
+} // namespace vrek::prepare
