@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace vrek::launcher {
+
+class GameDescription;
+
+// The judgement of a disc image. The numbers and texts are stored in the library.
+enum class DiscVerdict {
+    Supported = 0,
+    OtherRegion = 1,
+    Modified = 2,
+    NotTheGame = 3,
+    NotADisc = 4,
+    Unreadable = 5,
+};
+
+struct DiscIdentity {
+    DiscVerdict verdict = DiscVerdict::Unreadable;
+    QString path;         // as given
+    QString file;         // matched fingerprint's file, as the description writes it
+    QString region;
+    QString regionLabel;
+    QString id;
+    QString sha256;       // of the fingerprint file on this image; empty when not computed
+    QString volume;       // empty when the image is not readable ISO 9660
+    QString reason;       // one sentence or two for the player; empty when supported
+    qint64 size = 0;      // image size in bytes, 0 when missing
+};
+
+// "supported", "other_region", "modified", "not_the_game", "not_a_disc", "unreadable".
+QString verdictName(DiscVerdict verdict);
+// Exact match with the first five texts; anything else is Unreadable.
+DiscVerdict verdictFromName(const QString& name);
+
+// Judges an image by its content against the description. Never fails: every problem is
+// a verdict with a reason. Reads only descriptors, the root directory and one file.
+DiscIdentity identifyDiscImage(const GameDescription& description, const QString& imagePath);
+
+// "region (label) · id · file name", leaving out empty parts.
+QString discSummary(const DiscIdentity& identity);
+
+}  // namespace vrek::launcher

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+
+class QIODevice;
+
+namespace vrek::launcher {
+
+// One record of an ISO 9660 image's root directory.
+struct IsoRootEntry {
+    QString name;  // Latin-1, cut at ';', upper case
+    std::uint32_t extent = 0;  // first sector
+    std::uint32_t size = 0;    // bytes
+    bool isDirectory = false;
+};
+
+// A read-only reader of just enough ISO 9660 to judge a disc image: the primary volume
+// descriptor, the root directory and one root file's SHA-256. The path forms open the
+// image anew on every call; the device forms work over any open, seekable device (a
+// QFile, or a QBuffer over bytes in memory) and leave its position anywhere.
+// Failures return false or an empty text with one lower-case error text.
+
+bool readPrimaryVolumeDescriptor(QIODevice& device, QByteArray& descriptor,
+                                 QString* error = nullptr);
+
+bool listRootDirectory(const QString& imagePath, QList<IsoRootEntry>& entries,
+                       QString* error = nullptr);
+bool listRootDirectory(QIODevice& device, QList<IsoRootEntry>& entries,
+                       QString* error = nullptr);
+
+// Lower-case hex SHA-256 of a root file (not a directory), matched without regard to case.
+QString hashRootFile(const QString& imagePath, const QString& fileName, QString* error = nullptr);
+QString hashRootFile(QIODevice& device, const QString& fileName, QString* error = nullptr);
+
+// The trimmed volume identifier; empty when there is no primary volume descriptor.
+QString volumeIdentifier(const QString& imagePath);
+QString volumeIdentifier(QIODevice& device);
+
+}  // namespace vrek::launcher
