@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+namespace vrek::launcher {
+
+// Main window state kept under "window" in launcher.json, limits already applied.
+struct WindowState {
+    int width = 1120;
+    int height = 720;
+    int page = 0;  // 0 Games, 1 Save States, 2 Settings, 3 About
+};
+
+// The launcher's own per-user data folder and its launcher.json document.
+// The document is read once at construction; every save writes it whole.
+class LauncherData {
+public:
+    // appDataFolder: the description's app_data_folder (already defaulted by the parser).
+    explicit LauncherData(const QString& appDataFolder);
+
+    LauncherData(const LauncherData&) = delete;
+    LauncherData& operator=(const LauncherData&) = delete;
+
+    QString folder() const { return folder_; }
+    const QJsonObject& document() const { return document_; }
+
+    // Creates the data folder and its Logs folder; "cannot create %1" on failure.
+    bool ensureFolders(QString* error = nullptr) const;
+    // Writes the document atomically; "cannot create %1" / "cannot write %1".
+    bool save(QString* error = nullptr) const;
+
+    QJsonValue value(const QString& key, const QJsonValue& fallback = QJsonValue()) const;
+    void insert(const QString& key, const QJsonValue& value);
+    void remove(const QString& key);
+
+    QString launcherJsonPath() const;
+    QString logsFolder() const;
+    // Logs/<prefix>-yyyyMMdd-HHmmss.log at the current local time.
+    QString logFilePath(const QString& prefix) const;
+
+    QString homeFolder() const { return home_; }
+    // "${app_data}" replaced, a leading "~" or "~/" expanded, then cleaned.
+    QString expandPath(const QString& path) const;
+    // The home folder shown as "~".
+    QString displayPath(const QString& path) const;
+
+    // "window" with defaults and limits; setWindowState only inserts (callers save).
+    WindowState windowState() const;
+    void setWindowState(const WindowState& state);
+
+    // Forgetting deletes the data folder only when it lies strictly inside the home folder.
+    bool canForget() const;
+    // Deletes the data folder recursively when allowed; afterwards save() writes nothing,
+    // so that a window closing on the way out does not bring the folder back.
+    bool forget();
+
+private:
+    void read();
+
+    QString home_;
+    QString folder_;
+    QJsonObject document_;
+    bool forgotten_ = false;
+};
+
+// The home folder: USERPROFILE (cleaned) when set, else QDir::homePath().
+QString launcherHomeFolder();
+// The base of per-user data folders: LOCALAPPDATA when set, else this system's default.
+QString launcherDataBase(const QString& homeFolder);
+// The data folder for an app_data_folder name.
+QString launcherDataFolder(const QString& appDataFolder);
+
+// True when path (cleaned) is folder + "/" + something: a strict descendant. A plain text
+// prefix test would let "/home/al" claim "/home/alice".
+bool isStrictlyInside(const QString& path, const QString& folder);
+
+// Path helpers shared by LauncherData and GameFolder.
+QString expandPathWith(const QString& path, const QString& appDataFolder, const QString& homeFolder);
+QString displayPathWith(const QString& path, const QString& homeFolder);
+
+}  // namespace vrek::launcher
