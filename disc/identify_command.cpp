@@ -1,14 +1,44 @@
 #include "disc/identify_command.h"
 
+#include "disc/disc_identity.h"
+
+#include <QString>
+
 #include <cstdio>
 
 namespace vrek::launcher {
 
-// Placeholder until disc identification exists.
-int runIdentifyCommand(const GameDescription&, const QString&)
+namespace {
+
+// Scripts read exactly seven lines, so a line break inside a value (a file name may hold
+// one) must not start a line of its own.
+QString oneLine(QString value)
 {
-    std::fputs("status=unreadable\n", stdout);
-    return 1;
+    value.replace(u'\r', u' ');
+    value.replace(u'\n', u' ');
+    return value;
+}
+
+}  // namespace
+
+int runIdentifyCommand(const GameDescription& description, const QString& imagePath)
+{
+    const DiscIdentity identity = identifyDiscImage(description, imagePath);
+    const QString lines[] = {
+        QStringLiteral("status=") + verdictName(identity.verdict),
+        QStringLiteral("file=") + identity.file,
+        QStringLiteral("region=") + identity.region,
+        QStringLiteral("id=") + identity.id,
+        QStringLiteral("sha256=") + identity.sha256,
+        QStringLiteral("volume=") + identity.volume,
+        QStringLiteral("reason=") + identity.reason,
+    };
+    QByteArray out;
+    for (const QString& line : lines)
+        out += oneLine(line).toUtf8() + '\n';
+    std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
+    std::fflush(stdout);
+    return identity.verdict == DiscVerdict::Supported ? 0 : 1;
 }
 
 }  // namespace vrek::launcher

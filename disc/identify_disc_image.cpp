@@ -1,0 +1,152 @@
+#include "description/game_description.h"
+#include "disc/disc_identity.h"
+#include "disc/iso_reader.h"
+
+#include <QFileInfo>
+#include <QSet>
+#include <QStringList>
+
+namespace vrek::launcher {
+
+namespace {
+
+const char* const kDefaultModifiedReason =
+    "This disc image carries the right game but its code differs from the original disc, "
+    "so it cannot be prepared.";
+
+QString modifiedReason(const GameDescription& description)
+{
+    return description.modified_reason.isEmpty() ? QString::fromLatin1(kDefaultModifiedReason)
+                                                 : description.modified_reason;
+}
+
+QSet<QString> rootNames(const QList<IsoRootEntry>& entries)
+{
+    QSet<QString> names;
+    for (const IsoRootEntry& entry : entries)
+        names.insert(entry.name);
+    return names;
+}
+
+// The first fingerprint, main one first, whose file is on the disc; looked up again by
+// name so that entries naming the same file resolve to the first of them.
+const DiscFingerprint* matchFingerprint(const GameDescription& description,
+                                        const QSet<QString>& names)
+{
+    for (const DiscFingerprint& candidate : description.fingerprints()) {
+        if (names.contains(candidate.file.toUpper()))
+            return description.findFingerprint(candidate.file);
+    }
+    return nullptr;
+}
+
+QString missingRequiredFile(const GameDescription& description, const QSet<QString>& names)
+{
+    for (const QString& required : description.required_files) {
+        if (!names.contains(required.toUpper()))
+            return required;
+    }
+    return {};
+}
+
+void judgeUnreadableImage(DiscIdentity& identity, const QString& fileName, const QString& error)
+{
+    if (error == QLatin1String("cannot open the file")) {
+        identity.verdict = DiscVerdict::Unreadable;
+        identity.reason = QStringLiteral("\"%1\" could not be opened (%2).").arg(fileName, error);
+        return;
+    }
+    identity.verdict = DiscVerdict::NotADisc;
+    identity.reason = QStringLiteral(
+        "\"%1\" cannot be read as a disc image (%2). It may be a damaged download or a "
+        "different format (a .bin with a .cue is not supported yet).")
+                          .arg(fileName, error);
+}
+
+void judgeForeignDisc(DiscIdentity& identity, const GameDescription& description,
+                      const QString& fileName)
+{
+    QStringList files;
+    for (const DiscFingerprint& candidate : description.fingerprints())
+        files << candidate.file;
+    identity.verdict = DiscVerdict::NotTheGame;
+    identity.reason = QStringLiteral("This is not a %1 disc image. \"%2\" has no %3 on it. "
+                                     "Choose a disc image of the game you own.")
+                          .arg(description.name, fileName, files.join(QStringLiteral(" or ")));
+}
+
+void judgeSupportedEntry(DiscIdentity& identity, const GameDescription& description,
+                         const DiscFingerprint& entry)
+{
+    QString error;
+    identity.sha256 = hashRootFile(identity.path, entry.file, &error);
+    if (identity.sha256.isEmpty()) {
+        identity.verdict = DiscVerdict::Modified;
+        identity.reason = QStringLiteral("%1 could not be read from the disc (%2). ")
+                              .arg(entry.file, error)
+            + modifiedReason(description);
+    } else if (entry.sha256.isEmpty() || identity.sha256 == entry.sha256) {
+        identity.verdict = DiscVerdict::Supported;
+    } else {
+        identity.verdict = DiscVerdict::Modified;
+        identity.reason = modifiedReason(description);
+    }
+}
+
+void judgeOtherRegion(DiscIdentity& identity, const GameDescription& description,
+                      const DiscFingerprint& entry)
+{
+    identity.verdict = DiscVerdict::OtherRegion;
+    identity.reason = !entry.reason.isEmpty()
+        ? entry.reason
+        : QStringLiteral("This version prepares only the %1 disc (%2).")
+              .arg(description.fingerprint.region_label, description.fingerprint.id);
+}
+
+void copyEntry(DiscIdentity& identity, const DiscFingerprint& entry)
+{
+    identity.file = entry.file;
+    identity.region = entry.region;
+    identity.regionLabel = entry.region_label;
+    identity.id = entry.id;
+}
+
+}  // namespace
+
+DiscIdentity identifyDiscImage(const GameDescription& description, const QString& imagePath)
+{
+    DiscIdentity identity;
+    identity.path = imagePath;
+    const QFileInfo info(imagePath);
+    identity.size = info.exists() ? info.size() : 0;
+    const QString fileName = info.fileName();
+
+    QList<IsoRootEntry> entries;
+    QString error;
+    if (!listRootDirectory(imagePath, entries, &error)) {
+        judgeUnreadableImage(identity, fileName, error);
+        return identity;
+    }
+    const QSet<QString> names = rootNames(entries);
+    const DiscFingerprint* entry = matchFingerprint(description, names);
+    identity.volume = volumeIdentifier(imagePath);
+    if (!entry) {
+        judgeForeignDisc(identity, description, fileName);
+        return identity;
+    }
+    copyEntry(identity, *entry);
+    const QString missing = missingRequiredFile(description, names);
+    if (!missing.isEmpty()) {
+        identity.verdict = DiscVerdict::Modified;
+        identity.reason = QStringLiteral("%1 is missing from the disc. ").arg(missing)
+            + modifiedReason(description);
+        return identity;
+    }
+    if (entry->supported)
+        judgeSupportedEntry(identity, description, *entry);
+    else
+        judgeOtherRegion(identity, description, *entry);
+    return identity;
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,265 @@
+#include "disc/iso_reader.h"
+
+#include "disc/content_hash.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <algorithm>
+#include <vector>
+
+namespace vrek::launcher {
+
+namespace {
+
+constexpr qint64 kSectorSize = 2048;
+constexpr qint64 kFirstDescriptorSector = 16;
+constexpr int kDescriptorsExamined = 16;
+constexpr qint64 kSmallestImage = (kFirstDescriptorSector + 1) * kSectorSize;
+constexpr qint64 kMaxRootLength = 128 * 1024;
+constexpr qint64 kMaxHashedSize = 64 * 1024 * 1024;
+constexpr qint64 kHashChunk = 1024 * 1024;
+
+constexpr int kDescriptorPrimary = 1;
+constexpr int kDescriptorTerminator = 255;
+constexpr int kVolumeIdOffset = 40;
+constexpr int kVolumeIdLength = 32;
+constexpr int kRootRecordOffset = 156;
+
+constexpr int kRecordExtent = 2;
+constexpr int kRecordSize = 10;
+constexpr int kRecordFlags = 25;
+constexpr int kRecordNameLength = 32;
+constexpr int kRecordName = 33;  // also the shortest record
+constexpr int kFlagDirectory = 0x02;
+
+const char* const kNoPrimary = "no primary volume descriptor";
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+std::uint32_t littleEndian32(const char* p)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16
+        | std::uint32_t(b[3]) << 24;
+}
+
+// Positions the device for reading. An offset past the end lands at the end, so reads give
+// nothing, as they would from a file; devices other than files refuse to go further.
+bool placeAt(QIODevice& device, qint64 offset)
+{
+    if (device.isSequential() || offset < 0)
+        return false;
+    return device.seek(std::min(offset, device.size()));
+}
+
+// Reads until `length` bytes arrived or the device gives no more; returns the count.
+qint64 readFully(QIODevice& device, char* data, qint64 length)
+{
+    qint64 total = 0;
+    while (total < length) {
+        const qint64 got = device.read(data + total, length - total);
+        if (got <= 0)
+            break;
+        total += got;
+    }
+    return total;
+}
+
+// Opens an image for reading. Only regular files: opening a FIFO would wait for a writer.
+bool openImage(QFile& file, const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+IsoRootEntry entryFromRecord(const char* record, int nameLength)
+{
+    IsoRootEntry entry;
+    QString name = QString::fromLatin1(record + kRecordName, nameLength);
+    const qsizetype version = name.indexOf(u';');
+    if (version >= 0)
+        name.truncate(version);
+    entry.name = name.toUpper();
+    entry.extent = littleEndian32(record + kRecordExtent);
+    entry.size = littleEndian32(record + kRecordSize);
+    entry.isDirectory = (static_cast<unsigned char>(record[kRecordFlags]) & kFlagDirectory) != 0;
+    return entry;
+}
+
+bool isSelfOrParent(const char* record, int nameLength)
+{
+    return nameLength == 1 && (record[kRecordName] == '\0' || record[kRecordName] == '\1');
+}
+
+// Walks the records of the root directory's data. A zero length byte ends the records of
+// its 2048-byte block; a record that is too short or overruns the data ends the walk.
+void walkRecords(const QByteArray& data, QList<IsoRootEntry>& entries)
+{
+    const qint64 size = data.size();
+    qint64 offset = 0;
+    while (offset < size) {
+        const int length = static_cast<unsigned char>(data[offset]);
+        if (length == 0) {
+            offset = (offset / kSectorSize + 1) * kSectorSize;
+            continue;
+        }
+        if (length < kRecordName || offset + length > size)
+            return;
+        const char* record = data.constData() + offset;
+        const int nameLength = static_cast<unsigned char>(record[kRecordNameLength]);
+        if (kRecordName + nameLength > length)
+            return;  // the name would overrun its own record: the rest cannot be trusted
+        if (!isSelfOrParent(record, nameLength))
+            entries.append(entryFromRecord(record, nameLength));
+        offset += length;
+    }
+}
+
+bool readRootData(QIODevice& device, QByteArray& data, QString* error)
+{
+    QByteArray descriptor;
+    if (!readPrimaryVolumeDescriptor(device, descriptor, error))
+        return false;
+    const char* root = descriptor.constData() + kRootRecordOffset;
+    const std::uint32_t extent = littleEndian32(root + kRecordExtent);
+    const std::uint32_t length = littleEndian32(root + kRecordSize);
+    if (extent == 0 || length == 0 || length > kMaxRootLength)
+        return fail(error, QStringLiteral("the root directory record is damaged"));
+    if (!placeAt(device, qint64(extent) * kSectorSize))
+        return fail(error, QStringLiteral("cannot read the root directory"));
+    data.resize(length);
+    if (readFully(device, data.data(), length) < length)
+        return fail(error, QStringLiteral("the image ends before its root directory"));
+    return true;
+}
+
+const IsoRootEntry* findRootFile(const QList<IsoRootEntry>& entries, const QString& fileName)
+{
+    const QString wanted = fileName.toUpper();
+    for (const IsoRootEntry& entry : entries) {
+        if (!entry.isDirectory && entry.name == wanted)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QString hashExtent(QIODevice& device, const IsoRootEntry& file, const QString& fileName,
+                   QString* error)
+{
+    if (!placeAt(device, qint64(file.extent) * kSectorSize)) {
+        fail(error, QStringLiteral("cannot read %1").arg(fileName));
+        return {};
+    }
+    std::vector<char> chunk(std::min<qint64>(kHashChunk, file.size));
+    ContentHash hash;
+    qint64 remaining = file.size;
+    while (remaining > 0) {
+        const qint64 got = device.read(chunk.data(), std::min<qint64>(remaining, kHashChunk));
+        if (got <= 0) {
+            fail(error, QStringLiteral("the image ends before %1 does").arg(fileName));
+            return {};
+        }
+        hash.add(chunk.data(), got);
+        remaining -= got;
+    }
+    return hash.hexDigest();
+}
+
+}  // namespace
+
+bool readPrimaryVolumeDescriptor(QIODevice& device, QByteArray& descriptor, QString* error)
+{
+    if (device.size() < kSmallestImage)
+        return fail(error, QStringLiteral("too small to be a disc image"));
+    QByteArray sector(kSectorSize, '\0');
+    for (int i = 0; i < kDescriptorsExamined; ++i) {
+        if (!placeAt(device, (kFirstDescriptorSector + i) * kSectorSize)
+            || readFully(device, sector.data(), kSectorSize) < kSectorSize)
+            return fail(error, QString::fromLatin1(kNoPrimary));
+        if (QByteArrayView(sector).sliced(1, 5) != "CD001") {
+            return fail(error, i == 0 ? QStringLiteral("no ISO 9660 volume descriptor at sector 16")
+                                      : QString::fromLatin1(kNoPrimary));
+        }
+        const int type = static_cast<unsigned char>(sector[0]);
+        if (type == kDescriptorPrimary) {
+            descriptor = sector;
+            return true;
+        }
+        if (type == kDescriptorTerminator)
+            break;
+    }
+    return fail(error, QString::fromLatin1(kNoPrimary));
+}
+
+bool listRootDirectory(QIODevice& device, QList<IsoRootEntry>& entries, QString* error)
+{
+    entries.clear();
+    QByteArray data;
+    if (!readRootData(device, data, error))
+        return false;
+    walkRecords(data, entries);
+    return true;
+}
+
+bool listRootDirectory(const QString& imagePath, QList<IsoRootEntry>& entries, QString* error)
+{
+    entries.clear();
+    QFile file;
+    if (!openImage(file, imagePath))
+        return fail(error, QStringLiteral("cannot open the file"));
+    return listRootDirectory(file, entries, error);
+}
+
+QString hashRootFile(QIODevice& device, const QString& fileName, QString* error)
+{
+    QList<IsoRootEntry> entries;
+    if (!listRootDirectory(device, entries, error))
+        return {};
+    const IsoRootEntry* file = findRootFile(entries, fileName);
+    if (!file) {
+        fail(error, QStringLiteral("%1 is not on the disc").arg(fileName));
+        return {};
+    }
+    if (file->size == 0 || file->size > kMaxHashedSize) {
+        fail(error, QStringLiteral("%1 has an impossible size").arg(fileName));
+        return {};
+    }
+    return hashExtent(device, *file, fileName, error);
+}
+
+QString hashRootFile(const QString& imagePath, const QString& fileName, QString* error)
+{
+    QFile file;
+    if (!openImage(file, imagePath)) {
+        fail(error, QStringLiteral("cannot open the file"));
+        return {};
+    }
+    return hashRootFile(file, fileName, error);
+}
+
+QString volumeIdentifier(QIODevice& device)
+{
+    QByteArray descriptor;
+    if (!readPrimaryVolumeDescriptor(device, descriptor))
+        return {};
+    return QString::fromLatin1(descriptor.constData() + kVolumeIdOffset, kVolumeIdLength).trimmed();
+}
+
+QString volumeIdentifier(const QString& imagePath)
+{
+    QFile file;
+    if (!openImage(file, imagePath))
+        return {};
+    return volumeIdentifier(file);
+}
+
+}  // namespace vrek::launcher
