@@ -1,0 +1,188 @@
+#include "app/launcher_data.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace vrek::launcher {
+
+namespace {
+
+QString environmentText(const char* name) {
+    return qEnvironmentVariable(name);
+}
+
+int clamped(int value, int low, int high) {
+    return value < low ? low : (value > high ? high : value);
+}
+
+}  // namespace
+
+QString launcherHomeFolder() {
+    const QString profile = environmentText("USERPROFILE");
+    return profile.isEmpty() ? QDir::homePath() : QDir::cleanPath(profile);
+}
+
+QString launcherDataBase(const QString& homeFolder) {
+    const QString local = environmentText("LOCALAPPDATA");
+    if (!local.isEmpty())
+        return QDir::cleanPath(local);
+#if defined(_WIN32)
+    return QDir::cleanPath(homeFolder + QStringLiteral("/AppData/Local"));
+#elif defined(__APPLE__)
+    return QDir::cleanPath(homeFolder + QStringLiteral("/Library/Application Support"));
+#else
+    const QString xdg = environmentText("XDG_DATA_HOME");
+    if (!xdg.isEmpty())
+        return QDir::cleanPath(xdg);
+    return QDir::cleanPath(homeFolder + QStringLiteral("/.local/share"));
+#endif
+}
+
+QString launcherDataFolder(const QString& appDataFolder) {
+    return QDir::cleanPath(launcherDataBase(launcherHomeFolder()) + QLatin1Char('/') + appDataFolder);
+}
+
+bool isStrictlyInside(const QString& path, const QString& folder) {
+    if (path.isEmpty() || folder.isEmpty())
+        return false;
+    const QString cleanPath = QDir::cleanPath(path);
+    QString prefix = QDir::cleanPath(folder);
+    if (!prefix.endsWith(QLatin1Char('/')))
+        prefix += QLatin1Char('/');
+    return cleanPath.size() > prefix.size() && cleanPath.startsWith(prefix);
+}
+
+QString expandPathWith(const QString& path, const QString& appDataFolder, const QString& homeFolder) {
+    QString result = path;
+    result.replace(QStringLiteral("${app_data}"), appDataFolder);
+    if (result == QLatin1String("~"))
+        result = homeFolder;
+    else if (result.startsWith(QLatin1String("~/")))
+        result = homeFolder + result.mid(1);
+    return QDir::cleanPath(result);
+}
+
+QString displayPathWith(const QString& path, const QString& homeFolder) {
+    if (homeFolder.isEmpty())
+        return path;
+    if (path == homeFolder)
+        return QStringLiteral("~");
+    if (path.startsWith(homeFolder + QLatin1Char('/')))
+        return QLatin1Char('~') + path.mid(homeFolder.size());
+    return path;
+}
+
+LauncherData::LauncherData(const QString& appDataFolder)
+    : home_(launcherHomeFolder()),
+      folder_(QDir::cleanPath(launcherDataBase(home_) + QLatin1Char('/') + appDataFolder)) {
+    read();
+}
+
+void LauncherData::read() {
+    QFile file(launcherJsonPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error == QJsonParseError::NoError && document.isObject())
+        document_ = document.object();
+}
+
+bool LauncherData::ensureFolders(QString* error) const {
+    for (const QString& path : {folder_, logsFolder()}) {
+        if (!QDir().mkpath(path)) {
+            if (error)
+                *error = QStringLiteral("cannot create %1").arg(path);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool LauncherData::save(QString* error) const {
+    if (forgotten_) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(launcherJsonPath());
+        return false;
+    }
+    if (!QDir().mkpath(folder_)) {
+        if (error)
+            *error = QStringLiteral("cannot create %1").arg(folder_);
+        return false;
+    }
+    QSaveFile file(launcherJsonPath());
+    const QByteArray bytes = QJsonDocument(document_).toJson(QJsonDocument::Indented);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1").arg(launcherJsonPath());
+        return false;
+    }
+    return true;
+}
+
+QJsonValue LauncherData::value(const QString& key, const QJsonValue& fallback) const {
+    const auto it = document_.constFind(key);
+    return it == document_.constEnd() ? fallback : it.value();
+}
+
+void LauncherData::insert(const QString& key, const QJsonValue& value) {
+    document_.insert(key, value);
+}
+
+void LauncherData::remove(const QString& key) {
+    document_.remove(key);
+}
+
+QString LauncherData::launcherJsonPath() const {
+    return folder_ + QStringLiteral("/launcher.json");
+}
+
+QString LauncherData::logsFolder() const {
+    return folder_ + QStringLiteral("/Logs");
+}
+
+QString LauncherData::logFilePath(const QString& prefix) const {
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    return logsFolder() + QLatin1Char('/') + prefix + QLatin1Char('-') + stamp + QStringLiteral(".log");
+}
+
+QString LauncherData::expandPath(const QString& path) const {
+    return expandPathWith(path, folder_, home_);
+}
+
+QString LauncherData::displayPath(const QString& path) const {
+    return displayPathWith(path, home_);
+}
+
+WindowState LauncherData::windowState() const {
+    const QJsonObject window = value(QStringLiteral("window")).toObject();
+    WindowState state;
+    state.width = qMax(window.value(QStringLiteral("width")).toInt(state.width), 1024);
+    state.height = qMax(window.value(QStringLiteral("height")).toInt(state.height), 640);
+    state.page = clamped(window.value(QStringLiteral("page")).toInt(state.page), 0, 3);
+    return state;
+}
+
+void LauncherData::setWindowState(const WindowState& state) {
+    QJsonObject window = value(QStringLiteral("window")).toObject();
+    window.insert(QStringLiteral("width"), state.width);
+    window.insert(QStringLiteral("height"), state.height);
+    window.insert(QStringLiteral("page"), state.page);
+    insert(QStringLiteral("window"), window);
+}
+
+bool LauncherData::canForget() const {
+    return isStrictlyInside(folder_, home_);
+}
+
+bool LauncherData::forget() {
+    if (!canForget())
+        return false;
+    forgotten_ = true;
+    return QDir(folder_).removeRecursively();
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,184 @@
+#include "library/game_library.h"
+
+#include "app/launcher_data.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace vrek::launcher {
+
+namespace {
+
+const QString kGamesKey = QStringLiteral("games");
+
+bool isLibraryVerdict(DiscVerdict verdict) {
+    return verdict == DiscVerdict::Supported || verdict == DiscVerdict::OtherRegion ||
+           verdict == DiscVerdict::Modified;
+}
+
+// JSON numbers are doubles; a damaged file may hold anything, so clamp before converting.
+qint64 wholeNumber(const QJsonValue& value) {
+    const double number = value.toDouble(0);
+    if (!(number > -9.0e18 && number < 9.0e18))
+        return 0;
+    return static_cast<qint64>(number);
+}
+
+}  // namespace
+
+QJsonObject gameEntryToJson(const GameEntry& entry) {
+    QJsonObject object{
+        {QStringLiteral("path"), entry.path},
+        {QStringLiteral("fingerprint"), entry.fingerprint},
+        {QStringLiteral("size"), static_cast<double>(entry.size)},
+        {QStringLiteral("status"), verdictName(entry.identity.verdict)},
+        {QStringLiteral("region"), entry.identity.region},
+        {QStringLiteral("region_label"), entry.identity.regionLabel},
+        {QStringLiteral("id"), entry.identity.id},
+        {QStringLiteral("sha256"), entry.identity.sha256},
+        {QStringLiteral("reason"), entry.identity.reason},
+        {QStringLiteral("playtime_seconds"), static_cast<double>(entry.playtimeSeconds)},
+    };
+    if (entry.lastPlayed.isValid())
+        object.insert(QStringLiteral("last_played"), entry.lastPlayed.toString(Qt::ISODate));
+    return object;
+}
+
+std::optional<GameEntry> gameEntryFromJson(const QJsonValue& value) {
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    const auto text = [&object](const char* key) { return object.value(QLatin1String(key)).toString(); };
+    GameEntry entry;
+    entry.path = text("path");
+    if (entry.path.isEmpty())
+        return std::nullopt;
+    entry.fingerprint = text("fingerprint");
+    entry.size = wholeNumber(object.value(QLatin1String("size")));
+    entry.playtimeSeconds = wholeNumber(object.value(QLatin1String("playtime_seconds")));
+    entry.lastPlayed = QDateTime::fromString(text("last_played"), Qt::ISODate);
+    DiscIdentity& identity = entry.identity;
+    identity.verdict = verdictFromName(object.value(QLatin1String("status")).toString(QStringLiteral("supported")));
+    identity.path = entry.path;
+    identity.file = entry.fingerprint;
+    identity.size = entry.size;
+    identity.region = text("region");
+    identity.regionLabel = text("region_label");
+    identity.id = text("id");
+    identity.sha256 = text("sha256");
+    identity.reason = text("reason");
+    return entry;
+}
+
+GameLibrary::GameLibrary(LauncherData& data, QObject* parent) : QObject(parent), data_(data) {
+    load();
+}
+
+void GameLibrary::load() {
+    const QJsonArray games = data_.value(kGamesKey).toArray();
+    for (const QJsonValue& element : games) {
+        std::optional<GameEntry> entry = gameEntryFromJson(element);
+        if (!entry)
+            continue;
+        entry->missing = !QFileInfo::exists(entry->path);
+        entries_.append(*entry);
+    }
+}
+
+int GameLibrary::indexOf(const QString& path) const {
+    for (int i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].path == path)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<GameEntry> GameLibrary::find(const QString& path) const {
+    const int index = indexOf(path);
+    if (index < 0)
+        return std::nullopt;
+    return entries_[index];
+}
+
+bool GameLibrary::add(const DiscIdentity& identity) {
+    if (!isLibraryVerdict(identity.verdict) || identity.path.isEmpty())
+        return false;
+    const int index = indexOf(identity.path);
+    const bool isNew = index < 0;
+    if (isNew) {
+        GameEntry entry;
+        entry.path = identity.path;
+        entries_.append(entry);
+    }
+    GameEntry& entry = entries_[isNew ? entries_.size() - 1 : index];
+    entry.fingerprint = identity.file;
+    entry.identity = identity;
+    entry.size = identity.size;
+    entry.missing = false;
+    saveAndNotify();
+    return isNew;
+}
+
+void GameLibrary::remove(const QString& path) {
+    const int index = indexOf(path);
+    if (index < 0)
+        return;
+    entries_.removeAt(index);
+    saveAndNotify();
+}
+
+void GameLibrary::markPlayed(const QString& path, const QDateTime& when) {
+    const int index = indexOf(path);
+    if (index < 0)
+        return;
+    entries_[index].lastPlayed = when;
+    saveAndNotify();
+}
+
+void GameLibrary::addPlaytime(const QString& path, qint64 seconds) {
+    const int index = indexOf(path);
+    if (index < 0)
+        return;
+    entries_[index].playtimeSeconds += qMax<qint64>(seconds, 0);
+    saveAndNotify();
+}
+
+void GameLibrary::saveAndNotify() {
+    QJsonArray games;
+    for (const GameEntry& entry : entries_)
+        games.append(gameEntryToJson(entry));
+    data_.insert(kGamesKey, games);
+    data_.save();
+    Q_EMIT changed();
+}
+
+QString lastPlayedText(const QDateTime& lastPlayed, const QDateTime& now) {
+    if (!lastPlayed.isValid())
+        return QStringLiteral("Never played");
+    const qint64 secondsAgo = lastPlayed.secsTo(now);
+    if (secondsAgo <= 59)
+        return QStringLiteral("Last played just now");
+    if (secondsAgo <= 3599)
+        return QStringLiteral("Last played %1 min ago").arg(secondsAgo / 60);
+    const qint64 daysAgo = lastPlayed.date().daysTo(now.date());
+    const QString time = lastPlayed.toString(QStringLiteral("HH:mm"));
+    if (daysAgo == 0)
+        return QStringLiteral("Last played today %1").arg(time);
+    if (daysAgo == 1)
+        return QStringLiteral("Last played yesterday %1").arg(time);
+    if (daysAgo <= 6)
+        return QStringLiteral("Last played %1").arg(lastPlayed.toString(QStringLiteral("dddd HH:mm")));
+    return QStringLiteral("Last played %1").arg(lastPlayed.toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+QString playtimeText(qint64 seconds) {
+    if (seconds <= 59)
+        return QStringLiteral("under a minute");
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = (seconds % 3600) / 60;
+    if (hours > 0)
+        return QStringLiteral("%1 h %2 min").arg(hours).arg(minutes);
+    return QStringLiteral("%1 min").arg(minutes);
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,59 @@
+#include "library/game_process.h"
+
+#include "runners/process_runner.h"
+
+#include <QFileInfo>
+
+namespace vrek::launcher {
+
+GameProcess::GameProcess(const GameDescription& description, QObject* parent)
+    : QObject(parent), description_(description), runner_(new ProcessRunner(this)) {
+    connect(runner_, &ProcessRunner::line, this, &GameProcess::logLine);
+    connect(runner_, &ProcessRunner::finished, this, [this](bool ok, int) {
+        const qint64 seconds = clock_.isValid() ? clock_.elapsed() / 1000 : 0;
+        clock_.invalidate();
+        Q_EMIT finished(ok, seconds);
+    });
+}
+
+bool GameProcess::start(const QString& executable, const QString& isoPath, const QStringList& arguments,
+                        const QString& logPath, QString* message) {
+    const auto refuse = [message](const QString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    if (isRunning())
+        return refuse(QStringLiteral("The game is already running."));
+    const QFileInfo program(executable);
+    if (!program.isFile() || !program.isExecutable())
+        return refuse(QStringLiteral("The game is not in its folder any more. Prepare it again."));
+    if (!QFileInfo::exists(isoPath))
+        return refuse(QStringLiteral("The disc image %1 is gone.").arg(QFileInfo(isoPath).fileName()));
+
+    isoPath_ = isoPath;
+    runner_->setLogPath(logPath);
+    runner_->setWorkingDirectory(program.absolutePath());
+    clock_.start();
+    QString error;
+    if (!runner_->start(executable, arguments, &error)) {
+        clock_.invalidate();
+        return refuse(error);
+    }
+    Q_EMIT started();
+    return true;
+}
+
+bool GameProcess::isRunning() const {
+    return runner_->isRunning();
+}
+
+qint64 GameProcess::elapsedSeconds() const {
+    return isRunning() && clock_.isValid() ? clock_.elapsed() / 1000 : 0;
+}
+
+void GameProcess::stop() {
+    runner_->cancel();
+}
+
+}  // namespace vrek::launcher

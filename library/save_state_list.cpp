@@ -1,0 +1,93 @@
+#include "library/save_state_list.h"
+
+#include "app/game_folder.h"
+#include "description/game_description.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vrek::launcher {
+
+namespace {
+
+QString orDefault(const QString& value, const char* fallback) {
+    return value.isEmpty() ? QString::fromLatin1(fallback) : value;
+}
+
+}  // namespace
+
+bool readSaveStateMeta(const QString& path, quint64* frame, qint64* wallMs) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    bool seen = false;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        const QString value = line.mid(equals + 1).trimmed();
+        if (key == QLatin1String("frame")) {
+            if (frame)
+                *frame = value.toULongLong();
+            seen = true;
+        } else if (key == QLatin1String("wall_ms")) {
+            if (wallMs)
+                *wallMs = value.toLongLong();
+            seen = true;
+        }
+    }
+    return seen;
+}
+
+SaveStateList::SaveStateList(const GameDescription& description, const GameFolder& gameFolder)
+    : description_(description), gameFolder_(gameFolder) {}
+
+QString SaveStateList::folder() const {
+    return gameFolder_.hasFolder() ? gameFolder_.saveStatesFolder() : QString();
+}
+
+bool SaveStateList::refresh() {
+    states_.clear();
+    const QString path = folder();
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return false;
+    const QString extension = orDefault(description_.save_state_extension, ".ps2st");
+    const QString metaExtension = orDefault(description_.meta_extension, ".meta");
+    const QString thumbnailExtension = orDefault(description_.thumbnail_extension, ".png");
+
+    const QFileInfoList files = QDir(path).entryInfoList(QDir::Files, QDir::Name);
+    for (const QFileInfo& info : files) {
+        const QString fileName = info.fileName();
+        if (!fileName.endsWith(extension, Qt::CaseInsensitive))
+            continue;
+        SaveState state;
+        state.path = info.absoluteFilePath();
+        state.name = fileName.left(fileName.size() - extension.size());
+        state.size = info.size();
+        state.time = info.lastModified();
+        quint64 frame = 0;
+        qint64 wallMs = 0;
+        if (readSaveStateMeta(state.path + metaExtension, &frame, &wallMs)) {
+            state.frame = frame;
+            if (wallMs > 0)
+                state.time = QDateTime::fromMSecsSinceEpoch(wallMs);
+        }
+        const QString thumbnail = state.path + thumbnailExtension;
+        if (QFileInfo(thumbnail).isFile())
+            state.thumbnail = thumbnail;
+        states_.append(state);
+    }
+    std::sort(states_.begin(), states_.end(), [](const SaveState& a, const SaveState& b) {
+        if (a.time != b.time)
+            return a.time > b.time;
+        return a.name.compare(b.name, Qt::CaseSensitive) < 0;
+    });
+    return true;
+}
+
+}  // namespace vrek::launcher
