@@ -20,4 +20,10 @@ bool writeSettingValue(const QString& path, const QString& key, const QString& v
 // The line end this system writes ("\r\n" on Windows, "\n" elsewhere).
 QString settingsLineEnd();
 
+// The same operations with the line end given, so that every system's form stays testable.
+QString setSettingInTextWithLineEnd(const QString& text, const QString& key, const QString& value,
+                                    const QString& lineEnd, bool* changed = nullptr);
+bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const QString& value,
+                                  const QString& lineEnd, QString* error = nullptr);
+
 }  // namespace vrek::launcher

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QCoreApplication>
+
+#include <memory>
+
+namespace vrek::launcher {
+
+// What a windowed run says, on standard error, when it cannot have a window.
+extern const char* const kNoWindowSentence;
+
+// False when the environment names no display at all (no DISPLAY, no WAYLAND_DISPLAY and
+// no QT_QPA_PLATFORM): a widget application would abort there before main could answer.
+bool windowSystemConfigured();
+
+// A widget application when windows are wanted, else a console-only one. A widget
+// application whose platform cannot start ends the process with kNoWindowSentence and
+// exit code 2 instead of aborting.
+std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv, bool withWindows);
+
+}  // namespace vrek::launcher

@@ -1,0 +1,315 @@
+#include "description/game_description.h"
+
+#include "description/json_values.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <algorithm>
+
+namespace vrek::launcher {
+
+namespace {
+
+const QString kDefaultModifiedReason = QStringLiteral(
+    "This disc image carries the right game but its code differs from the original disc, "
+    "so it cannot be prepared.");
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+
+DiscFingerprint readFingerprint(const QJsonObject& object, bool supportedByDefault)
+{
+    DiscFingerprint fingerprint;
+    fingerprint.file = stringOf(object, "file");
+    fingerprint.region = stringOf(object, "region");
+    fingerprint.region_label = stringOf(object, "region_label");
+    fingerprint.id = stringOf(object, "id");
+    fingerprint.sha256 = stringOf(object, "sha256").toLower();
+    fingerprint.supported = boolOf(object, "supported", supportedByDefault);
+    fingerprint.reason = stringOf(object, "reason");
+    return fingerprint;
+}
+
+int osRank(const QString& os)
+{
+    static const QStringList order{QStringLiteral("macos"), QStringLiteral("windows"),
+                                   QStringLiteral("linux")};
+    const qsizetype index = order.indexOf(os);
+    return index < 0 ? int(order.size()) : int(index);
+}
+
+GameTarget readTarget(const QString& key, const QJsonObject& object, const QString& binaryName)
+{
+    const qsizetype hyphen = key.indexOf(QLatin1Char('-'));
+    GameTarget target;
+    target.key = key;
+    target.label = stringOf(object, "label", key);
+    target.os = stringOf(object, "os", hyphen < 0 ? key : key.left(hyphen));
+    target.arch = stringOf(object, "arch", hyphen < 0 ? QString() : key.mid(hyphen + 1));
+    target.binary = stringOf(object, "binary", binaryName);
+    return target;
+}
+
+QList<GameTarget> readTargets(const QJsonObject& targets, const QString& binaryName)
+{
+    QList<GameTarget> list;
+    for (auto it = targets.begin(); it != targets.end(); ++it)
+        list.append(readTarget(it.key(), it.value().toObject(), binaryName));
+    std::sort(list.begin(), list.end(), [](const GameTarget& a, const GameTarget& b) {
+        const int rankA = osRank(a.os);
+        const int rankB = osRank(b.os);
+        return rankA != rankB ? rankA < rankB : a.key < b.key;
+    });
+    return list;
+}
+
+SubfolderSpec readSubfolder(const QString& name, const QJsonObject& object)
+{
+    SubfolderSpec spec;
+    spec.name = name;
+    spec.label = stringOf(object, "label", name);
+    spec.default_ = stringOf(object, "default", name);
+    spec.key = stringOf(object, "key");
+    spec.help = stringOf(object, "help");
+    spec.ask = boolOf(object, "ask", name != QLatin1String("cache"));
+    return spec;
+}
+
+// The three built-in folders always come first, whatever the file names.
+QList<SubfolderSpec> readSubfolders(const QJsonObject& subfolders)
+{
+    const QStringList builtIn{QStringLiteral("memcards"), QStringLiteral("saves"),
+                              QStringLiteral("cache")};
+    QList<SubfolderSpec> list;
+    for (const QString& name : builtIn)
+        list.append(readSubfolder(name, subfolders.value(name).toObject()));
+    QStringList others = subfolders.keys();
+    std::sort(others.begin(), others.end());
+    for (const QString& name : others) {
+        if (!builtIn.contains(name))
+            list.append(readSubfolder(name, subfolders.value(name).toObject()));
+    }
+    return list;
+}
+
+SettingChoice readChoice(const QJsonObject& object)
+{
+    SettingChoice choice;
+    choice.value = stringOf(object, "value");
+    choice.label = stringOf(object, "label", choice.value);
+    choice.platforms = stringListOf(object, "platforms");
+    return choice;
+}
+
+SettingRowSpec readRow(const QJsonObject& object)
+{
+    SettingRowSpec row;
+    row.key = stringOf(object, "key");
+    row.label = stringOf(object, "label", row.key);
+    row.kind = stringOf(object, "kind", QStringLiteral("choice"));
+    row.default_ = stringOf(object, "default");
+    row.help = stringOf(object, "help");
+    for (const QJsonValue& choice : arrayOf(object, "choices"))
+        row.choices.append(readChoice(choice.toObject()));
+    if (row.kind == QLatin1String("switch") && row.choices.isEmpty()) {
+        row.choices.append({QStringLiteral("off"), QStringLiteral("Off"), {}});
+        row.choices.append({QStringLiteral("on"), QStringLiteral("On"), {}});
+    }
+    const QJsonObject lock = objectOf(object, "locked_by");
+    row.locked_by_key = stringOf(lock, "key");
+    row.locked_by_value = stringOf(lock, "value");
+    row.locked_by_help = stringOf(lock, "help");
+    return row;
+}
+
+SettingsGroupSpec readGroup(const QJsonObject& object)
+{
+    SettingsGroupSpec group;
+    group.title = stringOf(object, "title");
+    for (const QJsonValue& element : arrayOf(object, "rows")) {
+        SettingRowSpec row = readRow(element.toObject());
+        if (!row.key.isEmpty())
+            group.rows.append(row);
+    }
+    return group;
+}
+
+LicenceEntry readLicence(const QJsonObject& object)
+{
+    LicenceEntry licence;
+    licence.label = stringOf(object, "label");
+    licence.file = stringOf(object, "file", stringOf(object, "path"));
+    return licence;
+}
+
+QString fillTemplate(QString text, const QList<QPair<QString, QString>>& replacements)
+{
+    for (const auto& [placeholder, value] : replacements)
+        text.replace(placeholder, value);
+    return text;
+}
+
+}  // namespace
+
+bool GameDescription::load(const QString& filePath, QString* error)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("cannot read %1").arg(filePath));
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, QStringLiteral("cannot read %1").arg(filePath));
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
+    if (!document.isObject()) {
+        setError(error, QStringLiteral("%1 is not a game description: %2")
+                            .arg(filePath, parseError.errorString()));
+        return false;
+    }
+    path = filePath;
+    return parse(document.object(), error);
+}
+
+bool GameDescription::parse(const QJsonObject& object, QString* error)
+{
+    id = stringOf(object, "id");
+    name = stringOf(object, "name");
+    product = stringOf(object, "product", name);
+    description = stringOf(object, "description");
+    app_data_folder = stringOf(object, "app_data_folder", product);
+    binary_name = stringOf(object, "binary_name", product.toLower());
+    if (id.isEmpty() || name.isEmpty()) {
+        setError(error, QStringLiteral("the game description needs an id and a name"));
+        return false;
+    }
+
+    const QJsonObject disc = objectOf(object, "disc");
+    fingerprint = readFingerprint(objectOf(disc, "fingerprint"), true);
+    if (fingerprint.file.isEmpty()) {
+        setError(error, QStringLiteral("the game description needs disc.fingerprint.file"));
+        return false;
+    }
+    alternates.clear();
+    for (const QJsonValue& element : arrayOf(disc, "alternates"))
+        alternates.append(readFingerprint(element.toObject(), false));
+    extensions = stringListOf(disc, "extensions");
+    if (extensions.isEmpty())
+        extensions = QStringList{QStringLiteral(".iso")};
+    required_files = stringListOf(disc, "required_files");
+    modified_reason = stringOf(disc, "modified_reason", kDefaultModifiedReason);
+
+    const QJsonObject release = objectOf(object, "release");
+    repo = stringOf(release, "repo");
+    asset_pattern = stringOf(release, "asset_pattern",
+                             QStringLiteral("${product}-${tag}-${platform}.zip"));
+    bundle_folder = stringOf(release, "bundle_folder", QStringLiteral("${product}-${platform}"));
+    index_url = stringOf(release, "index_url");
+    estimate = stringOf(release, "estimate");
+
+    targets = readTargets(objectOf(object, "targets"), binary_name);
+
+    unsupported.clear();
+    for (const QJsonValue& element : arrayOf(object, "unsupported")) {
+        const QJsonObject note = element.toObject();
+        unsupported.append({stringOf(note, "label"), stringOf(note, "reason")});
+    }
+
+    const QJsonObject gameFolder = objectOf(object, "game_folder");
+    config = stringOf(gameFolder, "config", QStringLiteral("korvane.ini"));
+    portable_note = stringOf(gameFolder, "portable_note");
+    default_folder = stringOf(gameFolder, "default");
+    subfolders = readSubfolders(objectOf(gameFolder, "subfolders"));
+
+    const QJsonObject run = objectOf(object, "run");
+    args = stringListOf(run, "args");
+    if (args.isEmpty()) {
+        args = QStringList{QStringLiteral("--iso"), QStringLiteral("${iso}"),
+                           QStringLiteral("--config"), QStringLiteral("${config}")};
+    }
+    resume_args = stringListOf(run, "resume_args");
+    const QJsonObject saveStates = objectOf(run, "save_states");
+    save_state_folder = stringOf(saveStates, "folder", QStringLiteral("${saves}"));
+    save_state_extension = stringOf(saveStates, "extension", QStringLiteral(".ps2st"));
+    meta_extension = stringOf(saveStates, "meta_extension", QStringLiteral(".meta"));
+    thumbnail_extension = stringOf(saveStates, "thumbnail_extension", QStringLiteral(".png"));
+
+    const QJsonObject settings = objectOf(object, "settings");
+    settings_note = stringOf(settings, "note");
+    groups.clear();
+    for (const QJsonValue& element : arrayOf(settings, "groups"))
+        groups.append(readGroup(element.toObject()));
+
+    licences.clear();
+    for (const QJsonValue& element : arrayOf(object, "licences"))
+        licences.append(readLicence(element.toObject()));
+    return true;
+}
+
+QList<DiscFingerprint> GameDescription::fingerprints() const
+{
+    QList<DiscFingerprint> list{fingerprint};
+    list.append(alternates);
+    return list;
+}
+
+const DiscFingerprint* GameDescription::findFingerprint(const QString& file) const
+{
+    if (fingerprint.file.compare(file, Qt::CaseInsensitive) == 0)
+        return &fingerprint;
+    for (const DiscFingerprint& alternate : alternates) {
+        if (alternate.file.compare(file, Qt::CaseInsensitive) == 0)
+            return &alternate;
+    }
+    return nullptr;
+}
+
+const GameTarget* GameDescription::findTarget(const QString& key) const
+{
+    for (const GameTarget& target : targets) {
+        if (target.key == key)
+            return &target;
+    }
+    return nullptr;
+}
+
+const SubfolderSpec* GameDescription::findSubfolder(const QString& folderName) const
+{
+    for (const SubfolderSpec& spec : subfolders) {
+        if (spec.name == folderName)
+            return &spec;
+    }
+    return nullptr;
+}
+
+QList<SettingRowSpec> GameDescription::allSettingRows() const
+{
+    QList<SettingRowSpec> rows;
+    for (const SettingsGroupSpec& group : groups)
+        rows.append(group.rows);
+    return rows;
+}
+
+QString GameDescription::assetName(const QString& tag, const QString& platform) const
+{
+    return fillTemplate(asset_pattern, {{QStringLiteral("${product}"), product},
+                                        {QStringLiteral("${tag}"), tag},
+                                        {QStringLiteral("${platform}"), platform}});
+}
+
+QString GameDescription::bundleFolderName(const QString& platform) const
+{
+    return fillTemplate(bundle_folder, {{QStringLiteral("${product}"), product},
+                                        {QStringLiteral("${platform}"), platform}});
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,196 @@
+#include "description/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace vrek::launcher {
+
+namespace {
+
+// Lines split at LF; the CRs that end a line (CR LF pairs, or a file that ends in CR)
+// belong to the line end, not to the line.
+QStringList splitLines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        qsizetype end = line.size();
+        while (end > 0 && line.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        line.truncate(end);
+    }
+    return lines;
+}
+
+QString decodeUtf8(const QByteArray& data)
+{
+    // The decoder drops a leading byte-order mark, which would otherwise become
+    // part of the first key.
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    return decoder(data);
+}
+
+// False only when the file exists but cannot be read: its content is unknown then,
+// and rewriting it from nothing would lose every other setting.
+bool readExistingSettingsText(const QString& path, QString& text)
+{
+    text.clear();
+    if (!QFileInfo::exists(path))
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    text = decodeUtf8(data);
+    return true;
+}
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+}  // namespace
+
+QString settingsLineEnd()
+{
+#if defined(_WIN32)
+    return QStringLiteral("\r\n");
+#else
+    return QStringLiteral("\n");
+#endif
+}
+
+QString readSettingsText(const QString& path)
+{
+    QString text;
+    readExistingSettingsText(path, text);
+    return text;
+}
+
+QString stripSettingComment(const QString& line)
+{
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        if (line.at(i) == QLatin1Char('#') || line.at(i) == QLatin1Char(';'))
+            return line.left(i);
+    }
+    return line;
+}
+
+QString settingKeyOf(const QString& line, QString& section)
+{
+    const QString content = stripSettingComment(line).trimmed();
+    if (content.startsWith(QLatin1Char('[')) && content.endsWith(QLatin1Char(']'))) {
+        section = content.mid(1, content.size() - 2).trimmed();
+        return {};
+    }
+    const qsizetype equals = content.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return {};
+    const QString name = content.left(equals).trimmed();
+    if (name.isEmpty() || section.isEmpty() || name.contains(QLatin1Char('.')))
+        return name;
+    return section + QLatin1Char('.') + name;
+}
+
+bool findSettingValue(const QString& text, const QString& key, QString& value)
+{
+    if (key.isEmpty())
+        return false;
+    QString section;
+    for (const QString& line : splitLines(text)) {
+        if (settingKeyOf(line, section) != key)
+            continue;
+        const QString content = stripSettingComment(line);
+        value = content.mid(content.indexOf(QLatin1Char('=')) + 1).trimmed();
+        return true;
+    }
+    return false;
+}
+
+QString readSettingValue(const QString& path, const QString& key, const QString& fallback)
+{
+    QString value;
+    return findSettingValue(readSettingsText(path), key, value) ? value : fallback;
+}
+
+QString setSettingInTextWithLineEnd(const QString& text, const QString& key, const QString& value,
+                                    const QString& lineEnd, bool* changed)
+{
+    QStringList lines = splitLines(text);
+    if (lines.last().isEmpty())
+        lines.removeLast();
+
+    bool differs = false;
+    if (!key.isEmpty()) {
+        bool found = false;
+        QString section;
+        for (QString& line : lines) {
+            if (settingKeyOf(line, section) != key)
+                continue;
+            // The name keeps its spelling; indentation and a trailing comment go.
+            const QString rewritten =
+                line.left(line.indexOf(QLatin1Char('='))).trimmed() + QStringLiteral(" = ") + value;
+            differs = rewritten != line;
+            line = rewritten;
+            found = true;
+            break;
+        }
+        if (!found) {
+            // New keys are full keys, so they must land outside any section.
+            if (!lines.isEmpty() && !section.isEmpty())
+                lines.append(QStringLiteral("[]"));
+            lines.append(key + QStringLiteral(" = ") + value);
+            differs = true;
+        }
+    }
+    if (changed)
+        *changed = differs;
+
+    QString result;
+    for (const QString& line : lines)
+        result += line + lineEnd;
+    return result;
+}
+
+QString setSettingInText(const QString& text, const QString& key, const QString& value,
+                         bool* changed)
+{
+    return setSettingInTextWithLineEnd(text, key, value, settingsLineEnd(), changed);
+}
+
+bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const QString& value,
+                                  const QString& lineEnd, QString* error)
+{
+    QString current;
+    if (!readExistingSettingsText(path, current))
+        return fail(error, QStringLiteral("cannot write %1").arg(path));
+    const QByteArray bytes =
+        setSettingInTextWithLineEnd(current, key, value, lineEnd).toUtf8();
+
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return fail(error, QStringLiteral("cannot create the folder of %1").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, QStringLiteral("cannot write %1").arg(path));
+    if (file.write(bytes) != bytes.size() || !file.commit()) {
+        file.cancelWriting();
+        return fail(error, QStringLiteral("cannot write %1").arg(path));
+    }
+    return true;
+}
+
+bool writeSettingValue(const QString& path, const QString& key, const QString& value,
+                       QString* error)
+{
+    return writeSettingValueWithLineEnd(path, key, value, settingsLineEnd(), error);
+}
+
+}  // namespace vrek::launcher
