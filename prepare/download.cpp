@@ -1,0 +1,276 @@
+#include "prepare/download.h"
+
+#include "prepare/download_copy.h"
+#include "prepare/process.h"
+#include "prepare/run_context.h"
+#include "prepare/sha256.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace vrek::prepare {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDefaultApiBase = "https://api.github.com";
+constexpr auto kPollInterval = std::chrono::milliseconds(200);
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// "host[:port]" of a base URL ("https://api.github.com" -> "api.github.com").
+std::string authorityOf(const std::string& url)
+{
+    const std::size_t scheme = url.find("://");
+    const std::size_t begin = scheme == std::string::npos ? 0 : scheme + 3;
+    const std::size_t end = url.find('/', begin);
+    return url.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::uint64_t sizeOrZero(const std::string& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    return error ? 0 : static_cast<std::uint64_t>(size);
+}
+
+// Runs one command on its own thread; the caller polls until it is done.
+class WaitingThread {
+public:
+    WaitingThread(std::vector<std::string> argv, bool searchPath)
+        : thread_([this, args = std::move(argv), searchPath] {
+              std::string output;
+              const int code = runCommand(args, searchPath, {}, &output);
+              std::lock_guard lock(mutex_);
+              output_ = std::move(output);
+              code_ = code;
+              done_ = true;
+              ended_.notify_all();
+          })
+    {
+    }
+    ~WaitingThread() { thread_.join(); }
+
+    // True once the command has ended; waits at most `interval` for it.
+    bool waitFor(std::chrono::milliseconds interval)
+    {
+        std::unique_lock lock(mutex_);
+        return ended_.wait_for(lock, interval, [this] { return done_; });
+    }
+    int code() const { return code_; }
+    const std::string& output() const { return output_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    int code_ = -1;
+    std::string output_;
+    std::thread thread_;  // last: starts once the members above exist
+};
+
+// Follows the destination's size: growth counts as downloaded bytes; a shrink means the
+// transfer began anew and only moves the reference.
+class GrowthCounter {
+public:
+    GrowthCounter(RunContext& ctx, std::string path)
+        : ctx_(ctx), path_(std::move(path)), last_(sizeOrZero(path_))
+    {
+    }
+    void poll()
+    {
+        const std::uint64_t now = sizeOrZero(path_);
+        if (now > last_) {
+            ctx_.bytes_done += now - last_;
+            ctx_.result.bytes_downloaded += now - last_;
+            ctx_.reportDownloadProgress();
+        }
+        last_ = now;
+    }
+
+private:
+    RunContext& ctx_;
+    std::string path_;
+    std::uint64_t last_;
+};
+
+std::string curlProgram(const RunContext& ctx)
+{
+    return ctx.request.curl.empty() ? "curl" : ctx.request.curl;
+}
+
+bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string& destination,
+                      bool resume, std::string& detail)
+{
+    std::vector<std::string> argv =
+        curlArguments(curlProgram(ctx), url, destination, resume, releaseApiBaseUrl());
+    ctx.log.logCommand(argv);
+    GrowthCounter counter(ctx, destination);
+    int code = -1;
+    std::string output;
+    {
+        // The request's own curl is a path; the default one is looked up on PATH.
+        WaitingThread waiting(std::move(argv), ctx.request.curl.empty());
+        while (!waiting.waitFor(kPollInterval))
+            counter.poll();
+        code = waiting.code();
+        output = waiting.output();
+    }
+    counter.poll();  // the last bytes arrived after the previous poll
+    ctx.log.logOutput(output);
+    if (code != 0) {
+        detail = "curl exit " + std::to_string(code);
+        if (!output.empty())
+            detail += ": " + output;
+        return false;
+    }
+    return true;
+}
+
+bool copyLocal(RunContext& ctx, const std::string& source, const std::string& destination,
+               std::string& detail)
+{
+    std::error_code error;
+    const bool exists = fs::exists(source, error);
+    if (error) {
+        detail = "cannot copy " + source + ": " + error.message();
+        return false;
+    }
+    if (!exists) {
+        detail = "no such file: " + source;
+        return false;
+    }
+    LocalCopy copy;
+    if (!copy.open(source, destination)) {
+        detail = "cannot copy " + source;
+        return false;
+    }
+    for (;;) {
+        const long long n = copy.copyBlock();
+        if (n < 0) {
+            detail = "cannot copy " + source + ": " + copy.errorText();
+            return false;
+        }
+        if (n == 0)
+            break;
+        ctx.bytes_done += static_cast<std::uint64_t>(n);
+        ctx.result.bytes_downloaded += static_cast<std::uint64_t>(n);
+        ctx.reportDownloadProgress();
+        if (ctx.isCancelled()) {
+            detail = "cancelled";
+            return false;
+        }
+    }
+    if (!copy.finish()) {
+        detail = "cannot copy " + source + ": " + copy.errorText();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string releaseApiBaseUrl()
+{
+    const char* overridden = std::getenv("VREK_LAUNCHER_API_URL");
+    std::string base = overridden && *overridden ? overridden : kDefaultApiBase;
+    while (!base.empty() && base.back() == '/')
+        base.pop_back();
+    return base;
+}
+
+bool isNetworkUrl(const std::string& url)
+{
+    return startsWith(url, "http://") || startsWith(url, "https://");
+}
+
+std::string localSourcePath(const std::string& url)
+{
+    if (isNetworkUrl(url))
+        return {};
+    if (!startsWith(url, "file://"))
+        return url;
+    std::string path = url.substr(7);
+    if (startsWith(path, "localhost/"))
+        path.erase(0, 9);
+    return path;
+}
+
+std::vector<std::string> curlArguments(const std::string& program, const std::string& url,
+                                       const std::string& destination, bool resume,
+                                       const std::string& apiBaseUrl)
+{
+    std::vector<std::string> argv = {program,     "-L",      "--fail",
+                                     "--silent",  "--show-error", "--retry",
+                                     "3",         "--retry-all-errors", "--connect-timeout",
+                                     "20"};
+    if (resume) {
+        argv.push_back("-C");
+        argv.push_back("-");
+    }
+    const std::string apiHost = authorityOf(apiBaseUrl);
+    if (!apiHost.empty() && url.find(apiHost) != std::string::npos) {
+        argv.push_back("-H");
+        argv.push_back("Accept: application/vnd.github+json");
+    }
+    argv.push_back("-o");
+    argv.push_back(destination);
+    argv.push_back(url);
+    return argv;
+}
+
+bool downloadFile(RunContext& ctx, const std::string& url, const std::string& destination,
+                  bool resume, std::string& detail)
+{
+    std::error_code error;
+    const fs::path parent = fs::path(destination).parent_path();
+    if (!parent.empty())
+        fs::create_directories(parent, error);
+    if (isNetworkUrl(url))
+        return downloadWithCurl(ctx, url, destination, resume, detail);
+    return copyLocal(ctx, localSourcePath(url), destination, detail);
+}
+
+bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
+{
+    const std::string destination = (fs::path(ctx.downloadsDir()) / asset.name).string();
+    std::error_code error;
+    // An unreadable file hashes to "": it must never pass for a file without a digest.
+    if (!asset.sha256.empty() && fs::exists(destination, error) &&
+        sha256File(destination) == asset.sha256) {
+        ctx.log.logLine(asset.name + ": cached (sha256 ok)");
+        ctx.bytes_done += asset.size;
+        ctx.reportProgress(ctx.workFraction(), -1.0);
+        return true;
+    }
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        if (ctx.isCancelled()) {
+            detail = "cancelled";
+            return false;
+        }
+        if (attempt == 2)
+            fs::remove(destination, error);
+        if (!downloadFile(ctx, asset.url, destination, attempt == 1, detail)) {
+            if (attempt == 2)
+                return false;
+            continue;
+        }
+        const std::string actual = sha256File(destination);
+        if (!actual.empty() && actual == asset.sha256)
+            return true;
+        ctx.log.logLine(asset.name + ": sha256 " + actual + " != " + asset.sha256 +
+                        " (attempt " + std::to_string(attempt) + ")");
+        detail = asset.name + ": sha256 mismatch";
+    }
+    return false;
+}
+
+} // namespace vrek::prepare

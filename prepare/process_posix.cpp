@@ -1,0 +1,180 @@
+// The POSIX child-process layer: posix_spawn with the working folder, null input and
+// descriptor closing done by file actions, so the launcher's own state never changes.
+#if !defined(_WIN32)
+
+#include "prepare/process.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace vrek::prepare {
+
+namespace {
+
+constexpr std::size_t kReadBlock = 4096;
+
+// Unique owner of one descriptor.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : fd_(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    void reset()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+class SpawnActions {
+public:
+    SpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+    ~SpawnActions()
+    {
+        if (ok_)
+            posix_spawn_file_actions_destroy(&actions_);
+    }
+    SpawnActions(const SpawnActions&) = delete;
+    SpawnActions& operator=(const SpawnActions&) = delete;
+    bool ok() const { return ok_; }
+    posix_spawn_file_actions_t* get() { return &actions_; }
+    void check(int rc) { ok_ = ok_ && rc == 0; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+    bool ok_ = false;
+};
+
+// Whether the child could enter the folder; the error text when it could not.
+bool canEnter(const std::string& folder, std::string& error)
+{
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        error = std::strerror(ENOTDIR);
+        return false;
+    }
+    if (::access(folder.c_str(), X_OK) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// A program path relative to the launcher's folder must not be re-read from the child's.
+std::string programPath(const std::string& program)
+{
+    if (program.find('/') == std::string::npos || program.front() == '/')
+        return program;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(program, error);
+    return error ? program : absolute.string();
+}
+
+int mapStatus(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status) & 0xff;
+    return -2;
+}
+
+int waitFor(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -2;
+    }
+    return mapStatus(status);
+}
+
+void readAll(int fd, std::string& output)
+{
+    char block[kReadBlock];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n > 0)
+            output.append(block, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            return;
+    }
+}
+
+} // namespace
+
+int runCommand(const std::vector<std::string>& argv, bool searchPath,
+               const std::string& workingFolder, std::string* output)
+{
+    if (output)
+        output->clear();
+    if (argv.empty() || argv.front().empty())
+        return -1;
+
+    std::string enterError;
+    if (!workingFolder.empty() && !canEnter(workingFolder, enterError)) {
+        if (output)
+            *output = "cannot enter " + workingFolder + ": " + enterError;
+        return -1;
+    }
+
+    int pipeFds[2] = {-1, -1};
+    if (output && ::pipe2(pipeFds, O_CLOEXEC) != 0)
+        return -1;
+    Descriptor readEnd(pipeFds[0]);
+    Descriptor writeEnd(pipeFds[1]);
+
+    SpawnActions actions;
+    actions.check(posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0));
+    if (output) {
+        actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 1));
+        actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 2));
+    }
+    // Descriptors opened by other threads without close-on-exec must not leak either.
+    actions.check(posix_spawn_file_actions_addclosefrom_np(actions.get(), 3));
+    if (!workingFolder.empty())
+        actions.check(posix_spawn_file_actions_addchdir_np(actions.get(), workingFolder.c_str()));
+    if (!actions.ok())
+        return -1;
+
+    const std::string program = programPath(argv.front());
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    args.push_back(const_cast<char*>(program.c_str()));
+    for (std::size_t i = 1; i < argv.size(); ++i)
+        args.push_back(const_cast<char*>(argv[i].c_str()));
+    args.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int rc = searchPath
+        ? posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, args.data(), environ)
+        : posix_spawn(&pid, program.c_str(), actions.get(), nullptr, args.data(), environ);
+    if (rc != 0)
+        return -1;
+
+    if (output) {
+        writeEnd.reset();  // only the child holds the write end now: EOF when it ends
+        readAll(readEnd.get(), *output);
+    }
+    return waitFor(pid);
+}
+
+} // namespace vrek::prepare
+
+#endif

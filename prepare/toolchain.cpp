@@ -1,0 +1,94 @@
+#include "prepare/toolchain.h"
+
+#include "prepare/process.h"
+#include "prepare/run_context.h"
+#include "prepare/unpack.h"
+
+#include <filesystem>
+
+namespace vrek::prepare {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSearchDepth = 3;
+
+bool pathExists(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(path, error);
+}
+
+std::string binTool(const fs::path& compilerDir, const char* name, const char* fallback)
+{
+    const fs::path tool = compilerDir / "bin" / (std::string(name) + executableSuffix());
+    return pathExists(tool) ? tool.string() : fallback;
+}
+
+std::string chooseSysroot(const RunContext& ctx, const fs::path& compilerDir)
+{
+    if (!ctx.request.sysroot.empty())
+        return ctx.request.sysroot;
+    if (!ctx.result.bundle_dir.empty() && pathExists(fs::path(ctx.result.bundle_dir) / "sysroot"))
+        return (fs::path(ctx.result.bundle_dir) / "sysroot").string();
+    if (pathExists(compilerDir / "sysroot"))
+        return (compilerDir / "sysroot").string();
+    return {};
+}
+
+std::string firstLine(const std::string& text)
+{
+    std::string line = text.substr(0, text.find('\n'));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return line;
+}
+
+} // namespace
+
+const char* executableSuffix()
+{
+#if defined(_WIN32)
+    return ".exe";
+#else
+    return "";
+#endif
+}
+
+bool discoverToolchain(RunContext& ctx, std::string& detail)
+{
+    const std::string driverName = std::string("clang++") + executableSuffix();
+    const std::string driverRelative = "bin/" + driverName;
+    fs::path compilerDir(ctx.result.compiler_dir);
+    if (!pathExists(compilerDir / "bin" / driverName)) {
+        const std::string found =
+            findFolderContaining(compilerDir.string(), driverRelative, kSearchDepth);
+        if (found.empty()) {
+            detail = "no " + driverRelative + " under " + compilerDir.string();
+            return false;
+        }
+        compilerDir = found;
+        ctx.result.compiler_dir = compilerDir.string();
+    }
+    const std::string driver = (compilerDir / "bin" / driverName).string();
+    ctx.result.compiler_driver = driver;
+    ctx.variables["cxx"] = driver;
+    ctx.variables["ar"] = binTool(compilerDir, "llvm-ar", "ar");
+    ctx.variables["ranlib"] = binTool(compilerDir, "llvm-ranlib", "ranlib");
+    ctx.variables["lib"] = binTool(compilerDir, "llvm-lib", "lib");
+
+    const std::string sysroot = chooseSysroot(ctx, compilerDir);
+    ctx.result.sysroot = sysroot;
+    ctx.variables["sysroot"] = sysroot;
+
+    std::string output;
+    if (runCommand({driver, "--version"}, false, {}, &output) != 0) {
+        detail = driver + " does not run: " + output;
+        return false;
+    }
+    ctx.log.logLine("compiler: " + firstLine(output) + " sysroot: " + sysroot);
+    return true;
+}
+
+} // namespace vrek::prepare
