@@ -4,12 +4,12 @@ namespace vrek::launcher {
 
 void ContentHash::add(const char* data, qint64 size)
 {
-    hash_.addData(QByteArrayView(data, size));
+    hash_.update(data, std::size_t(size));
 }
 
-QString ContentHash::hexDigest() const
+QString ContentHash::hexDigest()
 {
-    return QString::fromLatin1(hash_.result().toHex());
+    return QString::fromStdString(hash_.finish());
 }
 
 }  // namespace vrek::launcher

@@ -1,18 +1,21 @@
 #pragma once
 
-#include <QCryptographicHash>
+#include "prepare/sha256.h"
+
 #include <QString>
 
 namespace vrek::launcher {
 
-// SHA-256 of bytes fed in pieces, as 64 lower-case hex digits.
+// SHA-256 of bytes fed in pieces, as 64 lower-case hex digits. The pipeline's hasher uses
+// the processor's SHA instructions, several times faster than QCryptographicHash here.
 class ContentHash {
 public:
     void add(const char* data, qint64 size);
-    QString hexDigest() const;
+    // Spends the object.
+    QString hexDigest();
 
 private:
-    QCryptographicHash hash_{QCryptographicHash::Sha256};
+    vrek::prepare::Sha256 hash_;
 };
 
 }  // namespace vrek::launcher
