@@ -1,0 +1,144 @@
+#include "prepare/archive.h"
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "prepare/bundle_json.h"
+#include "prepare/process.h"
+#include "prepare/run_context.h"
+
+namespace vrek::prepare {
+
+namespace {
+
+std::string indexed(std::string_view where, std::size_t index)
+{
+    return std::string(where) + "[" + std::to_string(index) + "]";
+}
+
+// Plain tool names ("ar", "ranlib") are found on the search path; paths are run as given.
+bool needsSearchPath(const std::string& program)
+{
+#ifdef _WIN32
+    return program.find_first_of("/\\") == std::string::npos;
+#else
+    return program.find('/') == std::string::npos;
+#endif
+}
+
+bool readRule(const nlohmann::json& link, std::vector<std::vector<std::string>>& rule,
+              std::string& detail)
+{
+    const nlohmann::json* commands = nullptr;
+    if (!readBundleArray(link, "archive_rule", "link", commands, detail))
+        return false;
+    if (!commands)
+        return true;
+    for (std::size_t i = 0; i < commands->size(); ++i) {
+        const std::string where = indexed("link.archive_rule", i);
+        const nlohmann::json& command = (*commands)[i];
+        std::vector<std::string> words;
+        if (!command.is_array()) {
+            detail = "BUNDLE.json: " + where + " is not an array of strings";
+            return false;
+        }
+        for (std::size_t w = 0; w < command.size(); ++w) {
+            if (!command[w].is_string()) {
+                detail = "BUNDLE.json: " + indexed(where, w) + " is not a string";
+                return false;
+            }
+            words.push_back(command[w].get<std::string>());
+        }
+        if (words.empty()) {
+            detail = "BUNDLE.json: " + where + " is empty";
+            return false;
+        }
+        rule.push_back(std::move(words));
+    }
+    return true;
+}
+
+bool buildOneArchive(RunContext& ctx, const nlohmann::json& entry, const std::string& where,
+                     const std::vector<std::vector<std::string>>& rule, std::string& detail)
+{
+    if (!entry.is_object()) {
+        detail = "BUNDLE.json: " + where + " is not an object";
+        return false;
+    }
+    if (!bundleMember(entry, "archive")) {
+        detail = "BUNDLE.json: " + where + ".archive is missing";
+        return false;
+    }
+    std::string archive;
+    std::vector<std::string> objects;
+    if (!readExpandedString(entry, "archive", where, ctx.variables, archive, detail) ||
+        !readExpandedList(entry, "objects", where, ctx.variables, objects, detail))
+        return false;
+
+    std::error_code error;
+    std::filesystem::remove(archive, error);
+    for (const std::vector<std::string>& words : rule) {
+        const std::vector<std::string> argv = archiveCommand(words, archive, objects, ctx.variables);
+        if (argv.empty()) {
+            detail = "archive " + archive + ": the archive rule names no program";
+            return false;
+        }
+        std::string output;
+        const int code = runCommand(argv, needsSearchPath(argv.front()), std::string(), &output);
+        if (code != 0) {
+            detail = "archive " + archive + ": exit " + std::to_string(code) + " " + output;
+            return false;
+        }
+    }
+    ctx.log.logLine("archived " + archive + " (" + std::to_string(objects.size()) + " objects)");
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> archiveCommand(const std::vector<std::string>& words,
+                                        const std::string& archive,
+                                        const std::vector<std::string>& objects,
+                                        const Variables& variables)
+{
+    std::vector<std::string> argv;
+    argv.reserve(words.size() + objects.size());
+    for (const std::string& word : words) {
+        if (word == "${objects}")
+            argv.insert(argv.end(), objects.begin(), objects.end());
+        else if (word == "${archive}")
+            argv.push_back(archive);
+        else
+            argv.push_back(expandVariables(word, variables));
+    }
+    return argv;
+}
+
+bool buildArchives(RunContext& ctx, const nlohmann::json& bundle, std::string& detail)
+{
+    const nlohmann::json* link = nullptr;
+    const nlohmann::json* entries = nullptr;
+    std::vector<std::vector<std::string>> rule;
+    if (!readBundleObject(bundle, "link", "", link, detail))
+        return false;
+    if (!link)
+        return true;
+    if (!readBundleArray(*link, "archives_on_machine", "link", entries, detail) ||
+        !readRule(*link, rule, detail))
+        return false;
+
+    const auto obj = ctx.variables.find("obj");
+    if (obj != ctx.variables.end()) {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(obj->second) / "archives", error);
+    }
+    if (!entries)
+        return true;
+    for (std::size_t i = 0; i < entries->size(); ++i)
+        if (!buildOneArchive(ctx, (*entries)[i], indexed("link.archives_on_machine", i), rule, detail))
+            return false;
+    return true;
+}
+
+}  // namespace vrek::prepare

@@ -1,0 +1,25 @@
+#pragma once
+// Static archives of the compiled objects, by the bundle's archive rule.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "prepare/variables.h"
+
+namespace vrek::prepare {
+
+class RunContext;
+
+// One archive-rule command for one archive: the word "${objects}" becomes all the objects,
+// "${archive}" the archive path, any other word is expanded.
+std::vector<std::string> archiveCommand(const std::vector<std::string>& words,
+                                        const std::string& archive,
+                                        const std::vector<std::string>& objects,
+                                        const Variables& variables);
+
+// Rebuilds every archive of link "archives_on_machine" (obj/archives is created first).
+bool buildArchives(RunContext& ctx, const nlohmann::json& bundle, std::string& detail);
+
+}  // namespace vrek::prepare

@@ -1,0 +1,122 @@
+#include "prepare/bundle_json.h"
+
+#include "prepare/platform_files.h"
+
+namespace vrek::prepare {
+
+namespace {
+
+std::string wrongType(std::string_view where, std::string_view key, std::string_view expected)
+{
+    return "BUNDLE.json: " + bundleKeyPath(where, key) + " is not " + std::string(expected);
+}
+
+}  // namespace
+
+bool loadBundleFile(const std::string& path, nlohmann::json& bundle, std::string& detail)
+{
+    std::string text;
+    if (!readTextFile(path, text)) {
+        detail = "cannot read BUNDLE.json";
+        return false;
+    }
+    bundle = nlohmann::json::parse(text, nullptr, false);
+    if (bundle.is_discarded()) {
+        // Parse again with exceptions only to get the reader's own message.
+        try {
+            (void)nlohmann::json::parse(text);
+            detail = "BUNDLE.json: parse error";
+        } catch (const nlohmann::json::exception& error) {
+            detail = std::string("BUNDLE.json: ") + error.what();
+        }
+        bundle = nullptr;
+        return false;
+    }
+    if (!bundle.is_object()) {
+        detail = "BUNDLE.json: the document is not an object";
+        bundle = nullptr;
+        return false;
+    }
+    return true;
+}
+
+std::string bundleKeyPath(std::string_view where, std::string_view key)
+{
+    if (where.empty())
+        return std::string(key);
+    return std::string(where) + "." + std::string(key);
+}
+
+const nlohmann::json* bundleMember(const nlohmann::json& object, std::string_view key)
+{
+    if (!object.is_object())
+        return nullptr;
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null())
+        return nullptr;
+    return &*found;
+}
+
+bool readBundleString(const nlohmann::json& object, std::string_view key, std::string_view where,
+                      std::string& out, std::string& detail, std::string_view fallback)
+{
+    const nlohmann::json* value = bundleMember(object, key);
+    if (!value) {
+        out = std::string(fallback);
+        return true;
+    }
+    if (!value->is_string()) {
+        detail = wrongType(where, key, "a string");
+        return false;
+    }
+    out = value->get_ref<const std::string&>();
+    return true;
+}
+
+bool readExpandedString(const nlohmann::json& object, std::string_view key, std::string_view where,
+                        const Variables& variables, std::string& out, std::string& detail)
+{
+    std::string raw;
+    if (!readBundleString(object, key, where, raw, detail))
+        return false;
+    out = expandVariables(raw, variables);
+    return true;
+}
+
+bool readExpandedList(const nlohmann::json& object, std::string_view key, std::string_view where,
+                      const Variables& variables, std::vector<std::string>& out,
+                      std::string& detail)
+{
+    const nlohmann::json* value = bundleMember(object, key);
+    if (!value) {
+        detail = "BUNDLE.json: " + bundleKeyPath(where, key) + " is missing";
+        return false;
+    }
+    return expandList(*value, variables, out, detail, bundleKeyPath(where, key));
+}
+
+bool readBundleObject(const nlohmann::json& object, std::string_view key, std::string_view where,
+                      const nlohmann::json*& out, std::string& detail)
+{
+    out = bundleMember(object, key);
+    if (out && !out->is_object()) {
+        detail = wrongType(where, key, "an object");
+        out = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool readBundleArray(const nlohmann::json& object, std::string_view key, std::string_view where,
+                     const nlohmann::json*& out, std::string& detail)
+{
+    out = bundleMember(object, key);
+    if (out && !out->is_array()) {
+        detail = wrongType(where, key, "an array");
+        out = nullptr;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vrek::prepare

@@ -1,0 +1,309 @@
+#include "prepare/compile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "prepare/bundle_json.h"
+#include "prepare/process.h"
+#include "prepare/run_context.h"
+
+namespace vrek::prepare {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string indexed(std::string_view where, std::size_t index)
+{
+    return std::string(where) + "[" + std::to_string(index) + "]";
+}
+
+bool readUnit(const nlohmann::json& unit, const std::string& where, const Variables& variables,
+              bool onMachine, CompileJob& job, std::string& detail)
+{
+    if (!unit.is_object()) {
+        detail = "BUNDLE.json: " + where + " is not an object";
+        return false;
+    }
+    std::string source;
+    if (!readBundleString(unit, "source", where, source, detail))
+        return false;
+    if (!readExpandedList(unit, "command", where, variables, job.argv, detail))
+        return false;
+    if (job.argv.empty()) {
+        detail = "BUNDLE.json: " + where + ".command is empty";
+        return false;
+    }
+    if (!bundleMember(unit, "object")) {
+        detail = "BUNDLE.json: " + where + ".object is missing";
+        return false;
+    }
+    if (!readExpandedString(unit, "object", where, variables, job.object, detail))
+        return false;
+    job.label = std::filesystem::path(source).filename().string();
+    job.weight = onMachine ? 1.0 : compileWeight(source);
+    return true;
+}
+
+// A group is an array of units; a unit standing alone counts as a group of one.
+bool readGroup(const nlohmann::json& group, const std::string& where, const Variables& variables,
+               bool onMachine, std::vector<CompileJob>& jobs, std::string& detail)
+{
+    if (group.is_object()) {
+        CompileJob job;
+        if (!readUnit(group, where, variables, onMachine, job, detail))
+            return false;
+        jobs.push_back(std::move(job));
+        return true;
+    }
+    if (!group.is_array()) {
+        detail = "BUNDLE.json: " + where + " is not an array of units";
+        return false;
+    }
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        CompileJob job;
+        if (!readUnit(group[i], indexed(where, i), variables, onMachine, job, detail))
+            return false;
+        jobs.push_back(std::move(job));
+    }
+    return true;
+}
+
+bool writeWhole(const std::string& path, const std::string& text)
+{
+    std::error_code error;
+    const std::filesystem::path target(path);
+    if (target.has_parent_path())
+        std::filesystem::create_directories(target.parent_path(), error);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return !path.empty() && out.good();
+}
+
+void createParentFolder(const std::string& path)
+{
+    std::error_code error;
+    const std::filesystem::path target(path);
+    if (target.has_parent_path())
+        std::filesystem::create_directories(target.parent_path(), error);
+}
+
+// What the workers share; every member is guarded by RunContext::compile_lock.
+struct Schedule {
+    explicit Schedule(const std::vector<CompileJob>& all) : jobs(all) {}
+    const std::vector<CompileJob>& jobs;
+    std::size_t next = 0;
+    std::size_t finished = 0;
+    double finishedWeight = 0;
+    double untakenWeight = 0;
+    bool failed = false;
+    std::string failure;
+    Clock::time_point start = Clock::now();
+};
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Learnt from the finished units: the weight still waiting, at the rate seen so far, plus
+// the link and the write.
+double compileEta(const Schedule& schedule)
+{
+    if (schedule.finishedWeight <= 0)
+        return -1;
+    return schedule.untakenWeight * (secondsSince(schedule.start) / schedule.finishedWeight) + 1 + 1;
+}
+
+void recordFailure(Schedule& schedule, std::string detail)
+{
+    if (schedule.failed)
+        return;
+    schedule.failed = true;
+    schedule.failure = std::move(detail);
+}
+
+void unitSucceeded(RunContext& ctx, Schedule& schedule, const CompileJob& job, double seconds)
+{
+    ++schedule.finished;
+    schedule.finishedWeight += job.weight;
+    char timing[64];
+    std::snprintf(timing, sizeof timing, ": %.1f s", seconds);
+    ctx.log.logLine(job.label + timing);
+    const std::string text = "Preparing your game (" + std::to_string(schedule.finished) + " of " +
+                             std::to_string(schedule.jobs.size()) + ")";
+    ctx.reportProgress(ctx.workFraction(schedule.finishedWeight), compileEta(schedule), text);
+}
+
+void unitFailed(Schedule& schedule, const CompileJob& job, int code, const std::string& output)
+{
+    recordFailure(schedule, job.label + ": exit " + std::to_string(code) + "\n" +
+                                commandEcho(job.argv) + "\n" + output);
+    // A half-written object must not be taken for a good one by a later run.
+    std::error_code error;
+    std::filesystem::remove(job.object, error);
+}
+
+// Takes the next job, or nothing when the work is over for this worker.
+const CompileJob* takeJob(RunContext& ctx, Schedule& schedule)
+{
+    std::lock_guard<std::mutex> lock(ctx.compile_lock);
+    if (schedule.failed || ctx.isCancelled() || schedule.next >= schedule.jobs.size())
+        return nullptr;
+    const CompileJob& job = schedule.jobs[schedule.next++];
+    schedule.untakenWeight -= job.weight;
+    return &job;
+}
+
+void compileWorker(RunContext& ctx, Schedule& schedule)
+{
+    try {
+        while (const CompileJob* job = takeJob(ctx, schedule)) {
+            const Clock::time_point started = Clock::now();
+            std::string output;
+            const int code = runCommand(job->argv, false, std::string(), &output);
+            const double seconds = secondsSince(started);
+            std::lock_guard<std::mutex> lock(ctx.compile_lock);
+            if (code != 0) {
+                unitFailed(schedule, *job, code, output);
+                return;
+            }
+            unitSucceeded(ctx, schedule, *job, seconds);
+        }
+    } catch (const std::exception& error) {
+        std::lock_guard<std::mutex> lock(ctx.compile_lock);
+        recordFailure(schedule, std::string("compile worker: ") + error.what());
+    }
+}
+
+void runWorkers(RunContext& ctx, Schedule& schedule, int threads)
+{
+    const std::size_t wanted = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(threads, 1)), std::max<std::size_t>(schedule.jobs.size(), 1));
+    std::vector<std::thread> workers;
+    workers.reserve(wanted);
+    for (std::size_t i = 0; i < wanted; ++i) {
+        try {
+            workers.emplace_back(compileWorker, std::ref(ctx), std::ref(schedule));
+        } catch (const std::system_error&) {
+            break;  // fewer threads than asked for still finish the work
+        }
+    }
+    if (workers.empty())
+        compileWorker(ctx, schedule);
+    for (std::thread& worker : workers)
+        worker.join();
+}
+
+}  // namespace
+
+double compileWeight(const std::string& source)
+{
+    static const std::string mainUnit = "recompiled.cpp";
+    if (source.size() >= mainUnit.size() &&
+        source.compare(source.size() - mainUnit.size(), mainUnit.size(), mainUnit) == 0)
+        return 40.0;
+    if (source.find("recompiled_shard_") != std::string::npos)
+        return 5.5;
+    return 1.0;
+}
+
+bool buildJobList(const nlohmann::json& bundle, const Variables& variables,
+                  std::vector<CompileJob>& jobs, double& weightSum, std::string& detail)
+{
+    jobs.clear();
+    weightSum = 0;
+    if (const nlohmann::json* compile = bundleMember(bundle, "compile")) {
+        if (compile->is_array()) {
+            for (std::size_t i = 0; i < compile->size(); ++i)
+                if (!readGroup((*compile)[i], indexed("compile", i), variables, false, jobs, detail))
+                    return false;
+        } else if (compile->is_object()) {
+            for (const auto& [name, group] : compile->items())
+                if (!readGroup(group, "compile." + name, variables, false, jobs, detail))
+                    return false;
+        } else {
+            detail = "BUNDLE.json: compile is not an array or an object";
+            return false;
+        }
+    }
+    const nlohmann::json* onMachine = nullptr;
+    if (!readBundleArray(bundle, "on_machine_sources", "", onMachine, detail))
+        return false;
+    if (onMachine && !readGroup(*onMachine, "on_machine_sources", variables, true, jobs, detail))
+        return false;
+    for (const CompileJob& job : jobs)
+        weightSum += job.weight;
+    return true;
+}
+
+bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, std::string& detail)
+{
+    const nlohmann::json* pch = nullptr;
+    if (!readBundleObject(bundle, "pch", "", pch, detail))
+        return false;
+    if (!pch)
+        return true;
+    std::string headerText, header, source, sourceText, object;
+    std::vector<std::string> argv;
+    if (!readExpandedString(*pch, "header_text", "pch", ctx.variables, headerText, detail) ||
+        !readExpandedString(*pch, "header", "pch", ctx.variables, header, detail) ||
+        !readBundleString(*pch, "source_text", "pch", sourceText, detail, "/* generated */\n") ||
+        !readExpandedString(*pch, "source", "pch", ctx.variables, source, detail) ||
+        !readExpandedString(*pch, "object", "pch", ctx.variables, object, detail) ||
+        !readExpandedList(*pch, "command", "pch", ctx.variables, argv, detail))
+        return false;
+    if (argv.empty()) {
+        detail = "BUNDLE.json: pch.command is empty";
+        return false;
+    }
+    if (!writeWhole(header, headerText) || !writeWhole(source, sourceText)) {
+        detail = kPchWriteFailure;
+        return false;
+    }
+    createParentFolder(object);
+    ctx.log.logCommand(argv);
+    std::string output;
+    if (runCommand(argv, false, std::string(), &output) != 0) {
+        detail = "pch: " + output;
+        return false;
+    }
+    return true;
+}
+
+bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail)
+{
+    // Heaviest first, so that the long units do not start last and stretch the makespan.
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const CompileJob& a, const CompileJob& b) { return a.weight > b.weight; });
+    for (const CompileJob& job : jobs)
+        createParentFolder(job.object);
+
+    Schedule schedule(jobs);
+    for (const CompileJob& job : jobs)
+        schedule.untakenWeight += job.weight;
+    schedule.start = Clock::now();
+    runWorkers(ctx, schedule, threads);
+
+    if (ctx.isCancelled()) {
+        detail = "cancelled";
+        return false;
+    }
+    if (schedule.failed) {
+        detail = schedule.failure;
+        return false;
+    }
+    ctx.units_done += schedule.finishedWeight;
+    return true;
+}
+
+}  // namespace vrek::prepare

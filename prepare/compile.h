@@ -1,0 +1,41 @@
+#pragma once
+// The compile phase: the bundle's units, run in parallel, heaviest first.
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "prepare/variables.h"
+
+namespace vrek::prepare {
+
+class RunContext;
+
+struct CompileJob {
+    std::vector<std::string> argv;
+    std::string object;
+    std::string label;   // file name of the unit's "source"
+    double weight = 1;   // expected seconds
+};
+
+// 40 for the main recompiled unit, 5.5 for its shards, 1 for anything else.
+double compileWeight(const std::string& source);
+
+// Units of "compile" (groups in order) then of "on_machine_sources" (weight 1).
+bool buildJobList(const nlohmann::json& bundle, const Variables& variables,
+                  std::vector<CompileJob>& jobs, double& weightSum, std::string& detail);
+
+// Failing to write the header's files gives exactly this detail.
+inline constexpr const char* kPchWriteFailure = "cannot write the precompiled header sources";
+
+// Builds "pch" when the bundle has one; nothing to do otherwise.
+bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, std::string& detail);
+
+// Runs the jobs on `threads` workers (at least 1). A failure keeps the first failing unit's
+// detail and deletes its object; units already running finish, no new ones start. Cancel
+// works the same way and gives "cancelled". On success the finished weight is added to
+// ctx.units_done.
+bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail);
+
+}  // namespace vrek::prepare

@@ -1,0 +1,55 @@
+#include "prepare/link.h"
+
+#include <filesystem>
+
+#include <nlohmann/json.hpp>
+
+#include "prepare/bundle_json.h"
+#include "prepare/process.h"
+#include "prepare/run_context.h"
+
+namespace vrek::prepare {
+
+bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string& finalPath,
+                std::string& detail)
+{
+    const std::string temporary = finalPath + ".part";
+    const nlohmann::json* link = nullptr;
+    if (!readBundleObject(bundle, "link", "", link, detail))
+        return false;
+    if (!link) {
+        detail = "BUNDLE.json: link is missing";
+        return false;
+    }
+    Variables variables = ctx.variables;
+    variables["out"] = temporary;
+    std::vector<std::string> argv;
+    if (!readExpandedList(*link, "command", "link", variables, argv, detail))
+        return false;
+    if (argv.empty()) {
+        detail = "BUNDLE.json: link.command is empty";
+        return false;
+    }
+
+    std::error_code error;
+    std::filesystem::remove(temporary, error);  // a stale one from an interrupted run
+    ctx.log.logCommand(argv);
+    std::string output;
+    const int code = runCommand(argv, false, std::string(), &output);
+    ctx.log.logOutput(output);
+    if (code != 0) {
+        std::filesystem::remove(temporary, error);
+        detail = "link: exit " + std::to_string(code) + " " + output;
+        return false;
+    }
+    std::filesystem::rename(temporary, finalPath, error);
+    if (error) {
+        detail = "cannot place " + finalPath + ": " + error.message();
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vrek::prepare

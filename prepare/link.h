@@ -1,0 +1,18 @@
+#pragma once
+// Linking the game binary: into "<final>.part", moved into place only when the link worked.
+
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace vrek::prepare {
+
+class RunContext;
+
+// Runs link "command" with ${out} = finalPath + ".part", then renames it to finalPath.
+// A failing command gives "link: exit …" and leaves no .part file; a failing rename gives
+// "cannot place …". The old binary stays in place in both cases.
+bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string& finalPath,
+                std::string& detail);
+
+}  // namespace vrek::prepare

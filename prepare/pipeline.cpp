@@ -1,0 +1,157 @@
+#include "prepare/prepare_pipeline.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "prepare/pipeline_run.h"
+#include "prepare/platform_host.h"
+#include "prepare/run_context.h"
+#include "prepare/serial_listener.h"
+
+namespace vrek::prepare {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Absolute and lexically normal, without a trailing separator.
+std::string normalisedPath(const std::string& path, bool lexical)
+{
+    std::error_code error;
+    fs::path absolute = fs::absolute(fs::path(path), error);
+    if (error)
+        absolute = fs::path(path);
+    if (lexical)
+        absolute = absolute.lexically_normal();
+    if (!absolute.has_filename() && absolute.has_relative_path())
+        absolute = absolute.parent_path();
+    return absolute.string();
+}
+
+}  // namespace
+
+PreparePipeline::PreparePipeline(PrepareRequest request, Listener* listener)
+    : listener_(std::make_unique<SerialListener>(listener)),
+      context_(std::make_unique<RunContext>(std::move(request), listener_.get()))
+{
+}
+
+PreparePipeline::~PreparePipeline() = default;
+
+bool PreparePipeline::run() { return PipelineRun(*context_).run(); }
+
+void PreparePipeline::cancel() { context_->cancelled.exchange(true); }
+
+const PrepareResult& PreparePipeline::result() const { return context_->result; }
+
+bool PipelineRun::run()
+{
+    // Nothing may escape onto the worker thread: a throw there would end the launcher.
+    try {
+        return runPhases();
+    } catch (const std::exception& error) {
+        if (!reported_)
+            return fail(current_, std::string("internal error: ") + error.what(), messages::kSomethingWrong);
+    } catch (...) {
+        if (!reported_)
+            return fail(current_, "internal error", messages::kSomethingWrong);
+    }
+    return false;
+}
+
+bool PipelineRun::runPhases()
+{
+    start();
+    if (!checkDisc() || !indexPhase() || !downloadPhase() || !unpackPhase() || !discPhase())
+        return false;
+    if (skipRule())
+        return true;
+    if (!generatePhase() || !compilePhase() || !linkPhase() || !writePhase())
+        return false;
+    succeed();
+    return true;
+}
+
+void PipelineRun::start()
+{
+    ctx_.run_start = Clock::now();
+    ctx_.download_start = ctx_.run_start;
+    ctx_.log.setStartTime(ctx_.run_start);
+    ctx_.result = PrepareResult{};
+    ctx_.units_done = 0;
+    ctx_.units_total = RunContext::kInitialUnits;
+    ctx_.bytes_done = 0;
+
+    PrepareRequest& request = ctx_.request;
+    if (request.platform.empty())
+        request.platform = hostPlatform();
+    if (!request.folder.empty())
+        request.folder = normalisedPath(request.folder, true);
+    if (!request.iso.empty())
+        request.iso = normalisedPath(request.iso, true);
+    if (!request.compiler_dir.empty())
+        request.compiler_dir = normalisedPath(request.compiler_dir, false);
+    ctx_.result.platform = request.platform;
+
+    std::error_code error;
+    fs::create_directories(ctx_.downloadsDir(), error);
+    fs::create_directories(ctx_.logsDir(), error);
+    ctx_.log.open(ctx_.logPath());
+    ctx_.result.log_path = ctx_.logPath();
+    ctx_.log.logLine("== prepare: index=" + request.index_url + " iso=" + request.iso +
+                     " folder=" + request.folder + " platform=" + request.platform);
+}
+
+bool PipelineRun::fail(Phase phase, const std::string& detail, const char* message)
+{
+    reported_ = true;
+    ctx_.result.failed_phase = static_cast<int>(phase);
+    ctx_.result.failure = detail;
+    ctx_.log.logLine(std::string("FAILED (") + phaseName(phase) + "): " + detail);
+    if (ctx_.isCancelled())
+        message = messages::kStopped;
+    if (ctx_.listener)
+        ctx_.listener->failed(message, ctx_.result.log_path);
+    return false;
+}
+
+void PipelineRun::succeed()
+{
+    reported_ = true;
+    ctx_.reportProgress(1, 0, "Your game is ready");
+    if (ctx_.listener)
+        ctx_.listener->finished(ctx_.result.binary_path);
+}
+
+void PipelineRun::beginPhase(Phase phase)
+{
+    current_ = phase;
+    phase_start_ = Clock::now();
+}
+
+void PipelineRun::endPhase(Phase phase)
+{
+    ctx_.result.phase_seconds[phaseName(phase)] +=
+        std::chrono::duration<double>(Clock::now() - phase_start_).count();
+}
+
+void PipelineRun::setProgress(double eta, const std::string& text)
+{
+    ctx_.reportProgress(ctx_.workFraction(), eta, text);
+}
+
+std::string PipelineRun::inFolder(const std::string& relative) const
+{
+    return (fs::path(ctx_.request.folder) / relative).string();
+}
+
+int PipelineRun::compileThreads() const
+{
+    if (ctx_.request.jobs >= 1)
+        return ctx_.request.jobs;
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+}  // namespace vrek::prepare

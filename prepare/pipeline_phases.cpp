@@ -1,0 +1,276 @@
+#include <cstdio>
+#include <filesystem>
+
+#include "prepare/archive.h"
+#include "prepare/bundle_json.h"
+#include "prepare/install.h"
+#include "prepare/link.h"
+#include "prepare/manifest.h"
+#include "prepare/pipeline_run.h"
+#include "prepare/prepare_pipeline.h"
+#include "prepare/release_index.h"
+#include "prepare/run_context.h"
+#include "prepare/sha256.h"
+#include "prepare/steps.h"
+#include "prepare/toolchain.h"
+#include "prepare/unpack.h"
+
+namespace vrek::prepare {
+
+namespace fs = std::filesystem;
+using namespace messages;
+
+namespace {
+
+constexpr std::uintmax_t kSmallestDisc = 1048576;
+constexpr const char* kFetching = "Getting the files your game needs";
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+bool isBundleFault(const std::string& detail) { return detail.rfind("BUNDLE.json: ", 0) == 0; }
+
+// A malformed bundle is the engine's fault, not the disc's or the disk's.
+const char* unlessBundleFault(const std::string& detail, const char* message)
+{
+    return isBundleFault(detail) ? kSomethingWrong : message;
+}
+
+}  // namespace
+
+bool PipelineRun::checkDisc()
+{
+    const std::string& iso = ctx_.request.iso;
+    std::error_code error;
+    const std::uintmax_t size = fs::is_regular_file(iso, error) ? fs::file_size(iso, error) : 0;
+    if (error || size < kSmallestDisc)
+        return fail(Phase::Disc, "disc image missing or too small: " + iso, kUnreadableDisc);
+    return true;
+}
+
+bool PipelineRun::indexPhase()
+{
+    beginPhase(Phase::Index);
+    ctx_.reportProgress(0, -1, kFetching);
+    std::string detail;
+    if (!readReleaseIndex(ctx_, bundle_asset_, compiler_asset_, detail))
+        return fail(Phase::Index, detail, contains(detail, "curl exit") ? kConnection : kUnavailable);
+    endPhase(Phase::Index);
+    return true;
+}
+
+bool PipelineRun::downloadPhase()
+{
+    beginPhase(Phase::Download);
+    ctx_.result.bytes_total = bundle_asset_.size + compiler_asset_.size;
+    ctx_.units_total = RunContext::kInitialUnits;
+    ctx_.download_start = Clock::now();
+    std::string detail;
+    const bool fetched = fetchAsset(ctx_, bundle_asset_, detail) &&
+                         (!ctx_.request.compiler_dir.empty() || fetchAsset(ctx_, compiler_asset_, detail));
+    if (!fetched)
+        return fail(Phase::Download, detail, contains(detail, "sha256") ? kIncomplete : kConnection);
+    endPhase(Phase::Download);
+    return true;
+}
+
+bool PipelineRun::unpackPhase()
+{
+    beginPhase(Phase::Unpack);
+    ctx_.reportProgress(0.35, -1, "Unpacking");
+    std::string detail;
+    const std::string downloads = ctx_.downloadsDir();
+    const std::string bundleRoot = ctx_.bundleUnpackDir();
+    if (!unpackArchive(ctx_, (fs::path(downloads) / bundle_asset_.name).string(), bundleRoot,
+                       bundle_asset_.sha256, detail))
+        return fail(Phase::Unpack, detail, kIncomplete);
+    ctx_.result.bundle_dir = findFolderContaining(bundleRoot, "BUNDLE.json", 3);
+    if (ctx_.result.bundle_dir.empty())
+        return fail(Phase::Unpack, "the engine bundle has no BUNDLE.json", kIncomplete);
+    if (ctx_.request.compiler_dir.empty()) {
+        const std::string compilerRoot = ctx_.compilerUnpackDir();
+        if (!unpackArchive(ctx_, (fs::path(downloads) / compiler_asset_.name).string(), compilerRoot,
+                           compiler_asset_.sha256, detail))
+            return fail(Phase::Unpack, detail, kIncomplete);
+        ctx_.result.compiler_dir = compilerRoot;
+    } else {
+        ctx_.result.compiler_dir = ctx_.request.compiler_dir;
+    }
+    endPhase(Phase::Unpack);
+    ctx_.units_done += 8;
+    return readBundle();
+}
+
+// Still the unpack phase for failures, although no longer timed as such.
+bool PipelineRun::readBundle()
+{
+    std::string detail;
+    if (!loadBundleFile((fs::path(ctx_.result.bundle_dir) / "BUNDLE.json").string(), bundle_, detail) ||
+        !readBundleFacts(bundle_, facts_, detail))
+        return fail(Phase::Unpack, detail, kIncomplete);
+    PrepareResult& result = ctx_.result;
+    result.build_id = facts_.build_id;
+    result.vu1_aot_abi_key = facts_.vu1_aot_abi_key;
+    if (facts_.platform != result.platform)
+        return fail(Phase::Unpack, "bundle platform " + facts_.platform + " != " + result.platform, kUnavailable);
+
+    result.work_dir = (fs::path(ctx_.cacheDir()) / "work" / result.release_tag).string();
+    gen_root_ = (fs::path(result.work_dir) / "gen").string();
+    obj_dir_ = (fs::path(result.work_dir) / "obj").string();
+    ctx_.variables["bundle"] = result.bundle_dir;
+    ctx_.variables["gen_root"] = gen_root_;
+    ctx_.variables["obj"] = obj_dir_;
+    ctx_.variables["iso"] = ctx_.request.iso;
+    ctx_.variables["out"] = inFolder(facts_.binary_name);
+    ctx_.variables["jobs"] = std::to_string(compileThreads());
+
+    if (!discoverToolchain(ctx_, detail))
+        return fail(Phase::Unpack, detail, contains(detail, "SDK") ? kMissingSdk : kSomethingWrong);
+    double weights = 0;
+    if (!buildJobList(bundle_, ctx_.variables, jobs_, weights, detail))
+        return fail(Phase::Unpack, detail, kIncomplete);
+    ctx_.units_total = weights + 15;
+    return true;
+}
+
+bool PipelineRun::discPhase()
+{
+    beginPhase(Phase::Disc);
+    setProgress(-1, "Checking your disc");
+    std::error_code error;
+    fs::create_directories(fs::path(gen_root_) / "inputs", error);
+    std::string detail;
+    int code = 0;
+    if (!runStepsOfKind(ctx_, bundle_, "extract", detail, &code) ||
+        !runStepsOfKind(ctx_, bundle_, "embedded", detail, &code)) {
+        const char* message = code == 6 ? kWrongEdition : kUnreadableDisc;
+        return fail(Phase::Disc, detail, unlessBundleFault(detail, message));
+    }
+    ctx_.result.elf_sha256 = facts_.elf_sha256;
+    const fs::path executable = fs::path(gen_root_) / "inputs" / facts_.elf_path;
+    if (!facts_.elf_path.empty() && fs::is_regular_file(executable, error)) {
+        const std::string hash = sha256File(executable.string());
+        if (!hash.empty())
+            ctx_.result.elf_sha256 = hash;
+    }
+    ctx_.units_done += 1;
+    endPhase(Phase::Disc);
+    return true;
+}
+
+bool PipelineRun::skipRule()
+{
+    PrepareResult& result = ctx_.result;
+    std::string binary;
+    if (ctx_.request.force ||
+        !cacheRecordMatches(ctx_.request.folder, result.elf_sha256, result.release_tag, binary))
+        return false;
+    result.cache_hit = true;
+    result.binary_path = binary;
+    result.ini_path = inFolder("korvane.ini");
+    result.manifest_ok = true;
+    result.total_seconds = ctx_.secondsSinceStart();
+    ctx_.log.logLine("prepared.json matches (elf " + result.elf_sha256 + ", " + result.release_tag +
+                     "): nothing to do");
+    succeed();
+    return true;
+}
+
+bool PipelineRun::generatePhase()
+{
+    beginPhase(Phase::Generate);
+    setProgress(-1, "Preparing your game");
+    std::string detail;
+    if (!runStepsOfKind(ctx_, bundle_, "recompile", detail) ||
+        !runStepsOfKind(ctx_, bundle_, "iop_recompile", detail) || !checkManifests(detail))
+        return fail(Phase::Generate, detail, kSomethingWrong);
+    ctx_.result.manifest_ok = true;
+    ctx_.units_done += 4;
+    endPhase(Phase::Generate);
+    return true;
+}
+
+bool PipelineRun::checkManifests(std::string& detail)
+{
+    const nlohmann::json* title = bundleMember(bundle_, "title");
+    std::string recomp;
+    const nlohmann::json* iop = nullptr;
+    if (!readExpandedString(title ? *title : nlohmann::json(), "recomp_manifest", "title",
+                            ctx_.variables, recomp, detail) ||
+        (title && !readBundleObject(*title, "iop_manifests", "title", iop, detail)))
+        return false;
+    // Without a manifest nothing would vouch for the generated code.
+    if (recomp.empty()) {
+        detail = "BUNDLE.json: title.recomp_manifest is missing";
+        return false;
+    }
+    if (!checkManifest(ctx_, recomp, (fs::path(gen_root_) / "recomp").string(), detail))
+        return false;
+    if (!iop)
+        return true;
+    for (const auto& [name, manifest] : iop->items()) {
+        if (!manifest.is_string()) {
+            detail = "BUNDLE.json: title.iop_manifests." + name + " is not a string";
+            return false;
+        }
+        const std::string path = expandVariables(manifest.get<std::string>(), ctx_.variables);
+        if (!checkManifest(ctx_, path, (fs::path(gen_root_) / "iop" / name).string(), detail))
+            return false;
+    }
+    return true;
+}
+
+bool PipelineRun::compilePhase()
+{
+    beginPhase(Phase::Compile);
+    std::string detail;
+    if (!buildPrecompiledHeader(ctx_, bundle_, detail))
+        return fail(Phase::Compile, detail, detail == kPchWriteFailure ? kNoSpace : kSomethingWrong);
+    const int threads = compileThreads();
+    ctx_.log.logLine("compiling " + std::to_string(jobs_.size()) + " translation units with " +
+                     std::to_string(threads) + " jobs");
+    if (!compileAll(ctx_, jobs_, threads, detail))
+        return fail(Phase::Compile, detail, kSomethingWrong);
+    endPhase(Phase::Compile);
+    return true;
+}
+
+bool PipelineRun::linkPhase()
+{
+    beginPhase(Phase::Link);
+    setProgress(2, "Almost done");
+    std::string detail;
+    const std::string binary = inFolder(facts_.binary_name);
+    if (!buildArchives(ctx_, bundle_, detail) || !linkBinary(ctx_, bundle_, binary, detail))
+        return fail(Phase::Link, detail, detail.rfind("cannot place ", 0) == 0 ? kNoSpace : kSomethingWrong);
+    ctx_.result.binary_path = binary;
+    ctx_.units_done += 1;
+    endPhase(Phase::Link);
+    return true;
+}
+
+bool PipelineRun::writePhase()
+{
+    beginPhase(Phase::Write);
+    InstallInputs inputs;
+    inputs.facts = &facts_;
+    inputs.gen_root = gen_root_;
+    inputs.obj_dir = obj_dir_;
+    inputs.bundle_sha256 = bundle_asset_.sha256;
+    if (ctx_.request.compiler_dir.empty())
+        inputs.compiler_sha256 = compiler_asset_.sha256;
+    std::string detail;
+    if (!readIniExtras(bundle_, inputs, detail))
+        return fail(Phase::Write, detail, kSomethingWrong);
+    if (!installOutputs(ctx_, inputs, detail))
+        return fail(Phase::Write, detail, kNoSpace);
+    ctx_.units_done += 1;
+    PrepareResult& result = ctx_.result;
+    result.total_seconds = ctx_.secondsSinceStart();
+    char seconds[64];
+    std::snprintf(seconds, sizeof seconds, "%.6f", result.total_seconds);
+    ctx_.log.logLine(std::string("done in ") + seconds + " s: " + result.binary_path);
+    endPhase(Phase::Write);
+    return true;
+}
+
+}  // namespace vrek::prepare

@@ -1,0 +1,67 @@
+#pragma once
+// One run of the driver: the phases in order and what they hand each other. Private to
+// PreparePipeline.
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "prepare/bundle.h"
+#include "prepare/compile.h"
+#include "prepare/download.h"
+#include "prepare/pipeline_types.h"
+
+namespace vrek::prepare {
+
+class RunContext;
+
+class PipelineRun {
+public:
+    explicit PipelineRun(RunContext& ctx) : ctx_(ctx) {}
+    bool run();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    bool runPhases();
+    void start();
+    bool checkDisc();
+    bool indexPhase();
+    bool downloadPhase();
+    bool unpackPhase();
+    bool readBundle();
+    bool discPhase();
+    bool skipRule();
+    bool generatePhase();
+    bool checkManifests(std::string& detail);
+    bool compilePhase();
+    bool linkPhase();
+    bool writePhase();
+
+    // Records the failure, logs it and tells the listener (the stop message after a cancel).
+    bool fail(Phase phase, const std::string& detail, const char* message);
+    void succeed();
+    void beginPhase(Phase phase);
+    void endPhase(Phase phase);
+    void setProgress(double eta, const std::string& text);
+
+    std::string inFolder(const std::string& relative) const;
+    int compileThreads() const;
+
+    RunContext& ctx_;
+    Phase current_ = Phase::Disc;
+    Clock::time_point phase_start_;
+    bool reported_ = false;
+
+    ReleaseAsset bundle_asset_;
+    ReleaseAsset compiler_asset_;
+    nlohmann::json bundle_;
+    BundleFacts facts_;
+    std::string gen_root_;
+    std::string obj_dir_;
+    std::vector<CompileJob> jobs_;
+};
+
+}  // namespace vrek::prepare

@@ -1,0 +1,56 @@
+#pragma once
+// The prepare pipeline's driver: one run from the release index to the installed game, in
+// a fixed order of phases, reporting progress and exactly one outcome to the listener.
+
+#include <memory>
+#include <string>
+
+#include "prepare/pipeline_types.h"
+
+namespace vrek::prepare {
+
+// The nine texts the player may see when a run fails.
+namespace messages {
+inline constexpr const char* kConnection =
+    "Couldn't reach the server to get the files your game needs. Check your internet connection and try again.";
+inline constexpr const char* kIncomplete =
+    "A file didn't arrive complete. Try again; it picks up where it left off.";
+inline constexpr const char* kUnavailable = "This version of the game isn't available for your computer yet.";
+inline constexpr const char* kUnreadableDisc =
+    "Couldn't read your disc image. Make sure the file is a complete copy and try again.";
+inline constexpr const char* kWrongEdition =
+    "This disc image isn't the edition this game was made from (another region or a modified copy). Use a complete copy of the original disc.";
+inline constexpr const char* kMissingSdk =
+    "Your computer is missing a system component this game needs once, to prepare itself. Get Apple's developer tools first (open Terminal and run: xcode-select --install), then try again.";
+inline constexpr const char* kSomethingWrong =
+    "Something went wrong while preparing your game. Try again; if it happens twice, send the details below.";
+inline constexpr const char* kNoSpace =
+    "There isn't enough free space in the game folder. Free some space and try again.";
+inline constexpr const char* kStopped = "Stopped. Nothing was changed.";
+}  // namespace messages
+
+class RunContext;
+class SerialListener;
+
+class PreparePipeline {
+public:
+    // The request is copied; the listener is not owned and must outlive run().
+    PreparePipeline(PrepareRequest request, Listener* listener);
+    ~PreparePipeline();
+    PreparePipeline(const PreparePipeline&) = delete;
+    PreparePipeline& operator=(const PreparePipeline&) = delete;
+
+    // The whole run on the calling thread; calls finished or failed exactly once. True on
+    // success, a skipped (already prepared) run included.
+    bool run();
+    // Safe from any thread; takes effect at the next check point (a running child finishes).
+    void cancel();
+    // Read after run() has returned.
+    const PrepareResult& result() const;
+
+private:
+    std::unique_ptr<SerialListener> listener_;
+    std::unique_ptr<RunContext> context_;
+};
+
+}  // namespace vrek::prepare
