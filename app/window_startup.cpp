@@ -1,20 +1,67 @@
 #include "app/window_startup.h"
 
+#include "app/launcher_app.h"
+#include "description/game_description.h"
+#include "runners/bundled_prepare_runner.h"
+#include "ui/apply_theme.h"
+#include "ui/launcher_theme.h"
+#include "ui/main_window.h"
+#include "ui/screenshot_tour.h"
+
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace vrek::launcher {
 
-// Placeholder until the window exists; replaced by the window start-up.
-void prepareWindowTheme() {}
+namespace {
 
-int runWindowMode(const GameDescription&, const LaunchOptions&)
+void applyRunnerOverrides(PrepareRunner& runner, const LaunchOptions& options)
 {
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Korvane Launcher"));
+    auto* bundled = qobject_cast<BundledPrepareRunner*>(&runner);
+    if (bundled == nullptr)
+        return;
+    if (options.indexSet)
+        bundled->setIndexUrl(options.index);
+    if (options.releaseSet)
+        bundled->setReleaseTag(options.release);
+    if (options.jobsSet)
+        bundled->setJobs(options.jobs);
+}
+
+// Runs once the start-up update prompt is done without installing anything.
+void continueStartup(LauncherApp& app, MainWindow& window, bool isoGiven)
+{
+    if (isoGiven)
+        return;
+    if (!app.reprepareIfOutdated())
+        window.showSetupIfNotReady();
+}
+
+}  // namespace
+
+void prepareWindowTheme()
+{
+    LauncherTheme::instance();
+    applyTheme();
+}
+
+int runWindowMode(const GameDescription& description, const LaunchOptions& options)
+{
+    LauncherApp app;
+    app.load(description);
+    applyRunnerOverrides(app.runner(), options);
+
+    MainWindow window(app);
     window.show();
+    if (options.isoSet)
+        window.showSetup(QFileInfo(options.iso).absoluteFilePath());
+
+    // The update prompt is not part of this build yet, so the continuation runs at once.
+    if (!startScreenshotTourIfAsked(window))
+        continueStartup(app, window, options.isoSet);
     return QApplication::exec();
 }
 
@@ -22,8 +69,22 @@ int runNoDescriptionWindow(const QString& loadError)
 {
     QWidget window;
     window.setWindowTitle(QStringLiteral("Korvane Launcher"));
+    window.setMinimumSize(640, 240);
     auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(new QLabel(loadError, &window));
+    layout->setContentsMargins(32, 32, 32, 32);
+
+    auto* heading = new QLabel(QStringLiteral("This launcher has no game to launch"), &window);
+    heading->setFont(LauncherTheme::instance().font(LauncherTheme::Heading));
+    layout->addWidget(heading);
+
+    auto* advice = new QLabel(
+        loadError + QStringLiteral("\n\nA game ships the launcher with its description beside it. Download the "
+                                   "complete release for your computer and open the launcher from it."),
+        &window);
+    advice->setWordWrap(true);
+    layout->addWidget(advice);
+    layout->addStretch(1);
+
     window.show();
     return QApplication::exec();
 }

@@ -1,0 +1,164 @@
+#include "ui/disc_list.h"
+
+#include "app/launcher_app.h"
+#include "description/game_description.h"
+#include "disc/disc_identity.h"
+#include "library/game_library.h"
+#include "ui/empty_state.h"
+#include "ui/flat_button.h"
+#include "ui/game_card.h"
+#include "ui/launcher_theme.h"
+
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vrek::launcher {
+
+ErrorTexts splitErrorMessage(const QString& message)
+{
+    const int stop = message.indexOf(QStringLiteral(". "));
+    if (stop >= 1)
+        return {message.left(stop), message.mid(stop + 2)};
+    return {QStringLiteral("That did not work"), message};
+}
+
+DiscList::DiscList(LauncherApp& model, QWidget* parent)
+    : QWidget(parent), app(model), cardsBox(new QWidget(this))
+{
+    setAcceptDrops(true);
+    auto* cardsLayout = new QVBoxLayout(cardsBox);
+    cardsLayout->setContentsMargins(0, 0, 0, 0);
+    cardsLayout->setSpacing(16);
+
+    const QString invitation = QStringLiteral(
+        "Add your own disc image of %1 and the launcher builds the game from it. A disc image is a "
+        "copy of your disc, usually a .iso file; you can also drop it here.");
+    emptyState = new EmptyState(QStringLiteral("No game yet"), invitation.arg(app.description().name),
+                                QStringLiteral("Add a game\u2026"), QString(), this);
+    emptyState->setObjectName(QStringLiteral("empty_state"));
+    addButton = new FlatButton(QStringLiteral("Add a game\u2026"), FlatButton::Secondary, this);
+
+    auto* addRow = new QHBoxLayout;
+    addRow->setSpacing(8);
+    addRow->addStretch();
+    addRow->addWidget(addButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(cardsBox);
+    layout->addWidget(emptyState);
+    layout->addLayout(addRow);
+
+    connect(emptyState, &EmptyState::primaryClicked, this, &DiscList::addRequested);
+    connect(addButton, &FlatButton::clicked, this, &DiscList::addRequested);
+    connect(&app.library(), &GameLibrary::changed, this, &DiscList::rebuild);
+    connect(&app, &LauncherApp::stateChanged, this, &DiscList::refreshCards);
+    connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
+    rebuild();
+}
+
+void DiscList::rebuild()
+{
+    for (GameCard* card : std::as_const(cards)) {
+        cardsBox->layout()->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    cards.clear();
+
+    QList<GameEntry> entries = app.library().entries();
+    std::stable_sort(entries.begin(), entries.end(), [](const GameEntry& a, const GameEntry& b) {
+        return a.identity.verdict == DiscVerdict::Supported && b.identity.verdict != DiscVerdict::Supported;
+    });
+    for (const GameEntry& entry : std::as_const(entries)) {
+        auto* card = new GameCard(app, entry.path, cardsBox);
+        card->setObjectName(QStringLiteral("card_%1").arg(cards.size()));
+        const QString path = entry.path;
+        connect(card, &GameCard::actionRequested, this, [this, path] { Q_EMIT actionRequested(path); });
+        connect(card, &GameCard::removeRequested, this, [this, path] { app.library().remove(path); });
+        cardsBox->layout()->addWidget(card);
+        cards.append(card);
+    }
+    if (cards.isEmpty())
+        emptyState->setTone(EmptyState::Normal);
+    emptyState->setVisible(cards.isEmpty());
+    cardsBox->setVisible(!cards.isEmpty());
+}
+
+void DiscList::refreshCards()
+{
+    for (GameCard* card : std::as_const(cards))
+        card->refresh();
+}
+
+void DiscList::showError(const QString& message)
+{
+    const ErrorTexts texts = splitErrorMessage(message);
+    emptyState->setTone(EmptyState::Error);
+    emptyState->setTexts(texts.title, texts.text);
+    emptyState->show();
+}
+
+void DiscList::setDropHover(bool value)
+{
+    dropHover = value;
+    update();
+}
+
+void DiscList::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    setDropHover(true);
+}
+
+void DiscList::dragLeaveEvent(QDragLeaveEvent*)
+{
+    setDropHover(false);
+}
+
+void DiscList::dropEvent(QDropEvent* event)
+{
+    setDropHover(false);
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const DiscIdentity identity = app.identifyDisc(url.toLocalFile());
+        switch (identity.verdict) {
+        case DiscVerdict::NotTheGame:
+        case DiscVerdict::NotADisc:
+        case DiscVerdict::Unreadable:
+            showError(identity.reason);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void DiscList::paintEvent(QPaintEvent*)
+{
+    if (!dropHover)
+        return;
+    const LauncherTheme& theme = LauncherTheme::instance();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme.color(LauncherTheme::Accent), 2, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 10, 10);
+    painter.setFont(theme.font(LauncherTheme::Heading));
+    painter.drawText(rect().adjusted(0, 0, 0, -32), Qt::AlignHCenter | Qt::AlignBottom,
+                     QStringLiteral("Drop the disc image to add it"));
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+namespace vrek::launcher {
+
+class EmptyState;
+class FlatButton;
+class GameCard;
+class LauncherApp;
+
+// The library's discs as cards, supported ones first; accepts dropped disc images.
+class DiscList : public QWidget {
+    Q_OBJECT
+
+public:
+    DiscList(LauncherApp& app, QWidget* parent = nullptr);
+
+    void rebuild();
+    void refreshCards();
+    void showError(const QString& message);
+
+    const QList<GameCard*>& cardList() const { return cards; }
+    EmptyState* empty() const { return emptyState; }
+    QWidget* cardsContainer() const { return cardsBox; }
+    bool isDropHovered() const { return dropHover; }
+
+Q_SIGNALS:
+    void actionRequested(const QString& isoPath);
+    void addRequested();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void setDropHover(bool value);
+
+    LauncherApp& app;
+    QWidget* cardsBox;
+    EmptyState* emptyState;
+    QList<GameCard*> cards;
+    FlatButton* addButton;
+    bool dropHover = false;
+};
+
+struct ErrorTexts {
+    QString title;
+    QString text;
+};
+// The first sentence becomes the title when the message has a ". " after its first
+// character; otherwise "That did not work" above the whole message.
+ErrorTexts splitErrorMessage(const QString& message);
+
+}  // namespace vrek::launcher

@@ -1,0 +1,87 @@
+#include "ui/empty_state.h"
+
+#include "ui/flat_button.h"
+#include "ui/launcher_theme.h"
+#include "ui/page_header.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vrek::launcher {
+
+EmptyState::EmptyState(const QString& title, const QString& text, const QString& primaryText,
+                       const QString& quietText, QWidget* parent)
+    : QWidget(parent),
+      titleLabel(new QLabel(title, this)),
+      textLabel(new QLabel(text, this)),
+      icon(new QWidget(this)),
+      primaryButton(new FlatButton(primaryText, FlatButton::Primary, this)),
+      quietButton(new FlatButton(quietText, FlatButton::Quiet, this))
+{
+    const LauncherTheme& theme = LauncherTheme::instance();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(96, 48, 96, 48);
+    layout->setSpacing(16);
+    icon->setFixedSize(64, 64);
+    titleLabel->setFont(theme.font(LauncherTheme::Heading));
+    titleLabel->setAlignment(Qt::AlignCenter);
+    titleLabel->setWordWrap(true);
+    textLabel->setFont(theme.font(LauncherTheme::Body));
+    textLabel->setAlignment(Qt::AlignCenter);
+    textLabel->setWordWrap(true);
+    primaryButton->setLarge(true);
+    quietButton->setVisible(!quietText.isEmpty());
+
+    layout->addStretch();
+    layout->addWidget(icon, 0, Qt::AlignHCenter);
+    layout->addWidget(titleLabel);
+    layout->addWidget(textLabel);
+    layout->addSpacing(8);
+    layout->addWidget(primaryButton, 0, Qt::AlignHCenter);
+    layout->addWidget(quietButton, 0, Qt::AlignHCenter);
+    layout->addStretch();
+
+    connect(primaryButton, &FlatButton::clicked, this, &EmptyState::primaryClicked);
+    connect(quietButton, &FlatButton::clicked, this, &EmptyState::quietClicked);
+    applyColors();
+    connect(&theme, &LauncherTheme::changed, this, [this] {
+        applyColors();
+        update();
+    });
+}
+
+void EmptyState::setTexts(const QString& title, const QString& text)
+{
+    titleLabel->setText(title);
+    textLabel->setText(text);
+}
+
+void EmptyState::setTone(int value)
+{
+    tone = value;
+    update();
+}
+
+void EmptyState::applyColors()
+{
+    titleLabel->setStyleSheet(colorStyle(LauncherTheme::Text));
+    textLabel->setStyleSheet(colorStyle(LauncherTheme::TextMuted));
+}
+
+void EmptyState::paintEvent(QPaintEvent*)
+{
+    const LauncherTheme& theme = LauncherTheme::instance();
+    const QColor color = theme.color(tone == Error ? LauncherTheme::Danger : LauncherTheme::TextFaint);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const QRectF place = icon->geometry();
+    painter.setPen(QPen(color, 2));
+    painter.drawEllipse(place.adjusted(2, 2, -2, -2));
+    painter.drawEllipse(place.center(), 10, 10);
+    painter.setPen(QPen(color, 1));
+    painter.drawEllipse(place.adjusted(14, 14, -14, -14));
+}
+
+}  // namespace vrek::launcher

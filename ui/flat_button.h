@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace vrek::launcher {
+
+// The launcher's only push button: flat, rounded, coloured by kind from the theme.
+class FlatButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    enum Kind { Primary = 0, Secondary = 1, Quiet = 2 };
+
+    FlatButton(const QString& text, int kind, QWidget* parent = nullptr);
+
+    int kindValue() const { return kind; }
+    bool isLarge() const { return large; }
+    bool isHovered() const { return hovered; }
+    void setKind(int value);
+    void setLarge(bool value);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Colors {
+        QColor fill;
+        QColor outline;
+        QColor text;
+    };
+    Colors colors() const;
+
+    int kind = Primary;
+    bool hovered = false;
+    bool large = false;
+};
+
+}  // namespace vrek::launcher

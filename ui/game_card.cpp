@@ -1,0 +1,305 @@
+#include "ui/game_card.h"
+
+#include "app/disc_state.h"
+#include "app/game_folder.h"
+#include "app/launcher_app.h"
+#include "description/game_description.h"
+#include "disc/disc_identity.h"
+#include "library/game_library.h"
+#include "library/game_process.h"
+#include "ui/flat_button.h"
+#include "ui/generated_artwork.h"
+#include "ui/launcher_theme.h"
+#include "ui/page_header.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vrek::launcher {
+
+namespace {
+
+using R = LauncherTheme::Role;
+constexpr int kArtworkSize = 132;
+
+const QString kSelectableText =
+    QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
+
+QLabel* makeLabel(LauncherTheme::FontRole font, bool wrap, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setFont(LauncherTheme::instance().font(font));
+    label->setWordWrap(wrap);
+    return label;
+}
+
+}  // namespace
+
+QString runningTimeText(qint64 seconds)
+{
+    if (seconds <= 59)
+        return QStringLiteral("%1 s").arg(seconds);
+    const qint64 minutes = (seconds % 3600) / 60;
+    const qint64 hours = seconds / 3600;
+    if (hours == 0)
+        return QStringLiteral("%1 min").arg(minutes);
+    return QStringLiteral("%1 h %2 min").arg(hours).arg(minutes);
+}
+
+GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
+    : QWidget(parent),
+      app(model),
+      isoPath(path),
+      titleLabel(makeLabel(LauncherTheme::Heading, false, this)),
+      summaryLabel(makeLabel(LauncherTheme::Body, false, this)),
+      badge(makeLabel(LauncherTheme::Caption, false, this)),
+      statusLabel(makeLabel(LauncherTheme::Body, true, this)),
+      noteLabel(makeLabel(LauncherTheme::Caption, true, this)),
+      actionButton(new FlatButton(QStringLiteral("Play"), FlatButton::Primary, this)),
+      actionRow(new QWidget(this)),
+      artwork(new GeneratedArtwork(model.description().name, model.description().id + path,
+                                   kArtworkSize, this)),
+      statusColor(R::TextMuted)
+{
+    const QString name = app.description().name;
+    setMinimumHeight(164);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("%1 card").arg(name));
+
+    titleLabel->setText(name);
+    badge->setText(QStringLiteral("Not supported yet"));
+    badge->setAccessibleName(QStringLiteral("Not supported yet"));
+    badge->hide();
+    actionButton->setLarge(true);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(8);
+    titleRow->addWidget(titleLabel);
+    titleRow->addWidget(badge);
+    titleRow->addStretch();
+
+    auto* buttons = new QHBoxLayout(actionRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    buttons->addWidget(actionButton);
+
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addLayout(titleRow);
+    column->addWidget(summaryLabel);
+    column->addWidget(statusLabel);
+    column->addWidget(noteLabel);
+    column->addStretch();
+    column->addWidget(actionRow);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    layout->addWidget(artwork, 0, Qt::AlignTop);
+    layout->addLayout(column, 1);
+
+    connect(actionButton, &FlatButton::clicked, this, &GameCard::actionRequested);
+    connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [this] {
+        applyColors();
+        update();
+    });
+    refresh();
+}
+
+GameCard::Status GameCard::statusFor(int state) const
+{
+    const auto build = QStringLiteral("Build the game");
+    const auto setUp = QStringLiteral("Set up\u2026");
+    switch (static_cast<DiscState>(state)) {
+    case DiscState::NotPrepared:
+        if (selectable)
+            return {kSelectableText, R::TextMuted, build, FlatButton::Primary};
+        if (app.isPreparing())
+            return {QStringLiteral("Preparing your game\u2026"), R::TextMuted, build, FlatButton::Primary};
+        if (app.gameFolder().readPrepared().exists)
+            return {QStringLiteral("Made by an older version of the launcher. Build it again to play "
+                                   "with this one."),
+                    R::Warning, build, FlatButton::Primary};
+        return {QStringLiteral("Not built yet. Building reads your disc and makes the game for this "
+                               "computer; it takes a minute or two, once."),
+                R::TextMuted, build, FlatButton::Primary};
+    case DiscState::Ready:
+        return {QStringLiteral("Ready to play."), R::Success, QStringLiteral("Play"), FlatButton::Primary};
+    case DiscState::Playing:
+        return {QStringLiteral("Playing\u2026 %1").arg(runningTimeText(app.process().elapsedSeconds())),
+                R::TextMuted, QStringLiteral("Playing\u2026"), FlatButton::Primary};
+    case DiscState::Missing:
+        return {QStringLiteral("The disc image is no longer at this path."), R::Danger,
+                QStringLiteral("Remove"), FlatButton::Secondary};
+    case DiscState::CannotPrepare: {
+        const auto entry = app.library().find(isoPath);
+        return {entry ? entry->identity.reason : QString(), R::Warning, actionButton->text(),
+                actionButton->kindValue()};
+    }
+    case DiscState::NoGameFolder:
+        if (selectable)
+            return {kSelectableText, R::TextMuted, setUp, FlatButton::Primary};
+        return {QStringLiteral("Choose where the game should live, then build it."), R::TextMuted, setUp,
+                FlatButton::Primary};
+    }
+    return {};
+}
+
+QString GameCard::noteText(int state) const
+{
+    const auto entry = app.library().find(isoPath);
+    if (!entry)
+        return {};
+    if (static_cast<DiscState>(state) == DiscState::CannotPrepare)
+        return QStringLiteral("%1 GB").arg(double(entry->size) / double(1LL << 30), 0, 'f', 2);
+    QStringList parts{lastPlayedText(entry->lastPlayed, QDateTime::currentDateTime())};
+    if (entry->playtimeSeconds > 0)
+        parts << playtimeText(entry->playtimeSeconds);
+    const PreparedRecord record = app.gameFolder().readPrepared();
+    if (record.exists && record.when.isValid())
+        parts << QStringLiteral("Prepared %1").arg(record.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+void GameCard::refresh()
+{
+    const auto entry = app.library().find(isoPath);
+    if (!entry)
+        return;
+    summaryLabel->setText(discSummary(entry->identity));
+    const DiscState state = app.discState(isoPath);
+    badge->setVisible(state == DiscState::CannotPrepare);
+    actionButton->setVisible(!selectable && state != DiscState::CannotPrepare);
+
+    const Status status = statusFor(int(state));
+    actionButton->setText(status.button);
+    actionButton->setKind(status.kind);
+    actionButton->setAccessibleName(status.button);
+    actionButton->updateGeometry();
+    switch (state) {
+    case DiscState::NotPrepared:
+        actionButton->setEnabled(!app.isPreparing());
+        break;
+    case DiscState::Ready:
+    case DiscState::Missing:
+    case DiscState::NoGameFolder:
+        actionButton->setEnabled(true);
+        break;
+    case DiscState::Playing:
+        actionButton->setEnabled(false);
+        break;
+    case DiscState::CannotPrepare:
+        break;
+    }
+    statusLabel->setText(status.text);
+    statusColor = status.color;
+    noteLabel->setText(noteText(int(state)));
+    applyColors();
+}
+
+void GameCard::applyColors()
+{
+    const LauncherTheme& theme = LauncherTheme::instance();
+    titleLabel->setStyleSheet(colorStyle(R::Text));
+    summaryLabel->setStyleSheet(colorStyle(R::TextMuted));
+    noteLabel->setStyleSheet(colorStyle(R::TextMuted));
+    // Kept with the card so that a change of scheme recolours the state line too.
+    statusLabel->setStyleSheet(colorStyle(statusColor));
+    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
+                             .arg(theme.colorName(R::Warning),
+                                  theme.isDark() ? QStringLiteral("#3A3220") : QStringLiteral("#FBF1DC")));
+}
+
+bool GameCard::isUsable() const
+{
+    const auto entry = app.library().find(isoPath);
+    return entry && entry->identity.verdict == DiscVerdict::Supported;
+}
+
+void GameCard::setSelectable(bool value)
+{
+    selectable = value;
+    actionRow->setVisible(!selectable);
+    setCursor(selectable && isUsable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    refresh();
+}
+
+void GameCard::setSelected(bool value)
+{
+    selected = value;
+    update();
+}
+
+void GameCard::paintEvent(QPaintEvent*)
+{
+    const LauncherTheme& theme = LauncherTheme::instance();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool ring = selectable && selected;
+    QColor fill = theme.color(R::Surface);
+    if (hovered && !(selectable && !isUsable()))
+        fill = theme.color(R::SurfaceRaised);
+    painter.setPen(ring ? QPen(theme.color(R::Accent), 2) : QPen(theme.color(R::Border), 1));
+    painter.setBrush(fill);
+    const qreal inset = ring ? 1 : 0.5;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 10, 10);
+    if (selectable && hasFocus()) {
+        painter.setPen(QPen(theme.color(R::Accent), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 8, 8);
+    }
+}
+
+void GameCard::enterEvent(QEnterEvent* event)
+{
+    hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void GameCard::leaveEvent(QEvent* event)
+{
+    hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void GameCard::mousePressEvent(QMouseEvent* event)
+{
+    if (!selectable || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    if (isUsable())
+        Q_EMIT selectRequested();
+}
+
+void GameCard::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (selectable && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        if (isUsable())
+            Q_EMIT selectRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void GameCard::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    QAction* remove = menu.addAction(QStringLiteral("Remove from the list"));
+    if (menu.exec(event->globalPos()) == remove)
+        Q_EMIT removeRequested();
+}
+
+}  // namespace vrek::launcher

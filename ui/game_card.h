@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace vrek::launcher {
+
+class FlatButton;
+class GeneratedArtwork;
+class LauncherApp;
+
+// One library disc: its picture, summary, state in words and the one action it offers.
+// In its selectable form (the setup page) the action row is hidden and the card is picked
+// by click or key.
+class GameCard : public QWidget {
+    Q_OBJECT
+
+public:
+    GameCard(LauncherApp& app, const QString& isoPath, QWidget* parent = nullptr);
+
+    void refresh();
+    void setSelectable(bool value);
+    void setSelected(bool value);
+
+    QString path() const { return isoPath; }
+    bool isSelectable() const { return selectable; }
+    bool isSelected() const { return selected; }
+    QLabel* status() const { return statusLabel; }
+    QLabel* summary() const { return summaryLabel; }
+    QLabel* note() const { return noteLabel; }
+    QLabel* notSupportedBadge() const { return badge; }
+    FlatButton* action() const { return actionButton; }
+
+Q_SIGNALS:
+    void actionRequested();
+    void selectRequested();
+    void removeRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    struct Status {
+        QString text;
+        int color;
+        QString button;
+        int kind;
+    };
+    Status statusFor(int state) const;
+    QString noteText(int state) const;
+    bool isUsable() const;
+    void applyColors();
+
+    LauncherApp& app;
+    QString isoPath;
+    QLabel* titleLabel;
+    QLabel* summaryLabel;
+    QLabel* badge;
+    QLabel* statusLabel;
+    QLabel* noteLabel;
+    FlatButton* actionButton;
+    QWidget* actionRow;
+    GeneratedArtwork* artwork;
+    int statusColor;
+    bool hovered = false;
+    bool selectable = false;
+    bool selected = false;
+};
+
+// "%1 s", "%1 min" or "%1 h %2 min" for the time a running game has been played.
+QString runningTimeText(qint64 seconds);
+
+}  // namespace vrek::launcher

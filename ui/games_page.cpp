@@ -1,0 +1,76 @@
+#include "ui/games_page.h"
+
+#include "app/disc_state.h"
+#include "app/launcher_app.h"
+#include "library/game_library.h"
+#include "library/game_process.h"
+#include "ui/disc_list.h"
+#include "ui/page_header.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vrek::launcher {
+
+GamesPage::GamesPage(LauncherApp& model, QWidget* parent) : QWidget(parent), app(model)
+{
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(32, 0, 32, 32);
+    column->setSpacing(16);
+    column->addWidget(new PageHeader(
+        QStringLiteral("Games"),
+        QStringLiteral("The disc images you added, recognised by what is on the disc, never by the file name."),
+        body));
+    discList = new DiscList(app, body);
+    discList->setObjectName(QStringLiteral("games_discs"));
+    column->addWidget(discList);
+    column->addStretch();
+    scroll->setWidget(body);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    connect(discList, &DiscList::actionRequested, this, &GamesPage::act);
+    connect(discList, &DiscList::addRequested, this, [this] { Q_EMIT setupRequested(QString()); });
+
+    // The playing time counts up on the cards; an idle window runs no timer at all.
+    tick.setInterval(1000);
+    connect(&tick, &QTimer::timeout, this, [this] {
+        if (app.process().isRunning())
+            discList->refreshCards();
+    });
+    connect(&app.process(), &GameProcess::started, &tick, qOverload<>(&QTimer::start));
+    connect(&app.process(), &GameProcess::finished, &tick, &QTimer::stop);
+    if (app.process().isRunning())
+        tick.start();
+}
+
+void GamesPage::act(const QString& isoPath)
+{
+    switch (app.discState(isoPath)) {
+    case DiscState::NotPrepared:
+    case DiscState::NoGameFolder:
+        app.setCurrentDisc(isoPath);
+        Q_EMIT setupRequested(isoPath);
+        break;
+    case DiscState::Ready: {
+        QString message;
+        if (!app.play(isoPath, &message))
+            discList->showError(message);
+        break;
+    }
+    case DiscState::Missing:
+        app.library().remove(isoPath);
+        break;
+    case DiscState::Playing:
+    case DiscState::CannotPrepare:
+        break;
+    }
+}
+
+}  // namespace vrek::launcher

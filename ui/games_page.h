@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+namespace vrek::launcher {
+
+class DiscList;
+class LauncherApp;
+
+// The first page: the discs the player added, each with its one action.
+class GamesPage : public QWidget {
+    Q_OBJECT
+
+public:
+    GamesPage(LauncherApp& app, QWidget* parent = nullptr);
+
+    DiscList* discs() const { return discList; }
+    bool isTicking() const { return tick.isActive(); }
+
+Q_SIGNALS:
+    // An empty path asks for a new disc.
+    void setupRequested(const QString& isoPath);
+
+private:
+    void act(const QString& isoPath);
+
+    LauncherApp& app;
+    DiscList* discList;
+    QTimer tick;
+};
+
+}  // namespace vrek::launcher

@@ -1,0 +1,200 @@
+#include "ui/main_window.h"
+
+#include "app/game_folder.h"
+#include "app/launcher_app.h"
+#include "app/launcher_data.h"
+#include "description/game_description.h"
+#include "library/game_process.h"
+#include "ui/about_page.h"
+#include "ui/apply_theme.h"
+#include "ui/details_sheet.h"
+#include "ui/file_helpers.h"
+#include "ui/games_page.h"
+#include "ui/launcher_theme.h"
+#include "ui/save_states_page.h"
+#include "ui/settings_page.h"
+#include "ui/setup_page.h"
+#include "ui/sidebar.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QStackedWidget>
+
+namespace vrek::launcher {
+
+namespace {
+
+constexpr int kMinWidth = 1024;
+constexpr int kMinHeight = 640;
+
+QHBoxLayout* flatRow(QWidget* owner)
+{
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return layout;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent), app(model)
+{
+    setWindowTitle(app.description().name);
+    setMinimumSize(kMinWidth, kMinHeight);
+
+    auto* central = new QWidget(this);
+    rootStack = new QStackedWidget(central);
+    flatRow(central)->addWidget(rootStack);
+    setCentralWidget(central);
+    detailsSheet = new DetailsSheet(central);
+
+    shell = new QWidget(rootStack);
+    auto* shellLayout = flatRow(shell);
+    shellLayout->setSpacing(0);
+
+    sidebar = new Sidebar(app.description().name, versionLine(),
+                          {QStringLiteral("Games"), QStringLiteral("Save States"), QStringLiteral("Settings"),
+                           QStringLiteral("About")},
+                          shell);
+    sidebar->setFolder(sidebarFolder());
+
+    content = new QWidget(shell);
+    pageStack = new QStackedWidget(content);
+    flatRow(content)->addWidget(pageStack);
+    gamesPage = new GamesPage(app, pageStack);
+    saveStatesPage = new SaveStatesPage(app, pageStack);
+    settingsPage = new SettingsPage(app, pageStack);
+    aboutPage = new AboutPage(app, *detailsSheet, pageStack);
+    for (QWidget* page : {static_cast<QWidget*>(gamesPage), static_cast<QWidget*>(saveStatesPage),
+                          static_cast<QWidget*>(settingsPage), static_cast<QWidget*>(aboutPage)})
+        pageStack->addWidget(page);
+
+    shellLayout->addWidget(sidebar, 0);
+    shellLayout->addWidget(content, 1);
+
+    setupPage = new SetupPage(app, *detailsSheet, rootStack);
+    rootStack->addWidget(setupPage);
+    rootStack->addWidget(shell);
+
+    connect(sidebar, &Sidebar::selected, this, &MainWindow::showPage);
+    connect(sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
+    connect(&app, &LauncherApp::foldersChanged, this, [this] { sidebar->setFolder(sidebarFolder()); });
+    connect(setupPage, &SetupPage::completed, this, &MainWindow::leaveSetup);
+    connect(gamesPage, &GamesPage::setupRequested, this, &MainWindow::showSetup);
+    connect(settingsPage, &SettingsPage::folderRequested, this, [this] { showSetup(app.currentDisc()); });
+    connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [] { applyTheme(); });
+    addShortcuts();
+
+    restoreGeometry();
+    rootStack->setCurrentWidget(shell);
+}
+
+QString MainWindow::versionLine() const
+{
+    QString line = QStringLiteral("Launcher %1").arg(LauncherApp::launcherVersion());
+    const QString engine = LauncherApp::engineBuildId();
+    if (!engine.isEmpty())
+        line += QStringLiteral(" \u00b7 engine %1").arg(engine.left(7));
+    return line;
+}
+
+QString MainWindow::sidebarFolder() const
+{
+    return app.gameFolder().hasFolder() ? app.gameFolder().folder() : app.data().folder();
+}
+
+void MainWindow::addShortcuts()
+{
+    for (int page = 0; page < PageCount; ++page) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(page + 1)));
+        connect(action, &QAction::triggered, this, [this, page] {
+            if (!isSetupShown())
+                showPage(page);
+        });
+        addAction(action);
+    }
+    auto* screenshot = new QAction(QStringLiteral("Save a screenshot"), this);
+    screenshot->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+    connect(screenshot, &QAction::triggered, this, [this] { saveScreenshot(QString()); });
+    addAction(screenshot);
+}
+
+void MainWindow::restoreGeometry()
+{
+    const WindowState state = app.data().windowState();
+    resize(qMax(state.width, kMinWidth), qMax(state.height, kMinHeight));
+    showPage(qBound(0, state.page, PageCount - 1));
+}
+
+void MainWindow::showPage(int index)
+{
+    pageStack->setCurrentIndex(index);
+    sidebar->setCurrentIndex(index);
+    if (index == Settings)
+        settingsPage->reload();
+    else if (index == SaveStates)
+        saveStatesPage->refresh();
+}
+
+int MainWindow::currentPage() const
+{
+    return pageStack->currentIndex();
+}
+
+bool MainWindow::isSetupShown() const
+{
+    return rootStack->currentWidget() == setupPage;
+}
+
+void MainWindow::showSetup(const QString& isoPath)
+{
+    setupPage->open(isoPath);
+    rootStack->setCurrentWidget(setupPage);
+}
+
+bool MainWindow::showSetupIfNotReady()
+{
+    if (app.isCurrentDiscReady())
+        return false;
+    showSetup(app.currentDisc());
+    return true;
+}
+
+void MainWindow::leaveSetup()
+{
+    rootStack->setCurrentWidget(shell);
+    showPage(pageStack->currentIndex());
+}
+
+QString MainWindow::saveScreenshot(const QString& path)
+{
+    QString target = path;
+    if (target.isEmpty()) {
+        const QString logs = app.data().logsFolder();
+        QDir().mkpath(logs);
+        target = logs + QStringLiteral("/screenshot-") +
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                 QStringLiteral(".png");
+    }
+    grab(rect()).save(target, "PNG");
+    return target;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    WindowState state;
+    state.width = width();
+    state.height = height();
+    state.page = pageStack->currentIndex();
+    app.data().setWindowState(state);
+    app.data().save();
+    if (app.process().isRunning())
+        app.process().stop();
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace vrek::launcher

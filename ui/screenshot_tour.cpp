@@ -1,0 +1,48 @@
+#include "ui/screenshot_tour.h"
+
+#include "ui/details_sheet.h"
+#include "ui/main_window.h"
+#include "ui/sheet_overlay.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+
+namespace vrek::launcher {
+
+namespace {
+
+void takeTour(MainWindow& window, const QString& folder)
+{
+    QDir().mkpath(folder);
+    const char* names[] = {"games", "save-states", "settings", "about"};
+    auto shoot = [&](const QString& name) {
+        QCoreApplication::processEvents();
+        window.saveScreenshot(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    };
+    for (int page = 0; page < MainWindow::PageCount; ++page) {
+        window.showPage(page);
+        shoot(QString::fromLatin1(names[page]));
+    }
+    window.showPage(MainWindow::Games);
+    window.details()->showText(QStringLiteral("[    0.00] $ curl --fail --location release-index.json\n"
+                                              "[    1.25] unpacked compiler\n[    9.80] linked korvane\n"));
+    shoot(QStringLiteral("details"));
+    window.details()->sheet()->close();
+    window.showSetup(QString());
+    shoot(QStringLiteral("setup"));
+    QCoreApplication::quit();
+}
+
+}  // namespace
+
+bool startScreenshotTourIfAsked(MainWindow& window)
+{
+    const QString folder = qEnvironmentVariable("VREK_LAUNCHER_SCREENSHOTS");
+    if (folder.isEmpty())
+        return false;
+    QTimer::singleShot(0, &window, [&window, folder] { takeTour(window, folder); });
+    return true;
+}
+
+}  // namespace vrek::launcher

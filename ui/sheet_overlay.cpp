@@ -1,0 +1,135 @@
+#include "ui/sheet_overlay.h"
+
+#include "ui/flat_button.h"
+#include "ui/launcher_theme.h"
+#include "ui/page_header.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vrek::launcher {
+
+SheetOverlay::SheetOverlay(const QString& title, QWidget* contentWidget, QWidget* coveredWidget)
+    : QWidget(coveredWidget),
+      covered(coveredWidget),
+      panel(new QWidget(this)),
+      titleLabel(new QLabel(title, panel)),
+      content(contentWidget),
+      buttonRow(new QHBoxLayout)
+{
+    const LauncherTheme& theme = LauncherTheme::instance();
+    hide();
+    setFocusPolicy(Qt::StrongFocus);
+    covered->installEventFilter(this);
+
+    panel->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(16);
+    titleLabel->setFont(theme.font(LauncherTheme::Heading));
+    titleLabel->setAccessibleName(title);
+    layout->addWidget(titleLabel);
+    content->setParent(panel);
+    layout->addWidget(content, 1);
+    buttonRow->setSpacing(8);
+    buttonRow->addStretch();
+    layout->addLayout(buttonRow);
+
+    auto applyColors = [this] { titleLabel->setStyleSheet(colorStyle(LauncherTheme::Text)); };
+    applyColors();
+    connect(&theme, &LauncherTheme::changed, this, applyColors);
+    connect(&theme, &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void SheetOverlay::addButton(FlatButton* button)
+{
+    button->setParent(panel);
+    buttonRow->addWidget(button);
+}
+
+void SheetOverlay::setEscapeButton(FlatButton* button)
+{
+    escapeButton = button;
+}
+
+void SheetOverlay::setPanelWidth(int width)
+{
+    panelWidth = width;
+    placePanel();
+}
+
+void SheetOverlay::open()
+{
+    resize(covered->size());
+    placePanel();
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void SheetOverlay::close()
+{
+    hide();
+    Q_EMIT closed();
+}
+
+void SheetOverlay::placePanel()
+{
+    const int w = qMin(panelWidth, width() - 64);
+    const int h = qMin(panel->sizeHint().height(), height() - 64);
+    const int x = (width() - w) / 2;
+    const int y = qMax((height() - h) / 2, 32);
+    panel->setGeometry(x, y, w, h);
+}
+
+bool SheetOverlay::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == covered && event->type() == QEvent::Resize && isVisible()) {
+        resize(covered->size());
+        placePanel();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SheetOverlay::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placePanel();
+}
+
+void SheetOverlay::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (escapeButton && escapeButton->isEnabled())
+            escapeButton->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The backdrop swallows clicks so the covered page stays out of reach while the sheet is up.
+void SheetOverlay::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void SheetOverlay::paintEvent(QPaintEvent*)
+{
+    const LauncherTheme& theme = LauncherTheme::instance();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor scrim = theme.isDark() ? QColor(Qt::black) : QColor(20, 22, 26);
+    scrim.setAlphaF(0.4);
+    painter.fillRect(rect(), scrim);
+    painter.setPen(QPen(theme.color(LauncherTheme::Border), 1));
+    painter.setBrush(theme.color(LauncherTheme::Surface));
+    painter.drawRoundedRect(QRectF(panel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+}
+
+}  // namespace vrek::launcher

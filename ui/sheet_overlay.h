@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace vrek::launcher {
+
+class FlatButton;
+
+// A modal sheet: a panel drawn over the covered widget on a dimmed backdrop.
+class SheetOverlay : public QWidget {
+    Q_OBJECT
+
+public:
+    SheetOverlay(const QString& title, QWidget* content, QWidget* covered);
+
+    void addButton(FlatButton* button);
+    void setEscapeButton(FlatButton* button);
+    void setPanelWidth(int width);
+    void open();
+    void close();
+
+    QWidget* panelWidget() const { return panel; }
+    QLabel* title() const { return titleLabel; }
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void placePanel();
+
+    QWidget* covered;
+    QWidget* panel;
+    QLabel* titleLabel;
+    QWidget* content;
+    QHBoxLayout* buttonRow;
+    QPointer<FlatButton> escapeButton;
+    int panelWidth = 640;
+};
+
+}  // namespace vrek::launcher

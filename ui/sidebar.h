@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+namespace vrek::launcher {
+
+class FlatButton;
+
+// The page list on the left of the window, with the game's name, the versions and the
+// game folder.
+class Sidebar : public QWidget {
+    Q_OBJECT
+
+public:
+    Sidebar(const QString& title, const QString& versionLine, const QStringList& pages,
+            QWidget* parent = nullptr);
+
+    void setCurrentIndex(int index);
+    void setFolder(const QString& path);
+    int currentIndex() const { return current; }
+    int hoveredIndex() const { return hovered; }
+    QString folderPath() const { return folder; }
+    QString folderLine() const;
+    // The page whose item holds the point, or -1.
+    int itemAt(const QPoint& point) const;
+    QRect itemRect(int index) const;
+    FlatButton* open() const { return openButton; }
+
+Q_SIGNALS:
+    void selected(int index);
+    void openRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void select(int index);
+    void paintItems(QPainter& painter) const;
+
+    QString title;
+    QString versionLine;
+    QString folder;
+    QStringList pages;
+    int current = 0;
+    int hovered = -1;
+    FlatButton* openButton;
+};
+
+}  // namespace vrek::launcher
