@@ -41,6 +41,9 @@ Q_SIGNALS:
     void finished(const QString& binaryPath);
 };
 
+// The program a target's build produces: its binary, else the description's binary_name.
+QString targetBinaryName(const GameDescription& description, const QString& target);
+
 // Chosen once per run: the fake runner when VREK_LAUNCHER_FAKE_PREPARE is set, a shipped
 // game beside the launcher when there is one, else the in-process pipeline.
 // The description may be null; the runner is owned by parent.

@@ -1,0 +1,352 @@
+#include "app/launcher_app.h"
+
+#include "app/game_folder.h"
+#include "app/launcher_data.h"
+#include "description/game_description.h"
+#include "description/platform.h"
+#include "description/settings_file.h"
+#include "disc/disc_identity.h"
+#include "library/game_library.h"
+#include "library/game_process.h"
+#include "runners/prepare_runner.h"
+#include "runners/shipped_game_runner.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vrek::launcher {
+
+namespace {
+
+const char* const kCurrentDiscKey = "current_disc";
+
+bool isUsableDisc(const GameEntry& entry)
+{
+    return entry.identity.verdict == DiscVerdict::Supported && QFileInfo::exists(entry.path);
+}
+
+// The engine line's id in one BUILD-ID file; empty when it cannot be read or has none.
+QString engineIdInFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        if (!line.startsWith(QLatin1String("engine")))
+            continue;
+        const int space = line.indexOf(QLatin1Char(' '));
+        const QString id = space < 0 ? QString() : line.mid(space + 1).simplified();
+        return id.left(12);
+    }
+    return {};
+}
+
+}  // namespace
+
+LauncherApp::LauncherApp(QObject* parent) : QObject(parent) {}
+
+// Children (runner, process, library) go before the data and description they refer to.
+LauncherApp::~LauncherApp()
+{
+    delete m_process;
+    delete m_runner;
+    delete m_library;
+}
+
+void LauncherApp::load(const GameDescription& description)
+{
+    m_description = std::make_unique<GameDescription>(description);
+    m_data = std::make_unique<LauncherData>(m_description->app_data_folder);
+    m_data->ensureFolders();
+    m_library = new GameLibrary(*m_data, this);
+    m_gameFolder = std::make_unique<GameFolder>(*m_data, *m_description);
+    m_runner = choosePrepareRunner(m_description.get(), this);
+    m_process = new GameProcess(*m_description, this);
+
+    const QString envFolder = qEnvironmentVariable("VREK_LAUNCHER_GAME_FOLDER");
+    if (!envFolder.isEmpty() && !m_gameFolder->hasFolder())
+        m_gameFolder->setFolder(envFolder);
+    refreshSettingsPath();
+
+    connect(m_runner, &PrepareRunner::finished, this, &LauncherApp::onRunnerFinished);
+    connect(m_runner, &PrepareRunner::failed, this, &LauncherApp::onRunnerFailed);
+    connect(m_process, &GameProcess::finished, this, &LauncherApp::onProcessFinished);
+    connect(m_library, &GameLibrary::changed, this, &LauncherApp::stateChanged);
+}
+
+DiscIdentity LauncherApp::identifyDisc(const QString& imagePath)
+{
+    const DiscIdentity identity = identifyDiscImage(*m_description, imagePath);
+    m_library->add(identity);  // refuses the verdicts that are not this game
+    return identity;
+}
+
+QString LauncherApp::currentDisc() const
+{
+    const QString stored = m_data->value(QLatin1String(kCurrentDiscKey)).toString();
+    if (!stored.isEmpty()) {
+        const std::optional<GameEntry> entry = m_library->find(stored);
+        if (entry && isUsableDisc(*entry))
+            return stored;
+    }
+    for (const GameEntry& entry : m_library->entries()) {
+        if (isUsableDisc(entry))
+            return entry.path;
+    }
+    return {};
+}
+
+void LauncherApp::setCurrentDisc(const QString& imagePath)
+{
+    m_data->insert(QLatin1String(kCurrentDiscKey), imagePath);
+    m_data->save();
+    Q_EMIT stateChanged();
+}
+
+bool LauncherApp::isCurrentDiscReady() const
+{
+    if (!m_gameFolder->hasFolder())
+        return false;
+    const QString disc = currentDisc();
+    if (disc.isEmpty())
+        return false;
+    const std::optional<GameEntry> entry = m_library->find(disc);
+    return entry && m_gameFolder->isPreparedFor(entry->identity.sha256, launcherVersion());
+}
+
+DiscState LauncherApp::discState(const QString& imagePath) const
+{
+    const std::optional<GameEntry> entry = m_library->find(imagePath);
+    if (!entry || !QFileInfo::exists(imagePath))
+        return DiscState::Missing;
+    if (entry->identity.verdict != DiscVerdict::Supported)
+        return DiscState::CannotPrepare;
+    if (m_process->isRunning() && m_process->isoPath() == imagePath)
+        return DiscState::Playing;
+    if (!m_gameFolder->hasFolder())
+        return DiscState::NoGameFolder;
+    return m_gameFolder->isPreparedFor(entry->identity.sha256, launcherVersion())
+               ? DiscState::Ready
+               : DiscState::NotPrepared;
+}
+
+bool LauncherApp::canPrepare(const QString& imagePath, QString* message) const
+{
+    auto refuse = [message](const QString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    const std::optional<GameEntry> entry =
+        imagePath.isEmpty() ? std::nullopt : m_library->find(imagePath);
+    if (!entry)
+        return refuse(QStringLiteral("Choose your disc image first."));
+    if (!QFileInfo::exists(imagePath))
+        return refuse(QStringLiteral("The disc image is no longer where it was."));
+    if (entry->identity.verdict != DiscVerdict::Supported)
+        return refuse(entry->identity.reason);
+    if (m_runner->isBusy())
+        return refuse(QStringLiteral("The game is already being prepared."));
+    return true;
+}
+
+bool LauncherApp::prepare(const QString& imagePath, const QString& target, QString* message)
+{
+    auto refuse = [message](const QString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    const std::optional<GameEntry> entry = m_library->find(imagePath);
+    if (!entry || entry->identity.verdict != DiscVerdict::Supported)
+        return refuse(QStringLiteral("This disc image cannot be prepared."));
+    if (!m_gameFolder->hasFolder())
+        return refuse(QStringLiteral("Choose where the game should live first."));
+    if (m_runner->isBusy())
+        return refuse(QStringLiteral("The game is already being prepared."));
+
+    m_choicesSnapshot = m_gameFolder->resolvedChoices();
+    QString folderError;
+    if (!m_gameFolder->writeSubfolderKeys(&folderError) || !m_gameFolder->makeFolders(&folderError))
+        return refuse(folderError);
+
+    const QString chosenTarget = target.isEmpty() ? targetName() : target;
+    PrepareJob job;
+    job.discImage = imagePath;
+    job.discSha256 = entry->identity.sha256;
+    job.gameFolder = m_gameFolder->folder();
+    job.cacheFolder = m_gameFolder->subfolderPath(QStringLiteral("cache"));
+    job.target = chosenTarget;
+    job.binaryName = targetBinaryName(*m_description, chosenTarget);
+    job.logPath = m_data->logFilePath(QStringLiteral("prepare"));
+    job.dataFolder = m_data->folder();
+
+    QString runnerError;
+    if (!m_runner->start(job, &runnerError))
+        return refuse(runnerError);
+
+    m_preparingIso = imagePath;
+    m_preparingTarget = chosenTarget;
+    m_preparingSha = entry->identity.sha256;
+    setCurrentDisc(imagePath);  // emits stateChanged
+    return true;
+}
+
+bool LauncherApp::isPreparing() const
+{
+    return m_runner->isBusy();
+}
+
+bool LauncherApp::play(const QString& imagePath, QString* message, const QString& saveStatePath)
+{
+    auto refuse = [message](const QString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    if (m_process->isRunning())
+        return refuse(QStringLiteral("The game is already running."));
+    const PreparedRecord record = m_gameFolder->readPrepared();
+    if (!record.exists)
+        return refuse(QStringLiteral("The game has not been prepared yet."));
+    const QString binary = GameFolder::resolveBinary(record.binary);
+    m_gameFolder->makeFolders();
+    const QString log = m_data->logFilePath(QStringLiteral("play"));
+    const QStringList arguments = m_gameFolder->runArguments(imagePath, saveStatePath);
+    QString processError;
+    if (!m_process->start(binary, imagePath, arguments, log, &processError))
+        return refuse(processError);
+
+    setCurrentDisc(imagePath);
+    m_playingIso = imagePath;
+    m_library->markPlayed(imagePath);
+    Q_EMIT stateChanged();
+    return true;
+}
+
+bool LauncherApp::reprepareIfOutdated()
+{
+    if (!qobject_cast<ShippedGameRunner*>(m_runner))
+        return false;
+    if (m_runner->isBusy() || m_process->isRunning())
+        return false;
+    const PreparedRecord record = m_gameFolder->readPrepared();
+    if (!record.exists || !m_gameFolder->hasFolder()
+        || m_gameFolder->isPreparedFor(record.discSha256, launcherVersion()))
+        return false;
+    const std::optional<GameEntry> entry = m_library->find(record.disc);
+    if (!entry || !QFileInfo::exists(entry->path)
+        || entry->identity.verdict != DiscVerdict::Supported
+        || entry->identity.sha256 != record.discSha256)
+        return false;
+    return prepare(record.disc, record.target);
+}
+
+void LauncherApp::setGameFolder(const QString& folder, bool exact)
+{
+    m_gameFolder->setFolder(exact ? folder : m_gameFolder->normalizeFolder(folder));
+    refreshSettingsPath();
+    Q_EMIT foldersChanged();
+    Q_EMIT stateChanged();
+}
+
+void LauncherApp::setSubfolder(const QString& id, const QString& folder)
+{
+    m_gameFolder->setChoice(id, folder);
+    const QString key = m_gameFolder->subfolderKey(id);
+    if (!key.isEmpty() && m_gameFolder->hasFolder())
+        Q_EMIT settingsChanged(key);
+    Q_EMIT foldersChanged();
+}
+
+QString LauncherApp::setting(const QString& key) const
+{
+    if (!m_settingsPath.isEmpty()) {
+        const QString value = readSettingValue(m_settingsPath, key);
+        if (!value.isEmpty())
+            return value;
+    }
+    for (const SettingRowSpec& row : m_description->allSettingRows()) {
+        if (row.key == key)
+            return row.default_;
+    }
+    return {};
+}
+
+bool LauncherApp::setSetting(const QString& key, const QString& value, QString* message)
+{
+    if (!m_gameFolder->hasFolder() || m_settingsPath.isEmpty()) {
+        if (message)
+            *message = QStringLiteral("Choose where the game lives first.");
+        return false;
+    }
+    if (!writeSettingValue(m_settingsPath, key, value, message))
+        return false;
+    Q_EMIT settingsChanged(key);
+    return true;
+}
+
+QString LauncherApp::launcherVersion()
+{
+    return QStringLiteral(VREK_LAUNCHER_VERSION);
+}
+
+QString LauncherApp::engineBuildId()
+{
+    return engineBuildIdIn(QCoreApplication::applicationDirPath());
+}
+
+QString LauncherApp::engineBuildIdIn(const QString& applicationFolder)
+{
+    for (const char* relative : {"/../Resources/BUILD-ID", "/BUILD-ID"}) {
+        const QString id = engineIdInFile(applicationFolder + QLatin1String(relative));
+        if (!id.isEmpty())
+            return id;
+    }
+    return {};
+}
+
+QString LauncherApp::targetName() const
+{
+    return currentTarget(*m_description);
+}
+
+void LauncherApp::refreshSettingsPath()
+{
+    m_settingsPath = m_gameFolder->hasFolder() ? m_gameFolder->settingsFilePath() : QString();
+}
+
+void LauncherApp::onRunnerFinished(const QString& binaryPath)
+{
+    m_gameFolder->applyChoices(m_choicesSnapshot);
+    PreparedRecord record;
+    record.discSha256 = m_preparingSha;
+    record.disc = m_preparingIso;
+    record.target = m_preparingTarget;
+    record.binary = binaryPath;
+    record.launcherVersion = launcherVersion();
+    record.when = QDateTime::currentDateTime();
+    m_gameFolder->writePrepared(record);
+    m_preparingIso.clear();
+    Q_EMIT prepared(binaryPath);
+    Q_EMIT stateChanged();
+}
+
+void LauncherApp::onRunnerFailed(const QString&, const QString&)
+{
+    m_preparingIso.clear();
+    Q_EMIT stateChanged();
+}
+
+void LauncherApp::onProcessFinished(bool, qint64 seconds)
+{
+    if (!m_playingIso.isEmpty())
+        m_library->addPlaytime(m_playingIso, seconds);
+    m_playingIso.clear();
+    Q_EMIT stateChanged();
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,322 @@
+#include "runners/bundled_prepare_runner.h"
+
+#include "description/game_description.h"
+#include "description/platform.h"
+#include "prepare/pipeline_types.h"
+#include "prepare/prepare_pipeline.h"
+#include "runners/runner_post.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+
+#include <atomic>
+#include <cmath>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace vrek::launcher {
+
+namespace {
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+struct BundledPrepareRunner::Impl {
+    // Relays the pipeline's calls to the runner's thread. Holds only a guarded pointer to
+    // the runner and the busy flag, never blocks on the GUI thread.
+    class Listener : public prepare::Listener {
+    public:
+        Listener(BundledPrepareRunner* runner, std::atomic<bool>* busy)
+            : runner_(runner), busy_(busy) {}
+
+        void progress(double fraction, double eta, const std::string& text) override
+        {
+            const qlonglong seconds = eta > 0 ? qlonglong(std::floor(eta + 0.5)) : -1;
+            const QString phase = fromUtf8(text);
+            postToRunner(runner_, [fraction, seconds, phase](PrepareRunner* runner) {
+                Q_EMIT runner->progress(fraction, seconds, phase);
+            });
+        }
+
+        void failed(const std::string& message, const std::string& logPath) override
+        {
+            reported_ = true;
+            busy_->store(false);
+            const QString text = fromUtf8(message);
+            const QString log = fromUtf8(logPath);
+            postToRunner(runner_,
+                         [text, log](PrepareRunner* runner) { Q_EMIT runner->failed(text, log); });
+        }
+
+        void finished(const std::string& binaryPath) override
+        {
+            reported_ = true;
+            busy_->store(false);
+            const QString binary = fromUtf8(binaryPath);
+            postToRunner(runner_,
+                         [binary](PrepareRunner* runner) { Q_EMIT runner->finished(binary); });
+        }
+
+        void logLine(const std::string&) override {}
+
+        // Whether the pipeline has already said how the run ended.
+        bool reported() const { return reported_; }
+
+    private:
+        QPointer<PrepareRunner> runner_;
+        std::atomic<bool>* busy_;
+        std::atomic<bool> reported_{false};
+    };
+
+    const GameDescription* description = nullptr;
+    QString indexUrl;
+    QString releaseTag;
+    int jobs = 0;
+    PrepareJob job;
+    std::atomic<bool> busy{false};
+    std::unique_ptr<Listener> listener;
+    std::unique_ptr<prepare::PreparePipeline> pipeline;
+    std::thread worker;
+
+    mutable std::mutex resultLock;
+    prepare::PrepareResult result;  // guarded by resultLock
+    bool succeeded = false;         // guarded by resultLock
+
+    QString effectiveIndexUrl() const
+    {
+        if (!indexUrl.isEmpty() || !description)
+            return indexUrl;
+        return description->index_url;
+    }
+
+    QString platformFor(const QString& target) const
+    {
+        if (description) {
+            if (const GameTarget* found = description->findTarget(target))
+                return found->os + QLatin1Char('-') + found->arch;
+        }
+        return currentOsName() + QLatin1Char('-') + currentArchName();
+    }
+
+    prepare::PrepareRequest buildRequest(const PrepareJob& job, const QString& index) const
+    {
+        prepare::PrepareRequest request;
+        request.index_url = index.toStdString();
+        request.release_tag = releaseTag.toStdString();
+        request.platform = platformFor(job.target).toStdString();
+        request.iso = job.discImage.toStdString();
+        request.folder = job.gameFolder.toStdString();
+        request.jobs = jobs;
+        request.force = false;
+        request.keep_work = true;
+        return request;
+    }
+
+    void writeRunDescription(const prepare::PrepareRequest& request, const QString& index) const
+    {
+        if (job.logPath.isEmpty())
+            return;
+        QDir().mkpath(QFileInfo(job.logPath).absolutePath());
+        QFile file(job.logPath);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        const QString text =
+            QStringLiteral("disc: %1\nfolder: %2\nplatform: %3\nindex: %4\nlog: %5/cache/logs/prepare.log\n")
+                .arg(job.discImage, job.gameFolder, fromUtf8(request.platform), index,
+                     job.gameFolder);
+        file.write(text.toUtf8());
+    }
+
+    // The worker thread's whole life: run, then keep the outcome for the report.
+    void runPipeline()
+    {
+        bool ok = false;
+        std::string crash;
+        try {
+            ok = pipeline->run();
+        } catch (const std::exception& error) {
+            crash = std::string("internal error: ") + error.what();
+        } catch (...) {
+            crash = "internal error";
+        }
+        if (!crash.empty())
+            reportCrash();
+        std::lock_guard<std::mutex> lock(resultLock);
+        result = pipeline->result();
+        if (!crash.empty()) {
+            ok = false;
+            result.failure = crash;
+        }
+        succeeded = ok;
+        busy.store(false);
+    }
+
+    // A run must end with failed or finished, even if the pipeline broke its promise.
+    void reportCrash()
+    {
+        if (listener->reported())
+            return;
+        listener->failed(prepare::messages::kSomethingWrong,
+                         (job.gameFolder + QStringLiteral("/cache/logs/prepare.log")).toStdString());
+    }
+
+    void joinWorker()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+};
+
+BundledPrepareRunner::BundledPrepareRunner(const GameDescription* description, QObject* parent)
+    : PrepareRunner(parent), d(std::make_unique<Impl>())
+{
+    d->description = description;
+}
+
+BundledPrepareRunner::~BundledPrepareRunner()
+{
+    cancel();
+    d->joinWorker();
+    // The pipeline holds a plain pointer to the listener: it goes first.
+    d->pipeline.reset();
+    d->listener.reset();
+}
+
+bool BundledPrepareRunner::canPrepare(const QString& target, QString* whyNot) const
+{
+    const QString here = d->description ? currentTarget(*d->description) : QString();
+    if (target.isEmpty() || target == here)
+        return true;
+    if (whyNot)
+        *whyNot = QStringLiteral("The game can only be made on the computer it is for. Open the "
+                                 "launcher on that computer and it is made there.");
+    return false;
+}
+
+QString BundledPrepareRunner::estimate(const QString&) const
+{
+    if (d->description && !d->description->estimate.isEmpty())
+        return d->description->estimate;
+    return QStringLiteral("about 1 to 2 minutes");
+}
+
+bool BundledPrepareRunner::start(const PrepareJob& job, QString* whyNot)
+{
+    if (d->busy.load()) {
+        if (whyNot)
+            *whyNot = QStringLiteral("The game is already being prepared.");
+        return false;
+    }
+    if (!canPrepare(job.target, whyNot))
+        return false;
+    const QString index = d->effectiveIndexUrl();
+    if (index.isEmpty()) {
+        if (whyNot)
+            *whyNot = QStringLiteral("This launcher does not know where to get the files your game "
+                                     "needs. Download the complete release and open the launcher "
+                                     "from it.");
+        return false;
+    }
+    d->joinWorker();
+    d->job = job;
+    const prepare::PrepareRequest request = d->buildRequest(job, index);
+    d->writeRunDescription(request, index);
+
+    d->pipeline.reset();
+    d->listener = std::make_unique<Impl::Listener>(this, &d->busy);
+    d->pipeline = std::make_unique<prepare::PreparePipeline>(request, d->listener.get());
+    {
+        std::lock_guard<std::mutex> lock(d->resultLock);
+        d->succeeded = false;
+    }
+    d->busy.store(true);
+    try {
+        d->worker = std::thread([impl = d.get()]() { impl->runPipeline(); });
+    } catch (const std::system_error&) {
+        d->busy.store(false);
+        if (whyNot)
+            *whyNot = cannotStartWorkerMessage();
+        return false;
+    }
+    return true;
+}
+
+void BundledPrepareRunner::cancel()
+{
+    if (d->pipeline)
+        d->pipeline->cancel();
+}
+
+bool BundledPrepareRunner::isBusy() const
+{
+    return d->busy.load();
+}
+
+QString BundledPrepareRunner::logPath() const
+{
+    if (!d->job.gameFolder.isEmpty()) {
+        const QString pipelineLog = d->job.gameFolder + QStringLiteral("/cache/logs/prepare.log");
+        if (QFileInfo::exists(pipelineLog))
+            return pipelineLog;
+    }
+    return d->job.logPath;
+}
+
+void BundledPrepareRunner::setIndexUrl(const QString& url) { d->indexUrl = url; }
+void BundledPrepareRunner::setReleaseTag(const QString& tag) { d->releaseTag = tag; }
+void BundledPrepareRunner::setJobs(int jobs) { d->jobs = jobs; }
+QString BundledPrepareRunner::indexUrl() const { return d->indexUrl; }
+QString BundledPrepareRunner::releaseTag() const { return d->releaseTag; }
+int BundledPrepareRunner::jobs() const { return d->jobs; }
+
+void BundledPrepareRunner::waitUntilDone()
+{
+    d->joinWorker();
+}
+
+QString BundledPrepareRunner::reportJson() const
+{
+    std::lock_guard<std::mutex> lock(d->resultLock);
+    const prepare::PrepareResult& r = d->result;
+    QJsonObject phases;
+    for (const auto& [name, seconds] : r.phase_seconds)
+        phases.insert(fromUtf8(name), seconds);
+    QJsonObject report{
+        {QStringLiteral("ok"), d->succeeded},
+        {QStringLiteral("release_tag"), fromUtf8(r.release_tag)},
+        {QStringLiteral("platform"), fromUtf8(r.platform)},
+        {QStringLiteral("bundle_dir"), fromUtf8(r.bundle_dir)},
+        {QStringLiteral("compiler_dir"), fromUtf8(r.compiler_dir)},
+        {QStringLiteral("compiler_driver"), fromUtf8(r.compiler_driver)},
+        {QStringLiteral("sysroot"), fromUtf8(r.sysroot)},
+        {QStringLiteral("binary_path"), fromUtf8(r.binary_path)},
+        {QStringLiteral("ini_path"), fromUtf8(r.ini_path)},
+        {QStringLiteral("log_path"), fromUtf8(r.log_path)},
+        {QStringLiteral("work_dir"), fromUtf8(r.work_dir)},
+        {QStringLiteral("elf_sha256"), fromUtf8(r.elf_sha256)},
+        {QStringLiteral("build_id"), fromUtf8(r.build_id)},
+        {QStringLiteral("vu1_aot_abi_key"), fromUtf8(r.vu1_aot_abi_key)},
+        {QStringLiteral("bytes_downloaded"), double(r.bytes_downloaded)},
+        {QStringLiteral("bytes_total"), double(r.bytes_total)},
+        {QStringLiteral("cache_hit"), r.cache_hit},
+        {QStringLiteral("manifest_ok"), r.manifest_ok},
+        {QStringLiteral("phase_seconds"), phases},
+        {QStringLiteral("total_seconds"), r.total_seconds},
+        {QStringLiteral("failed_phase"), QString::fromLatin1(prepare::phaseName(r.failed_phase))},
+        {QStringLiteral("failure"), fromUtf8(r.failure)},
+        {QStringLiteral("driver"), QStringLiteral("launcher")},
+    };
+    return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented));
+}
+
+}  // namespace vrek::launcher

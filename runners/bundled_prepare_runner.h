@@ -1,0 +1,45 @@
+#pragma once
+
+#include "runners/prepare_runner.h"
+
+#include <memory>
+
+namespace vrek::launcher {
+
+// Prepares the game with the in-process pipeline on a worker thread. The pipeline's
+// listener calls come back as this runner's signals on the GUI thread, and only while the
+// runner exists; destroying it mid-run cancels the pipeline and waits for the worker.
+class BundledPrepareRunner : public PrepareRunner {
+    Q_OBJECT
+public:
+    // description may be null; it is not owned and must outlive the runner.
+    explicit BundledPrepareRunner(const GameDescription* description, QObject* parent = nullptr);
+    ~BundledPrepareRunner() override;
+
+    bool canPrepare(const QString& target, QString* whyNot = nullptr) const override;
+    QString estimate(const QString& target) const override;
+    bool start(const PrepareJob& job, QString* whyNot = nullptr) override;
+    void cancel() override;
+    bool isBusy() const override;
+    QString logPath() const override;
+
+    // Settings for the next start. Without an index URL the description's is used.
+    void setIndexUrl(const QString& url);
+    void setReleaseTag(const QString& tag);
+    void setJobs(int jobs);
+    QString indexUrl() const;
+    QString releaseTag() const;
+    int jobs() const;
+
+    // Blocks until the worker thread has ended; at once when there is none.
+    void waitUntilDone();
+    // The last run's result as the indented JSON report of the headless command.
+    QString reportJson() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace vrek::launcher

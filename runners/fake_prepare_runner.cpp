@@ -1,0 +1,156 @@
+#include "runners/fake_prepare_runner.h"
+
+#include "runners/runner_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vrek::launcher {
+
+namespace {
+
+constexpr double kMinimumDuration = 0.1;
+constexpr double kHangFraction = 0.35;
+constexpr double kHangRampSeconds = 10.0;
+
+double atLeastMinimum(const QString& text)
+{
+    return std::max(kMinimumDuration, text.toDouble());
+}
+
+}  // namespace
+
+QStringList FakePrepareRunner::phaseTexts()
+{
+    return {QStringLiteral("Reading your disc"), QStringLiteral("Checking the game's code"),
+            QStringLiteral("Making the game for this computer"),
+            QStringLiteral("Making the graphics programs"),
+            QStringLiteral("Putting the game in its folder")};
+}
+
+FakePrepareRunner::FakePrepareRunner(const QString& mode, QObject* parent)
+    : PrepareRunner(parent)
+{
+    const QStringList parts = mode.split(QLatin1Char(':'));
+    const QString kind = parts.value(0);
+    if (kind == QLatin1String("fail")) {
+        // toDouble gives 0 for a missing or unreadable part: the run fails on the first tick.
+        m_failAt = std::clamp(parts.value(1).toDouble(), 0.0, 1.0);
+        if (parts.size() > 2)
+            m_duration = atLeastMinimum(parts.at(2));
+    } else if (kind == QLatin1String("hang")) {
+        m_hang = true;
+    } else if (parts.size() > 1) {
+        m_duration = atLeastMinimum(parts.at(1));
+    }
+    m_ticker.setInterval(50);
+    connect(&m_ticker, &QTimer::timeout, this, &FakePrepareRunner::tick);
+}
+
+bool FakePrepareRunner::canPrepare(const QString&, QString*) const
+{
+    return true;
+}
+
+QString FakePrepareRunner::estimate(const QString&) const
+{
+    if (m_duration < 5.0)
+        return QStringLiteral("a few seconds");
+    if (m_duration < 90.0)
+        return QStringLiteral("about %1 seconds").arg(std::lround(m_duration));
+    return QStringLiteral("about %1 minutes").arg(std::lround(m_duration / 60.0));
+}
+
+bool FakePrepareRunner::start(const PrepareJob& job, QString* whyNot)
+{
+    if (m_running) {
+        if (whyNot)
+            *whyNot = QStringLiteral("already preparing");
+        return false;
+    }
+    m_job = job;
+    startRunnerLog(m_job.logPath);
+    log(QStringLiteral("fake prepare: disc=%1 folder=%2 target=%3")
+            .arg(job.discImage, job.gameFolder, job.target));
+    m_running = true;
+    m_lastPhase = -1;
+    m_clock.start();
+    m_ticker.start();
+    return true;
+}
+
+void FakePrepareRunner::cancel()
+{
+    if (!m_running)
+        return;
+    stop();
+    log(QStringLiteral("cancelled"));
+    Q_EMIT failed(QStringLiteral("Preparing was stopped."), QStringLiteral("cancelled by the user"));
+}
+
+void FakePrepareRunner::tick()
+{
+    if (!m_running)
+        return;
+    const double t = m_clock.elapsed() / 1000.0;
+    const double fraction = m_hang ? std::min(t / kHangRampSeconds, kHangFraction)
+                                   : std::min(t / m_duration, 1.0);
+    const int phase = std::min(4, static_cast<int>(5.0 * fraction));
+    const QStringList phases = phaseTexts();
+    if (phase != m_lastPhase) {
+        m_lastPhase = phase;
+        log(phases.at(phase));
+    }
+    qlonglong left = -1;
+    if (!m_hang) {
+        left = std::llround(m_duration - t);
+        if (left < 1)
+            left = 0;
+    }
+    if (m_failAt >= 0.0 && fraction >= m_failAt) {
+        stop();
+        const QString error =
+            QStringLiteral("error: the game's code could not be read at 0x00123400 (simulated)");
+        log(error);
+        Q_EMIT failed(QStringLiteral("The game could not be prepared: a part of your disc image "
+                                     "could not be read. Try again; if it happens again, make a "
+                                     "fresh image of your disc."),
+                      error);
+        return;
+    }
+    Q_EMIT progress(fraction, left, phases.at(phase));
+    if (!m_hang && fraction >= 1.0)
+        finish();
+}
+
+void FakePrepareRunner::stop()
+{
+    m_running = false;
+    m_ticker.stop();
+}
+
+void FakePrepareRunner::finish()
+{
+    stop();
+    const QString program = m_job.gameFolder + QLatin1Char('/') + m_job.binaryName;
+    QDir().mkpath(m_job.gameFolder);
+    QFile file(program);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        file.write("#!/bin/sh\nexit 0\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    }
+    log(QStringLiteral("done: %1").arg(program));
+    Q_EMIT finished(program);
+}
+
+void FakePrepareRunner::log(const QString& line) const
+{
+    appendRunnerLog(m_job.logPath, line);
+}
+
+}  // namespace vrek::launcher

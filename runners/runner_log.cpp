@@ -1,0 +1,28 @@
+#include "runners/runner_log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace vrek::launcher {
+
+void startRunnerLog(const QString& logPath)
+{
+    if (logPath.isEmpty())
+        return;
+    QDir().mkpath(QFileInfo(logPath).absolutePath());
+    QFile::remove(logPath);
+}
+
+void appendRunnerLog(const QString& logPath, const QString& line)
+{
+    if (logPath.isEmpty())
+        return;
+    QFile file(logPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    file.write(line.toUtf8());
+    file.write("\n");
+}
+
+}  // namespace vrek::launcher

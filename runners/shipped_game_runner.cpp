@@ -1,0 +1,222 @@
+#include "runners/shipped_game_runner.h"
+
+#include "runners/file_copy.h"
+#include "runners/runner_log.h"
+#include "runners/runner_post.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QPointer>
+
+#include <system_error>
+#include <vector>
+
+namespace vrek::launcher {
+
+namespace {
+
+const char* const kPreparingText = "Preparing your game";
+const char* const kReadyText = "Your game is ready";
+
+QString stoppedMessage()
+{
+    return QStringLiteral("Stopped. Nothing was changed.");
+}
+
+QString cannotPlaceMessage()
+{
+    return QStringLiteral("The game could not be placed in its folder. Make sure there is free "
+                          "space there and try again.");
+}
+
+struct ShippedFile {
+    QString relativePath;
+    qint64 size = 0;
+};
+
+// What the copy thread owns: its own copies of the paths and shares of the two flags.
+struct CopyTask {
+    QString shippedFolder;
+    QString gameFolder;
+    QString logPath;
+    QString configName;
+    QString program;
+    std::shared_ptr<std::atomic<bool>> running;
+    std::shared_ptr<std::atomic<bool>> stopRequested;
+    QPointer<PrepareRunner> runner;
+};
+
+// Every file below the shipped folder but the top-level settings file, in walk order.
+std::vector<ShippedFile> listShippedFiles(const CopyTask& task, qint64& total)
+{
+    std::vector<ShippedFile> files;
+    total = 0;
+    const QDir root(task.shippedFolder);
+    QDirIterator walk(task.shippedFolder, QDir::Files | QDir::Hidden | QDir::System,
+                      QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        walk.next();
+        const QFileInfo info = walk.fileInfo();
+        const QString relative = root.relativeFilePath(info.filePath());
+        if (relative.compare(task.configName, Qt::CaseInsensitive) == 0)
+            continue;
+        files.push_back({relative, info.size()});
+        total += info.size();
+    }
+    return files;
+}
+
+void reportProgress(const CopyTask& task, double fraction, qlonglong eta, const char* text)
+{
+    postToRunner(task.runner, [fraction, eta, text](PrepareRunner* runner) {
+        Q_EMIT runner->progress(fraction, eta, QString::fromLatin1(text));
+    });
+}
+
+void fail(const CopyTask& task, const QString& message, const QString& detail)
+{
+    appendRunnerLog(task.logPath, QStringLiteral("FAILED: ") + detail);
+    task.running->store(false);
+    const QString log = task.logPath;
+    postToRunner(task.runner,
+                 [message, log](PrepareRunner* runner) { Q_EMIT runner->failed(message, log); });
+}
+
+void runCopy(const CopyTask& task)
+{
+    qint64 total = 0;
+    const std::vector<ShippedFile> files = listShippedFiles(task, total);
+    reportProgress(task, 0.0, -1, kPreparingText);
+    qint64 copied = 0;
+    for (const ShippedFile& file : files) {
+        if (task.stopRequested->load()) {
+            fail(task, stoppedMessage(), QStringLiteral("cancelled"));
+            return;
+        }
+        const QString source = task.shippedFolder + QLatin1Char('/') + file.relativePath;
+        const QString target = task.gameFolder + QLatin1Char('/') + file.relativePath;
+        if (!copyFileReplacing(source, target)) {
+            fail(task, cannotPlaceMessage(),
+                 QStringLiteral("cannot copy %1 -> %2").arg(source, target));
+            return;
+        }
+        copied += file.size;
+        reportProgress(task, total < 1 ? 1.0 : double(copied) / double(total), -1,
+                       kPreparingText);
+    }
+    if (!QFileInfo(task.program).isFile()) {
+        fail(task, cannotPlaceMessage(), QStringLiteral("no %1 after the copy").arg(task.program));
+        return;
+    }
+    appendRunnerLog(task.logPath, QStringLiteral("copied %1 files (%2 bytes); ready: %3")
+                                      .arg(files.size())
+                                      .arg(total)
+                                      .arg(task.program));
+    task.running->store(false);
+    reportProgress(task, 1.0, 0, kReadyText);
+    const QString program = task.program;
+    postToRunner(task.runner,
+                 [program](PrepareRunner* runner) { Q_EMIT runner->finished(program); });
+}
+
+}  // namespace
+
+QString findShippedGameFrom(const QString& applicationFolder, const QString& binaryName)
+{
+    if (binaryName.isEmpty())
+        return {};
+    for (const char* relative : {"/../game", "/game", "/../../../game"}) {
+        const QString folder = QDir::cleanPath(applicationFolder + QLatin1String(relative));
+        if (QFileInfo(folder + QLatin1Char('/') + binaryName).isFile())
+            return folder;
+    }
+    return {};
+}
+
+QString findShippedGame(const QString& binaryName)
+{
+    return findShippedGameFrom(QCoreApplication::applicationDirPath(), binaryName);
+}
+
+ShippedGameRunner::ShippedGameRunner(const QString& shippedFolder, const QString& platform,
+                                     const QString& configName, QObject* parent)
+    : PrepareRunner(parent),
+      m_shippedFolder(shippedFolder),
+      m_platform(platform),
+      m_configName(configName),
+      m_running(std::make_shared<std::atomic<bool>>(false)),
+      m_stopRequested(std::make_shared<std::atomic<bool>>(false))
+{
+}
+
+ShippedGameRunner::~ShippedGameRunner()
+{
+    m_stopRequested->store(true);
+    waitUntilDone();
+}
+
+bool ShippedGameRunner::canPrepare(const QString& target, QString* whyNot) const
+{
+    if (target.isEmpty() || target == m_platform)
+        return true;
+    if (whyNot)
+        *whyNot = QStringLiteral("This download carries the game for this kind of computer only. "
+                                 "Download the one for the other computer and open it there.");
+    return false;
+}
+
+QString ShippedGameRunner::estimate(const QString&) const
+{
+    return QStringLiteral("a few seconds");
+}
+
+bool ShippedGameRunner::start(const PrepareJob& job, QString* whyNot)
+{
+    if (m_running->load()) {
+        if (whyNot)
+            *whyNot = QStringLiteral("The game is already being prepared.");
+        return false;
+    }
+    if (!canPrepare(job.target, whyNot))
+        return false;
+    waitUntilDone();
+    m_job = job;
+    startRunnerLog(job.logPath);
+    appendRunnerLog(job.logPath, QStringLiteral("shipped game: %1\nfolder: %2\ndisc: %3")
+                                     .arg(m_shippedFolder, job.gameFolder, job.discImage));
+    m_running->store(true);
+    m_stopRequested->store(false);
+    CopyTask task{m_shippedFolder, job.gameFolder, job.logPath, m_configName,
+                  job.gameFolder + QLatin1Char('/') + job.binaryName,
+                  m_running, m_stopRequested, QPointer<PrepareRunner>(this)};
+    try {
+        m_worker = std::thread([task = std::move(task)]() { runCopy(task); });
+    } catch (const std::system_error&) {
+        m_running->store(false);
+        appendRunnerLog(job.logPath, QStringLiteral("FAILED: cannot start the copy thread"));
+        if (whyNot)
+            *whyNot = cannotStartWorkerMessage();
+        return false;
+    }
+    return true;
+}
+
+void ShippedGameRunner::cancel()
+{
+    m_stopRequested->store(true);
+}
+
+bool ShippedGameRunner::isBusy() const
+{
+    return m_running->load();
+}
+
+void ShippedGameRunner::waitUntilDone()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,321 @@
+#include "app/launcher_app.h"
+
+#include "app/game_folder.h"
+#include "app/launcher_data.h"
+#include "app/prepared_record.h"
+#include "description/game_description.h"
+#include "description/platform.h"
+#include "disc/disc_identity.h"
+#include "library/game_library.h"
+#include "model_fixtures.h"
+#include "runners/prepare_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace vrek::launcher;
+using model_test::EnvironmentScope;
+using model_test::writeFile;
+
+namespace {
+
+const QString kHere = QStringLiteral("linux-x86_64");
+
+}  // namespace
+
+// Each test gets its own data folder, discs and game folder, with the simulated runner.
+class LauncherAppTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EnvironmentScope> m_env;
+    QString m_supported;
+    QString m_modified;
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString gameFolder() const { return path(QStringLiteral("Games/Model Test")); }
+
+    std::unique_ptr<LauncherApp> makeApp() const
+    {
+        auto app = std::make_unique<LauncherApp>();
+        app->load(model_test::testDescription());
+        return app;
+    }
+
+    void writeRecord(LauncherApp& app, const QString& disc, const QString& version,
+                     const QString& binary)
+    {
+        PreparedRecord record;
+        record.disc = disc;
+        record.discSha256 = app.library().find(disc)->identity.sha256;
+        record.target = kHere;
+        record.binary = binary;
+        record.launcherVersion = version;
+        QVERIFY(app.gameFolder().writePrepared(record));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(currentOsName() + QLatin1Char('-') + currentArchName(), kHere);
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_env = std::make_unique<EnvironmentScope>(std::initializer_list<QPair<const char*, QString>>{
+            {"LOCALAPPDATA", path(QStringLiteral("AppData"))},
+            {"USERPROFILE", path(QStringLiteral("home"))},
+            {"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("ok:0.2")},
+            {"VREK_LAUNCHER_GAME_FOLDER", QString()}});
+        m_supported = path(QStringLiteral("discs/game.iso"));
+        m_modified = path(QStringLiteral("discs/modified.iso"));
+        QDir().mkpath(path(QStringLiteral("discs")));
+        QVERIFY(model_test::makeSupportedIso(m_supported));
+        QVERIFY(model_test::makeModifiedIso(m_modified));
+    }
+
+    void cleanup()
+    {
+        m_env.reset();
+        m_dir.reset();
+    }
+
+    void canPrepareRefusals()
+    {
+        auto app = makeApp();
+        QCOMPARE(app->identifyDisc(m_supported).verdict, DiscVerdict::Supported);
+        const DiscIdentity modified = app->identifyDisc(m_modified);
+        QCOMPARE(modified.verdict, DiscVerdict::Modified);
+        QVERIFY(!modified.reason.isEmpty());
+
+        QString message;
+        QVERIFY(!app->canPrepare(QString(), &message));
+        QCOMPARE(message, QStringLiteral("Choose your disc image first."));
+        QVERIFY(!app->canPrepare(path(QStringLiteral("discs/unknown.iso")), &message));
+        QCOMPARE(message, QStringLiteral("Choose your disc image first."));
+        QVERIFY(!app->canPrepare(m_modified, &message));
+        QCOMPARE(message, modified.reason);
+        QVERIFY(app->canPrepare(m_supported, &message));
+
+        app->setGameFolder(gameFolder(), true);
+        QVERIFY(app->prepare(m_supported, QString(), &message));
+        QVERIFY(!app->canPrepare(m_supported, &message));
+        QCOMPARE(message, QStringLiteral("The game is already being prepared."));
+
+        QFile::remove(m_supported);
+        QVERIFY(!app->canPrepare(m_supported, &message));
+        QCOMPARE(message, QStringLiteral("The disc image is no longer where it was."));
+    }
+
+    void prepareRefusals()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->identifyDisc(m_modified);
+        QString message;
+        QVERIFY(!app->prepare(m_modified, QString(), &message));
+        QCOMPARE(message, QStringLiteral("This disc image cannot be prepared."));
+        QVERIFY(!app->prepare(m_supported, QString(), &message));
+        QCOMPARE(message, QStringLiteral("Choose where the game should live first."));
+
+        app->setGameFolder(gameFolder(), true);
+        QVERIFY(app->prepare(m_supported, QString(), &message));
+        QSignalSpy state(app.get(), &LauncherApp::stateChanged);
+        QVERIFY(!app->prepare(m_supported, QString(), &message));
+        QCOMPARE(message, QStringLiteral("The game is already being prepared."));
+        QCOMPARE(state.count(), 0);
+    }
+
+    // The states a disc goes through, and prepared comes only once prepared.json is there.
+    void discStatesThroughAPreparation()
+    {
+        auto app = makeApp();
+        QCOMPARE(app->discState(m_supported), DiscState::Missing);
+        app->identifyDisc(m_supported);
+        app->identifyDisc(m_modified);
+        QCOMPARE(app->discState(m_modified), DiscState::CannotPrepare);
+        QCOMPARE(app->discState(m_supported), DiscState::NoGameFolder);
+        app->setGameFolder(gameFolder(), true);
+        QCOMPARE(app->discState(m_supported), DiscState::NotPrepared);
+        QVERIFY(!app->isCurrentDiscReady());
+
+        bool recordWasThere = false;
+        DiscState stateAtPrepared = DiscState::Missing;
+        connect(app.get(), &LauncherApp::prepared, this, [&](const QString& binary) {
+            recordWasThere = app->gameFolder().readPrepared().binary == binary;
+            stateAtPrepared = app->discState(m_supported);
+        });
+        QSignalSpy prepared(app.get(), &LauncherApp::prepared);
+        QVERIFY(app->prepare(m_supported));
+        QCOMPARE(app->preparingIso(), m_supported);
+        QCOMPARE(app->currentDisc(), m_supported);
+        QVERIFY(prepared.wait(5000));
+        QVERIFY(recordWasThere);
+        QCOMPARE(stateAtPrepared, DiscState::Ready);
+        QVERIFY(app->preparingIso().isEmpty());
+        QVERIFY(app->isCurrentDiscReady());
+
+        const PreparedRecord record = app->gameFolder().readPrepared();
+        QCOMPARE(record.disc, m_supported);
+        QCOMPARE(record.target, kHere);
+        QCOMPARE(record.launcherVersion, LauncherApp::launcherVersion());
+        QCOMPARE(record.binary, gameFolder() + QStringLiteral("/game"));
+        QCOMPARE(record.discSha256, app->library().find(m_supported)->identity.sha256);
+        QVERIFY(record.when.isValid());
+        // The sub-folder keys are in the settings file after the run.
+        QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), gameFolder() + QStringLiteral("/memcards"));
+    }
+
+    void failedPreparationEndsPreparing()
+    {
+        EnvironmentScope fail{{"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("fail")}};
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        QSignalSpy failed(&app->runner(), &PrepareRunner::failed);
+        QVERIFY(app->prepare(m_supported));
+        QVERIFY(failed.wait(5000));
+        QVERIFY(app->preparingIso().isEmpty());
+        QCOMPARE(app->discState(m_supported), DiscState::NotPrepared);
+        QVERIFY(!QFile::exists(app->gameFolder().preparedFilePath()));
+    }
+
+    void recordOfAnotherVersionOrWithoutItsProgram()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        const QString binary = gameFolder() + QStringLiteral("/game");
+        QVERIFY(writeFile(binary, "#!/bin/sh\nexit 0\n", true));
+
+        writeRecord(*app, m_supported, QStringLiteral("win-test-6"), binary);
+        QCOMPARE(app->discState(m_supported), DiscState::NotPrepared);
+        writeRecord(*app, m_supported, LauncherApp::launcherVersion(), binary);
+        QCOMPARE(app->discState(m_supported), DiscState::Ready);
+        // Only a shipped game is re-prepared without asking.
+        QVERIFY(!app->reprepareIfOutdated());
+
+        QFile::remove(binary);
+        QString message;
+        QVERIFY(!app->play(m_supported, &message));
+        QCOMPARE(message, QStringLiteral("The game has not been prepared yet."));
+    }
+
+    void playRefusesASecondGameAndCountsTheTime()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        const QString binary = gameFolder() + QStringLiteral("/game");
+        QVERIFY(writeFile(binary, "#!/bin/sh\nsleep 1\n", true));
+        writeRecord(*app, m_supported, LauncherApp::launcherVersion(), binary);
+
+        QString message;
+        QVERIFY2(app->play(m_supported, &message), qPrintable(message));
+        QCOMPARE(app->playingIso(), m_supported);
+        QCOMPARE(app->discState(m_supported), DiscState::Playing);
+        QVERIFY(app->library().find(m_supported)->lastPlayed.isValid());
+        QVERIFY(!app->play(m_supported, &message));
+        QCOMPARE(message, QStringLiteral("The game is already running."));
+
+        QTRY_VERIFY_WITH_TIMEOUT(app->playingIso().isEmpty(), 10000);
+        QCOMPARE(app->discState(m_supported), DiscState::Ready);
+        QCOMPARE(app->library().find(m_supported)->playtimeSeconds, 1);
+    }
+
+    void currentDiscFallsBackToAPresentSupportedDisc()
+    {
+        const QString second = path(QStringLiteral("discs/second.iso"));
+        QVERIFY(model_test::makeSupportedIso(second));
+        auto app = makeApp();
+        app->identifyDisc(m_modified);
+        app->identifyDisc(m_supported);
+        app->identifyDisc(second);
+        QCOMPARE(app->currentDisc(), m_supported);
+        app->setCurrentDisc(second);
+        QCOMPARE(app->currentDisc(), second);
+        QFile::remove(second);
+        QCOMPARE(app->currentDisc(), m_supported);
+        QFile::remove(m_supported);
+        QCOMPARE(app->currentDisc(), QString());
+    }
+
+    void gameFolderFromTheEnvironmentOnlyWhenNoneIsStored()
+    {
+        const QString fromEnv = path(QStringLiteral("EnvGame"));
+        {
+            EnvironmentScope env{{"VREK_LAUNCHER_GAME_FOLDER", fromEnv}};
+            auto app = makeApp();
+            QCOMPARE(app->gameFolder().folder(), fromEnv);
+            QCOMPARE(app->settingsPath(), fromEnv + QStringLiteral("/game.ini"));
+            app->setGameFolder(gameFolder(), true);
+        }
+        EnvironmentScope env{{"VREK_LAUNCHER_GAME_FOLDER", fromEnv}};
+        auto app = makeApp();
+        QCOMPARE(app->gameFolder().folder(), gameFolder());
+    }
+
+    void foldersAndSettingsSignals()
+    {
+        auto app = makeApp();
+        QSignalSpy folders(app.get(), &LauncherApp::foldersChanged);
+        QSignalSpy settings(app.get(), &LauncherApp::settingsChanged);
+        QString message;
+        QVERIFY(!app->setSetting(QStringLiteral("video.vsync"), QStringLiteral("false"), &message));
+        QCOMPARE(message, QStringLiteral("Choose where the game lives first."));
+        QCOMPARE(app->setting(QStringLiteral("video.vsync")), QStringLiteral("true"));
+
+        app->setGameFolder(path(QStringLiteral("Games")), false);
+        QCOMPARE(app->gameFolder().folder(), gameFolder());
+        QCOMPARE(folders.count(), 1);
+        QVERIFY(app->setSetting(QStringLiteral("video.vsync"), QStringLiteral("false"), &message));
+        QCOMPARE(app->setting(QStringLiteral("video.vsync")), QStringLiteral("false"));
+        QCOMPARE(settings.takeFirst().first().toString(), QStringLiteral("video.vsync"));
+
+        app->setSubfolder(QStringLiteral("memcards"), path(QStringLiteral("Cards")));
+        QCOMPARE(settings.takeFirst().first().toString(), QStringLiteral("paths.mc_dir"));
+        app->setSubfolder(QStringLiteral("cache"), path(QStringLiteral("Elsewhere")));
+        QVERIFY(settings.isEmpty());
+        QCOMPARE(folders.count(), 3);
+        QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), path(QStringLiteral("Cards")));
+    }
+
+    void engineBuildId_data()
+    {
+        QTest::addColumn<QString>("resources");
+        QTest::addColumn<QString>("beside");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("hex cut to 12") << QString() << "launcher 1\nengine  0123456789abcdef more\n"
+                                       << "0123456789ab";
+        QTest::newRow("resources first") << "engine abc\n" << "engine def\n" << "abc";
+        QTest::newRow("file without engine passed over") << "launcher 1\n" << "engine  x   y\n" << "x y";
+        QTest::newRow("case-sensitive") << QString() << "Engine abc\n" << QString();
+        QTest::newRow("none") << QString() << QString() << QString();
+    }
+
+    void engineBuildId()
+    {
+        QFETCH(QString, resources);
+        QFETCH(QString, beside);
+        QFETCH(QString, expected);
+        const QString app = path(QStringLiteral("release/bin"));
+        QDir().mkpath(app);
+        if (!resources.isNull())
+            writeFile(path(QStringLiteral("release/Resources/BUILD-ID")), resources.toUtf8());
+        if (!beside.isNull())
+            writeFile(app + QStringLiteral("/BUILD-ID"), beside.toUtf8());
+        QCOMPARE(LauncherApp::engineBuildIdIn(app), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(LauncherAppTest)
+#include "test_launcher_app.moc"
