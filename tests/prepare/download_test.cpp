@@ -1,0 +1,275 @@
+#include "prepare/download.h"
+
+#include "prepare/run_context.h"
+#include "prepare/sha256.h"
+
+#include "http_server_process.h"
+#include "recording_listener.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace vrek::prepare {
+namespace {
+
+using testing::HttpServerProcess;
+using testing::RecordingListener;
+using testing::ScratchFolder;
+
+std::string randomBytes(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+std::size_t countContaining(const std::vector<std::string>& lines, const std::string& fragment)
+{
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(fragment) != std::string::npos;
+    });
+}
+
+// A game folder, a served folder holding one archive, and a run context over both.
+class DownloadTest : public ::testing::Test {
+protected:
+    DownloadTest() : ctx(PrepareRequest{}, &listener)
+    {
+        ctx.request.folder = scratch / "game";
+        served = scratch / "served";
+        content = randomBytes(300000, 1);
+        testing::writeFile(served + "/engine.tar.xz", content);
+        asset.name = "engine.tar.xz";
+        asset.sha256 = sha256Hex(content);
+        asset.size = content.size();
+        ctx.result.bytes_total = asset.size;
+        ::unsetenv("VREK_LAUNCHER_API_URL");
+    }
+
+    std::string cached() const { return ctx.downloadsDir() + "/" + asset.name; }
+
+    // curl's own retries wait 1 + 2 + 4 s on a lasting error; tests of such errors ask
+    // the real curl not to retry (a later --retry wins).
+    void useCurlWithoutRetries()
+    {
+        ctx.request.curl = scratch / "curl-once";
+        testing::writeScript(ctx.request.curl, "exec curl \"$@\" --retry 0\n");
+    }
+
+    ScratchFolder scratch;
+    RecordingListener listener;
+    RunContext ctx;
+    std::string served;
+    std::string content;
+    ReleaseAsset asset;
+};
+
+TEST(LocalSourcePath, SchemesAndPlainPaths)
+{
+    EXPECT_EQ(localSourcePath("file:///srv/a.tar.xz"), "/srv/a.tar.xz");
+    EXPECT_EQ(localSourcePath("file://localhost/srv/a.tar.xz"), "/srv/a.tar.xz");
+    EXPECT_EQ(localSourcePath("/srv/a.tar.xz"), "/srv/a.tar.xz");
+    EXPECT_EQ(localSourcePath("relative/a.tar.xz"), "relative/a.tar.xz");
+    EXPECT_EQ(localSourcePath("http://127.0.0.1/a"), "");
+    EXPECT_EQ(localSourcePath("https://example.org/a"), "");
+}
+
+TEST(CurlArguments, ResumeAndApiHeader)
+{
+    const std::vector<std::string> base = {"curl", "-L", "--fail", "--silent", "--show-error",
+                                           "--retry", "3", "--retry-all-errors",
+                                           "--connect-timeout", "20"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> all = base;
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    EXPECT_EQ(curlArguments("curl", "https://dl.example/x", "/d/x", false, "https://api.github.com"),
+              with({"-o", "/d/x", "https://dl.example/x"}));
+    EXPECT_EQ(curlArguments("curl", "https://api.github.com/repos/o/r/releases", "/d/r", true,
+                            "https://api.github.com"),
+              with({"-C", "-", "-H", "Accept: application/vnd.github+json", "-o", "/d/r",
+                    "https://api.github.com/repos/o/r/releases"}));
+}
+
+TEST(ReleaseApiBaseUrl, DefaultAndOverride)
+{
+    ::unsetenv("VREK_LAUNCHER_API_URL");
+    EXPECT_EQ(releaseApiBaseUrl(), "https://api.github.com");
+    ::setenv("VREK_LAUNCHER_API_URL", "http://127.0.0.1:8080/", 1);
+    EXPECT_EQ(releaseApiBaseUrl(), "http://127.0.0.1:8080");
+    ::unsetenv("VREK_LAUNCHER_API_URL");
+}
+
+TEST_F(DownloadTest, LocalCopyOfFileUrlsAndPlainPaths)
+{
+    std::string detail;
+    for (const std::string& url : {"file://" + served + "/engine.tar.xz",
+                                   "file://localhost" + served + "/engine.tar.xz",
+                                   served + "/engine.tar.xz"}) {
+        const std::string destination = scratch / "out/deeper/copy.bin";
+        ASSERT_TRUE(downloadFile(ctx, url, destination, false, detail)) << url << ": " << detail;
+        EXPECT_EQ(testing::readFile(destination), content) << url;
+    }
+    EXPECT_EQ(ctx.result.bytes_downloaded, 3 * content.size());
+    EXPECT_EQ(ctx.bytes_done, 3 * content.size());
+    EXPECT_FALSE(listener.progressCalls.empty());
+}
+
+TEST_F(DownloadTest, LocalCopyFailuresAreDetails)
+{
+    std::string detail;
+    EXPECT_FALSE(downloadFile(ctx, served + "/absent.tar.xz", scratch / "o1", false, detail));
+    EXPECT_EQ(detail, "no such file: " + served + "/absent.tar.xz");
+
+    EXPECT_FALSE(downloadFile(ctx, served, scratch / "o2", false, detail));  // a folder
+    EXPECT_EQ(detail.rfind("cannot copy " + served, 0), 0u) << detail;
+
+    testing::writeFile(scratch / "blocker", "");
+    EXPECT_FALSE(downloadFile(ctx, served + "/engine.tar.xz", scratch / "blocker/o3", false, detail));
+    EXPECT_EQ(detail, "cannot copy " + served + "/engine.tar.xz");
+}
+
+TEST_F(DownloadTest, LocalCopyStopsAfterABlockWhenCancelled)
+{
+    const std::string big = randomBytes(9u << 20, 2);
+    testing::writeFile(served + "/big.bin", big);
+    ctx.cancelled = true;
+    std::string detail;
+    EXPECT_FALSE(downloadFile(ctx, served + "/big.bin", scratch / "big.bin", false, detail));
+    EXPECT_EQ(detail, "cancelled");
+    EXPECT_EQ(ctx.result.bytes_downloaded, 4u << 20);
+}
+
+TEST_F(DownloadTest, CurlFetchesAndCountsTheBytes)
+{
+    HttpServerProcess server(served, scratch.path().string());
+    ASSERT_TRUE(server.running());
+    std::string detail;
+    const std::string destination = scratch / "dl/engine.tar.xz";
+    ASSERT_TRUE(downloadFile(ctx, server.url("engine.tar.xz"), destination, false, detail)) << detail;
+    EXPECT_EQ(testing::readFile(destination), content);
+    EXPECT_EQ(ctx.result.bytes_downloaded, content.size());
+    EXPECT_TRUE(listener.logged("$ curl -L --fail --silent --show-error --retry 3"));
+    // Not the API host: no GitHub header.
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].find("vnd.github"), std::string::npos);
+}
+
+TEST_F(DownloadTest, CurlSendsTheApiHeaderToTheApiHost)
+{
+    HttpServerProcess server(served, scratch.path().string());
+    ASSERT_TRUE(server.running());
+    ::setenv("VREK_LAUNCHER_API_URL", ("http://127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
+    std::string detail;
+    EXPECT_TRUE(downloadFile(ctx, server.url("engine.tar.xz"), scratch / "x", false, detail)) << detail;
+    ::unsetenv("VREK_LAUNCHER_API_URL");
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_NE(server.requests()[0].find("application/vnd.github+json"), std::string::npos);
+}
+
+TEST_F(DownloadTest, CurlFailuresCarryTheExitCodeAndItsText)
+{
+    HttpServerProcess server(served, scratch.path().string());
+    ASSERT_TRUE(server.running());
+    useCurlWithoutRetries();
+    std::string detail;
+    EXPECT_FALSE(downloadFile(ctx, server.url("absent"), scratch / "a", false, detail));
+    EXPECT_EQ(detail.rfind("curl exit 22: ", 0), 0u) << detail;
+    EXPECT_NE(detail.find("404"), std::string::npos) << detail;
+
+    ctx.request.curl = scratch / "no-curl-here";
+    EXPECT_FALSE(downloadFile(ctx, server.url("engine.tar.xz"), scratch / "b", false, detail));
+    EXPECT_EQ(detail, "curl exit -1");
+}
+
+TEST_F(DownloadTest, CachedArchiveWithTheRightHashIsNotFetched)
+{
+    testing::writeFile(cached(), content);
+    asset.url = "http://127.0.0.1:9/never-asked";
+    std::string detail;
+    ASSERT_TRUE(fetchAsset(ctx, asset, detail)) << detail;
+    EXPECT_TRUE(listener.logged("engine.tar.xz: cached (sha256 ok)"));
+    EXPECT_EQ(ctx.bytes_done, asset.size);
+    EXPECT_EQ(ctx.result.bytes_downloaded, 0u);
+    ASSERT_FALSE(listener.progressCalls.empty());
+    EXPECT_EQ(listener.progressCalls.back().eta, -1.0);
+}
+
+TEST_F(DownloadTest, PartialArchiveIsResumed)
+{
+    HttpServerProcess server(served, scratch.path().string());
+    ASSERT_TRUE(server.running());
+    testing::writeFile(cached(), content.substr(0, 100000));
+    asset.url = server.url("engine.tar.xz");
+    std::string detail;
+    ASSERT_TRUE(fetchAsset(ctx, asset, detail)) << detail;
+    EXPECT_EQ(testing::readFile(cached()), content);
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].find("bytes=100000-"), std::string::npos) << requests[0];
+    EXPECT_EQ(ctx.result.bytes_downloaded, content.size() - 100000);
+}
+
+TEST_F(DownloadTest, CutTransferAndServerErrorAreRetriedByCurl)
+{
+    HttpServerProcess server(served, scratch.path().string(),
+                             {"--fail-first", "1", "--cut-after", "50000", "--cut-count", "1"});
+    ASSERT_TRUE(server.running());
+    asset.url = server.url("engine.tar.xz");
+    std::string detail;
+    ASSERT_TRUE(fetchAsset(ctx, asset, detail)) << detail;
+    EXPECT_EQ(testing::readFile(cached()), content);
+    EXPECT_GE(server.requests().size(), 3u);
+}
+
+TEST_F(DownloadTest, WrongCachedArchiveIsReplacedFromScratch)
+{
+    HttpServerProcess server(served, scratch.path().string());
+    ASSERT_TRUE(server.running());
+    // Same size, other bytes: resuming it cannot help, the second attempt starts over.
+    testing::writeFile(cached(), randomBytes(content.size(), 3));
+    useCurlWithoutRetries();
+    asset.url = server.url("engine.tar.xz");
+    std::string detail;
+    ASSERT_TRUE(fetchAsset(ctx, asset, detail)) << detail;
+    EXPECT_EQ(testing::readFile(cached()), content);
+}
+
+TEST_F(DownloadTest, ChecksumsAreComparedAsTextSoBothAttemptsMismatch)
+{
+    HttpServerProcess server(served, scratch.path().string());
+    ASSERT_TRUE(server.running());
+    asset.url = server.url("engine.tar.xz");
+    std::transform(asset.sha256.begin(), asset.sha256.end(), asset.sha256.begin(), ::toupper);
+    std::string detail;
+    EXPECT_FALSE(fetchAsset(ctx, asset, detail));
+    EXPECT_EQ(detail, "engine.tar.xz: sha256 mismatch");
+    EXPECT_EQ(countContaining(listener.lines, "engine.tar.xz: sha256 " + sha256Hex(content) +
+                                                  " != " + asset.sha256 + " (attempt 1)"),
+              1u);
+    EXPECT_EQ(countContaining(listener.lines, "(attempt 2)"), 1u);
+    EXPECT_TRUE(std::filesystem::exists(cached()));  // left in place for the next run
+}
+
+TEST_F(DownloadTest, FetchFailsWithTheLastDownloadDetailAndHonoursCancel)
+{
+    asset.url = served + "/absent.tar.xz";
+    std::string detail;
+    EXPECT_FALSE(fetchAsset(ctx, asset, detail));
+    EXPECT_EQ(detail, "no such file: " + served + "/absent.tar.xz");
+
+    ctx.cancelled = true;
+    asset.url = served + "/engine.tar.xz";
+    EXPECT_FALSE(fetchAsset(ctx, asset, detail));
+    EXPECT_EQ(detail, "cancelled");
+    EXPECT_FALSE(std::filesystem::exists(cached()));
+}
+
+} // namespace
+} // namespace vrek::prepare

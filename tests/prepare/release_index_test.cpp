@@ -1,0 +1,204 @@
+#include "prepare/release_index.h"
+
+#include "prepare/run_context.h"
+
+#include "recording_listener.h"
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+namespace vrek::prepare {
+namespace {
+
+using testing::RecordingListener;
+using testing::ScratchFolder;
+
+const std::string kPlatform = "linux-x86_64";
+const std::string kBundle = "engine-bundle-linux-x86_64.tar.xz";
+const std::string kCompiler = "compiler-linux-x86_64.tar.xz";
+const std::string kHashA(64, 'a');
+const std::string kHashB(64, 'b');
+
+std::string asset(const std::string& name, const std::string& extra = {})
+{
+    return R"({"name":")" + name + R"(","browser_download_url":"https://dl/)" + name +
+           R"(","size":10)" + extra + "}";
+}
+
+std::string release(const std::string& tag, const std::string& flags, const std::string& assets)
+{
+    return R"({"tag_name":")" + tag + "\"" + flags + R"(,"assets":[)" + assets + "]}";
+}
+
+IndexChoice choose(const std::string& text, const std::string& tag, bool expectOk,
+                   std::string* detailOut = nullptr)
+{
+    IndexChoice choice;
+    std::string detail;
+    EXPECT_EQ(chooseRelease(text, tag, kPlatform, choice, detail), expectOk) << detail;
+    if (detailOut)
+        *detailOut = detail;
+    return choice;
+}
+
+TEST(ChooseRelease, SkipsDraftsAndPreReleasesUnlessTheTagAsks)
+{
+    const std::string index = "[" + release("v4", R"(,"draft":true)", asset(kBundle)) + "," +
+                              release("v3", R"(,"prerelease":true)", asset(kBundle)) + "," +
+                              release("v2", "", asset(kBundle)) + "," +
+                              release("v1", "", asset(kBundle)) + "]";
+    EXPECT_EQ(choose(index, "", true).tag, "v2");
+    EXPECT_EQ(choose(index, "v3", true).tag, "v3");
+    EXPECT_EQ(choose(index, "v1", true).tag, "v1");
+    std::string detail;
+    choose(index, "v4", false, &detail);  // a draft is never chosen, even by tag
+    EXPECT_EQ(detail, "release v4 not in the index");
+    choose("[" + release("v9", R"(,"prerelease":true)", "") + "]", "", false, &detail);
+    EXPECT_EQ(detail, "no release in the index");
+}
+
+TEST(ChooseRelease, ReadsAssetsUrlsSizesAndDigests)
+{
+    const std::string assets =
+        R"({"name":")" + kBundle + R"(","url":"https://api/assets/1","size":1234,"digest":"sha256:)" +
+        kHashA + R"("},)" + asset(kCompiler, R"(,"digest":"sha512:abcd")") + "," +
+        asset("SHA256SUMS") + "," + asset("other.zip");
+    const IndexChoice choice = choose(release("v1", "", assets), "", true);  // one object
+    EXPECT_EQ(choice.bundle.url, "https://api/assets/1");  // no browser_download_url
+    EXPECT_EQ(choice.bundle.size, 1234u);
+    EXPECT_EQ(choice.bundle.sha256, kHashA);
+    EXPECT_EQ(choice.compiler.url, "https://dl/" + kCompiler);
+    EXPECT_EQ(choice.compiler.sha256, "");  // another algorithm is ignored
+    EXPECT_EQ(choice.sums_url, "https://dl/SHA256SUMS");
+}
+
+TEST(ChooseRelease, WrongJsonTypesAreDetailsNeverExceptions)
+{
+    struct Case {
+        std::string text;
+        bool ok;
+        std::string detailStart;
+    };
+    const std::vector<Case> cases = {
+        {"", false, "release index is not JSON: "},
+        {"[1,2", false, "release index is not JSON: "},
+        {"// comment\n[]", false, "release index is not JSON: "},
+        {"42", false, "no release in the index"},
+        {"\"text\"", false, "no release in the index"},
+        {"null", false, "no release in the index"},
+        {"[1, \"x\", null, []]", false, "no release in the index"},
+        {R"([{"tag_name":5,"draft":"yes","prerelease":1,"assets":"many"}])", true, ""},
+        {R"([{"tag_name":"v1","assets":[1,"x",{"name":7},{"name":")" + kBundle +
+             R"(","browser_download_url":[],"url":{},"size":-3,"digest":false}]}])",
+         true, ""},
+        {R"([{"tag_name":"v1","assets":[{"name":")" + kBundle +
+             R"(","size":1.5e300,"digest":["sha256:x"]}]}])",
+         true, ""},
+    };
+    for (const Case& c : cases) {
+        IndexChoice choice;
+        std::string detail;
+        bool ok = false;
+        EXPECT_NO_THROW(ok = chooseRelease(c.text, "", kPlatform, choice, detail)) << c.text;
+        EXPECT_EQ(ok, c.ok) << c.text;
+        EXPECT_EQ(detail.rfind(c.detailStart, 0), 0u) << c.text << " -> " << detail;
+        if (ok) {
+            EXPECT_EQ(choice.bundle.url, "");
+            EXPECT_EQ(choice.bundle.size, 0u);
+            EXPECT_EQ(choice.bundle.sha256, "");
+        }
+    }
+}
+
+TEST(ApplyChecksumList, MatchesNamesWithOrWithoutTheBinaryStar)
+{
+    IndexChoice choice;
+    choice.bundle.name = kBundle;
+    choice.compiler.name = kCompiler;
+    applyChecksumList(kHashA + " *" + kBundle + "\r\n" + "garbage\n\n" + kHashB + "  " +
+                          kCompiler + "\n" + std::string(64, 'c') + "  unrelated.tar.xz\n",
+                      choice);
+    EXPECT_EQ(choice.bundle.sha256, kHashA);
+    EXPECT_EQ(choice.compiler.sha256, kHashB);
+}
+
+// The index phase against index files on disk.
+class ReadReleaseIndexTest : public ::testing::Test {
+protected:
+    ReadReleaseIndexTest() : ctx(PrepareRequest{}, &listener)
+    {
+        ctx.request.folder = scratch / "game";
+        ctx.request.index_url = scratch / "index.json";
+        ctx.result.platform = kPlatform;
+    }
+    bool run(const std::string& index)
+    {
+        testing::writeFile(ctx.request.index_url, index);
+        return readReleaseIndex(ctx, bundle, compiler, detail);
+    }
+
+    ScratchFolder scratch;
+    RecordingListener listener;
+    RunContext ctx;
+    ReleaseAsset bundle, compiler;
+    std::string detail;
+};
+
+TEST_F(ReadReleaseIndexTest, ChoosesAndLogsBothArchives)
+{
+    ASSERT_TRUE(run("[" + release("v2", "", asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"") +
+                                               "," + asset(kCompiler, R"(,"digest":"sha256:)" + kHashB + "\"")) +
+                    "]"))
+        << detail;
+    EXPECT_EQ(ctx.result.release_tag, "v2");
+    EXPECT_EQ(bundle.sha256, kHashA);
+    EXPECT_EQ(compiler.sha256, kHashB);
+    EXPECT_TRUE(listener.logged("release v2: " + kBundle + " (10 B) " + kCompiler + " (10 B)"));
+    EXPECT_TRUE(std::filesystem::exists(ctx.downloadsDir() + "/releases.json"));
+}
+
+TEST_F(ReadReleaseIndexTest, MissingHashesComeFromTheChecksumList)
+{
+    testing::writeFile(scratch / "sums.txt", kHashA + " *" + kBundle + "\n" + kHashB + " " + kCompiler + "\n");
+    const std::string sums = R"({"name":"SHA256SUMS","browser_download_url":"file://)" + scratch / "sums.txt" + "\"}";
+    ASSERT_TRUE(run("[" + release("v3", "", asset(kBundle) + "," + asset(kCompiler) + "," + sums) + "]"))
+        << detail;
+    EXPECT_EQ(bundle.sha256, kHashA);
+    EXPECT_EQ(compiler.sha256, kHashB);
+    EXPECT_TRUE(std::filesystem::exists(ctx.downloadsDir() + "/SHA256SUMS-v3"));
+}
+
+TEST_F(ReadReleaseIndexTest, LocalCompilerNeedsNoCompilerAsset)
+{
+    ctx.request.compiler_dir = scratch / "toolchain";
+    ASSERT_TRUE(run("[" + release("v1", "", asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"")) + "]"))
+        << detail;
+    EXPECT_TRUE(compiler.url.empty());
+    EXPECT_TRUE(listener.logged("release v1: " + kBundle + " (10 B) compiler: local override"));
+}
+
+TEST_F(ReadReleaseIndexTest, FailureDetails)
+{
+    const std::string bundleWithHash = asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"tag_name":"v1"})", "release v1 has no " + kBundle},
+        {"[" + release("v1", "", bundleWithHash) + "]", "release v1 has no " + kCompiler},
+        {"[" + release("v1", "", asset(kBundle) + "," + asset(kCompiler)) + "]",
+         "no sha256 for " + kBundle + " (asset digest or SHA256SUMS)"},
+        {"[" + release("v1", "", bundleWithHash + "," + asset(kCompiler)) + "]",
+         "no sha256 for " + kCompiler},
+        {"[" + release("v1", "", asset(kBundle) + "," + asset(kCompiler) +
+                                     R"(,{"name":"SHA256SUMS","url":"/nowhere/sums"})") + "]",
+         "no sha256 for " + kBundle + " (asset digest or SHA256SUMS)"},
+    };
+    for (const auto& [index, expected] : cases) {
+        EXPECT_FALSE(run(index)) << index;
+        EXPECT_EQ(detail, expected) << index;
+    }
+    ctx.request.index_url = scratch / "absent.json";
+    EXPECT_FALSE(readReleaseIndex(ctx, bundle, compiler, detail));
+    EXPECT_EQ(detail, "no such file: " + ctx.request.index_url);
+}
+
+} // namespace
+} // namespace vrek::prepare
