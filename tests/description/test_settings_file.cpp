@@ -1,0 +1,195 @@
+#include "description/settings_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace vrek::launcher;
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+}  // namespace
+
+class SettingsFileTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readsKeys_data();
+    void readsKeys();
+    void setsKeysInText_data();
+    void setsKeysInText();
+    void writesFileThroughSaveFile();
+    void refusesToReplaceUnreadableFile();
+    void reportsFolderThatCannotBeCreated();
+};
+
+void SettingsFileTest::readsKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("top level") << "ui.scale = 2\n" << "ui.scale" << true << "2";
+    QTest::newRow("section prefixes plain names") << "[paths]\niso = a\n" << "paths.iso" << true << "a";
+    QTest::newRow("CR LF") << "[paths]\r\niso = a\r\nx = 1\r\n" << "paths.iso" << true << "a";
+    QTest::newRow("dotted name keeps its key") << "[paths]\nengine.vu1 = x\n" << "engine.vu1" << true << "x";
+    QTest::newRow("dotted name not under section") << "[paths]\nengine.vu1 = x\n" << "paths.engine.vu1" << false << "";
+    QTest::newRow("header trimmed, case kept") << "[  Paths  ]\niso = a\n" << "Paths.iso" << true << "a";
+    QTest::newRow("keys are case-sensitive") << "[  Paths  ]\niso = a\n" << "paths.iso" << false << "";
+    QTest::newRow("empty header resets") << "[paths]\n[]\nk = v" << "k" << true << "v";
+    QTest::newRow("comments cut values") << "a = 1 # c\nb = x;y\n" << "b" << true << "x";
+    QTest::newRow("commented-out entry") << "#a = 1\n ; a = 2\n" << "a" << false << "";
+    QTest::newRow("first of two wins") << "a = 1\na = 2\n" << "a" << true << "1";
+    QTest::newRow("empty value is found") << "a =\n" << "a" << true << "";
+    QTest::newRow("value after first equals") << "a=b=c" << "a" << true << "b=c";
+    QTest::newRow("indented with comment") << "  [paths]  ; c\n\tiso=1 #x\n" << "paths.iso" << true << "1";
+    QTest::newRow("line without equals has no key") << "just words\n" << "just words" << false << "";
+    QTest::newRow("empty name has no key") << "= v\n[s]\n= w\n" << "" << false << "";
+    QTest::newRow("header with equals is a header") << "[a=b]\nc = 1\n" << "a=b.c" << true << "1";
+}
+
+void SettingsFileTest::readsKeys()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(bool, found);
+    QFETCH(QString, value);
+    QString actual = "untouched";
+    QCOMPARE(findSettingValue(text, key, actual), found);
+    QCOMPARE(actual, found ? value : QString("untouched"));
+}
+
+void SettingsFileTest::setsKeysInText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("lineEnd");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("changed");
+    const QString lf = "\n";
+    const QString crlf = "\r\n";
+    QTest::newRow("empty text") << "" << "ui.scale" << "2" << lf << "ui.scale = 2\n" << true;
+    QTest::newRow("entry in section") << "[paths]\niso = a\n" << "paths.iso" << "b" << lf << "[paths]\niso = b\n" << true;
+    QTest::newRow("new key leaves the section")
+        << "[paths]\niso = a\n" << "engine.jobs" << "4" << lf << "[paths]\niso = a\n[]\nengine.jobs = 4\n" << true;
+    QTest::newRow("no second empty header")
+        << "[paths]\niso = a\n[]\nengine.jobs = 4\n" << "engine.x" << "1" << lf
+        << "[paths]\niso = a\n[]\nengine.jobs = 4\nengine.x = 1\n" << true;
+    QTest::newRow("indentation and comment go")
+        << "[paths]\n  iso=a ; note\n" << "paths.iso" << "b" << lf << "[paths]\niso = b\n" << true;
+    QTest::newRow("same value unchanged") << "a = 1\n" << "a" << "1" << lf << "a = 1\n" << false;
+    QTest::newRow("CR LF kept on CR LF systems")
+        << "[paths]\r\niso = a\r\n" << "paths.iso" << "a" << crlf << "[paths]\r\niso = a\r\n" << false;
+    QTest::newRow("LF becomes CR LF") << "a = 1\nb = 2\n" << "b" << "3" << crlf << "a = 1\r\nb = 3\r\n" << true;
+    QTest::newRow("CR LF becomes LF") << "a = 1\r\nb = 2\r\n" << "a" << "0" << lf << "a = 0\nb = 2\n" << true;
+    QTest::newRow("final line end added") << "a = 1" << "a" << "1" << lf << "a = 1\n" << false;
+    QTest::newRow("two final line ends keep one empty line")
+        << "a = 1\n\n" << "a" << "2" << lf << "a = 2\n\n" << true;
+    QTest::newRow("first of two changed") << "a = 1\na = 2\n" << "a" << "3" << lf << "a = 3\na = 2\n" << true;
+    QTest::newRow("other case of section is another key")
+        << "[ Paths ]\niso = a\n" << "paths.iso" << "b" << lf << "[ Paths ]\niso = a\n[]\npaths.iso = b\n" << true;
+    QTest::newRow("name spelling kept") << "[s]\nKey = 1\n" << "s.Key" << "2" << lf << "[s]\nKey = 2\n" << true;
+    QTest::newRow("only an empty header") << "[]\n" << "k" << "v" << lf << "[]\nk = v\n" << true;
+    QTest::newRow("comment and keyless lines kept")
+        << "# top\n= x\nwords\n" << "k" << "v" << lf << "# top\n= x\nwords\nk = v\n" << true;
+    QTest::newRow("value with comment character written as is")
+        << "" << "a" << "x#y" << lf << "a = x#y\n" << true;
+}
+
+void SettingsFileTest::setsKeysInText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, lineEnd);
+    QFETCH(QString, expected);
+    QFETCH(bool, changed);
+    bool actualChanged = !changed;
+    const QString result = setSettingInTextWithLineEnd(text, key, value, lineEnd, &actualChanged);
+    QCOMPARE(result, expected);
+    QCOMPARE(actualChanged, changed);
+    QCOMPARE(setSettingInText(text, key, value), setSettingInTextWithLineEnd(text, key, value, settingsLineEnd()));
+}
+
+void SettingsFileTest::writesFileThroughSaveFile()
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("game/deeper/korvane.ini");
+    QCOMPARE(readSettingsText(fresh), QString());
+    QCOMPARE(readSettingValue(fresh, "a", "fallback"), "fallback");
+    QString error;
+    QVERIFY2(writeSettingValueWithLineEnd(fresh, "ui.scale", "2", "\n", &error), qPrintable(error));
+    QCOMPARE(contentOf(fresh), "ui.scale = 2\n");
+
+    // A byte-order mark is read past and not written back; UTF-8 stays UTF-8.
+    const QString marked = dir.filePath("marked.ini");
+    writeFile(marked, "\xEF\xBB\xBF" "a = 1\nname = Sm\xC3\xB6rg\xC3\xA5s\n");
+    QCOMPARE(readSettingValue(marked, "a"), "1");
+    QCOMPARE(readSettingValue(marked, "name"), QString::fromUtf8("Sm\xC3\xB6rg\xC3\xA5s"));
+    QVERIFY(writeSettingValueWithLineEnd(marked, "b", QString::fromUtf8("\xC3\xA9"), "\n", &error));
+    QCOMPARE(contentOf(marked), "a = 1\nname = Sm\xC3\xB6rg\xC3\xA5s\nb = \xC3\xA9\n");
+
+    // Nothing changes, yet the file is rewritten, with this system's line end.
+    const QString windowsFile = dir.filePath("crlf.ini");
+    writeFile(windowsFile, "a = 1\r\n");
+    QVERIFY(writeSettingValueWithLineEnd(windowsFile, "a", "1", "\n", &error));
+    QCOMPARE(contentOf(windowsFile), "a = 1\n");
+    QVERIFY(writeSettingValue(windowsFile, "a", "1", &error));
+    QCOMPARE(QString::fromUtf8(contentOf(windowsFile)), "a = 1" + settingsLineEnd());
+
+    const QStringList leftovers = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(leftovers, QStringList({"crlf.ini", "marked.ini"}));
+}
+
+void SettingsFileTest::refusesToReplaceUnreadableFile()
+{
+    QTemporaryDir dir;
+    QString error;
+    const QString folderInTheWay = dir.filePath("korvane.ini");
+    QVERIFY(QDir().mkpath(folderInTheWay + "/inside"));
+    QVERIFY(!writeSettingValue(folderInTheWay, "a", "1", &error));
+    QCOMPARE(error, "cannot write " + folderInTheWay);
+    QVERIFY(QFileInfo(folderInTheWay + "/inside").isDir());
+
+    if (::geteuid() == 0)
+        QSKIP("permissions do not stop root from reading");
+    const QString locked = dir.filePath("locked.ini");
+    writeFile(locked, "a = 1\nb = 2\n");
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    QVERIFY(!writeSettingValue(locked, "a", "3", &error));
+    QCOMPARE(error, "cannot write " + locked);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QCOMPARE(contentOf(locked), "a = 1\nb = 2\n");
+}
+
+void SettingsFileTest::reportsFolderThatCannotBeCreated()
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("plain"), "not a folder");
+    const QString path = dir.filePath("plain/sub/korvane.ini");
+    QString error;
+    QVERIFY(!writeSettingValue(path, "a", "1", &error));
+    QCOMPARE(error, "cannot create the folder of " + path);
+    QCOMPARE(contentOf(dir.filePath("plain")), "not a folder");
+}
+
+QTEST_GUILESS_MAIN(SettingsFileTest)
+#include "test_settings_file.moc"
