@@ -1,0 +1,242 @@
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "prepare/archive.h"
+#include "prepare/compile.h"
+#include "prepare/link.h"
+#include "prepare/run_context.h"
+#include "tests/prepare/recording_listener.h"
+#include "tests/prepare/scratch_folder.h"
+
+namespace vrek::prepare {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::readFile;
+using testing::ScratchFolder;
+using testing::writeFile;
+using testing::writeScript;
+
+class CompileTest : public ::testing::Test {
+protected:
+    CompileTest()
+    {
+        PrepareRequest request;
+        request.folder = folder.path().string();
+        ctx = std::make_unique<RunContext>(request, &listener);
+        ctx->variables["obj"] = folder / "obj";
+    }
+
+    // A job whose command is a shell snippet run in the scratch folder.
+    CompileJob job(const std::string& source, const std::string& script)
+    {
+        CompileJob j;
+        j.label = fs::path(source).filename().string();
+        j.weight = compileWeight(source);
+        j.object = folder / ("obj/" + j.label + ".o");
+        j.argv = {"/bin/sh", "-c", "cd '" + folder.path().string() + "' && " + script};
+        return j;
+    }
+
+    std::vector<std::string> progressTexts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& call : listener.progressCalls)
+            texts.push_back(call.text);
+        return texts;
+    }
+
+    ScratchFolder folder;
+    testing::RecordingListener listener;
+    std::unique_ptr<RunContext> ctx;
+    std::string detail;
+};
+
+TEST_F(CompileTest, HeaviestFirstWithProgressAndTimings)
+{
+    std::vector<CompileJob> jobs = {
+        job("gen/io.cpp", "echo io >> order"),
+        job("gen/recomp/recompiled.cpp", "echo main >> order"),
+        job("gen/recomp/recompiled_shard_001.cpp", "echo shard >> order"),
+    };
+    ctx->units_total = 46.5 + 15;
+    ASSERT_TRUE(compileAll(*ctx, jobs, 1, detail)) << detail;
+    EXPECT_EQ(readFile(folder / "order"), "main\nshard\nio\n");
+    EXPECT_TRUE(fs::is_directory(folder / "obj"));
+    EXPECT_DOUBLE_EQ(ctx->units_done, 46.5);
+    EXPECT_TRUE(listener.logged("recompiled.cpp: 0.0 s"));
+    EXPECT_EQ(progressTexts(), (std::vector<std::string>{"Preparing your game (1 of 3)",
+                                                          "Preparing your game (2 of 3)",
+                                                          "Preparing your game (3 of 3)"}));
+    // The estimate covers what is left plus link and write; fractions only grow.
+    EXPECT_GE(listener.progressCalls.front().eta, 2.0);
+    EXPECT_DOUBLE_EQ(listener.progressCalls.back().eta, 2.0);
+    EXPECT_NEAR(listener.progressCalls.back().fraction, 46.5 / 61.5, 1e-9);
+}
+
+TEST_F(CompileTest, CountsUnitsAcrossWorkersAndSurplusWorkersStop)
+{
+    std::vector<CompileJob> jobs;
+    for (int i = 0; i < 120; ++i)
+        jobs.push_back(job("u" + std::to_string(i) + ".cpp", "true"));
+    ASSERT_TRUE(compileAll(*ctx, jobs, 4, detail)) << detail;
+    const auto texts = progressTexts();
+    ASSERT_EQ(texts.size(), 120u);
+    EXPECT_EQ(texts[6], "Preparing your game (7 of 120)");
+    EXPECT_EQ(texts.back(), "Preparing your game (120 of 120)");
+
+    std::vector<CompileJob> two = {job("a.cpp", "echo a >> count"), job("b.cpp", "echo b >> count")};
+    ASSERT_TRUE(compileAll(*ctx, two, 16, detail)) << detail;
+    EXPECT_EQ(readFile(folder / "count").size(), 4u);
+}
+
+// Units wait for the file "go" so that the test decides when they end.
+const char* kWaitForGo = "while [ ! -e go ]; do sleep 0.01; done; ";
+
+void waitFor(const std::string& path)
+{
+    for (int i = 0; i < 1000 && !fs::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+TEST_F(CompileTest, FirstFailureIsKeptRunningUnitsFinishNoNewOneStarts)
+{
+    std::vector<CompileJob> jobs = {
+        job("recompiled.cpp", std::string("touch started-main; ") + kWaitForGo + "touch obj/recompiled.cpp.o"),
+        job("recompiled_shard_001.cpp", "touch obj/recompiled_shard_001.cpp.o; echo broken; exit 3"),
+        job("late1.cpp", "touch obj/late1.cpp.o"),
+        job("late2.cpp", "touch obj/late2.cpp.o; exit 4"),
+    };
+    std::thread releaser([&] {
+        waitFor(folder / "started-main");
+        // Give the failing unit time to end while the heavy one still runs.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        writeFile(folder / "go", "");
+    });
+    EXPECT_FALSE(compileAll(*ctx, jobs, 2, detail));
+    releaser.join();
+    EXPECT_EQ(detail.rfind("recompiled_shard_001.cpp: exit 3\n/bin/sh -c \"cd ", 0), 0u) << detail;
+    EXPECT_NE(detail.find("\nbroken\n"), std::string::npos) << detail;
+    EXPECT_TRUE(fs::exists(folder / "obj/recompiled.cpp.o"));
+    EXPECT_FALSE(fs::exists(folder / "obj/recompiled_shard_001.cpp.o"));
+    EXPECT_FALSE(fs::exists(folder / "obj/late1.cpp.o"));
+    EXPECT_FALSE(fs::exists(folder / "obj/late2.cpp.o"));
+}
+
+TEST_F(CompileTest, CancelLetsRunningUnitsFinishAndWinsOverAFailure)
+{
+    std::vector<CompileJob> jobs = {
+        job("recompiled.cpp", std::string("touch started-a; ") + kWaitForGo + "touch obj/a.o"),
+        job("recompiled_shard_000.cpp", std::string("touch started-b; ") + kWaitForGo + "exit 1"),
+        job("late.cpp", "touch obj/late.o"),
+    };
+    std::thread canceller([&] {
+        waitFor(folder / "started-a");
+        waitFor(folder / "started-b");
+        ctx->cancelled = true;
+        writeFile(folder / "go", "");
+    });
+    EXPECT_FALSE(compileAll(*ctx, jobs, 2, detail));
+    canceller.join();
+    EXPECT_EQ(detail, "cancelled");
+    EXPECT_TRUE(fs::exists(folder / "obj/a.o"));
+    EXPECT_FALSE(fs::exists(folder / "obj/late.o"));
+}
+
+TEST(CompileJobs, WeightsAndListFromTheBundle)
+{
+    const json bundle = json::parse(R"({
+        "compile": {"ee": [
+            {"source": "gen/recomp/recompiled.cpp", "command": ["${cxx}", "-c", "x"], "object": "${obj}/r.o"},
+            {"source": "gen/recomp/recompiled_shard_007.cpp", "command": ["${cxx}"], "object": "${obj}/s.o"}],
+          "iop": [{"source": "gen/iop/mod.cpp", "command": ["${cxx}"], "object": "${obj}/m.o"}]},
+        "on_machine_sources": [{"source": "runtime/recompiled.cpp", "command": ["${cxx}"], "object": "${obj}/o.o"}]
+    })");
+    std::vector<CompileJob> jobs;
+    double sum = 0;
+    std::string detail;
+    ASSERT_TRUE(buildJobList(bundle, {{"cxx", "/c/clang++"}, {"obj", "/o"}}, jobs, sum, detail)) << detail;
+    ASSERT_EQ(jobs.size(), 4u);
+    EXPECT_EQ(jobs[0].label, "recompiled.cpp");
+    EXPECT_EQ(jobs[0].argv, (std::vector<std::string>{"/c/clang++", "-c", "x"}));
+    EXPECT_EQ(jobs[0].object, "/o/r.o");
+    EXPECT_DOUBLE_EQ(jobs[1].weight, 5.5);
+    EXPECT_DOUBLE_EQ(jobs[2].weight, 1);
+    EXPECT_DOUBLE_EQ(jobs[3].weight, 1);  // on-machine sources always weigh 1
+    EXPECT_DOUBLE_EQ(sum, 47.5);
+}
+
+TEST_F(CompileTest, PrecompiledHeaderWritesItsSourcesAndRunsItsCommand)
+{
+    const std::string pchJson = R"({"pch": {"header_text": "// ${obj}\n", "header": "${obj}/pch/p.h",
+        "source_text": "// ${obj}\n", "source": "${obj}/pch/p.cpp", "object": "${obj}/pch/out/p.pch",
+        "command": ["/bin/sh", "-c", "cp \"$0\" \"$1\"; echo pch-said", "${obj}/pch/p.h", "${obj}/pch/out/p.pch"]}})";
+    ASSERT_TRUE(buildPrecompiledHeader(*ctx, json::parse(pchJson), detail)) << detail;
+    EXPECT_EQ(readFile(folder / "obj/pch/p.h"), "// " + (folder / "obj") + "\n");
+    EXPECT_EQ(readFile(folder / "obj/pch/p.cpp"), "// ${obj}\n");  // not expanded
+    EXPECT_TRUE(fs::exists(folder / "obj/pch/out/p.pch"));
+
+    json failing = json::parse(pchJson);
+    failing["pch"]["command"] = {"/bin/sh", "-c", "echo no such header; exit 1"};
+    EXPECT_FALSE(buildPrecompiledHeader(*ctx, failing, detail));
+    EXPECT_EQ(detail, "pch: no such header\n");
+
+    writeFile(folder / "blocked", "a file where a folder should be");
+    failing["pch"]["header"] = folder / "blocked/p.h";
+    EXPECT_FALSE(buildPrecompiledHeader(*ctx, failing, detail));
+    EXPECT_EQ(detail, kPchWriteFailure);
+    EXPECT_TRUE(buildPrecompiledHeader(*ctx, json::parse(R"({"pch": null})"), detail));
+}
+
+TEST_F(CompileTest, ArchiveRuleGetsTheArchiveAndEveryObjectInOrder)
+{
+    writeScript(folder / "tools/ar", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"; touch \"$2\"\n");
+    ctx->variables["ar"] = folder / "tools/ar";
+    const json bundle = json::parse(R"({"link": {
+        "archives_on_machine": [{"archive": "${obj}/archives/libgame.a",
+                                 "objects": ["${obj}/a.o", "${obj}/b.o", "${obj}/c.o"]}],
+        "archive_rule": [["${ar}", "rcs", "${archive}", "${objects}"]]}})");
+    ASSERT_TRUE(buildArchives(*ctx, bundle, detail)) << detail;
+    const std::string obj = folder / "obj";
+    EXPECT_EQ(readFile(folder / "tools/args"),
+              "rcs\n" + obj + "/archives/libgame.a\n" + obj + "/a.o\n" + obj + "/b.o\n" + obj + "/c.o\n");
+    EXPECT_TRUE(listener.logged("archived " + obj + "/archives/libgame.a (3 objects)"));
+
+    // A plain program name is found on the search path.
+    json plain = bundle;
+    plain["link"]["archive_rule"] = {{"sh", "-c", "echo cannot archive; exit 2"}};
+    EXPECT_FALSE(buildArchives(*ctx, plain, detail));
+    EXPECT_EQ(detail, "archive " + obj + "/archives/libgame.a: exit 2 cannot archive\n");
+    EXPECT_FALSE(fs::exists(obj + "/archives/libgame.a"));  // the old archive was removed first
+}
+
+TEST_F(CompileTest, LinkReplacesTheBinaryOnlyWhenItSucceeds)
+{
+    const std::string binary = folder / "korvane";
+    writeFile(binary, "old");
+    auto linkWith = [&](const std::string& script) {
+        json bundle = {{"link", {{"command", {"/bin/sh", "-c", script, "sh", "${out}"}}}}};
+        return linkBinary(*ctx, bundle, binary, detail);
+    };
+
+    EXPECT_FALSE(linkWith("echo half > \"$1\"; echo undefined symbol; exit 1"));
+    EXPECT_EQ(detail, "link: exit 1 undefined symbol\n");
+    EXPECT_EQ(readFile(binary), "old");
+    EXPECT_FALSE(fs::exists(binary + ".part"));
+
+    ASSERT_TRUE(linkWith("echo new > \"$1\"")) << detail;
+    EXPECT_EQ(readFile(binary), "new\n");
+    EXPECT_FALSE(fs::exists(binary + ".part"));
+
+    fs::remove(binary);
+    writeFile(binary + "/occupied", "");
+    EXPECT_FALSE(linkWith("echo new > \"$1\""));
+    EXPECT_EQ(detail.rfind("cannot place " + binary + ": ", 0), 0u) << detail;
+}
+
+}  // namespace
+}  // namespace vrek::prepare
