@@ -1,0 +1,170 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "prepare/bundle.h"
+#include "prepare/install.h"
+#include "prepare/run_context.h"
+#include "prepare/sha256.h"
+#include "tests/prepare/scratch_folder.h"
+
+namespace vrek::prepare {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::ScratchFolder;
+using testing::writeFile;
+
+class InstallTest : public ::testing::Test {
+protected:
+    InstallTest()
+    {
+        F = folder / "Game Folder";
+        PrepareRequest request;
+        request.folder = F;
+        request.iso = folder / "disc.iso";
+        ctx = std::make_unique<RunContext>(request);
+        PrepareResult& r = ctx->result;
+        r.release_tag = "v1.2";
+        r.platform = "linux-x86_64";
+        r.bundle_dir = folder / "bundle";
+        r.compiler_driver = folder / "compiler/bin/clang++";
+        r.binary_path = F + "/korvane";
+        r.elf_sha256 = std::string(64, 'e');
+        r.build_id = "build-7";
+        r.vu1_aot_abi_key = "abi-3";
+        r.bytes_downloaded = 1234;
+
+        writeFile(r.bundle_dir + "/title/t1/title.ini", "x");
+        writeFile(r.bundle_dir + "/title/t1/hle/iop_host.cpp", "host");
+        writeFile(r.bundle_dir + "/title/t1/hle/keep.cpp", "keep");
+        writeFile(r.bundle_dir + "/vu1_aot_prelude/p.h", "prelude");
+        writeFile(folder / "gen/inputs/SYS/BOOT.ELF", "elf");
+        writeFile(r.binary_path, "binary");
+        writeFile(folder / "obj/a.o", "o");
+
+        facts.id = "t1";
+        facts.elf_path = "SYS/BOOT.ELF";
+        inputs.facts = &facts;
+        inputs.gen_root = folder / "gen";
+        inputs.obj_dir = folder / "obj";
+        inputs.bundle_sha256 = std::string(64, 'b');
+        inputs.compiler_sha256 = std::string(64, 'c');
+    }
+
+    std::string expectedIni() const
+    {
+        return "# korvane.ini -- written by korvane-prepare (v1.2); the game and the launcher write here too.\n"
+               "paths.user_data = " + F + "/cache\n"
+               "paths.mc_dir = " + F + "/memcards\n"
+               "paths.game_files = " + F + "/game\n"
+               "paths.iso = " + (folder / "disc.iso") + "\n"
+               "engine.vu1_aot_prelude = " + F + "/vu1_aot_prelude\n"
+               "engine.vu1_aot_compiler = " + (folder / "compiler/bin/clang++") + "\n"
+               "engine.vu1_aot_sysroot = \n";
+    }
+
+    ScratchFolder folder;
+    std::string F;
+    std::unique_ptr<RunContext> ctx;
+    BundleFacts facts;
+    InstallInputs inputs;
+    std::string detail;
+};
+
+TEST_F(InstallTest, InstallsTheLayoutTheSettingsFileAndTheRecord)
+{
+    writeFile(F + "/title/stale.txt", "from an older bundle");
+    writeFile(F + "/memcards/card0.ps2", "kept");
+    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
+
+    EXPECT_EQ(readFile(F + "/title/title.ini"), "x");
+    EXPECT_EQ(readFile(F + "/title/hle/keep.cpp"), "keep");
+    EXPECT_FALSE(fs::exists(F + "/title/hle/iop_host.cpp"));
+    EXPECT_FALSE(fs::exists(F + "/title/stale.txt"));
+    EXPECT_EQ(readFile(F + "/vu1_aot_prelude/p.h"), "prelude");
+    EXPECT_EQ(readFile(F + "/game/game/SYS/BOOT.ELF"), "elf");
+    EXPECT_EQ(readFile(F + "/memcards/card0.ps2"), "kept");
+    EXPECT_TRUE(fs::is_directory(F + "/cache/saves"));
+    EXPECT_FALSE(fs::exists(folder / "obj"));
+    EXPECT_EQ(ctx->result.ini_path, F + "/korvane.ini");
+    EXPECT_EQ(readFile(F + "/korvane.ini"), expectedIni());
+
+    const std::string record = readFile(F + "/cache/prepared.json");
+    const std::string expected = "{\n"
+        "  \"binary_path\": \"" + F + "/korvane\",\n"
+        "  \"binary_sha256\": \"" + sha256Hex("binary") + "\",\n"
+        "  \"build_id\": \"build-7\",\n"
+        "  \"bundle_sha256\": \"" + std::string(64, 'b') + "\",\n"
+        "  \"bytes_downloaded\": 1234,\n"
+        "  \"compiler_driver\": \"" + (folder / "compiler/bin/clang++") + "\",\n"
+        "  \"compiler_sha256\": \"" + std::string(64, 'c') + "\",\n"
+        "  \"elf_sha256\": \"" + std::string(64, 'e') + "\",\n"
+        "  \"platform\": \"linux-x86_64\",\n"
+        "  \"release_tag\": \"v1.2\",\n"
+        "  \"schema\": 1,\n"
+        "  \"vu1_aot_abi_key\": \"abi-3\"\n"
+        "}\n";
+    EXPECT_EQ(record, expected);
+}
+
+TEST_F(InstallTest, AVu1AotPackAddsANinthLineAndWorkFilesCanBeKept)
+{
+    std::string readDetail;
+    ASSERT_TRUE(readIniExtras(nlohmann::json::parse(R"({"ini": {"engine.vu1_aot_pack": "packs/ee.pack", "other": 1}})"),
+                              inputs, readDetail));
+    ctx->request.keep_work = true;
+    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
+    EXPECT_EQ(readFile(F + "/korvane.ini"), expectedIni() + "engine.vu1_aot_pack = packs/ee.pack\n");
+    EXPECT_TRUE(fs::exists(folder / "obj/a.o"));
+}
+
+TEST_F(InstallTest, MissingSourcesLeaveTargetsAbsent)
+{
+    facts.id = "no-such-title";
+    fs::remove_all(folder / "bundle/vu1_aot_prelude");
+    fs::remove_all(folder / "gen/inputs");
+    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
+    EXPECT_FALSE(fs::exists(F + "/title"));
+    EXPECT_FALSE(fs::exists(F + "/vu1_aot_prelude"));
+    EXPECT_TRUE(fs::is_directory(F + "/game/game"));
+    EXPECT_FALSE(fs::exists(F + "/game/game/SYS/BOOT.ELF"));
+}
+
+TEST_F(InstallTest, ASettingsFileThatCannotBeWrittenFailsThePhase)
+{
+    fs::create_directories(F + "/korvane.ini");
+    EXPECT_FALSE(installOutputs(*ctx, inputs, detail));
+    EXPECT_EQ(detail, "cannot write korvane.ini");
+    EXPECT_EQ(ctx->result.ini_path, F + "/korvane.ini");
+    EXPECT_FALSE(fs::exists(F + "/korvane.ini.tmp"));
+}
+
+TEST_F(InstallTest, CacheRecordMatchesOnlyTheSameDiscReleaseAndBinary)
+{
+    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
+    const std::string elf = ctx->result.elf_sha256;
+    std::string binary;
+    EXPECT_TRUE(cacheRecordMatches(F, elf, "v1.2", binary));
+    EXPECT_EQ(binary, F + "/korvane");
+
+    EXPECT_FALSE(cacheRecordMatches(F, elf, "v1.3", binary));
+    EXPECT_FALSE(cacheRecordMatches(F, elf, "", binary));
+    EXPECT_FALSE(cacheRecordMatches(F, std::string(64, 'f'), "v1.2", binary));
+
+    writeFile(F + "/korvane", "modified");
+    EXPECT_FALSE(cacheRecordMatches(F, elf, "v1.2", binary));
+    fs::remove(F + "/korvane");
+    EXPECT_FALSE(cacheRecordMatches(F, elf, "v1.2", binary));
+
+    for (const char* broken : {"{\"release_tag\": ", "[]", "{\"elf_sha256\": 5, \"release_tag\": 1}"}) {
+        writeFile(F + "/cache/prepared.json", broken);
+        EXPECT_FALSE(cacheRecordMatches(F, elf, "v1.2", binary)) << broken;
+        EXPECT_FALSE(cacheRecordMatches(F, "", "v1.2", binary)) << broken;
+    }
+}
+
+}  // namespace
+}  // namespace vrek::prepare
