@@ -1,0 +1,98 @@
+#include "ui_fixture.h"
+
+#include "app/launcher_app.h"
+#include "app/launcher_data.h"
+#include "description/game_description.h"
+#include "description/platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+namespace vrek::test {
+
+using namespace vrek::launcher;
+
+namespace {
+
+GameDescription sampleDescription()
+{
+    GameDescription description;
+    description.load(QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"));
+    return description;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+}
+
+}  // namespace
+
+UiFixture::UiFixture()
+{
+    qputenv("LOCALAPPDATA", (root() + QStringLiteral("/appdata")).toUtf8());
+    qputenv("USERPROFILE", (root() + QStringLiteral("/home")).toUtf8());
+    qunsetenv("VREK_LAUNCHER_GAME_FOLDER");
+    qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
+    data = launcherDataFolder(sampleDescription().app_data_folder);
+}
+
+UiFixture::~UiFixture() = default;
+
+QString UiFixture::makeFile(const QString& name, qint64 size) const
+{
+    const QString path = root() + QStringLiteral("/discs/") + name;
+    writeFile(path, QByteArray(int(size), 'x'));
+    return path;
+}
+
+QString UiFixture::makeIdleGame() const
+{
+    const QString path = gameFolder() + QStringLiteral("/korvane");
+    writeFile(path, "#!/bin/sh\nexec sleep 30\n");
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+void UiFixture::writeLauncherJson(const QJsonObject& document) const
+{
+    writeFile(data + QStringLiteral("/launcher.json"), QJsonDocument(document).toJson());
+}
+
+void UiFixture::writePrepared(const QString& sha256, const QString& version, const QString& binary) const
+{
+    const QJsonObject record{{QStringLiteral("disc_sha256"), sha256},
+                             {QStringLiteral("disc"), QStringLiteral("unused")},
+                             {QStringLiteral("target"), currentTarget(sampleDescription())},
+                             {QStringLiteral("binary"), binary},
+                             {QStringLiteral("launcher_version"), version},
+                             {QStringLiteral("when"), QStringLiteral("2026-03-04T05:06:07")}};
+    writeFile(gameFolder() + QStringLiteral("/prepared.json"), QJsonDocument(record).toJson());
+}
+
+LauncherApp& UiFixture::load()
+{
+    model = std::make_unique<LauncherApp>();
+    model->load(sampleDescription());
+    return *model;
+}
+
+QJsonObject UiFixture::disc(const QString& path, const QString& status, const QString& sha256,
+                            const QString& reason)
+{
+    return {{QStringLiteral("path"), path},
+            {QStringLiteral("fingerprint"), QStringLiteral("BOOT.ELF")},
+            {QStringLiteral("size"), 1638400},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("region"), QStringLiteral("NTSC-U")},
+            {QStringLiteral("region_label"), QStringLiteral("North American")},
+            {QStringLiteral("id"), QStringLiteral("KRVN-00001")},
+            {QStringLiteral("sha256"), sha256},
+            {QStringLiteral("reason"), reason}};
+}
+
+}  // namespace vrek::test

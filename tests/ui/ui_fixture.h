@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vrek::launcher {
+class LauncherApp;
+}
+
+namespace vrek::test {
+
+// A launcher over the sample title with its data folder in a fresh temporary folder.
+// Write launcher.json and files first, then load().
+class UiFixture {
+public:
+    UiFixture();
+    ~UiFixture();
+
+    QString root() const { return dir.path(); }
+    QString dataFolder() const { return data; }
+    QString gameFolder() const { return root() + QStringLiteral("/game"); }
+
+    // A file that stands for a disc image (its content is never read by the cards).
+    QString makeFile(const QString& name, qint64 size = 16) const;
+    // A program in the game folder that stays running until it is stopped.
+    QString makeIdleGame() const;
+    void writeLauncherJson(const QJsonObject& document) const;
+    void writePrepared(const QString& sha256, const QString& version, const QString& binary) const;
+
+    vrek::launcher::LauncherApp& load();
+    vrek::launcher::LauncherApp& app() { return *model; }
+
+    static QJsonObject disc(const QString& path, const QString& status = QStringLiteral("supported"),
+                            const QString& sha256 = QString(), const QString& reason = QString());
+    static QString boot() { return QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"); }
+
+private:
+    QTemporaryDir dir;
+    QString data;
+    std::unique_ptr<vrek::launcher::LauncherApp> model;
+};
+
+}  // namespace vrek::test
