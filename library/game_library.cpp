@@ -58,7 +58,9 @@ std::optional<GameEntry> gameEntryFromJson(const QJsonValue& value) {
     entry.playtimeSeconds = wholeNumber(object.value(QLatin1String("playtime_seconds")));
     entry.lastPlayed = QDateTime::fromString(text("last_played"), Qt::ISODate);
     DiscIdentity& identity = entry.identity;
-    identity.verdict = verdictFromName(object.value(QLatin1String("status")).toString(QStringLiteral("supported")));
+    // Absent means supported; anything present that is not a known text is unreadable.
+    const QJsonValue status = object.value(QLatin1String("status"));
+    identity.verdict = status.isUndefined() ? DiscVerdict::Supported : verdictFromName(status.toString());
     identity.path = entry.path;
     identity.file = entry.fingerprint;
     identity.size = entry.size;
