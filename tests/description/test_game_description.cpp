@@ -1,6 +1,7 @@
 #include "description/game_description.h"
 #include "description/platform.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
@@ -116,6 +117,7 @@ private slots:
     void choosesTargetForComputer_data();
     void choosesTargetForComputer();
     void offersChoicesByPlatform();
+    void shippedDescriptionsLoad();
 };
 
 void GameDescriptionTest::parsesFieldsWithDefaults_data()
@@ -404,6 +406,18 @@ void GameDescriptionTest::offersChoicesByPlatform()
     QVERIFY(choiceOfferedOn(everywhere, "windows"));
     QVERIFY(!choiceOfferedOn(SettingChoice{"d", "D", {"Windows"}}, "windows"));
     QCOMPARE(choiceOffered(linuxOnly), currentOsName() == "linux");
+}
+
+void GameDescriptionTest::shippedDescriptionsLoad()
+{
+    const QDir titles(QStringLiteral(VREK_SOURCE_DIR "/titles"));
+    const QStringList files = titles.entryList({"*.json"}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString& name : files) {
+        GameDescription description;
+        QString error;
+        QVERIFY2(description.load(titles.filePath(name), &error), qPrintable(error));
+    }
 }
 
 QTEST_GUILESS_MAIN(GameDescriptionTest)
