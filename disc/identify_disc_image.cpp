@@ -33,9 +33,14 @@ QSet<QString> rootNames(const QList<IsoRootEntry>& entries)
 const DiscFingerprint* matchFingerprint(const GameDescription& description,
                                         const QSet<QString>& names)
 {
-    for (const DiscFingerprint& candidate : description.fingerprints()) {
-        if (names.contains(candidate.file.toUpper()))
-            return description.findFingerprint(candidate.file);
+    QList<const DiscFingerprint*> candidates{&description.fingerprint};
+    for (const DiscFingerprint& alternate : description.alternates)
+        candidates << &alternate;
+    for (const DiscFingerprint* candidate : candidates) {
+        if (names.contains(candidate->file.toUpper())) {
+            const DiscFingerprint* first = description.findFingerprint(candidate->file);
+            return first ? first : candidate;
+        }
     }
     return nullptr;
 }
