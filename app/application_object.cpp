@@ -1,7 +1,6 @@
 #include "app/application_object.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QList>
 
 #include <cstdio>
@@ -14,10 +13,14 @@ const char* const kNoWindowSentence =
 
 namespace {
 
+// The context's texts are static (source locations, category names), so their
+// pointers stay valid for the replay.
 struct HeldMessage {
     QtMsgType type;
-    QByteArray file, function, category;
+    const char* file;
     int line;
+    const char* function;
+    const char* category;
     QString text;
 };
 
@@ -33,15 +36,14 @@ void holdDuringStart(QtMsgType type, const QMessageLogContext& context, const QS
         std::fflush(stderr);
         std::_Exit(2);
     }
-    g_heldMessages->append({type, context.file, context.function, context.category,
-                            context.line, text});
+    g_heldMessages->append({type, context.file, context.line, context.function,
+                            context.category, text});
 }
 
 void passOnHeldMessages()
 {
     for (const HeldMessage& held : *g_heldMessages) {
-        const QMessageLogContext context(held.file.constData(), held.line,
-                                         held.function.constData(), held.category.constData());
+        const QMessageLogContext context(held.file, held.line, held.function, held.category);
         if (g_previousHandler)
             g_previousHandler(held.type, context, held.text);
     }
