@@ -1,0 +1,319 @@
+// The driver over a hand-made release: real tar, file:// downloads, real clang++ and ar.
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "prepare/prepare_pipeline.h"
+#include "prepare/process.h"
+#include "tests/pipeline/handmade_release.h"
+#include "tests/prepare/recording_listener.h"
+#include "tests/prepare/scratch_folder.h"
+
+namespace vrek::prepare {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::HandmadeRelease;
+using testing::readFile;
+using testing::ScratchFolder;
+using testing::writeFile;
+
+// Fails the test when two listener calls ever overlap.
+class CheckingListener : public testing::RecordingListener {
+public:
+    void progress(double fraction, double eta, const std::string& text) override
+    {
+        Guard guard(*this);
+        RecordingListener::progress(fraction, eta, text);
+    }
+    void failed(const std::string& message, const std::string& logPath) override
+    {
+        Guard guard(*this);
+        RecordingListener::failed(message, logPath);
+    }
+    void finished(const std::string& binaryPath) override
+    {
+        Guard guard(*this);
+        RecordingListener::finished(binaryPath);
+    }
+    void logLine(const std::string& line) override
+    {
+        Guard guard(*this);
+        RecordingListener::logLine(line);
+    }
+    std::atomic<int> overlaps{0};
+
+private:
+    struct Guard {
+        explicit Guard(CheckingListener& l) : listener(l)
+        {
+            if (listener.inside.exchange(true))
+                ++listener.overlaps;
+            // Widen the window in which an overlap would show.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ~Guard() { listener.inside = false; }
+        CheckingListener& listener;
+    };
+    std::atomic<bool> inside{false};
+};
+
+class DriverTest : public ::testing::Test {
+protected:
+    PrepareRequest request(const HandmadeRelease& release, const std::string& game) const
+    {
+        PrepareRequest r;
+        r.index_url = release.index;
+        r.iso = release.disc;
+        r.folder = game;
+        r.jobs = 2;
+        r.keep_work = true;
+        return r;
+    }
+
+    // Runs one preparation and checks that exactly one outcome was reported.
+    bool prepare(const PrepareRequest& r, CheckingListener& listener, PrepareResult* result = nullptr,
+                 const std::function<void(PreparePipeline&)>& during = {})
+    {
+        PreparePipeline pipeline(r, &listener);
+        std::thread helper;
+        if (during)
+            helper = std::thread([&] { during(pipeline); });
+        const bool ok = pipeline.run();
+        if (helper.joinable())
+            helper.join();
+        EXPECT_EQ(listener.failures.size() + listener.finishes.size(), 1u);
+        EXPECT_EQ(listener.overlaps.load(), 0);
+        if (result)
+            *result = pipeline.result();
+        return ok;
+    }
+
+    static std::string run(const std::string& program)
+    {
+        std::string output;
+        runCommand({program}, false, "", &output);
+        return output;
+    }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(DriverTest, PreparesAPlayableGameThenSkipsTheUnchangedRerun)
+{
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
+    const std::string F = scratch / "game";
+    CheckingListener listener;
+    PrepareResult result;
+    ASSERT_TRUE(prepare(request(release, F + "/./"), listener, &result)) << result.failure;
+
+    EXPECT_EQ(result.binary_path, F + "/korvane");
+    EXPECT_EQ(run(result.binary_path), "ran 42\n");
+    EXPECT_EQ(result.release_tag, "v1");
+    EXPECT_EQ(result.platform, release.platform);
+    EXPECT_EQ(result.bundle_dir, F + "/cache/bundle/v1/korv");
+    EXPECT_EQ(result.compiler_dir, F + "/cache/compiler/toolchain");
+    EXPECT_EQ(result.compiler_driver, F + "/cache/compiler/toolchain/bin/clang++");
+    EXPECT_EQ(result.work_dir, F + "/cache/work/v1");
+    EXPECT_EQ(result.ini_path, F + "/korvane.ini");
+    EXPECT_EQ(result.elf_sha256, release.elfSha256);
+    EXPECT_EQ(result.build_id, "hand-build-1");
+    EXPECT_TRUE(result.manifest_ok);
+    EXPECT_FALSE(result.cache_hit);
+    EXPECT_EQ(result.failed_phase, 8);
+    EXPECT_GT(result.bytes_total, 0u);
+    const auto indexSize = fs::file_size(release.root + "/release/releases.json");
+    EXPECT_EQ(result.bytes_downloaded, result.bytes_total + indexSize);
+    for (const char* phase : {"index", "download", "unpack", "disc", "generate", "compile", "link", "write"})
+        EXPECT_EQ(result.phase_seconds.count(phase), 1u) << phase;
+    EXPECT_GT(result.total_seconds, 0);
+    EXPECT_EQ(listener.finishes, std::vector<std::string>{F + "/korvane"});
+    EXPECT_TRUE(fs::exists(F + "/game/game/BOOT.ELF"));
+    EXPECT_TRUE(fs::exists(F + "/title/title.ini"));
+    EXPECT_FALSE(fs::exists(F + "/title/hle/iop_host.cpp"));
+    EXPECT_TRUE(fs::exists(F + "/cache/work/v1/obj/main.o"));  // keep_work
+    EXPECT_TRUE(listener.logged("compiling 5 translation units with 2 jobs"));
+    EXPECT_TRUE(listener.logged("recomp.sha256: 3 rows match"));
+    EXPECT_TRUE(listener.logged("archived " + F + "/cache/work/v1/obj/archives/libee.a (3 objects)"));
+
+    const auto& calls = listener.progressCalls;
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front().fraction, 0);
+    EXPECT_EQ(calls.front().text, "Getting the files your game needs");
+    EXPECT_EQ(calls.back().fraction, 1);
+    EXPECT_EQ(calls.back().eta, 0);
+    EXPECT_EQ(calls.back().text, "Your game is ready");
+    std::vector<std::string> texts;
+    for (const auto& call : calls) {
+        EXPECT_GE(call.fraction, 0);
+        EXPECT_LE(call.fraction, 1);
+        if (texts.empty() || texts.back() != call.text)
+            texts.push_back(call.text);
+    }
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Unpacking"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Preparing your game (5 of 5)"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Almost done"), texts.end());
+    EXPECT_GE(calls[calls.size() - 2].fraction, 0.9);  // just before the end, the units are all done
+
+    const auto binaryTime = fs::last_write_time(result.binary_path);
+    const auto iniTime = fs::last_write_time(result.ini_path);
+    const std::string record = readFile(F + "/cache/prepared.json");
+    CheckingListener again;
+    PrepareResult second;
+    ASSERT_TRUE(prepare(request(release, F), again, &second)) << second.failure;
+    EXPECT_TRUE(second.cache_hit);
+    EXPECT_TRUE(second.manifest_ok);
+    EXPECT_EQ(second.binary_path, F + "/korvane");
+    EXPECT_EQ(second.bytes_downloaded, indexSize);  // only the index is fetched again
+    EXPECT_TRUE(again.logged("prepared.json matches (elf " + release.elfSha256 + ", v1): nothing to do"));
+    EXPECT_TRUE(again.logged("engine-bundle-" + release.platform + ".tar.xz: cached (sha256 ok)"));
+    EXPECT_TRUE(again.logged("v1: already unpacked"));
+    EXPECT_FALSE(again.logged("compiling"));
+    EXPECT_EQ(fs::last_write_time(result.binary_path), binaryTime);
+    EXPECT_EQ(fs::last_write_time(result.ini_path), iniTime);
+    EXPECT_EQ(readFile(F + "/cache/prepared.json"), record);
+    EXPECT_EQ(second.phase_seconds.count("compile"), 0u);
+}
+
+TEST_F(DriverTest, ForceAndAChangedBinaryDefeatTheCache)
+{
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
+    const std::string F = scratch / "game";
+    PrepareRequest r = request(release, F);
+    r.keep_work = false;
+    {
+        CheckingListener listener;
+        ASSERT_TRUE(prepare(r, listener));
+        EXPECT_FALSE(fs::exists(F + "/cache/work/v1/obj"));
+    }
+    for (const std::function<void()>& change :
+         std::initializer_list<std::function<void()>>{[&] { writeFile(F + "/korvane", "tampered"); },
+                                                      [&] { fs::remove(F + "/korvane"); }}) {
+        change();
+        CheckingListener listener;
+        PrepareResult result;
+        ASSERT_TRUE(prepare(r, listener, &result)) << result.failure;
+        EXPECT_FALSE(result.cache_hit);
+        EXPECT_EQ(run(F + "/korvane"), "ran 42\n");
+    }
+    r.force = true;
+    CheckingListener listener;
+    PrepareResult result;
+    ASSERT_TRUE(prepare(r, listener, &result)) << result.failure;
+    EXPECT_FALSE(result.cache_hit);
+    EXPECT_TRUE(listener.logged("compiling 5 translation units"));
+}
+
+struct FailureCase {
+    const char* name;
+    std::function<void(json&)> tweak;  // of BUNDLE.json
+    std::function<void(PrepareRequest&, const HandmadeRelease&, const std::string& game)> setup;
+    const char* phase;
+    const char* message;
+    const char* detail;  // a part of the failure detail
+};
+
+TEST_F(DriverTest, EachFailureEndsInItsPhaseWithItsMessage)
+{
+    using namespace messages;
+    const std::vector<FailureCase> cases = {
+        {"disc one byte too small", {},
+         [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
+             testing::writeDisc(rel.root + "/small.iso", 1048575, "");
+             r.iso = rel.root + "/small.iso";
+         },
+         "disc", kUnreadableDisc, "disc image missing or too small: "},
+        {"disc of exactly 1 MiB passes the size check", {},
+         [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
+             testing::writeDisc(rel.root + "/edge.iso", 1048576, "");
+             r.iso = rel.root + "/edge.iso";
+         },
+         "disc", kWrongEdition, "exit 6: not the pinned executable"},
+        {"another edition: extract exits 6", {},
+         [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) { r.iso = rel.otherEdition; },
+         "disc", kWrongEdition, "exit 6"},
+        {"extract exits 1",
+         [](json& b) { b["steps"][0]["steps"][0]["argv"] = {"/bin/sh", "-c", "echo unreadable; exit 1"}; }, {},
+         "disc", kUnreadableDisc, "exit 1: unreadable"},
+        {"a step with a number for argv", [](json& b) { b["steps"][0]["steps"][0]["argv"] = 12; }, {},
+         "disc", kSomethingWrong, "BUNDLE.json: steps[0].steps[0].argv is not an array of strings"},
+        {"no release in the index", {},
+         [](PrepareRequest& r, const HandmadeRelease&, const std::string&) { r.release_tag = "v9"; },
+         "index", kUnavailable, "release v9 not in the index"},
+        {"bundle for another platform", [](json& b) { b["platform"] = "plan9-mips"; }, {},
+         "unpack", kUnavailable, "bundle platform plan9-mips != "},
+        {"binary name leaving the game folder", [](json& b) { b["title"]["binary_name"] = "../korvane"; }, {},
+         "unpack", kIncomplete, "BUNDLE.json: title.binary_name leaves the game folder: ../korvane"},
+        {"generated file differs from its manifest",
+         [](json& b) { b["title"]["iop_manifests"]["mod"] = "${bundle}/manifests/recomp.sha256"; }, {},
+         "generate", kSomethingWrong, "generated sha256"},
+        {"a unit that does not compile",
+         [](json& b) { b["compile"]["iop"][0]["command"] = {"${cxx}", "-c", "/no/such.cpp", "-o", "${obj}/iop/mod.o"}; },
+         {}, "compile", kSomethingWrong, "mod.cpp: exit 1\n"},
+        {"a link that fails", [](json& b) { b["link"]["command"].erase(3); },
+         [](PrepareRequest&, const HandmadeRelease&, const std::string& game) { writeFile(game + "/korvane", "old"); },
+         "link", kSomethingWrong, "link: exit 1 "},
+        {"korvane.ini cannot be written", {},
+         [](PrepareRequest&, const HandmadeRelease&, const std::string& game) { fs::create_directories(game + "/korvane.ini"); },
+         "write", kNoSpace, "cannot write korvane.ini"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder folder;
+        const HandmadeRelease release = testing::makeHandmadeRelease(folder / "release", c.tweak);
+        const std::string F = folder / "game";
+        PrepareRequest r = request(release, F);
+        if (c.setup)
+            c.setup(r, release, F);
+        CheckingListener listener;
+        PrepareResult result;
+        EXPECT_FALSE(prepare(r, listener, &result));
+        EXPECT_STREQ(phaseName(result.failed_phase), c.phase);
+        EXPECT_NE(result.failure.find(c.detail), std::string::npos) << result.failure;
+        ASSERT_EQ(listener.failures.size(), 1u);
+        EXPECT_EQ(listener.failures[0], std::string(c.message) + " | " + F + "/cache/logs/prepare.log");
+        EXPECT_NE(readFile(F + "/cache/logs/prepare.log").find(std::string("FAILED (") + c.phase + "): "),
+                  std::string::npos);
+        if (std::string(c.phase) == "link") {
+            EXPECT_FALSE(fs::exists(F + "/korvane.part"));
+            EXPECT_EQ(readFile(F + "/korvane"), "old");
+        }
+    }
+}
+
+TEST_F(DriverTest, CancelDuringCompilationLetsRunningUnitsFinish)
+{
+    const std::string gate = scratch / "gate";
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release", [&](json& b) {
+        json& heavy = b["compile"]["ee"][0]["command"];
+        heavy = {"/bin/sh", "-c",
+                 "touch '" + gate + ".started'; while [ ! -e '" + gate + "' ]; do sleep 0.01; done; exec \"$@\"",
+                 "sh", "${cxx}", "-c", "${gen_root}/recomp/ee/recompiled.cpp", "-o", "${obj}/ee/recompiled.o"};
+    });
+    const std::string F = scratch / "game";
+    PrepareRequest r = request(release, F);
+    r.jobs = 1;
+    CheckingListener listener;
+    PrepareResult result;
+    EXPECT_FALSE(prepare(r, listener, &result, [&](PreparePipeline& pipeline) {
+        for (int i = 0; i < 3000 && !fs::exists(gate + ".started"); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pipeline.cancel();
+        writeFile(gate, "");
+    }));
+    EXPECT_STREQ(phaseName(result.failed_phase), "compile");
+    EXPECT_EQ(result.failure, "cancelled");
+    ASSERT_EQ(listener.failures.size(), 1u);
+    EXPECT_EQ(listener.failures[0].substr(0, listener.failures[0].find(" | ")), messages::kStopped);
+    EXPECT_TRUE(fs::exists(F + "/cache/work/v1/obj/ee/recompiled.o"));  // the running unit finished
+    EXPECT_FALSE(fs::exists(F + "/cache/work/v1/obj/ee/s0.o"));          // no new unit started
+    EXPECT_FALSE(fs::exists(F + "/korvane"));
+}
+
+}  // namespace
+}  // namespace vrek::prepare
