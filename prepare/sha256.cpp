@@ -1,8 +1,6 @@
 #include "prepare/sha256.h"
 
-#include <cstdio>
 #include <cstring>
-#include <memory>
 
 #if defined(__x86_64__) || defined(__i386__)
 #define VREK_SHA_X86 1
@@ -13,8 +11,6 @@
 namespace vrek::prepare {
 
 namespace {
-
-constexpr std::size_t kFileBlock = 1 << 20;
 
 alignas(16) constexpr std::uint32_t kRound[64] = {
     0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4,
@@ -232,26 +228,6 @@ std::string sha256Hex(std::string_view data, Sha256::Engine engine)
 {
     Sha256 hash(engine);
     hash.update(data.data(), data.size());
-    return hash.finish();
-}
-
-std::string sha256File(const std::string& path, Sha256::Engine engine)
-{
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                         &std::fclose);
-    if (!file)
-        return {};
-    std::setvbuf(file.get(), nullptr, _IONBF, 0);  // 1 MiB reads go straight to the file
-    const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kFileBlock]);
-    Sha256 hash(engine);
-    for (;;) {
-        const std::size_t n = std::fread(block.get(), 1, kFileBlock, file.get());
-        hash.update(block.get(), n);
-        if (n < kFileBlock)
-            break;
-    }
-    if (std::ferror(file.get()))
-        return {};  // a folder, or a read error: not a digest of the file
     return hash.finish();
 }
 

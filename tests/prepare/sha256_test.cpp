@@ -61,12 +61,16 @@ TEST_P(Sha256Engines, FileDigestsMatchAcrossBlockBoundaries)
 {
     ScratchFolder scratch;
     std::mt19937 random(11);
-    // Three 1 MiB blocks and a short tail.
-    std::string content((3u << 20) + 7, '\0');
-    for (char& c : content)
-        c = static_cast<char>(random());
-    testing::writeFile(scratch / "data.bin", content);
-    EXPECT_EQ(sha256File(scratch / "data.bin", GetParam()), sha256Hex(content, Engine::Portable));
+    // Whole 1 MiB blocks only, and a short tail; big files are read ahead on a thread.
+    for (const std::size_t size : {std::size_t(3u << 20) + 7, std::size_t(4u << 20),
+                                   std::size_t(5u << 20) + 7}) {
+        std::string content(size, '\0');
+        for (char& c : content)
+            c = static_cast<char>(random());
+        testing::writeFile(scratch / "data.bin", content);
+        EXPECT_EQ(sha256File(scratch / "data.bin", GetParam()), sha256Hex(content, Engine::Portable))
+            << size;
+    }
 
     for (const Vector& v : standardVectors()) {
         testing::writeFile(scratch / "vector.bin", v.message);
