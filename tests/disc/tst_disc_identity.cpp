@@ -5,6 +5,9 @@
 #include "iso_fixture.h"
 #include "sample_discs.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +30,15 @@ bool parseDescription(const QByteArray& json, GameDescription& description)
     return description.parse(QJsonDocument::fromJson(json).object());
 }
 
+QByteArray fileDigest(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
 }  // namespace
 
 class DiscIdentityTest : public QObject {
@@ -35,6 +47,7 @@ class DiscIdentityTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void pinnedHashIsTheMakersBootHash();
+    void makerIsDeterministic();
     void sampleDiscs_data();
     void sampleDiscs();
     void imagesTooSmallOrMissing();
@@ -65,6 +78,18 @@ void DiscIdentityTest::initTestCase()
 void DiscIdentityTest::pinnedHashIsTheMakersBootHash()
 {
     QCOMPARE(sample_.fingerprint.sha256, sampleBootHash(discs_.path()));
+}
+
+void DiscIdentityTest::makerIsDeterministic()
+{
+    QTemporaryDir again;
+    QString output;
+    QVERIFY2(makeSampleDiscs(again.path(), &output), qPrintable(output));
+    const QStringList names = QDir(discs_.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(QDir(again.path()).entryList(QDir::Files, QDir::Name), names);
+    QVERIFY(names.contains("korvane-sample.iso"));
+    for (const QString& name : names)
+        QVERIFY2(fileDigest(discs_.filePath(name)) == fileDigest(again.filePath(name)), qPrintable(name));
 }
 
 void DiscIdentityTest::sampleDiscs_data()
