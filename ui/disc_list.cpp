@@ -130,6 +130,10 @@ void DiscList::dropEvent(QDropEvent* event)
     setDropHover(false);
     const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
+    // Each added disc rebuilds the list, which would hide an error shown before it; the
+    // reason is therefore shown once all files are in.
+    QString lastError;
+    bool failed = false;
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
@@ -138,12 +142,15 @@ void DiscList::dropEvent(QDropEvent* event)
         case DiscVerdict::NotTheGame:
         case DiscVerdict::NotADisc:
         case DiscVerdict::Unreadable:
-            showError(identity.reason);
+            lastError = identity.reason;
+            failed = true;
             break;
         default:
             break;
         }
     }
+    if (failed)
+        showError(lastError);
 }
 
 void DiscList::paintEvent(QPaintEvent*)

@@ -25,9 +25,9 @@ QString artworkInitials(const QString& name)
 
 GeneratedArtwork::GeneratedArtwork(const QString& nameText, const QString& seedText, int sizePixels,
                                    QWidget* parent)
-    : QWidget(parent), name(nameText), seed(seedText), size(sizePixels)
+    : QWidget(parent), name(nameText), seed(seedText), side(sizePixels)
 {
-    setFixedSize(size, size);
+    setFixedSize(side, side);
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -36,7 +36,7 @@ QPixmap GeneratedArtwork::render(bool dark, qreal ratio) const
     using R = LauncherTheme::Role;
     LauncherTheme theme;
     theme.setDark(dark);
-    const qreal d = size;
+    const qreal d = side;
     const int devicePixels = int(std::floor(d * ratio));
     QPixmap pixmap(devicePixels, devicePixels);
     pixmap.setDevicePixelRatio(ratio);

@@ -22,7 +22,7 @@ protected:
 private:
     QString name;
     QString seed;
-    int size;
+    int side;
 };
 
 // Up to two upper-case initials of the name's words, or "?".
