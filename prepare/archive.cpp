@@ -59,8 +59,8 @@ bool readRule(const nlohmann::json& link, std::vector<std::vector<std::string>>&
     return true;
 }
 
-bool buildOneArchive(RunContext& ctx, const nlohmann::json& entry, const std::string& where,
-                     const std::vector<std::vector<std::string>>& rule, std::string& detail)
+bool readPlan(const nlohmann::json& entry, const std::string& where, const Variables& variables,
+              ArchivePlan& plan, std::string& detail)
 {
     if (!entry.is_object()) {
         detail = "BUNDLE.json: " + where + " is not an object";
@@ -70,28 +70,29 @@ bool buildOneArchive(RunContext& ctx, const nlohmann::json& entry, const std::st
         detail = "BUNDLE.json: " + where + ".archive is missing";
         return false;
     }
-    std::string archive;
-    std::vector<std::string> objects;
-    if (!readExpandedString(entry, "archive", where, ctx.variables, archive, detail) ||
-        !readExpandedList(entry, "objects", where, ctx.variables, objects, detail))
-        return false;
+    return readExpandedString(entry, "archive", where, variables, plan.archive, detail) &&
+           readExpandedList(entry, "objects", where, variables, plan.objects, detail);
+}
 
+bool buildOneArchive(RunContext& ctx, const ArchivePlan& plan,
+                     const std::vector<std::vector<std::string>>& rule, std::string& detail)
+{
     std::error_code error;
-    std::filesystem::remove(archive, error);
+    std::filesystem::remove(plan.archive, error);
     for (const std::vector<std::string>& words : rule) {
-        const std::vector<std::string> argv = archiveCommand(words, archive, objects, ctx.variables);
+        const std::vector<std::string> argv = archiveCommand(words, plan.archive, plan.objects, ctx.variables);
         if (argv.empty()) {
-            detail = "archive " + archive + ": the archive rule names no program";
+            detail = "archive " + plan.archive + ": the archive rule names no program";
             return false;
         }
         std::string output;
         const int code = runCommand(argv, needsSearchPath(argv.front()), std::string(), &output);
         if (code != 0) {
-            detail = "archive " + archive + ": exit " + std::to_string(code) + " " + output;
+            detail = "archive " + plan.archive + ": exit " + std::to_string(code) + " " + output;
             return false;
         }
     }
-    ctx.log.logLine("archived " + archive + " (" + std::to_string(objects.size()) + " objects)");
+    ctx.log.logLine("archived " + plan.archive + " (" + std::to_string(plan.objects.size()) + " objects)");
     return true;
 }
 
@@ -115,28 +116,42 @@ std::vector<std::string> archiveCommand(const std::vector<std::string>& words,
     return argv;
 }
 
-bool buildArchives(RunContext& ctx, const nlohmann::json& bundle, std::string& detail)
+bool readArchivePlans(const nlohmann::json& bundle, const Variables& variables,
+                      std::vector<ArchivePlan>& plans, std::vector<std::vector<std::string>>& rule,
+                      std::string& detail)
 {
+    plans.clear();
+    rule.clear();
     const nlohmann::json* link = nullptr;
     const nlohmann::json* entries = nullptr;
-    std::vector<std::vector<std::string>> rule;
     if (!readBundleObject(bundle, "link", "", link, detail))
         return false;
     if (!link)
         return true;
-    if (!readBundleArray(*link, "archives_on_machine", "link", entries, detail) ||
-        !readRule(*link, rule, detail))
+    if (!readBundleArray(*link, "archives_on_machine", "link", entries, detail) || !readRule(*link, rule, detail))
         return false;
+    if (!entries)
+        return true;
+    plans.resize(entries->size());
+    for (std::size_t i = 0; i < entries->size(); ++i)
+        if (!readPlan((*entries)[i], indexed("link.archives_on_machine", i), variables, plans[i], detail))
+            return false;
+    return true;
+}
 
+bool buildArchives(RunContext& ctx, const nlohmann::json& bundle, std::string& detail)
+{
+    std::vector<ArchivePlan> plans;
+    std::vector<std::vector<std::string>> rule;
+    if (!readArchivePlans(bundle, ctx.variables, plans, rule, detail))
+        return false;
     const auto obj = ctx.variables.find("obj");
     if (obj != ctx.variables.end()) {
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(obj->second) / "archives", error);
     }
-    if (!entries)
-        return true;
-    for (std::size_t i = 0; i < entries->size(); ++i)
-        if (!buildOneArchive(ctx, (*entries)[i], indexed("link.archives_on_machine", i), rule, detail))
+    for (const ArchivePlan& plan : plans)
+        if (!buildOneArchive(ctx, plan, rule, detail))
             return false;
     return true;
 }

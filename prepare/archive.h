@@ -19,6 +19,16 @@ std::vector<std::string> archiveCommand(const std::vector<std::string>& words,
                                         const std::vector<std::string>& objects,
                                         const Variables& variables);
 
+struct ArchivePlan {
+    std::string archive;               // expanded
+    std::vector<std::string> objects;  // expanded, in order
+};
+
+// link "archives_on_machine" and link "archive_rule" (its words as written).
+bool readArchivePlans(const nlohmann::json& bundle, const Variables& variables,
+                      std::vector<ArchivePlan>& plans, std::vector<std::vector<std::string>>& rule,
+                      std::string& detail);
+
 // Rebuilds every archive of link "archives_on_machine" (obj/archives is created first).
 bool buildArchives(RunContext& ctx, const nlohmann::json& bundle, std::string& detail);
 

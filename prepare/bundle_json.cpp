@@ -20,6 +20,11 @@ bool loadBundleFile(const std::string& path, nlohmann::json& bundle, std::string
         detail = "cannot read BUNDLE.json";
         return false;
     }
+    return parseBundleText(text, bundle, detail);
+}
+
+bool parseBundleText(const std::string& text, nlohmann::json& bundle, std::string& detail)
+{
     bundle = nlohmann::json::parse(text, nullptr, false);
     if (bundle.is_discarded()) {
         // Parse again with exceptions only to get the reader's own message.

@@ -16,6 +16,7 @@ namespace vrek::prepare {
 
 // Reads and parses the file; a document that is not a JSON object is refused too.
 bool loadBundleFile(const std::string& path, nlohmann::json& bundle, std::string& detail);
+bool parseBundleText(const std::string& text, nlohmann::json& bundle, std::string& detail);
 
 // "where.key", or just key at the top level.
 std::string bundleKeyPath(std::string_view where, std::string_view key);

@@ -246,34 +246,46 @@ bool buildJobList(const nlohmann::json& bundle, const Variables& variables,
     return true;
 }
 
-bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, std::string& detail)
+bool readPrecompiledHeader(const nlohmann::json& bundle, const Variables& variables,
+                           PrecompiledHeader& pch, bool& present, std::string& detail)
 {
-    const nlohmann::json* pch = nullptr;
-    if (!readBundleObject(bundle, "pch", "", pch, detail))
+    const nlohmann::json* object = nullptr;
+    present = false;
+    if (!readBundleObject(bundle, "pch", "", object, detail))
         return false;
-    if (!pch)
+    if (!object)
         return true;
-    std::string headerText, header, source, sourceText, object;
-    std::vector<std::string> argv;
-    if (!readExpandedString(*pch, "header_text", "pch", ctx.variables, headerText, detail) ||
-        !readExpandedString(*pch, "header", "pch", ctx.variables, header, detail) ||
-        !readBundleString(*pch, "source_text", "pch", sourceText, detail, "/* generated */\n") ||
-        !readExpandedString(*pch, "source", "pch", ctx.variables, source, detail) ||
-        !readExpandedString(*pch, "object", "pch", ctx.variables, object, detail) ||
-        !readExpandedList(*pch, "command", "pch", ctx.variables, argv, detail))
+    present = true;
+    if (!readExpandedString(*object, "header_text", "pch", variables, pch.header_text, detail) ||
+        !readExpandedString(*object, "header", "pch", variables, pch.header, detail) ||
+        !readBundleString(*object, "source_text", "pch", pch.source_text, detail, "/* generated */\n") ||
+        !readExpandedString(*object, "source", "pch", variables, pch.source, detail) ||
+        !readExpandedString(*object, "object", "pch", variables, pch.object, detail) ||
+        !readExpandedList(*object, "command", "pch", variables, pch.argv, detail))
         return false;
-    if (argv.empty()) {
+    if (pch.argv.empty()) {
         detail = "BUNDLE.json: pch.command is empty";
         return false;
     }
-    if (!writeWhole(header, headerText) || !writeWhole(source, sourceText)) {
+    return true;
+}
+
+bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, std::string& detail)
+{
+    PrecompiledHeader pch;
+    bool present = false;
+    if (!readPrecompiledHeader(bundle, ctx.variables, pch, present, detail))
+        return false;
+    if (!present)
+        return true;
+    if (!writeWhole(pch.header, pch.header_text) || !writeWhole(pch.source, pch.source_text)) {
         detail = kPchWriteFailure;
         return false;
     }
-    createParentFolder(object);
-    ctx.log.logCommand(argv);
+    createParentFolder(pch.object);
+    ctx.log.logCommand(pch.argv);
     std::string output;
-    if (runCommand(argv, false, std::string(), &output) != 0) {
+    if (runCommand(pch.argv, false, std::string(), &output) != 0) {
         detail = "pch: " + output;
         return false;
     }

@@ -26,6 +26,19 @@ double compileWeight(const std::string& source);
 bool buildJobList(const nlohmann::json& bundle, const Variables& variables,
                   std::vector<CompileJob>& jobs, double& weightSum, std::string& detail);
 
+struct PrecompiledHeader {
+    std::string header_text;  // expanded
+    std::string header;       // expanded path
+    std::string source_text;  // as written
+    std::string source;       // expanded path
+    std::string object;       // expanded path
+    std::vector<std::string> argv;
+};
+
+// BUNDLE.json "pch"; `present` is false when it is absent or null.
+bool readPrecompiledHeader(const nlohmann::json& bundle, const Variables& variables,
+                           PrecompiledHeader& pch, bool& present, std::string& detail);
+
 // Failing to write the header's files gives exactly this detail.
 inline constexpr const char* kPchWriteFailure = "cannot write the precompiled header sources";
 

@@ -10,10 +10,9 @@
 
 namespace vrek::prepare {
 
-bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string& finalPath,
-                std::string& detail)
+bool readLinkCommand(const nlohmann::json& bundle, const Variables& variables,
+                     std::vector<std::string>& argv, std::string& detail)
 {
-    const std::string temporary = finalPath + ".part";
     const nlohmann::json* link = nullptr;
     if (!readBundleObject(bundle, "link", "", link, detail))
         return false;
@@ -21,15 +20,24 @@ bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string
         detail = "BUNDLE.json: link is missing";
         return false;
     }
-    Variables variables = ctx.variables;
-    variables["out"] = temporary;
-    std::vector<std::string> argv;
     if (!readExpandedList(*link, "command", "link", variables, argv, detail))
         return false;
     if (argv.empty()) {
         detail = "BUNDLE.json: link.command is empty";
         return false;
     }
+    return true;
+}
+
+bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string& finalPath,
+                std::string& detail)
+{
+    const std::string temporary = finalPath + ".part";
+    Variables variables = ctx.variables;
+    variables["out"] = temporary;
+    std::vector<std::string> argv;
+    if (!readLinkCommand(bundle, variables, argv, detail))
+        return false;
 
     std::error_code error;
     std::filesystem::remove(temporary, error);  // a stale one from an interrupted run

@@ -30,74 +30,74 @@ void createOutputFolders(const std::vector<std::string>& argv, const std::string
     }
 }
 
-bool runStepCommand(RunContext& ctx, const nlohmann::json& command, const std::string& where,
-                    std::string& detail, int* exitCode)
+bool readCommand(const nlohmann::json& command, const std::string& where, const Variables& variables,
+                 StepCommand& out, std::string& detail)
 {
     if (!command.is_object()) {
         detail = "BUNDLE.json: " + where + " is not an object";
         return false;
     }
-    std::string folder;
-    if (!readExpandedString(command, "cd", where, ctx.variables, folder, detail))
+    if (!readExpandedString(command, "cd", where, variables, out.folder, detail) ||
+        !readExpandedList(command, "argv", where, variables, out.argv, detail))
         return false;
-    std::vector<std::string> argv;
-    if (!readExpandedList(command, "argv", where, ctx.variables, argv, detail))
-        return false;
-    if (argv.empty()) {
+    if (out.argv.empty()) {
         detail = "BUNDLE.json: " + where + ".argv is empty";
         return false;
     }
-    if (!folder.empty()) {
+    return true;
+}
+
+bool runCommandOfStep(RunContext& ctx, const StepCommand& command, std::string& detail, int* exitCode)
+{
+    if (!command.folder.empty()) {
         std::error_code error;
-        std::filesystem::create_directories(folder, error);
+        std::filesystem::create_directories(command.folder, error);
     }
     const auto genRoot = ctx.variables.find("gen_root");
-    createOutputFolders(argv, genRoot == ctx.variables.end() ? std::string() : genRoot->second);
+    createOutputFolders(command.argv, genRoot == ctx.variables.end() ? std::string() : genRoot->second);
 
-    ctx.log.logCommand(argv);
+    ctx.log.logCommand(command.argv);
     std::string output;
-    const int code = runCommand(argv, false, folder, &output);
+    const int code = runCommand(command.argv, false, command.folder, &output);
     ctx.log.logOutput(output);
-    if (code != 0) {
-        detail = "exit " + std::to_string(code) + ": " + output.substr(0, kDetailOutputLimit);
-        if (exitCode)
-            *exitCode = code;
-        return false;
-    }
-    return true;
+    if (code == 0)
+        return true;
+    detail = "exit " + std::to_string(code) + ": " + output.substr(0, kDetailOutputLimit);
+    if (exitCode)
+        *exitCode = code;
+    return false;
 }
 
 }  // namespace
 
-bool runStep(RunContext& ctx, const nlohmann::json& step, std::string_view where,
-             std::string& detail, int* exitCode)
+bool readStepCommands(const nlohmann::json& step, std::string_view where, const Variables& variables,
+                      std::vector<StepCommand>& commands, std::string& detail)
 {
-    if (exitCode)
-        *exitCode = 0;
-    const nlohmann::json* commands = nullptr;
-    if (!readBundleArray(step, "steps", where, commands, detail))
+    commands.clear();
+    const nlohmann::json* list = nullptr;
+    if (!readBundleArray(step, "steps", where, list, detail))
         return false;
-    if (!commands)
+    if (!list)
         return true;
-    const std::string commandsWhere = bundleKeyPath(where, "steps");
-    for (std::size_t i = 0; i < commands->size(); ++i)
-        if (!runStepCommand(ctx, (*commands)[i], indexed(commandsWhere, i), detail, exitCode))
+    const std::string listWhere = bundleKeyPath(where, "steps");
+    commands.resize(list->size());
+    for (std::size_t i = 0; i < list->size(); ++i)
+        if (!readCommand((*list)[i], indexed(listWhere, i), variables, commands[i], detail))
             return false;
     return true;
 }
 
-bool runStepsOfKind(RunContext& ctx, const nlohmann::json& bundle, std::string_view kind,
-                    std::string& detail, int* exitCode)
+bool readStepsOfKind(const nlohmann::json& bundle, std::string_view kind, const Variables& variables,
+                     std::vector<std::vector<StepCommand>>& steps, std::string& detail)
 {
-    if (exitCode)
-        *exitCode = 0;
-    const nlohmann::json* steps = nullptr;
-    if (!readBundleArray(bundle, "steps", "", steps, detail))
+    steps.clear();
+    const nlohmann::json* all = nullptr;
+    if (!readBundleArray(bundle, "steps", "", all, detail))
         return false;
-    if (!steps)
+    if (!all)
         return true;
-    for (std::size_t i = 0; i < steps->size(); ++i) {
-        const nlohmann::json& step = (*steps)[i];
+    for (std::size_t i = 0; i < all->size(); ++i) {
+        const nlohmann::json& step = (*all)[i];
         const std::string where = indexed("steps", i);
         if (!step.is_object()) {
             detail = "BUNDLE.json: " + where + " is not an object";
@@ -108,11 +108,36 @@ bool runStepsOfKind(RunContext& ctx, const nlohmann::json& bundle, std::string_v
             return false;
         if (stepKind != kind)
             continue;
+        steps.emplace_back();
+        if (!readStepCommands(step, where, variables, steps.back(), detail))
+            return false;
+    }
+    return true;
+}
+
+bool runStepCommands(RunContext& ctx, const std::vector<StepCommand>& commands, std::string& detail,
+                     int* exitCode)
+{
+    for (const StepCommand& command : commands)
+        if (!runCommandOfStep(ctx, command, detail, exitCode))
+            return false;
+    return true;
+}
+
+bool runStepsOfKind(RunContext& ctx, const nlohmann::json& bundle, std::string_view kind,
+                    std::string& detail, int* exitCode)
+{
+    if (exitCode)
+        *exitCode = 0;
+    std::vector<std::vector<StepCommand>> steps;
+    if (!readStepsOfKind(bundle, kind, ctx.variables, steps, detail))
+        return false;
+    for (const std::vector<StepCommand>& step : steps) {
         if (ctx.isCancelled()) {
             detail = "cancelled";
             return false;
         }
-        if (!runStep(ctx, step, where, detail, exitCode))
+        if (!runStepCommands(ctx, step, detail, exitCode))
             return false;
     }
     return true;

@@ -4,20 +4,37 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
+
+#include "prepare/variables.h"
 
 namespace vrek::prepare {
 
 class RunContext;
 
-// Runs every command of one step object. On failure *exitCode (when given) receives the
-// failing command's exit code, or 0 when the bundle itself is at fault.
-bool runStep(RunContext& ctx, const nlohmann::json& step, std::string_view where,
-             std::string& detail, int* exitCode = nullptr);
+struct StepCommand {
+    std::vector<std::string> argv;  // expanded; never empty
+    std::string folder;             // expanded "cd"; empty = the launcher's own folder
+};
 
-// Runs the steps of BUNDLE.json "steps" whose "kind" is `kind`, in file order, with a cancel
-// check ("cancelled") before each.
+// The commands of one step object, expanded.
+bool readStepCommands(const nlohmann::json& step, std::string_view where, const Variables& variables,
+                      std::vector<StepCommand>& commands, std::string& detail);
+
+// The steps of BUNDLE.json "steps" whose "kind" is `kind`, in file order. Steps of other
+// kinds are never run, so only their "kind" is read.
+bool readStepsOfKind(const nlohmann::json& bundle, std::string_view kind, const Variables& variables,
+                     std::vector<std::vector<StepCommand>>& steps, std::string& detail);
+
+// Runs one step's commands in order. On failure *exitCode (when given) receives the failing
+// command's exit code.
+bool runStepCommands(RunContext& ctx, const std::vector<StepCommand>& commands, std::string& detail,
+                     int* exitCode = nullptr);
+
+// Reads every step of `kind` first (a malformed bundle runs nothing), then runs them with a
+// cancel check ("cancelled") before each. *exitCode is 0 unless a command failed.
 bool runStepsOfKind(RunContext& ctx, const nlohmann::json& bundle, std::string_view kind,
                     std::string& detail, int* exitCode = nullptr);
 
