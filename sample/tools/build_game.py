@@ -262,6 +262,7 @@ class GameBuild:
             out.write("".join(line + "\n" for line in lines))
 
     def build(self):
+        os.makedirs(self.folder, exist_ok=True)
         os.makedirs(os.path.join(self.gen, "inputs"), exist_ok=True)
         self.run_steps("extract")
         self.run_steps("embedded")
