@@ -131,7 +131,9 @@ __attribute__((target("sha,sse4.1"))) void compressHardware(std::uint32_t state[
                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)), byteSwap);
             fourRounds(abef, cdgh, w[i], i);
         }
+#if defined(__clang__)
 #pragma clang loop unroll(full)
+#endif
         for (int group = 4; group < 16; ++group) {
             const int slot = group & 3;
             w[slot] = nextWords(w[slot], w[(group + 1) & 3], w[(group + 2) & 3], w[(group + 3) & 3]);

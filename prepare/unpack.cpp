@@ -56,6 +56,12 @@ std::vector<fs::path> sortedSubfolders(const fs::path& folder)
     return folders;
 }
 
+std::string lastComponent(const fs::path& folder)
+{
+    const fs::path name = folder.filename();
+    return name.empty() ? folder.parent_path().filename().string() : name.string();
+}
+
 bool holds(const fs::path& folder, const std::string& relative)
 {
     std::error_code error;
@@ -69,7 +75,7 @@ bool unpackArchive(RunContext& ctx, const std::string& archive, const std::strin
 {
     const fs::path folder(destination);
     if (markerMatches(folder, expectedSha256)) {
-        ctx.log.logLine(folder.filename().string() + ": already unpacked");
+        ctx.log.logLine(lastComponent(folder) + ": already unpacked");
         return true;
     }
     removeFolder(folder);
