@@ -83,6 +83,14 @@ TEST_F(UnpackTest, FailedExtractionLeavesNoMarkerAndIsRedone)
     EXPECT_EQ(detail, "tar exit -1: ");
 }
 
+TEST_F(UnpackTest, DestinationThatCannotBeCreatedIsTarsFailure)
+{
+    const std::string archive = makeArchive(scratch, "a.tar.xz", {{"f", "1"}});
+    testing::writeFile(scratch / "cache/bundle", "a file where the folder should be");
+    EXPECT_FALSE(unpack(archive));
+    EXPECT_EQ(detail.rfind("tar exit 2: ", 0), 0u) << detail;
+}
+
 TEST_F(UnpackTest, RequestedTarIsRunByPath)
 {
     const std::string archive = makeArchive(scratch, "a.tar.xz", {{"f", "1"}});
@@ -106,6 +114,7 @@ TEST(FindFolderContaining, DepthFirstInNameOrderWithinTheDepth)
     EXPECT_EQ(findFolderContaining(root + "/deep", "bin/clang++", 3), root + "/deep/1/2/3");
     EXPECT_EQ(findFolderContaining(root + "/deep", "bin/clang++", 2), "");
     EXPECT_EQ(findFolderContaining(root + "/absent", "bin/clang++", 3), "");
+    EXPECT_EQ(findFolderContaining(root + "/BUNDLE.json", "bin/clang++", 3), "");  // not a folder
 }
 
 TEST(FindFolderContaining, UnreadableFoldersCountAsAbsent)
