@@ -34,8 +34,9 @@ QString launcherDataBase(const QString& homeFolder) {
 #elif defined(__APPLE__)
     return QDir::cleanPath(homeFolder + QStringLiteral("/Library/Application Support"));
 #else
+    // The base directory specification ignores a relative XDG_DATA_HOME.
     const QString xdg = environmentText("XDG_DATA_HOME");
-    if (!xdg.isEmpty())
+    if (QDir::isAbsolutePath(xdg))
         return QDir::cleanPath(xdg);
     return QDir::cleanPath(homeFolder + QStringLiteral("/.local/share"));
 #endif

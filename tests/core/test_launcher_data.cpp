@@ -46,6 +46,7 @@ void LauncherDataTest::dataFolderLocation_data() {
     QTest::newRow("profile with trailing slash") << "" << "/p/" << "" << "/p" << "/p/.local/share/Korvane";
     QTest::newRow("XDG_DATA_HOME before the home") << "" << "/p" << "/x//data" << "/p" << "/x/data/Korvane";
     QTest::newRow("only HOME") << "" << "" << "" << "/h" << "/h/.local/share/Korvane";
+    QTest::newRow("relative XDG_DATA_HOME ignored") << "" << "" << "data" << "/h" << "/h/.local/share/Korvane";
 #endif
 }
 
