@@ -1,0 +1,269 @@
+#include "ui_fixture.h"
+
+#include "app/launcher_app.h"
+#include "library/game_process.h"
+#include "ui/apply_theme.h"
+#include "ui/flat_button.h"
+#include "ui/launcher_theme.h"
+#include "ui/main_window.h"
+#include "ui/save_states_page.h"
+#include "ui/settings_page.h"
+#include "ui/setup_page.h"
+#include "ui/sidebar.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QImageReader>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vrek::launcher;
+using vrek::test::UiFixture;
+
+namespace {
+
+QJsonObject storedWindow(const UiFixture& fx)
+{
+    QFile file(fx.dataFolder() + QStringLiteral("/launcher.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("window")).toObject();
+}
+
+void activate(QWidget& window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+Sidebar* makeSidebar(QWidget* parent = nullptr)
+{
+    auto* sidebar = new Sidebar(QStringLiteral("Korvane Sample"), QStringLiteral("Launcher win-test-7"),
+                                {QStringLiteral("Games"), QStringLiteral("Save States"), QStringLiteral("Settings"),
+                                 QStringLiteral("About")},
+                                parent);
+    sidebar->resize(220, 640);
+    return sidebar;
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qputenv("VREK_LAUNCHER_SCHEME", "light"); }
+
+    void storedGeometryIsLimited_data()
+    {
+        QTest::addColumn<QJsonValue>("window");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("page");
+        QTest::newRow("too small, page too high")
+            << QJsonValue(QJsonObject{{"width", 800}, {"height", 500}, {"page", 7}}) << QSize(1024, 640) << 3;
+        QTest::newRow("large, negative page")
+            << QJsonValue(QJsonObject{{"width", 1300}, {"height", 900}, {"page", -2}}) << QSize(1300, 900) << 0;
+        QTest::newRow("absent") << QJsonValue() << QSize(1120, 720) << 0;
+        QTest::newRow("not an object") << QJsonValue(QStringLiteral("wide")) << QSize(1120, 720) << 0;
+    }
+
+    void storedGeometryIsLimited()
+    {
+        QFETCH(QJsonValue, window);
+        QFETCH(QSize, size);
+        QFETCH(int, page);
+        UiFixture fx;
+        QJsonObject document;
+        if (!window.isUndefined() && !window.isNull())
+            document.insert(QStringLiteral("window"), window);
+        fx.writeLauncherJson(document);
+        MainWindow main(fx.load());
+        QCOMPARE(main.size(), size);
+        QCOMPARE(main.currentPage(), page);
+        QCOMPARE(main.pageList()->currentIndex(), page);
+        QVERIFY(!main.isSetupShown());
+        QCOMPARE(main.minimumSize(), QSize(1024, 640));
+        QCOMPARE(main.windowTitle(), QStringLiteral("Korvane Sample"));
+    }
+
+    void closingSavesStateAndStopsTheGame()
+    {
+        UiFixture fx;
+        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
+        fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
+        fx.writeLauncherJson({{QStringLiteral("game_folder"), fx.gameFolder()},
+                              {QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"),
+                                                                                   UiFixture::boot())}}});
+        LauncherApp& app = fx.load();
+        MainWindow main(app);
+        main.show();
+        main.resize(1200, 700);
+        main.showPage(MainWindow::Settings);
+        QString message;
+        QVERIFY2(app.play(disc, &message), qPrintable(message));
+        QVERIFY(main.close());
+        QTRY_VERIFY(!app.process().isRunning());
+        const QJsonObject window = storedWindow(fx);
+        QCOMPARE(window.value(QStringLiteral("width")).toInt(), 1200);
+        QCOMPARE(window.value(QStringLiteral("height")).toInt(), 700);
+        QCOMPARE(window.value(QStringLiteral("page")).toInt(), 2);
+    }
+
+    void pageShortcutsAreInertDuringSetup()
+    {
+        UiFixture fx;
+        fx.writeLauncherJson({});
+        MainWindow main(fx.load());
+        activate(main);
+        const int reloads = main.settings()->reloadCount();
+
+        main.showSetup(QStringLiteral("/discs/korvane.iso"));
+        QVERIFY(main.isSetupShown());
+        QCOMPARE(main.setup()->openedPath(), QStringLiteral("/discs/korvane.iso"));
+        QTest::keyClick(&main, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(main.currentPage(), 0);
+        QCOMPARE(main.settings()->reloadCount(), reloads);
+
+        Q_EMIT main.setup()->completed();
+        QVERIFY(!main.isSetupShown());
+        QTest::keyClick(&main, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(main.currentPage(), 2);
+        QCOMPARE(main.pageList()->currentIndex(), 2);
+        QCOMPARE(main.settings()->reloadCount(), reloads + 1);
+        const int refreshes = main.saveStates()->refreshCount();
+        QTest::keyClick(&main, Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(main.saveStates()->refreshCount(), refreshes + 1);
+        QTest::keyClick(&main, Qt::Key_4, Qt::ControlModifier);
+        QCOMPARE(main.currentPage(), 3);
+    }
+
+    void setupOnlyWhenNotReady()
+    {
+        UiFixture fx;
+        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
+        fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
+        fx.writeLauncherJson({{QStringLiteral("game_folder"), fx.gameFolder()},
+                              {QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"),
+                                                                                   UiFixture::boot())}}});
+        LauncherApp& app = fx.load();
+        MainWindow main(app);
+        QVERIFY(!main.showSetupIfNotReady());
+        QVERIFY(!main.isSetupShown());
+
+        UiFixture bare;
+        bare.writeLauncherJson({});
+        MainWindow fresh(bare.load());
+        QVERIFY(fresh.showSetupIfNotReady());
+        QVERIFY(fresh.isSetupShown());
+        QCOMPARE(fresh.setup()->openedPath(), QString());
+    }
+
+    void sidebarShowsDataFolderWithoutGameFolder()
+    {
+        UiFixture fx;
+        fx.writeLauncherJson({});
+        LauncherApp& app = fx.load();
+        MainWindow main(app);
+        QCOMPARE(main.pageList()->folderPath(), fx.dataFolder());
+        QCOMPARE(main.pageList()->folderLine(), QStringLiteral("Game folder: %1").arg(fx.dataFolder()));
+        const QString chosen = fx.root() + QStringLiteral("/home/Games/Korvane");
+        app.setGameFolder(chosen, true);
+        QCOMPARE(main.pageList()->folderPath(), chosen);
+        QCOMPARE(main.pageList()->folderLine(), QStringLiteral("Game folder: ~/Games/Korvane"));
+    }
+
+    void screenshotGoesToLogs()
+    {
+        UiFixture fx;
+        fx.writeLauncherJson({});
+        LauncherApp& app = fx.load();
+        MainWindow main(app);
+        main.show();
+        const QString path = main.saveScreenshot(QString());
+        QVERIFY(QRegularExpression(QStringLiteral("/Logs/screenshot-\\d{8}-\\d{6}\\.png$")).match(path).hasMatch());
+        QVERIFY(path.startsWith(fx.dataFolder()));
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        QCOMPARE(reader.size(), main.size() * main.devicePixelRatio());
+    }
+
+    void themeChangeReappliesTheStyleSheet()
+    {
+        UiFixture fx;
+        fx.writeLauncherJson({});
+        MainWindow main(fx.load());
+        applyTheme();
+        LauncherTheme::instance();
+        qputenv("VREK_LAUNCHER_SCHEME", "dark");
+        QEvent event(QEvent::ThemeChange);
+        QCoreApplication::sendEvent(qApp, &event);
+        QTRY_VERIFY(qApp->styleSheet().contains(QStringLiteral("QMainWindow, QDialog { background: #141518; }")));
+        qputenv("VREK_LAUNCHER_SCHEME", "light");
+        QCoreApplication::sendEvent(qApp, &event);
+        QTRY_VERIFY(qApp->styleSheet().contains(QStringLiteral("QMainWindow, QDialog { background: #f3f4f6; }")));
+    }
+
+    void sidebarClicks()
+    {
+        std::unique_ptr<Sidebar> sidebar(makeSidebar());
+        sidebar->show();
+        QSignalSpy selected(sidebar.get(), &Sidebar::selected);
+        QTest::mouseClick(sidebar.get(), Qt::LeftButton, {}, sidebar->itemRect(0).center());
+        QCOMPARE(selected.count(), 0);  // already current
+        QTest::mouseClick(sidebar.get(), Qt::LeftButton, {}, QPoint(100, 20));
+        QCOMPARE(selected.count(), 0);  // title area
+        QTest::mouseClick(sidebar.get(), Qt::LeftButton, {}, sidebar->itemRect(2).center());
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(selected.at(0).at(0).toInt(), 2);
+        QCOMPARE(sidebar->currentIndex(), 2);
+        // The 4-pixel gap between items belongs to none.
+        QCOMPARE(sidebar->itemAt(QPoint(100, 104 + 37)), -1);
+        QCOMPARE(sidebar->itemAt(QPoint(100, 104 + 40)), 1);
+
+        QTest::mouseMove(sidebar.get(), sidebar->itemRect(3).center());
+        QCOMPARE(sidebar->hoveredIndex(), 3);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(sidebar.get(), &leave);
+        QCOMPARE(sidebar->hoveredIndex(), -1);
+
+        sidebar->setCurrentIndex(9);
+        sidebar->setCurrentIndex(-1);
+        QCOMPARE(sidebar->currentIndex(), 2);
+        sidebar->setCurrentIndex(1);
+        QCOMPARE(selected.count(), 1);
+    }
+
+    void sidebarKeys()
+    {
+        std::unique_ptr<Sidebar> sidebar(makeSidebar());
+        QSignalSpy selected(sidebar.get(), &Sidebar::selected);
+        QTest::keyClick(sidebar.get(), Qt::Key_Up);
+        QCOMPARE(selected.count(), 0);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(sidebar.get(), Qt::Key_Down);
+        QCOMPARE(selected.count(), 3);
+        QCOMPARE(selected.last().at(0).toInt(), 3);
+        QTest::keyClick(sidebar.get(), Qt::Key_Up);
+        QCOMPARE(selected.last().at(0).toInt(), 2);
+        QCOMPARE(selected.count(), 4);
+    }
+
+    void sidebarOpenButton()
+    {
+        std::unique_ptr<Sidebar> sidebar(makeSidebar());
+        sidebar->show();
+        QSignalSpy open(sidebar.get(), &Sidebar::openRequested);
+        FlatButton* button = sidebar->open();
+        QCOMPARE(button->accessibleName(), QStringLiteral("Open the app-data folder"));
+        QCOMPARE(button->geometry().bottom(), 640 - 16 - 1);
+        QCOMPARE(button->x(), 12);
+        button->click();
+        QCOMPARE(open.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
