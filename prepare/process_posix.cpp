@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -56,6 +57,36 @@ public:
 
 private:
     posix_spawn_file_actions_t actions_;
+    bool ok_ = false;
+};
+
+// The child starts with no signal blocked and the usual ones at their defaults, whatever
+// the calling thread (a Qt worker, say) has blocked or ignored.
+class SpawnAttributes {
+public:
+    SpawnAttributes()
+    {
+        ok_ = posix_spawnattr_init(&attributes_) == 0;
+        if (!ok_)
+            return;
+        sigset_t none;
+        sigemptyset(&none);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGALRM})
+            sigaddset(&defaults, signal);
+        ok_ = posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
+              posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
+              posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+    }
+    ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    bool ok() const { return ok_; }
+    const posix_spawnattr_t* get() const { return &attributes_; }
+
+private:
+    posix_spawnattr_t attributes_;
     bool ok_ = false;
 };
 
@@ -150,7 +181,8 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
     actions.check(posix_spawn_file_actions_addclosefrom_np(actions.get(), 3));
     if (!workingFolder.empty())
         actions.check(posix_spawn_file_actions_addchdir_np(actions.get(), workingFolder.c_str()));
-    if (!actions.ok())
+    SpawnAttributes attributes;
+    if (!actions.ok() || !attributes.ok())
         return -1;
 
     const std::string program = programPath(argv.front());
@@ -163,8 +195,8 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
 
     pid_t pid = -1;
     const int rc = searchPath
-        ? posix_spawnp(&pid, program.c_str(), actions.get(), nullptr, args.data(), environ)
-        : posix_spawn(&pid, program.c_str(), actions.get(), nullptr, args.data(), environ);
+        ? posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), args.data(), environ)
+        : posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), args.data(), environ);
     if (rc != 0)
         return -1;
 

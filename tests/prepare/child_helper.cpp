@@ -6,6 +6,8 @@
 //   lines N        prints N numbered lines
 //   args A...      prints each argument between < and >, one per line
 //   stdin          prints how many bytes standard input held
+//   signals        prints "blocked" when a signal is blocked, "ignored" when SIGPIPE is
+//                  ignored, else "clean"
 //   interleave     writes "out1" to stdout, "err" to stderr, "out2" to stdout, in order
 #include <csignal>
 #include <cstdio>
@@ -42,6 +44,17 @@ int main(int argc, char** argv)
         for (ssize_t n; (n = read(0, block, sizeof block)) > 0;)
             total += n;
         std::printf("%ld\n", total);
+    } else if (mode == "signals") {
+        sigset_t blocked;
+        sigprocmask(SIG_BLOCK, nullptr, &blocked);
+        struct sigaction pipe {};
+        sigaction(SIGPIPE, nullptr, &pipe);
+        if (!sigisemptyset(&blocked))
+            std::puts("blocked");
+        else if (pipe.sa_handler == SIG_IGN)
+            std::puts("ignored");
+        else
+            std::puts("clean");
     } else if (mode == "interleave") {
         std::fputs("out1\n", stdout);
         std::fflush(stdout);

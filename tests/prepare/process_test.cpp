@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <thread>
@@ -66,6 +67,22 @@ TEST(RunCommand, StandardInputIsTheNullDevice)
     std::string output;
     EXPECT_EQ(runChild({"stdin"}, &output), 0);
     EXPECT_EQ(output, "0\n");
+}
+
+TEST(RunCommand, ChildStartsWithCleanSignalState)
+{
+    // As from a worker thread that blocks signals in a program that ignores SIGPIPE.
+    std::string output;
+    std::thread worker([&] {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        std::signal(SIGPIPE, SIG_IGN);
+        runChild({"signals"}, &output);
+        std::signal(SIGPIPE, SIG_DFL);
+    });
+    worker.join();
+    EXPECT_EQ(output, "clean\n");
 }
 
 TEST(RunCommand, MergesStandardOutputAndErrorInOrder)
