@@ -1,4 +1,5 @@
 // korvane --iso IMAGE --config INI [--saves DIR] [--state FILE]
+// Without --saves, states go to paths.savestate_dir, else to saves/ beside the settings.
 // Starts the game: reads the settings, checks the disc, resumes from a save state when
 // asked, runs the recompiled code for a number of frames and leaves a save state.
 
@@ -93,8 +94,10 @@ int run(int argc, char** argv) {
     SettingsFile settings;
     if (!settings.load(options["config"]))
         std::cerr << "korvane: no settings file at " << options["config"] << "; using defaults\n";
-    step(1, "settings: " + options["config"] + " (" + std::to_string(settings.size()) + " keys, renderer " +
-                settings.value("video.renderer", "default") + ")");
+    step(1, "settings: " + options["config"] + " (" + std::to_string(settings.size()) + " keys; renderer " +
+                settings.value("video.renderer", "vulkan") + ", resolution " +
+                settings.value("video.resolution", "2") + "x, vsync " +
+                (settings.isOn("video.vsync", true) ? "on" : "off") + ")");
 
     std::uintmax_t discSize = 0;
     if (!checkDisc(options["iso"], &discSize, &error))
@@ -122,7 +125,8 @@ int run(int argc, char** argv) {
 
     std::string saves = options.count("saves")
                             ? options["saves"]
-                            : (fs::path(options["config"]).parent_path() / "saves").string();
+                            : settings.value("paths.savestate_dir",
+                                             (fs::path(options["config"]).parent_path() / "saves").string());
     std::string statePath;
     if (!writeSaveState(saves, machine, &statePath, &error))
         return failWith(error);
