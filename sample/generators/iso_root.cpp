@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <fstream>
 
 namespace vrek::sample {
 namespace {
@@ -56,22 +57,26 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
 bool IsoRootReader::readAt(std::uint64_t offset, void* buffer, std::size_t size) {
     if (offset > imageSize_ || size > imageSize_ - offset)
         return false;
-    image_.clear();
-    image_.seekg(std::streamoff(offset));
-    image_.read(static_cast<char*>(buffer), std::streamsize(size));
-    return std::size_t(image_.gcount()) == size;
+    image_->clear();
+    image_->seekg(std::streamoff(offset));
+    image_->read(static_cast<char*>(buffer), std::streamsize(size));
+    return std::size_t(image_->gcount()) == size;
 }
 
 bool IsoRootReader::open(const std::string& imagePath, std::string* error) {
-    entries_.clear();
-    image_.close();
-    image_.open(imagePath, std::ios::binary);
-    if (!image_)
+    auto file = std::make_unique<std::ifstream>(imagePath, std::ios::binary);
+    if (!*file)
         return fail(error, "cannot open " + imagePath);
-    image_.seekg(0, std::ios::end);
-    auto end = image_.tellg();
+    return open(std::move(file), error);
+}
+
+bool IsoRootReader::open(std::unique_ptr<std::istream> image, std::string* error) {
+    entries_.clear();
+    image_ = std::move(image);
+    image_->seekg(0, std::ios::end);
+    auto end = image_->tellg();
     if (end < 0)
-        return fail(error, "cannot read " + imagePath);
+        return fail(error, "cannot read the image");
     imageSize_ = std::uint64_t(end);
 
     std::uint32_t blockSize = 0;

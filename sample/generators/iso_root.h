@@ -4,7 +4,8 @@
 // read from the image is checked against the image before it is used.
 
 #include <cstdint>
-#include <fstream>
+#include <istream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@ struct IsoEntry {
 class IsoRootReader {
 public:
     bool open(const std::string& imagePath, std::string* error);
+    // The same over any seekable stream (tests and the fuzzer use memory).
+    bool open(std::unique_ptr<std::istream> image, std::string* error);
 
     const std::vector<IsoEntry>& rootEntries() const { return entries_; }
     // Case-insensitive, like the names the disc's own boot configuration uses.
@@ -40,7 +43,7 @@ private:
     bool parseRootDirectory(const std::vector<std::uint8_t>& dir, std::uint32_t blockSize,
                             std::string* error);
 
-    std::ifstream image_;
+    std::unique_ptr<std::istream> image_;
     std::uint64_t imageSize_ = 0;
     std::vector<IsoEntry> entries_;
 };
