@@ -85,9 +85,17 @@ def main():
         print("xvfb-run is not installed")
         return SKIP
     shutil.rmtree(out, ignore_errors=True)
-    with tempfile.TemporaryDirectory() as root:
+    with tempfile.TemporaryDirectory() as root, tempfile.TemporaryDirectory() as bare:
         home = make_data(root, source, launcher)
         failed = False
+        # An empty library shows the invitation instead of cards.
+        for scheme in ("light", "dark"):
+            folder = os.path.join(out, "empty-" + scheme)
+            shoot(launcher, bare, os.path.join(bare, "home"), scheme, folder)
+            check = subprocess.run([checker, "1120", "720", BACKGROUND[scheme],
+                                    os.path.join(folder, "games.png")],
+                                   env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+            failed = failed or check.returncode != 0
         for scheme in ("light", "dark"):
             folder = os.path.join(out, scheme)
             shoot(launcher, root, home, scheme, folder)
