@@ -161,6 +161,23 @@ TEST_F(DownloadTest, CurlFetchesAndCountsTheBytes)
     EXPECT_EQ(server.requests()[0].find("vnd.github"), std::string::npos);
 }
 
+TEST_F(DownloadTest, SlowTransferReportsProgressWhileItRuns)
+{
+    HttpServerProcess server(served, scratch.path().string(), {"--rate", "200000"});
+    ASSERT_TRUE(server.running());
+    ctx.units_total = 10;
+    std::string detail;
+    ASSERT_TRUE(downloadFile(ctx, server.url("engine.tar.xz"), scratch / "slow", false, detail)) << detail;
+    const std::vector<testing::ProgressCall> calls = listener.progressCalls;
+    ASSERT_GE(calls.size(), 3u);  // polled every 200 ms over about 1.5 s
+    for (std::size_t i = 1; i < calls.size(); ++i)
+        EXPECT_GT(calls[i].fraction, calls[i - 1].fraction);
+    EXPECT_NEAR(calls.back().fraction, 0.35, 1e-9);  // all bytes, no units yet
+    EXPECT_EQ(calls.front().eta, -1.0);               // under a second: unknown
+    EXPECT_GE(calls.back().eta, 10.0);                // remaining bytes + the units to come
+    EXPECT_EQ(ctx.result.bytes_downloaded, content.size());
+}
+
 TEST_F(DownloadTest, CurlSendsTheApiHeaderToTheApiHost)
 {
     HttpServerProcess server(served, scratch.path().string());
