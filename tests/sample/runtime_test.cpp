@@ -116,7 +116,7 @@ TEST_F(SaveStateTest, WritesStateMetaAndPictureAndResumesExactly) {
     EXPECT_EQ(machineDigest(loaded), machineDigest(machine_));
 }
 
-TEST_F(SaveStateTest, RefusesDamagedForeignAndMissingStates) {
+TEST_F(SaveStateTest, RefusesDamagedShortAndMissingStates) {
     std::string path, error;
     ASSERT_TRUE(writeSaveState(folder_.string(), machine_, &path, &error)) << error;
     std::string good = readText(path);
