@@ -1,0 +1,127 @@
+#include "update/platform_update.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace vrek::launcher {
+
+#ifdef _WIN32
+
+namespace {
+
+QString systemTar()
+{
+    QString root = qEnvironmentVariable("SystemRoot");
+    if (root.isEmpty())
+        root = QStringLiteral("C:\\Windows");
+    return root + QStringLiteral("\\System32\\tar.exe");
+}
+
+}  // namespace
+
+UnpackCommand firstUnpackCommand(const QString& archive, const QString& folder)
+{
+    const QString tar = systemTar();
+    if (!QFileInfo::exists(tar))
+        return {};
+    return {tar, {QStringLiteral("-xf"), QDir::toNativeSeparators(archive), QStringLiteral("-C"),
+                  QDir::toNativeSeparators(folder)}};
+}
+
+UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder)
+{
+    const QString command = QStringLiteral("Expand-Archive -LiteralPath %1 -DestinationPath %2 -Force")
+                                .arg(powerShellLiteral(QDir::toNativeSeparators(archive)),
+                                     powerShellLiteral(QDir::toNativeSeparators(folder)));
+    return {QStringLiteral("powershell.exe"),
+            {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"), QStringLiteral("-ExecutionPolicy"),
+             QStringLiteral("Bypass"), QStringLiteral("-Command"), command}};
+}
+
+QString handOverScriptName()
+{
+    return QStringLiteral("update.ps1");
+}
+
+QByteArray buildHandOverScript(const UpdateScriptInputs& inputs)
+{
+    UpdateScriptInputs native = inputs;
+    for (QString* path : {&native.logPath, &native.newRoot, &native.releaseFolder, &native.updateFolder,
+                          &native.launcherPath})
+        *path = QDir::toNativeSeparators(*path);
+    return buildUpdatePs1(native);
+}
+
+QString handOverProgramName()
+{
+    return QStringLiteral("powershell.exe");
+}
+
+bool startHandOver(const QString& scriptPath, const QString& workingFolder)
+{
+    QProcess process;
+    process.setProgram(handOverProgramName());
+    process.setArguments({QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"),
+                          QStringLiteral("-ExecutionPolicy"), QStringLiteral("Bypass"),
+                          QStringLiteral("-WindowStyle"), QStringLiteral("Hidden"), QStringLiteral("-File"),
+                          QDir::toNativeSeparators(scriptPath)});
+    process.setWorkingDirectory(workingFolder);
+    process.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
+    return process.startDetached();
+}
+
+#else
+
+UnpackCommand firstUnpackCommand(const QString& archive, const QString& folder)
+{
+    const QString bsdtar = QStandardPaths::findExecutable(QStringLiteral("bsdtar"));
+    if (bsdtar.isEmpty())
+        return {};
+    return {bsdtar, {QStringLiteral("-xf"), archive, QStringLiteral("-C"), folder}};
+}
+
+UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder)
+{
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    // A missing unzip is left to the start failure, which the updater reports.
+    return {unzip.isEmpty() ? QStringLiteral("unzip") : unzip,
+            {QStringLiteral("-o"), QStringLiteral("-qq"), archive, QStringLiteral("-d"), folder}};
+}
+
+QString handOverScriptName()
+{
+    return QStringLiteral("update.sh");
+}
+
+QByteArray buildHandOverScript(const UpdateScriptInputs& inputs)
+{
+    return buildUpdateSh(inputs);
+}
+
+QString handOverProgramName()
+{
+    return QStringLiteral("sh");
+}
+
+bool startHandOver(const QString& scriptPath, const QString& workingFolder)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.setArguments({scriptPath});
+    process.setWorkingDirectory(workingFolder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+#endif
+
+}  // namespace vrek::launcher

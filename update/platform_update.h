@@ -1,0 +1,32 @@
+#pragma once
+
+#include "update/update_script.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vrek::launcher {
+
+// The system's side of the self-update: which programs unpack the archive, which script
+// hands over and how it starts. Windows uses tar.exe, PowerShell and robocopy; other
+// systems bsdtar, unzip and sh.
+
+struct UnpackCommand {
+    QString program;  // empty: the program is not on this computer
+    QStringList arguments;
+};
+
+// The first try (tar.exe in System32, or bsdtar on PATH).
+UnpackCommand firstUnpackCommand(const QString& archive, const QString& folder);
+// The second and last try (PowerShell's Expand-Archive, or unzip).
+UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder);
+
+// "update.ps1" or "update.sh", written in the launcher data folder.
+QString handOverScriptName();
+QByteArray buildHandOverScript(const UpdateScriptInputs& inputs);
+// The program named in the "cannot start" detail.
+QString handOverProgramName();
+// Starts the script detached from the launcher, without a console window.
+bool startHandOver(const QString& scriptPath, const QString& workingFolder);
+
+}  // namespace vrek::launcher

@@ -1,0 +1,63 @@
+#include "update/release_choice.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace vrek::launcher {
+
+namespace {
+
+// Fills the asset fields from one release's assets; false when its asset is not there.
+bool takeAssets(const QJsonObject& release, const QString& wantedName, ReleaseChoice* choice)
+{
+    const QString checksumName = wantedName + QStringLiteral(".sha256");
+    bool found = false;
+    for (const QJsonValue& value : release.value(QLatin1String("assets")).toArray()) {
+        const QJsonObject asset = value.toObject();
+        const QString name = asset.value(QLatin1String("name")).toString();
+        const QString url = asset.value(QLatin1String("browser_download_url")).toString();
+        if (name == wantedName && !url.isEmpty()) {
+            choice->assetUrl = url;
+            const QJsonValue size = asset.value(QLatin1String("size"));
+            choice->assetSize = size.isDouble() ? static_cast<qint64>(size.toDouble()) : 0;
+            found = true;
+        } else if (name == checksumName) {
+            choice->checksumUrl = url;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+ReleaseChoice chooseRelease(const QByteArray& listing, const QString& runningVersion,
+                            const std::function<QString(const QString& tag)>& assetNameOf)
+{
+    if (runningVersion.isEmpty())
+        return {};
+    const QJsonArray releases = QJsonDocument::fromJson(listing).array();
+    qsizetype running = -1;
+    for (qsizetype i = 0; i < releases.size() && running < 0; ++i) {
+        if (releases.at(i).toObject().value(QLatin1String("tag_name")).toString() == runningVersion)
+            running = i;
+    }
+    for (qsizetype i = 0; i < running; ++i) {
+        const QJsonObject release = releases.at(i).toObject();
+        if (release.value(QLatin1String("draft")).toBool(false))
+            continue;
+        ReleaseChoice choice;
+        choice.tag = release.value(QLatin1String("tag_name")).toString();
+        if (!choice.tag.isEmpty() && takeAssets(release, assetNameOf(choice.tag), &choice))
+            return choice;
+    }
+    return {};
+}
+
+QString digestFromChecksumFile(const QByteArray& body)
+{
+    const QString text = QString::fromUtf8(body).simplified();
+    return text.section(QLatin1Char(' '), 0, 0).toLower();
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,465 @@
+#include "update/self_updater.h"
+
+#include "description/game_description.h"
+#include "prepare/download.h"
+#include "runners/prepare_runner.h"
+#include "runners/shipped_game_runner.h"
+#include "update/platform_update.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QUrl>
+
+namespace vrek::launcher {
+
+namespace {
+
+const int kListingTimeoutMs = 8000;
+const int kDownloadTimeoutMs = 30000;
+const int kChecksumTimeoutMs = 15000;
+
+QString notInstalledText()
+{
+    return QStringLiteral("The update could not be installed. The launcher carries on with this version.");
+}
+
+QString notUnpackedText()
+{
+    return QStringLiteral("The update could not be unpacked. Make sure there is free space on this computer "
+                          "and try again.");
+}
+
+QString notDownloadedText()
+{
+    return QStringLiteral("The update could not be downloaded. The launcher carries on with this version; "
+                          "it tries again next time.");
+}
+
+QString incompleteText()
+{
+    return QStringLiteral("The downloaded update was not complete. The launcher carries on with this "
+                          "version; it tries again next time.");
+}
+
+QString downloadingPhase()
+{
+    return QStringLiteral("Downloading the new version");
+}
+
+bool hasUsableWindowSystem()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return false;
+    const QString name = QGuiApplication::platformName();
+    return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
+bool canWriteProbe(const QString& folder)
+{
+    QFile probe(folder + QStringLiteral("/.update-probe"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    probe.remove();
+    return true;
+}
+
+// SHA-256 of a file as lower-case hex; empty when it cannot be read.
+QString sha256OfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+}  // namespace
+
+QString findReleaseFolder(const QString& launcherPath, const QString& binaryName)
+{
+    const QString launcher = QDir::cleanPath(launcherPath);
+    const QString shipped = findShippedGameFrom(QFileInfo(launcher).path(), binaryName);
+    if (shipped.isEmpty())
+        return {};
+    const QString parent = QFileInfo(QDir::cleanPath(shipped)).path();
+    return launcher.startsWith(parent + QLatin1Char('/')) ? parent : QString();
+}
+
+QString updateGateRefusal(bool hasWindowSystem, const QString& version, const QString& repo,
+                          const QString& releaseFolder)
+{
+    if (qEnvironmentVariableIsSet("VREK_LAUNCHER_NO_UPDATE"))
+        return QStringLiteral("VREK_LAUNCHER_NO_UPDATE is set");
+    if (!hasWindowSystem)
+        return QStringLiteral("no window system");
+    if (version.isEmpty() || repo.isEmpty())
+        return QStringLiteral("no version or repository");
+    if (releaseFolder.isEmpty())
+        return QStringLiteral("not started from a release folder");
+    if (!canWriteProbe(releaseFolder))
+        return QStringLiteral("%1 is read-only").arg(releaseFolder);
+    return {};
+}
+
+SelfUpdater::SelfUpdater(const GameDescription& description, const QString& version, const QString& platform,
+                         const QString& updateFolder, const QString& logPath, QObject* parent)
+    : QObject(parent),
+      m_description(description),
+      m_version(version),
+      m_platform(platform),
+      m_updateFolder(updateFolder),
+      m_logPath(logPath),
+      m_launcherPath(QCoreApplication::applicationFilePath()),
+      m_launcherPid(QCoreApplication::applicationPid()),
+      m_network(new QNetworkAccessManager(this))
+{
+}
+
+SelfUpdater::~SelfUpdater()
+{
+    stopWork();
+}
+
+void SelfUpdater::setLauncher(const QString& launcherPath, qint64 pid)
+{
+    m_launcherPath = launcherPath;
+    m_launcherPid = pid;
+}
+
+QString SelfUpdater::releaseFolder() const
+{
+    return findReleaseFolder(m_launcherPath, targetBinaryName(m_description, m_platform));
+}
+
+QString SelfUpdater::scriptPath() const
+{
+    return QFileInfo(m_updateFolder).path() + QLatin1Char('/') + handOverScriptName();
+}
+
+QString SelfUpdater::archivePath() const
+{
+    return m_updateFolder + QLatin1Char('/') + m_description.assetName(m_choice.tag, m_platform);
+}
+
+QString SelfUpdater::unpackFolder() const
+{
+    return m_updateFolder + QStringLiteral("/unpacked");
+}
+
+QString SelfUpdater::newRoot() const
+{
+    return unpackFolder() + QLatin1Char('/') + m_description.bundleFolderName(m_platform);
+}
+
+QString SelfUpdater::launcherPathInRelease() const
+{
+    return QDir(releaseFolder()).relativeFilePath(m_launcherPath);
+}
+
+bool SelfUpdater::mayCheck() const
+{
+    return updateGateRefusal(hasUsableWindowSystem(), m_version, m_description.repo, releaseFolder()).isEmpty();
+}
+
+void SelfUpdater::log(const QString& text) const
+{
+    QDir().mkpath(QFileInfo(m_logPath).path());
+    QFile file(m_logPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    file.write((stamp + QLatin1Char(' ') + text + QLatin1Char('\n')).toUtf8());
+}
+
+QNetworkReply* SelfUpdater::get(const QString& url, int timeoutMs)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("Accept", "application/vnd.github+json");
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Korvane-Launcher"));
+    request.setTransferTimeout(timeoutMs);
+    m_reply = m_network->get(request);
+    return m_reply;
+}
+
+void SelfUpdater::check()
+{
+    const QString url = QString::fromStdString(prepare::releaseApiBaseUrl())
+                        + QStringLiteral("/repos/%1/releases?per_page=30").arg(m_description.repo);
+    log(QStringLiteral("launcher %1 (%2): checking %3").arg(m_version, m_platform, url));
+    QNetworkReply* reply = get(url, kListingTimeoutMs);
+    connect(reply, &QNetworkReply::finished, this, &SelfUpdater::onListing);
+}
+
+void SelfUpdater::onListing()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    reply->deleteLater();
+    if (m_cancelled)
+        return;
+    if (reply->error() != QNetworkReply::NoError) {
+        log(QStringLiteral("no answer (%1); carrying on").arg(reply->errorString()));
+        Q_EMIT noUpdate();
+        return;
+    }
+    m_choice = chooseRelease(reply->readAll(), m_version,
+                             [this](const QString& tag) { return m_description.assetName(tag, m_platform); });
+    if (!m_choice.chosen()) {
+        log(QStringLiteral("up to date"));
+        Q_EMIT noUpdate();
+        return;
+    }
+    log(QStringLiteral("update %1: %2 (%3 bytes)")
+            .arg(m_choice.tag, m_choice.assetUrl, QString::number(m_choice.assetSize)));
+    Q_EMIT updateAvailable(m_choice.tag);
+}
+
+void SelfUpdater::startDownload()
+{
+    if (!m_choice.chosen()) {
+        fail(notInstalledText(), QStringLiteral("nothing to install"));
+        return;
+    }
+    removeUpdateFolder();
+    QDir().mkpath(m_updateFolder);
+    m_file.setFileName(archivePath());
+    m_writeFailed = false;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        fail(notUnpackedText(), QStringLiteral("cannot write ") + m_file.fileName());
+        return;
+    }
+    Q_EMIT progress(0, m_choice.assetSize >= 1 ? m_choice.assetSize : -1, downloadingPhase());
+    QNetworkReply* reply = get(m_choice.assetUrl, kDownloadTimeoutMs);
+    connect(reply, &QNetworkReply::readyRead, this, &SelfUpdater::onDownloadData);
+    connect(reply, &QNetworkReply::downloadProgress, this, &SelfUpdater::onDownloadProgress);
+    connect(reply, &QNetworkReply::finished, this, &SelfUpdater::onDownloadFinished);
+}
+
+void SelfUpdater::onDownloadData()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    if (m_cancelled || !m_file.isOpen())
+        return;
+    const QByteArray data = reply->readAll();
+    if (m_file.write(data) != data.size())
+        m_writeFailed = true;
+}
+
+void SelfUpdater::onDownloadProgress(qint64 received, qint64 total)
+{
+    if (m_cancelled)
+        return;
+    const qint64 shownTotal = total >= 1 ? total : (m_choice.assetSize >= 1 ? m_choice.assetSize : -1);
+    Q_EMIT progress(received, shownTotal, downloadingPhase());
+}
+
+void SelfUpdater::onDownloadFinished()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    reply->deleteLater();
+    if (m_cancelled) {
+        m_file.close();
+        return;
+    }
+    const QByteArray rest = reply->readAll();
+    if (m_file.write(rest) != rest.size())
+        m_writeFailed = true;
+    const bool flushed = m_file.flush();
+    m_file.close();
+    if (reply->error() != QNetworkReply::NoError) {
+        fail(notDownloadedText(), reply->errorString());
+        return;
+    }
+    // A full disk is not a bad download: say so instead of blaming the release.
+    if (m_writeFailed || !flushed) {
+        fail(notUnpackedText(), QStringLiteral("cannot write ") + m_file.fileName());
+        return;
+    }
+    const qint64 size = QFileInfo(m_file.fileName()).size();
+    if (m_choice.assetSize >= 1 && size != m_choice.assetSize) {
+        fail(incompleteText(), QStringLiteral("%1 bytes, the release lists %2").arg(size).arg(m_choice.assetSize));
+        return;
+    }
+    if (m_choice.checksumUrl.isEmpty()) {
+        verify(QString());
+        return;
+    }
+    QNetworkReply* checksum = get(m_choice.checksumUrl, kChecksumTimeoutMs);
+    connect(checksum, &QNetworkReply::finished, this, &SelfUpdater::onChecksumFinished);
+}
+
+void SelfUpdater::onChecksumFinished()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    reply->deleteLater();
+    if (m_cancelled)
+        return;
+    if (reply->error() != QNetworkReply::NoError) {
+        fail(notDownloadedText(), reply->errorString());
+        return;
+    }
+    verify(digestFromChecksumFile(reply->readAll()));
+}
+
+// An empty expected digest never matches: nothing is installed unchecked.
+void SelfUpdater::verify(const QString& expectedDigest)
+{
+    Q_EMIT progress(-1, -1, QStringLiteral("Checking the download"));
+    const QString actual = sha256OfFile(archivePath());
+    if (actual.isEmpty()) {
+        fail(notUnpackedText(), QStringLiteral("cannot read ") + archivePath());
+        return;
+    }
+    if (actual != expectedDigest) {
+        fail(incompleteText(), QStringLiteral("checksum %1, the release lists %2").arg(actual, expectedDigest));
+        return;
+    }
+    log(QStringLiteral("checksum ok"));
+    unpack();
+}
+
+void SelfUpdater::unpack()
+{
+    Q_EMIT progress(-1, -1, QStringLiteral("Unpacking the new version"));
+    QDir(unpackFolder()).removeRecursively();
+    QDir().mkpath(unpackFolder());
+
+    UnpackCommand command;
+    if (!m_usePowerShell)
+        command = firstUnpackCommand(archivePath(), unpackFolder());
+    if (command.program.isEmpty()) {
+        m_usePowerShell = true;
+        command = lastUnpackCommand(archivePath(), unpackFolder());
+    }
+    log(QStringLiteral("unpacking with %1").arg(command.program));
+
+    auto* unpacker = new QProcess(this);
+    m_unpacker = unpacker;
+    unpacker->setStandardInputFile(QProcess::nullDevice());
+    unpacker->setStandardOutputFile(QProcess::nullDevice());
+    connect(unpacker, &QProcess::finished, this,
+            [this](int exitCode, QProcess::ExitStatus status) { onUnpackerFinished(exitCode, status); });
+    connect(unpacker, &QProcess::errorOccurred, this,
+            [this](QProcess::ProcessError error) { onUnpackerError(error); });
+    unpacker->start(command.program, command.arguments);
+}
+
+void SelfUpdater::onUnpackerFinished(int exitCode, int exitStatus)
+{
+    auto* unpacker = qobject_cast<QProcess*>(sender());
+    if (unpacker)
+        unpacker->deleteLater();
+    if (m_cancelled)
+        return;
+    if (exitStatus != QProcess::NormalExit || exitCode != 0) {
+        const QString errors = unpacker ? QString::fromLocal8Bit(unpacker->readAllStandardError()).trimmed()
+                                        : QString();
+        log(QStringLiteral("unpacking failed (exit %1): %2").arg(exitCode).arg(errors));
+        unpacked(false);
+        return;
+    }
+    unpacked(true);
+}
+
+void SelfUpdater::onUnpackerError(int error)
+{
+    if (m_cancelled || error != QProcess::FailedToStart)
+        return;
+    auto* unpacker = qobject_cast<QProcess*>(sender());
+    log(QStringLiteral("unpacker did not start: %1").arg(unpacker ? unpacker->errorString() : QString()));
+    if (unpacker)
+        unpacker->deleteLater();
+    unpacked(false);
+}
+
+void SelfUpdater::unpacked(bool ok)
+{
+    const QString launcherInRelease = launcherPathInRelease();
+    const bool good = ok && QFileInfo::exists(newRoot() + QLatin1Char('/') + launcherInRelease)
+                      && QFileInfo(newRoot() + QStringLiteral("/game")).isDir();
+    if (good) {
+        QFile::remove(archivePath());
+        startCopy();
+        return;
+    }
+    if (!m_usePowerShell) {
+        m_usePowerShell = true;
+        unpack();
+        return;
+    }
+    fail(notUnpackedText(), QStringLiteral("no %1 under %2").arg(launcherInRelease, newRoot()));
+}
+
+void SelfUpdater::startCopy()
+{
+    const QString release = releaseFolder();
+    UpdateScriptInputs inputs;
+    inputs.logPath = m_logPath;
+    inputs.launcherPid = m_launcherPid;
+    inputs.newRoot = newRoot();
+    inputs.releaseFolder = release;
+    inputs.tag = m_choice.tag;
+    inputs.updateFolder = m_updateFolder;
+    inputs.launcherPath = m_launcherPath;
+
+    const QString script = scriptPath();
+    QFile file(script);
+    const QByteArray text = buildHandOverScript(inputs);
+    if (release.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(text) != text.size() || !file.flush()) {
+        fail(notInstalledText(), QStringLiteral("cannot write ") + script);
+        return;
+    }
+    file.close();
+    log(QStringLiteral("handing over to %1").arg(QDir::toNativeSeparators(script)));
+    if (!startHandOver(script, QFileInfo(m_updateFolder).path())) {
+        fail(notInstalledText(), QStringLiteral("cannot start ") + handOverProgramName());
+        return;
+    }
+    Q_EMIT progress(-1, -1, QStringLiteral("Restarting"));
+    Q_EMIT restartRequired();
+}
+
+void SelfUpdater::fail(const QString& text, const QString& detail)
+{
+    log(QStringLiteral("FAILED: ") + detail);
+    m_file.close();
+    removeUpdateFolder();
+    Q_EMIT failed(text);
+}
+
+void SelfUpdater::removeUpdateFolder() const
+{
+    QDir(m_updateFolder).removeRecursively();
+}
+
+void SelfUpdater::cancel()
+{
+    stopWork();
+    log(QStringLiteral("cancelled by the player"));
+    removeUpdateFolder();
+}
+
+void SelfUpdater::stopWork()
+{
+    m_cancelled = true;
+    if (m_reply)
+        m_reply->abort();
+    if (m_unpacker && m_unpacker->state() != QProcess::NotRunning) {
+        m_unpacker->kill();
+        m_unpacker->waitForFinished(2000);
+    }
+    m_file.close();
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "update/release_choice.h"
+
+#include <QFile>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QProcess;
+
+namespace vrek::launcher {
+
+class GameDescription;
+
+// The release folder: the parent of the shipped "game" folder found beside the launcher,
+// provided the launcher lies inside it; empty otherwise.
+QString findReleaseFolder(const QString& launcherPath, const QString& binaryName);
+
+// Why the update check must not run, given the facts the caller knows; empty when it may.
+// Tries, in order: VREK_LAUNCHER_NO_UPDATE, a window system, version and repository,
+// the release folder, and a probe file written there.
+QString updateGateRefusal(bool hasWindowSystem, const QString& version, const QString& repo,
+                          const QString& releaseFolder);
+
+// Looks for a newer launcher in the description's release listing, downloads and
+// verifies it, unpacks it and hands over to a script that replaces the release folder's
+// files once this launcher has quit. Lives for one start; everything runs on the GUI
+// thread through the event loop. A failure or a cancel removes the update folder.
+class SelfUpdater : public QObject {
+    Q_OBJECT
+public:
+    SelfUpdater(const GameDescription& description, const QString& version, const QString& platform,
+                const QString& updateFolder, const QString& logPath, QObject* parent = nullptr);
+    ~SelfUpdater() override;
+
+    bool mayCheck() const;
+    void check();
+    void startDownload();
+    void cancel();
+    void log(const QString& text) const;
+
+    // Defaults: this process's file and id. Tests hand over for another launcher.
+    void setLauncher(const QString& launcherPath, qint64 pid);
+
+    QString tag() const { return m_choice.tag; }
+    QString releaseFolder() const;
+    QString updateFolder() const { return m_updateFolder; }
+    QString logPath() const { return m_logPath; }
+    QString scriptPath() const;
+
+Q_SIGNALS:
+    void noUpdate();
+    void updateAvailable(const QString& tag);
+    void progress(qlonglong done, qlonglong total, const QString& phase);
+    void restartRequired();
+    void failed(const QString& text);
+
+private:
+    QNetworkReply* get(const QString& url, int timeoutMs);
+    void onListing();
+    void onDownloadData();
+    void onDownloadProgress(qint64 received, qint64 total);
+    void onDownloadFinished();
+    void onChecksumFinished();
+    void verify(const QString& expectedDigest);
+    void unpack();
+    void onUnpackerFinished(int exitCode, int exitStatus);
+    void onUnpackerError(int error);
+    void unpacked(bool ok);
+    void startCopy();
+    void fail(const QString& text, const QString& detail);
+    void removeUpdateFolder() const;
+    void stopWork();
+
+    QString archivePath() const;
+    QString unpackFolder() const;
+    QString newRoot() const;
+    QString launcherPathInRelease() const;
+
+    const GameDescription& m_description;
+    QString m_version;
+    QString m_platform;
+    QString m_updateFolder;
+    QString m_logPath;
+    QString m_launcherPath;
+    qint64 m_launcherPid = 0;
+    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    QPointer<QProcess> m_unpacker;
+    QFile m_file;
+    bool m_writeFailed = false;
+    ReleaseChoice m_choice;
+    bool m_cancelled = false;
+    bool m_usePowerShell = false;  // the last-resort unpacker: PowerShell, or unzip
+};
+
+}  // namespace vrek::launcher

@@ -1,0 +1,87 @@
+#include "update/update_script.h"
+
+#include <QStringList>
+
+namespace vrek::launcher {
+
+namespace {
+
+QByteArray joinLines(const QStringList& lines)
+{
+    QByteArray text;
+    for (const QString& line : lines)
+        text += line.toUtf8() + '\n';
+    return text;
+}
+
+}  // namespace
+
+QString powerShellLiteral(const QString& text)
+{
+    QString doubled = text;
+    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+}
+
+QString shellLiteral(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+QByteArray buildUpdatePs1(const UpdateScriptInputs& in)
+{
+    QString tagInQuotes = in.tag;
+    tagInQuotes.replace(QLatin1Char('\''), QLatin1String("''"));
+    const QString pid = QString::number(in.launcherPid);
+    const QStringList lines = {
+        QStringLiteral("$log = %1").arg(powerShellLiteral(in.logPath)),
+        QStringLiteral("function Say($t) { Add-Content -LiteralPath $log -Value ((Get-Date -Format s) + ' ' + $t) }"),
+        QStringLiteral("Say 'waiting for the launcher (%1) to close'").arg(pid),
+        QStringLiteral("try { Wait-Process -Id %1 -Timeout 120 -ErrorAction Stop } catch { }").arg(pid),
+        QStringLiteral("$ok = $false"),
+        QStringLiteral("for ($i = 0; $i -lt 30 -and -not $ok; $i++) {"),
+        QStringLiteral("  & robocopy %1 %2 /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null")
+            .arg(powerShellLiteral(in.newRoot), powerShellLiteral(in.releaseFolder)),
+        QStringLiteral("  if ($LASTEXITCODE -lt 8) { $ok = $true } else { Say \"copy attempt $i failed "
+                       "(robocopy $LASTEXITCODE)\"; Start-Sleep -Seconds 1 }"),
+        QStringLiteral("}"),
+        QStringLiteral("if ($ok) { Say 'installed %1' } else { Say 'the copy did not go through; the "
+                       "launcher keeps its version' }").arg(tagInQuotes),
+        QStringLiteral("Remove-Item -LiteralPath %1 -Recurse -Force -ErrorAction SilentlyContinue")
+            .arg(powerShellLiteral(in.updateFolder)),
+        QStringLiteral("Start-Process -FilePath %1").arg(powerShellLiteral(in.launcherPath)),
+    };
+    return QByteArray("\xEF\xBB\xBF") + joinLines(lines);
+}
+
+// Every outside text enters as a whole single-quoted word; the tag sits inside the
+// quoted text of the "installed" line, so it is escaped the same way without its own quotes.
+QByteArray buildUpdateSh(const UpdateScriptInputs& in)
+{
+    QString tagInQuotes = in.tag;
+    tagInQuotes.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    const QString pid = QString::number(in.launcherPid);
+    const QStringList lines = {
+        QStringLiteral("#!/bin/sh"),
+        QStringLiteral("log=%1").arg(shellLiteral(in.logPath)),
+        QStringLiteral("say() { printf '%s %s\\n' \"$(date +%Y-%m-%dT%H:%M:%S)\" \"$1\" >> \"$log\"; }"),
+        QStringLiteral("say 'waiting for the launcher (%1) to close'").arg(pid),
+        // 600 polls of 0.2 s: up to 120 s, without a second's delay after the exit.
+        QStringLiteral("n=0; while [ $n -lt 600 ] && kill -0 %1 2>/dev/null; do sleep 0.2; n=$((n+1)); done").arg(pid),
+        QStringLiteral("ok=0"),
+        QStringLiteral("i=0; while [ $i -lt 30 ] && [ $ok -eq 0 ]; do"),
+        QStringLiteral("  cp -a %1/. %2/ 2>/dev/null; code=$?")
+            .arg(shellLiteral(in.newRoot), shellLiteral(in.releaseFolder)),
+        QStringLiteral("  if [ $code -eq 0 ]; then ok=1; else say \"copy attempt $i failed (cp $code)\"; sleep 1; fi; i=$((i+1))"),
+        QStringLiteral("done"),
+        QStringLiteral("if [ $ok -eq 1 ]; then say 'installed %1'; else say 'the copy did not go through; the "
+                       "launcher keeps its version'; fi").arg(tagInQuotes),
+        QStringLiteral("rm -rf %1").arg(shellLiteral(in.updateFolder)),
+        QStringLiteral("%1 </dev/null >/dev/null 2>&1 &").arg(shellLiteral(in.launcherPath)),
+    };
+    return joinLines(lines);
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace vrek::launcher {
+
+// What the hand-over script needs to know. Paths are as the script's shell wants them
+// (native separators for PowerShell).
+struct UpdateScriptInputs {
+    QString logPath;        // the update log, shared with the launcher
+    qint64 launcherPid = 0; // the process the script waits for
+    QString newRoot;        // the unpacked release's top folder
+    QString releaseFolder;  // the folder whose files are replaced
+    QString tag;            // the release being installed
+    QString updateFolder;   // removed when done
+    QString launcherPath;   // started again at the end
+};
+
+// 'text' with every ' doubled, as PowerShell reads single-quoted strings.
+QString powerShellLiteral(const QString& text);
+// 'text' with every ' written as '\'', so that sh expands nothing inside it.
+QString shellLiteral(const QString& text);
+
+// update.ps1: UTF-8 with a byte-order mark, twelve LF-terminated lines.
+QByteArray buildUpdatePs1(const UpdateScriptInputs& inputs);
+// update.sh: the same steps for a POSIX shell, UTF-8 without a byte-order mark.
+QByteArray buildUpdateSh(const UpdateScriptInputs& inputs);
+
+}  // namespace vrek::launcher
