@@ -10,6 +10,7 @@
 #include "library/game_process.h"
 #include "runners/prepare_runner.h"
 #include "runners/shipped_game_runner.h"
+#include "update/update_prompt.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -307,6 +308,12 @@ QString LauncherApp::engineBuildIdIn(const QString& applicationFolder)
             return id;
     }
     return {};
+}
+
+void LauncherApp::startUpdateCheck(QWidget* window, bool enabled, std::function<void()> continuation)
+{
+    startUpdatePrompt(*m_description, launcherVersion(), targetName(), m_data->folder(),
+                      m_data->logFilePath(QStringLiteral("update")), window, enabled, std::move(continuation));
 }
 
 QString LauncherApp::targetName() const

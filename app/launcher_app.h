@@ -6,7 +6,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 namespace vrek::launcher {
 
@@ -58,6 +61,10 @@ public:
     // The same search below a given application folder.
     static QString engineBuildIdIn(const QString& applicationFolder);
     QString targetName() const;
+
+    // The start-up update prompt over window; continuation runs once unless the launcher
+    // restarts into an update. enabled is false with --no-update.
+    void startUpdateCheck(QWidget* window, bool enabled, std::function<void()> continuation);
 
     // Empty when no game folder is chosen.
     QString settingsPath() const { return m_settingsPath; }
