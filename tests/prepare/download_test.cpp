@@ -6,6 +6,7 @@
 #include "http_server_process.h"
 #include "recording_listener.h"
 #include "scratch_folder.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,23 @@ TEST_F(DownloadTest, LocalCopyFailuresAreDetails)
     testing::writeFile(scratch / "blocker", "");
     EXPECT_FALSE(downloadFile(ctx, served + "/engine.tar.xz", scratch / "blocker/o3", false, detail));
     EXPECT_EQ(detail, "cannot copy " + served + "/engine.tar.xz");
+}
+
+TEST_F(DownloadTest, UnreadableSourceIsADetail)
+{
+    std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(served, std::filesystem::perms::all);
+    const std::string locked = served + "/locked.bin";
+    testing::writeFile(locked, "secret");
+    std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const std::string destination = scratch / "open/copy.bin";
+    std::filesystem::create_directories(scratch / "open");
+    std::filesystem::permissions(scratch / "open", std::filesystem::perms::all);
+    EXPECT_TRUE(testing::runUnprivileged([&] {
+        std::string detail;
+        return !downloadFile(ctx, locked, destination, false, detail) &&
+               detail == "cannot copy " + locked;
+    }));
 }
 
 TEST_F(DownloadTest, LocalCopyStopsAfterABlockWhenCancelled)

@@ -5,6 +5,7 @@
 
 #include "recording_listener.h"
 #include "scratch_folder.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -119,14 +120,14 @@ TEST(FindFolderContaining, DepthFirstInNameOrderWithinTheDepth)
 
 TEST(FindFolderContaining, UnreadableFoldersCountAsAbsent)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
     ScratchFolder scratch;
     const std::string root = scratch.path().string();
+    fs::permissions(root, fs::perms::all);  // reachable by the unprivileged check
     testing::writeFile(root + "/a/hidden/BUNDLE.json", "");
     testing::writeFile(root + "/b/BUNDLE.json", "");
     fs::permissions(root + "/a", fs::perms::none);
-    EXPECT_EQ(findFolderContaining(root, "BUNDLE.json", 3), root + "/b");
+    EXPECT_TRUE(testing::runUnprivileged(
+        [&] { return findFolderContaining(root, "BUNDLE.json", 3) == root + "/b"; }));
     fs::permissions(root + "/a", fs::perms::owner_all);
 }
 
