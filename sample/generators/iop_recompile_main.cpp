@@ -1,5 +1,6 @@
 // iop_recompile --module FILE --name NAME --out DIR
-// Translates one I/O processor module (a "KIRX" image) into DIR/iop_NAME.h and
+// Translates one I/O processor module (a "KIRX" image: magic, 8-byte name, 32-bit
+// little-endian body length, body) into DIR/iop_NAME.h and
 // DIR/iop_NAME.cpp, whose iop_NAME_service() runs the whole module once. Exit 0 or 1.
 
 #include "cli_args.h"
@@ -77,6 +78,11 @@ int run(int argc, char** argv) {
     if (module.size() < kHeaderSize || module[0] != 'K' || module[1] != 'I' || module[2] != 'R' ||
         module[3] != 'X')
         return fail(args.get("module") + " is not an IOP module");
+    std::size_t bodyLength = std::size_t(module[12]) | std::size_t(module[13]) << 8 |
+                             std::size_t(module[14]) << 16 | std::size_t(module[15]) << 24;
+    if (bodyLength != module.size() - kHeaderSize)
+        return fail(args.get("module") + ": header says " + std::to_string(bodyLength) +
+                    " bytes of code, the file holds " + std::to_string(module.size() - kHeaderSize));
 
     std::string out = args.get("out") + "/iop_" + name;
     if (!writeFileAtomically(out + ".h", headerText(name), &error) ||

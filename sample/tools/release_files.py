@@ -198,19 +198,22 @@ def cmd_index(args):
 def cmd_zip(args):
     # Fixed times and sorted names make the archive byte-for-byte reproducible;
     # the mode bits are kept so the launcher and the game stay executable.
-    entries = []
-    for root, dirs, files in os.walk(args.source_dir, followlinks=False):
-        dirs.sort()
-        for name in sorted(files):
-            entries.append(os.path.join(root, name))
     with zipfile.ZipFile(args.zip, "w", compression=zipfile.ZIP_DEFLATED) as archive:
-        for path in entries:
-            relative = os.path.relpath(path, args.source_dir).replace(os.sep, "/")
-            info = zipfile.ZipInfo(args.top + "/" + relative, FIXED_ZIP_TIME)
-            info.external_attr = (os.stat(path).st_mode & 0o777 | 0o100000) << 16
-            info.compress_type = zipfile.ZIP_DEFLATED
-            with open(path, "rb") as f:
-                archive.writestr(info, f.read())
+        for root, dirs, files in os.walk(args.source_dir, followlinks=False):
+            dirs.sort()
+            relative = os.path.relpath(root, args.source_dir).replace(os.sep, "/")
+            prefix = args.top + "/" + ("" if relative == "." else relative + "/")
+            # Folders get entries of their own so that empty ones (memcards/) survive.
+            folder = zipfile.ZipInfo(prefix, FIXED_ZIP_TIME)
+            folder.external_attr = (0o40755 << 16) | 0x10
+            archive.writestr(folder, b"")
+            for name in sorted(files):
+                path = os.path.join(root, name)
+                info = zipfile.ZipInfo(prefix + name, FIXED_ZIP_TIME)
+                info.external_attr = (os.stat(path).st_mode & 0o777 | 0o100000) << 16
+                info.compress_type = zipfile.ZIP_DEFLATED
+                with open(path, "rb") as f:
+                    archive.writestr(info, f.read())
 
 
 def text_member(obj, key, fallback):
@@ -229,7 +232,7 @@ def cmd_shipped_names(args):
     release = title.get("release") if isinstance(title, dict) else None
     template = text_member(release, "bundle_folder", "${product}-${platform}")
     folder = template.replace("${product}", product).replace("${platform}", args.platform)
-    print(product, SHIPPED_TAG, folder)
+    print("\t".join((product, SHIPPED_TAG, folder)))
 
 
 def main(argv):
