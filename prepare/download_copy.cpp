@@ -2,11 +2,19 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <fcntl.h>
 #include <memory>
 #include <unistd.h>
 
 namespace vrek::prepare {
+
+namespace {
+
+// strerror's buffer may be shared between threads; this text is not.
+std::string systemErrorText(int code) { return std::generic_category().message(code); }
+
+} // namespace
 
 LocalCopy::~LocalCopy() { closeAll(); }
 
@@ -24,12 +32,12 @@ bool LocalCopy::open(const std::string& source, const std::string& destination)
     closeAll();
     in_ = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in_ < 0) {
-        error_ = std::strerror(errno);
+        error_ = systemErrorText(errno);
         return false;
     }
     out_ = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out_ < 0) {
-        error_ = std::strerror(errno);
+        error_ = systemErrorText(errno);
         closeAll();
         return false;
     }
@@ -56,7 +64,7 @@ long long LocalCopy::copyBlock()
                 kernelCopy_ = false;
                 break;
             }
-            error_ = std::strerror(errno);
+            error_ = systemErrorText(errno);
             return -1;
         }
     }
@@ -77,7 +85,7 @@ long long LocalCopy::copyByReadWrite()
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error_ = std::strerror(errno);
+            error_ = systemErrorText(errno);
             return -1;
         }
         filled += static_cast<std::size_t>(n);
@@ -88,7 +96,7 @@ long long LocalCopy::copyByReadWrite()
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            error_ = std::strerror(errno);
+            error_ = systemErrorText(errno);
             return -1;
         }
         written += static_cast<std::size_t>(n);
@@ -102,7 +110,7 @@ bool LocalCopy::finish()
     out_ = -1;
     const bool ok = out >= 0 && ::close(out) == 0;
     if (!ok && error_.empty())
-        error_ = std::strerror(errno);
+        error_ = systemErrorText(errno);
     closeAll();
     return ok;
 }

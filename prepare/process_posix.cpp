@@ -5,6 +5,7 @@
 #include "prepare/process.h"
 
 #include <cerrno>
+#include <system_error>
 #include <cstring>
 #include <filesystem>
 #include <csignal>
@@ -21,6 +22,9 @@ namespace vrek::prepare {
 namespace {
 
 constexpr std::size_t kReadBlock = 4096;
+
+// strerror's buffer may be shared between threads; this text is not.
+std::string systemErrorText(int code) { return std::generic_category().message(code); }
 
 // Unique owner of one descriptor.
 class Descriptor {
@@ -95,15 +99,15 @@ bool canEnter(const std::string& folder, std::string& error)
 {
     struct stat info {};
     if (::stat(folder.c_str(), &info) != 0) {
-        error = std::strerror(errno);
+        error = systemErrorText(errno);
         return false;
     }
     if (!S_ISDIR(info.st_mode)) {
-        error = std::strerror(ENOTDIR);
+        error = systemErrorText(ENOTDIR);
         return false;
     }
     if (::access(folder.c_str(), X_OK) != 0) {
-        error = std::strerror(errno);
+        error = systemErrorText(errno);
         return false;
     }
     return true;
