@@ -5,10 +5,10 @@
 #include "prepare/process.h"
 
 #include <cerrno>
-#include <system_error>
-#include <cstring>
-#include <filesystem>
 #include <csignal>
+#include <filesystem>
+#include <system_error>
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
