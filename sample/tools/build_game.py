@@ -111,13 +111,17 @@ class GameBuild:
         if not compiler:
             raise BuildFailed("no bin/clang++ under the compiler folder")
         self.compiler = compiler
-        tool = lambda name: (os.path.join(compiler, "bin", name)
-                             if os.path.exists(os.path.join(compiler, "bin", name)) else name[5:])
+
+        def tool(name, fallback):
+            path = os.path.join(compiler, "bin", name)
+            return path if os.path.exists(path) else fallback
+
         self.vars = {
             "bundle": self.bundle, "gen_root": self.gen, "obj": self.obj, "iso": self.iso,
             "out": self.binary, "jobs": str(self.jobs),
             "cxx": os.path.join(compiler, "bin", "clang++"),
-            "ar": tool("llvm-ar"), "ranlib": tool("llvm-ranlib"), "lib": tool("llvm-lib"),
+            "ar": tool("llvm-ar", "ar"), "ranlib": tool("llvm-ranlib", "ranlib"),
+            "lib": tool("llvm-lib", "lib"),
             "sysroot": "",
         }
 
