@@ -157,6 +157,15 @@ TEST_F(ReadReleaseIndexTest, ChoosesAndLogsBothArchives)
     EXPECT_TRUE(std::filesystem::exists(ctx.downloadsDir() + "/releases.json"));
 }
 
+TEST_F(ReadReleaseIndexTest, TheIndexIsFetchedAnewEveryRun)
+{
+    ctx.request.compiler_dir = scratch / "toolchain";
+    const std::string bundleWithHash = asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"");
+    ASSERT_TRUE(run("[" + release("v1", "", bundleWithHash) + "]")) << detail;
+    ASSERT_TRUE(run("[" + release("v2", "", bundleWithHash) + "]")) << detail;
+    EXPECT_EQ(ctx.result.release_tag, "v2");
+}
+
 TEST_F(ReadReleaseIndexTest, MissingHashesComeFromTheChecksumList)
 {
     testing::writeFile(scratch / "sums.txt", kHashA + " *" + kBundle + "\n" + kHashB + " " + kCompiler + "\n");
