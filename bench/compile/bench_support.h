@@ -1,0 +1,85 @@
+#pragma once
+// Shared by the compile and cache-hit benchmarks: a full preparation of the sample release
+// into a work folder, and the pipeline's variables rebuilt from its result.
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "prepare/bundle.h"
+#include "prepare/bundle_json.h"
+#include "prepare/prepare_pipeline.h"
+#include "prepare/run_context.h"
+#include "prepare/toolchain.h"
+
+namespace vrek::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class QuietListener : public prepare::Listener {
+public:
+    void progress(double, double, const std::string&) override {}
+    void failed(const std::string& message, const std::string&) override
+    {
+        std::fprintf(stderr, "failed: %s\n", message.c_str());
+    }
+    void finished(const std::string&) override {}
+};
+
+inline prepare::PrepareRequest sampleRequest(const std::string& release, const std::string& game, int jobs)
+{
+    prepare::PrepareRequest request;
+    request.index_url = "file://" + release + "/release/releases.json";
+    request.iso = release + "/discs/korvane-sample.iso";
+    request.folder = game;
+    request.jobs = jobs;
+    request.keep_work = true;
+    return request;
+}
+
+// Runs one preparation; false (with the detail on stderr) when it fails.
+inline bool preparePipeline(const prepare::PrepareRequest& request, prepare::PrepareResult& result)
+{
+    QuietListener listener;
+    prepare::PreparePipeline pipeline(request, &listener);
+    const bool ok = pipeline.run();
+    result = pipeline.result();
+    if (!ok)
+        std::fprintf(stderr, "prepare failed in %s: %s\n", prepare::phaseName(result.failed_phase),
+                     result.failure.c_str());
+    return ok;
+}
+
+// The variables and BUNDLE.json of a finished preparation, as its run had them.
+inline bool restoreRun(const prepare::PrepareResult& done, prepare::RunContext& ctx, nlohmann::json& bundle)
+{
+    std::string detail;
+    prepare::BundleFacts facts;
+    if (!prepare::loadBundleFile(done.bundle_dir + "/BUNDLE.json", bundle, detail) ||
+        !prepare::readBundleFacts(bundle, facts, detail)) {
+        std::fprintf(stderr, "%s\n", detail.c_str());
+        return false;
+    }
+    ctx.result = done;
+    ctx.variables["bundle"] = done.bundle_dir;
+    ctx.variables["gen_root"] = done.work_dir + "/gen";
+    ctx.variables["obj"] = done.work_dir + "/obj";
+    ctx.variables["iso"] = ctx.request.iso;
+    ctx.variables["out"] = ctx.request.folder + "/" + facts.binary_name;
+    ctx.variables["jobs"] = std::to_string(ctx.request.jobs);
+    if (!prepare::discoverToolchain(ctx, detail)) {
+        std::fprintf(stderr, "%s\n", detail.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vrek::bench
