@@ -129,7 +129,7 @@ bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string
     if (code != 0) {
         detail = "curl exit " + std::to_string(code);
         if (!output.empty())
-            detail += ": " + output;
+            detail += ": " + withoutFinalLineBreaks(output);
         return false;
     }
     return true;

@@ -11,6 +11,12 @@ bool needsWindowsQuotes(const std::string& argument)
 
 } // namespace
 
+std::string withoutFinalLineBreaks(const std::string& output)
+{
+    const std::size_t end = output.find_last_not_of("\r\n");
+    return end == std::string::npos ? std::string() : output.substr(0, end + 1);
+}
+
 std::string quoteWindowsArgument(const std::string& argument)
 {
     if (!needsWindowsQuotes(argument))

@@ -15,6 +15,9 @@ namespace vrek::prepare {
 int runCommand(const std::vector<std::string>& argv, bool searchPath,
                const std::string& workingFolder, std::string* output);
 
+// Captured output without its final line breaks, for one-line failure details.
+std::string withoutFinalLineBreaks(const std::string& output);
+
 // Windows command-line quoting (the C runtime's splitting rules), UTF-8 in and out; the
 // Windows process layer converts the result to UTF-16.
 std::string quoteWindowsArgument(const std::string& argument);

@@ -84,7 +84,7 @@ bool discoverToolchain(RunContext& ctx, std::string& detail)
 
     std::string output;
     if (runCommand({driver, "--version"}, false, {}, &output) != 0) {
-        detail = driver + " does not run: " + output;
+        detail = driver + " does not run: " + withoutFinalLineBreaks(output);
         return false;
     }
     ctx.log.logLine("compiler: " + firstLine(output) + " sysroot: " + sysroot);

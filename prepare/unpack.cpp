@@ -89,7 +89,7 @@ bool unpackArchive(RunContext& ctx, const std::string& archive, const std::strin
     std::string output;
     const int code = runCommand(argv, !ownTar, {}, &output);
     if (code != 0) {
-        detail = "tar exit " + std::to_string(code) + ": " + output;
+        detail = "tar exit " + std::to_string(code) + ": " + withoutFinalLineBreaks(output);
         return false;
     }
     writeTextFile((folder / kUnpackMarker).string(), expectedSha256);

@@ -217,6 +217,7 @@ TEST_F(DownloadTest, CurlFailuresCarryTheExitCodeAndItsText)
     EXPECT_FALSE(downloadFile(ctx, server.url("absent"), scratch / "a", false, detail));
     EXPECT_EQ(detail.rfind("curl exit 22: ", 0), 0u) << detail;
     EXPECT_NE(detail.find("404"), std::string::npos) << detail;
+    EXPECT_NE(detail.back(), '\n');  // one line for the log's FAILED entry
 
     ctx.request.curl = scratch / "no-curl-here";
     EXPECT_FALSE(downloadFile(ctx, server.url("engine.tar.xz"), scratch / "b", false, detail));

@@ -77,7 +77,7 @@ TEST_F(ToolchainTest, MissingDriverAndFailingProbeAreDetails)
 
     const std::string top = fakeCompiler("echo 'macOS SDK not found' >&2\nexit 1\n");
     EXPECT_FALSE(discoverToolchain(ctx, detail));
-    EXPECT_EQ(detail, top + "/bin/clang++ does not run: macOS SDK not found\n");
+    EXPECT_EQ(detail, top + "/bin/clang++ does not run: macOS SDK not found");
 }
 
 } // namespace
