@@ -148,6 +148,14 @@ bool copyLocal(RunContext& ctx, const std::string& source, const std::string& de
         detail = "no such file: " + source;
         return false;
     }
+    // Opening the destination truncates it: a copy onto itself would destroy the source.
+    if (fs::equivalent(source, destination, error)) {
+        const std::uint64_t size = sizeOrZero(source);
+        ctx.bytes_done += size;
+        ctx.result.bytes_downloaded += size;
+        ctx.reportDownloadProgress();
+        return true;
+    }
     LocalCopy copy;
     if (!copy.open(source, destination)) {
         detail = "cannot copy " + source;

@@ -122,6 +122,14 @@ TEST_F(DownloadTest, LocalCopyOfFileUrlsAndPlainPaths)
     EXPECT_FALSE(listener.progressCalls.empty());
 }
 
+TEST_F(DownloadTest, CopyOntoItselfKeepsTheFile)
+{
+    const std::string path = served + "/engine.tar.xz";
+    std::string detail;
+    EXPECT_TRUE(downloadFile(ctx, "file://" + path, served + "/./engine.tar.xz", false, detail)) << detail;
+    EXPECT_EQ(testing::readFile(path), content);
+}
+
 TEST_F(DownloadTest, LocalCopyFailuresAreDetails)
 {
     std::string detail;
