@@ -93,7 +93,7 @@ bool IsoRootReader::readPrimaryDescriptor(std::uint32_t* blockSize, std::uint64_
                                           std::uint64_t* rootSize, std::string* error) {
     std::uint8_t sector[kSectorSize];
     for (int i = 0; i < kMaxDescriptors; ++i) {
-        if (!readAt((kFirstDescriptorSector + i) * kSectorSize, sector, sizeof sector))
+        if (!readAt(std::uint64_t(kFirstDescriptorSector + i) * kSectorSize, sector, sizeof sector))
             return fail(error, "not an ISO 9660 image (no volume descriptor)");
         if (std::memcmp(sector + 1, "CD001", 5) != 0)
             return fail(error, "not an ISO 9660 image (no CD001 signature)");

@@ -68,7 +68,7 @@ std::string Sha256::finishHex() {
     std::uint64_t bits = totalBytes_ * 8;
     std::uint8_t pad[72] = {0x80};
     std::size_t padLength = (buffered_ < 56 ? 56 : 120) - buffered_;
-    for (int i = 0; i < 8; ++i)
+    for (std::size_t i = 0; i < 8; ++i)
         pad[padLength + i] = std::uint8_t(bits >> (56 - 8 * i));
     update(pad, padLength + 8);
 
