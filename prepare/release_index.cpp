@@ -112,6 +112,15 @@ void completeHashes(RunContext& ctx, IndexChoice& choice)
         applyChecksumList(sums, choice);
 }
 
+// The tag names folders and files under the cache; from a downloaded index it must not be
+// able to name anything else.
+bool isPlainName(const std::string& tag)
+{
+    if (tag == "." || tag == "..")
+        return false;
+    return tag.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
+}
+
 std::string describeChoice(const IndexChoice& choice)
 {
     std::string line = "release " + choice.tag + ": " + choice.bundle.name + " (" +
@@ -196,6 +205,10 @@ bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compi
     IndexChoice choice;
     if (!chooseRelease(text, ctx.request.release_tag, effectivePlatform(ctx), choice, detail))
         return false;
+    if (!isPlainName(choice.tag)) {
+        detail = "release tag " + choice.tag + " is not a plain name";
+        return false;
+    }
     ctx.result.release_tag = choice.tag;
 
     if (choice.bundle.url.empty()) {

@@ -6,6 +6,7 @@
 #include "scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace vrek::prepare {
 namespace {
@@ -204,6 +205,14 @@ TEST_F(ReadReleaseIndexTest, FailureDetails)
         EXPECT_FALSE(run(index)) << index;
         EXPECT_EQ(detail, expected) << index;
     }
+    for (const std::string tag : {"../../outside", "a/b", "..", "a\\b", "C:evil"}) {
+        nlohmann::json index = nlohmann::json::array({{{"tag_name", tag}}});
+        ctx.result.release_tag.clear();
+        EXPECT_FALSE(run(index.dump())) << tag;
+        EXPECT_EQ(detail, "release tag " + tag + " is not a plain name");
+        EXPECT_EQ(ctx.result.release_tag, "");
+    }
+
     ctx.request.index_url = scratch / "absent.json";
     EXPECT_FALSE(readReleaseIndex(ctx, bundle, compiler, detail));
     EXPECT_EQ(detail, "no such file: " + ctx.request.index_url);
