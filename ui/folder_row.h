@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+
+namespace vrek::launcher {
+
+class FlatButton;
+
+// "Open in Explorer" on Windows, "Open in Finder" on macOS, "Open in file manager" elsewhere.
+QString openInFileManagerText();
+
+// The folder and file dialogs of the pages. A test installs an answerer, which then gets
+// the dialog's title, start folder and filter (empty for folders) instead of a dialog.
+using DialogAnswerer = std::function<QString(const QString& title, const QString& start,
+                                             const QString& filter)>;
+void setDialogAnswerer(DialogAnswerer answerer);
+// An existing directory, or empty when cancelled.
+QString askForFolder(QWidget* parent, const QString& title, const QString& start);
+// An existing file matching filter, or empty when cancelled.
+QString askForFile(QWidget* parent, const QString& title, const QString& start, const QString& filter);
+
+// One folder: its title, its path (or a shorter text), "Change…" and a button that opens it.
+class FolderRow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FolderRow(const QString& title, QWidget* parent = nullptr);
+
+    // shownText, when not empty, is displayed instead of the path (e.g. a relative location).
+    void setPath(const QString& path, const QString& shownText = QString());
+
+    QString path() const { return fullPath; }
+    QString shownText() const { return shown; }
+    QLabel* title() const { return titleLabel; }
+    QLabel* pathText() const { return pathLabel; }
+    FlatButton* change() const { return changeButton; }
+    FlatButton* open() const { return openButton; }
+
+Q_SIGNALS:
+    void changeRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void applyColors();
+    void updateText();
+
+    QLabel* titleLabel;
+    QLabel* pathLabel;
+    FlatButton* changeButton;
+    FlatButton* openButton;
+    QString fullPath;
+    QString shown;
+};
+
+}  // namespace vrek::launcher

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+namespace vrek::launcher {
+
+// A row of mutually exclusive segments of equal width, chosen by click or arrow keys.
+class SegmentedControl : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SegmentedControl(QWidget* parent = nullptr);
+
+    void setOptions(const QStringList& labels, const QStringList& values);
+    QString value() const;
+    // Selects the first option with exactly this value; unknown values change nothing.
+    void setValue(const QString& value);
+
+    int currentIndex() const { return current; }
+    int hoveredIndex() const { return hovered; }
+    int count() const { return int(values.size()); }
+    QStringList optionLabels() const { return labels; }
+    QStringList optionValues() const { return values; }
+    int segmentWidth() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+Q_SIGNALS:
+    void valueChanged(const QString& value);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int hitTest(int x) const;
+    void select(int index);
+
+    QStringList labels;
+    QStringList values;
+    int current = -1;
+    int hovered = -1;
+};
+
+}  // namespace vrek::launcher

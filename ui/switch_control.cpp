@@ -1,0 +1,64 @@
+#include "ui/switch_control.h"
+
+#include "ui/launcher_theme.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace vrek::launcher {
+
+namespace {
+constexpr QRectF kTrack(2, 2, 40, 22);
+constexpr qreal kKnob = 18;
+}  // namespace
+
+SwitchControl::SwitchControl(QWidget* parent) : QAbstractButton(parent)
+{
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+QSize SwitchControl::sizeHint() const
+{
+    return {44, 26};
+}
+
+void SwitchControl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void SwitchControl::paintEvent(QPaintEvent*)
+{
+    using R = LauncherTheme::Role;
+    const LauncherTheme& theme = LauncherTheme::instance();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+
+    const bool on = isChecked();
+    painter.save();
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    painter.setBrush(theme.color(on ? R::Accent : R::Border));
+    painter.drawRoundedRect(kTrack, 11, 11);
+    painter.restore();
+    const qreal knobX = on ? kTrack.right() - 20 : kTrack.left() + 2;
+    painter.setBrush(theme.color(on ? R::OnAccent : R::Surface));
+    painter.drawEllipse(QRectF(knobX, kTrack.top() + 2, kKnob, kKnob));
+
+    if (hasFocus()) {
+        painter.setPen(QPen(theme.color(R::Accent), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 13, 13);
+    }
+}
+
+}  // namespace vrek::launcher
