@@ -169,7 +169,8 @@ QString SelfUpdater::launcherPathInRelease() const
 
 bool SelfUpdater::mayCheck() const
 {
-    return updateGateRefusal(hasUsableWindowSystem(), m_version, m_description.repo, releaseFolder()).isEmpty();
+    const bool windowSystem = m_windowSystemOverride < 0 ? hasUsableWindowSystem() : m_windowSystemOverride == 1;
+    return updateGateRefusal(windowSystem, m_version, m_description.repo, releaseFolder()).isEmpty();
 }
 
 void SelfUpdater::log(const QString& text) const

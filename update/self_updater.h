@@ -44,6 +44,8 @@ public:
 
     // Defaults: this process's file and id. Tests hand over for another launcher.
     void setLauncher(const QString& launcherPath, qint64 pid);
+    // Tests on the offscreen platform stand in for a real window system.
+    void setHasWindowSystem(bool present) { m_windowSystemOverride = present ? 1 : 0; }
 
     QString tag() const { return m_choice.tag; }
     QString releaseFolder() const;
@@ -94,6 +96,7 @@ private:
     bool m_writeFailed = false;
     ReleaseChoice m_choice;
     bool m_cancelled = false;
+    int m_windowSystemOverride = -1;  // -1: ask the application
     bool m_usePowerShell = false;  // the last-resort unpacker: PowerShell, or unzip
 };
 

@@ -1,0 +1,326 @@
+// The self-update's pure parts: script texts and quoting, the release choice, the digest
+// file, the progress view, the release folder and the gate.
+#include "update/release_choice.h"
+#include "update/self_updater.h"
+#include "update/update_prompt.h"
+#include "update/update_script.h"
+#include "update_fixture.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vrek::launcher;
+using update_test::readFile;
+using update_test::standInLauncher;
+using update_test::writeFile;
+
+namespace {
+
+QString runSh(const QString& command)
+{
+    QProcess sh;
+    sh.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    sh.waitForFinished(10000);
+    return QString::fromUtf8(sh.readAllStandardOutput());
+}
+
+QJsonObject listedRelease(const QString& tag, bool withAsset, bool draft = false)
+{
+    QJsonArray assets;
+    if (withAsset) {
+        const QString name = QStringLiteral("K-%1.zip").arg(tag);
+        assets.append(QJsonObject{{"name", name}, {"browser_download_url", "https://dl/" + name}, {"size", 1234}});
+        assets.append(QJsonObject{{"name", name + ".sha256"}, {"browser_download_url", "https://dl/" + name + ".sha256"}});
+    }
+    assets.append(QJsonObject{{"name", "SHA256SUMS"}, {"browser_download_url", "https://dl/SHA256SUMS"}});
+    return {{"tag_name", tag}, {"draft", draft}, {"prerelease", tag.contains("rc")}, {"assets", assets}};
+}
+
+QByteArray listing(const QList<QJsonObject>& releases)
+{
+    QJsonArray array;
+    for (const QJsonObject& release : releases)
+        array.append(release);
+    return QJsonDocument(array).toJson();
+}
+
+QString assetOf(const QString& tag)
+{
+    return QStringLiteral("K-%1.zip").arg(tag);
+}
+
+}  // namespace
+
+class UpdateTexts : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void ps1FollowsTheTemplateWithLiteralQuoting();
+    void shellLiteralsSurviveTheShell();
+    void shScriptReplacesTheReleaseAndRunsNothingElse();
+    void releaseChoice_data();
+    void releaseChoice();
+    void releaseChoiceWithWrongTypes();
+    void digestFile_data();
+    void digestFile();
+    void progressView_data();
+    void progressView();
+    void releaseFolder();
+    void gate();
+};
+
+void UpdateTexts::ps1FollowsTheTemplateWithLiteralQuoting()
+{
+    UpdateScriptInputs in;
+    in.logPath = QStringLiteral("C:\\Users\\O'Brien\\AppData\\Local\\Korvane\\Logs\\update-20250101-120000.log");
+    in.launcherPid = 4242;
+    in.newRoot = QStringLiteral("C:\\Users\\O'Brien\\AppData\\Local\\Korvane\\update\\unpacked\\Korvane-windows-x86_64");
+    in.releaseFolder = QStringLiteral("D:\\Games\\Korvane");
+    in.tag = QStringLiteral("it's");
+    in.updateFolder = QStringLiteral("C:\\Users\\O'Brien\\AppData\\Local\\Korvane\\update");
+    in.launcherPath = QStringLiteral("D:\\Games\\Korvane\\Korvane Launcher.exe");
+
+    const QByteArray expected =
+        "\xEF\xBB\xBF"
+        "$log = 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\Logs\\update-20250101-120000.log'\n"
+        "function Say($t) { Add-Content -LiteralPath $log -Value ((Get-Date -Format s) + ' ' + $t) }\n"
+        "Say 'waiting for the launcher (4242) to close'\n"
+        "try { Wait-Process -Id 4242 -Timeout 120 -ErrorAction Stop } catch { }\n"
+        "$ok = $false\n"
+        "for ($i = 0; $i -lt 30 -and -not $ok; $i++) {\n"
+        "  & robocopy 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\update\\unpacked\\Korvane-windows-x86_64' "
+        "'D:\\Games\\Korvane' /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null\n"
+        "  if ($LASTEXITCODE -lt 8) { $ok = $true } else { Say \"copy attempt $i failed (robocopy $LASTEXITCODE)\"; "
+        "Start-Sleep -Seconds 1 }\n"
+        "}\n"
+        "if ($ok) { Say 'installed it''s' } else { Say 'the copy did not go through; the launcher keeps its version' }\n"
+        "Remove-Item -LiteralPath 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\update' -Recurse -Force "
+        "-ErrorAction SilentlyContinue\n"
+        "Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe'\n";
+    QCOMPARE(buildUpdatePs1(in), expected);
+    // A placeholder-looking path is taken as it is, not filled in again.
+    in.releaseFolder = QStringLiteral("D:\\%1 %7");
+    QVERIFY(buildUpdatePs1(in).contains("' 'D:\\%1 %7' /E"));
+}
+
+void UpdateTexts::shellLiteralsSurviveTheShell()
+{
+    const QStringList hostile = {QString(), QStringLiteral("plain"), QStringLiteral("it's"), QStringLiteral("''"),
+                                 QStringLiteral("a b\tc"), QStringLiteral("$(touch pwned)"), QStringLiteral("`id`"),
+                                 QStringLiteral("x'; touch pwned; echo '"), QStringLiteral("\\n $HOME \"q\""),
+                                 QStringLiteral("line\nbreak"), QStringLiteral("caf\u00e9 %1")};
+    QTemporaryDir dir;
+    for (const QString& text : hostile) {
+        QCOMPARE(runSh(QStringLiteral("cd %1 && printf %s %2").arg(shellLiteral(dir.path()), shellLiteral(text))),
+                 text);
+    }
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("pwned"))));
+    QCOMPARE(shellLiteral(QStringLiteral("it's")), QStringLiteral("'it'\\''s'"));
+    QCOMPARE(powerShellLiteral(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+}
+
+void UpdateTexts::shScriptReplacesTheReleaseAndRunsNothingElse()
+{
+    QTemporaryDir dir;
+    const QString base = dir.path() + QStringLiteral("/it's a $(touch pwned) `touch pwned2` folder");
+    UpdateScriptInputs in;
+    in.logPath = base + QStringLiteral("/data/Logs/update.log");
+    in.updateFolder = base + QStringLiteral("/data/update");
+    in.newRoot = in.updateFolder + QStringLiteral("/unpacked/Korvane-linux-x86_64");
+    in.releaseFolder = base + QStringLiteral("/release $(touch pwned)");
+    in.launcherPath = in.releaseFolder + QStringLiteral("/launcher");
+    in.tag = QStringLiteral("v2 it's $(touch pwned)");
+    QVERIFY(writeFile(in.newRoot + QStringLiteral("/launcher"), standInLauncher(QStringLiteral("new")), true));
+    QVERIFY(writeFile(in.newRoot + QStringLiteral("/game/korvane"), "new game\n"));
+    QVERIFY(writeFile(in.newRoot + QStringLiteral("/.hidden"), "kept\n"));
+    QVERIFY(writeFile(in.launcherPath, standInLauncher(QStringLiteral("old")), true));
+    QVERIFY(writeFile(in.releaseFolder + QStringLiteral("/game/korvane"), "old game\n"));
+    QVERIFY(writeFile(in.releaseFolder + QStringLiteral("/game/saves.dat"), "player data\n"));
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/data/Logs")));  // the launcher has logged there before
+
+    QProcess gone;  // an ended process: the script must not wait for it
+    gone.start(QStringLiteral("true"));
+    QVERIFY(gone.waitForFinished(5000));
+    in.launcherPid = gone.processId() > 0 ? gone.processId() : 999999;
+    const QString script = base + QStringLiteral("/data/update.sh");
+    QVERIFY(writeFile(script, buildUpdateSh(in)));
+
+    QProcess sh;
+    sh.setWorkingDirectory(base + QStringLiteral("/data"));
+    sh.start(QStringLiteral("/bin/sh"), {script});
+    QVERIFY(sh.waitForFinished(20000));
+    QCOMPARE(sh.exitCode(), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(in.releaseFolder + QStringLiteral("/new-ran")), 10000);
+    QCOMPARE(readFile(in.launcherPath), standInLauncher(QStringLiteral("new")));
+    QCOMPARE(readFile(in.releaseFolder + QStringLiteral("/game/korvane")), QByteArray("new game\n"));
+    QCOMPARE(readFile(in.releaseFolder + QStringLiteral("/.hidden")), QByteArray("kept\n"));
+    QCOMPARE(readFile(in.releaseFolder + QStringLiteral("/game/saves.dat")), QByteArray("player data\n"));
+    QVERIFY(QFileInfo(in.launcherPath).isExecutable());
+    QVERIFY(!QFileInfo::exists(in.updateFolder));
+
+    const QStringList lines = QString::fromUtf8(readFile(in.logPath)).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d "));
+    QVERIFY(stamp.match(lines[0]).hasMatch());
+    QCOMPARE(lines[0].mid(20), QStringLiteral("waiting for the launcher (%1) to close").arg(in.launcherPid));
+    QCOMPARE(lines[1].mid(20), QStringLiteral("installed v2 it's $(touch pwned)"));
+
+    QProcess find;
+    find.start(QStringLiteral("find"), {dir.path(), QStringLiteral("-name"), QStringLiteral("pwned*")});
+    QVERIFY(find.waitForFinished(5000));
+    QCOMPARE(find.readAllStandardOutput(), QByteArray());
+}
+
+void UpdateTexts::releaseChoice_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("running");
+    QTest::addColumn<QString>("chosen");
+
+    const QByteArray three = listing({listedRelease("1.3", true), listedRelease("1.2", true), listedRelease("1.1", true)});
+    QTest::newRow("newer release listed first") << three << "1.2" << "1.3";
+    QTest::newRow("running the newest") << three << "1.3" << "";
+    QTest::newRow("running version not listed") << three << "1.0" << "";
+    QTest::newRow("older releases never chosen") << three << "1.1" << "1.3";
+    QTest::newRow("draft and release without asset")
+        << listing({listedRelease("1.4", true, true), listedRelease("1.3", false), listedRelease("1.2", true)}) << "1.2"
+        << "";
+    QTest::newRow("newest of two with assets")
+        << listing({listedRelease("1.4", true), listedRelease("1.3", true), listedRelease("1.2", true)}) << "1.2"
+        << "1.4";
+    QTest::newRow("draft skipped for the next")
+        << listing({listedRelease("1.4", true, true), listedRelease("1.3", true), listedRelease("1.2", true)}) << "1.2"
+        << "1.3";
+    QTest::newRow("pre-release counts")
+        << listing({listedRelease("2.0-rc1", true), listedRelease("1.2", true)}) << "1.2" << "2.0-rc1";
+    QTest::newRow("tags are not numbers") << listing({listedRelease("1.10", true), listedRelease("1.9", true)})
+                                          << "1.9" << "1.10";
+    QTest::newRow("not an array") << QByteArray("{\"message\":\"Not Found\"}") << "1.2" << "";
+    QTest::newRow("not json") << QByteArray("<html>") << "1.2" << "";
+    QTest::newRow("empty version") << listing({listedRelease("1.3", true), listedRelease("", true)}) << "" << "";
+}
+
+void UpdateTexts::releaseChoice()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, running);
+    QFETCH(QString, chosen);
+    const ReleaseChoice choice = chooseRelease(body, running, assetOf);
+    QCOMPARE(choice.tag, chosen);
+    if (choice.chosen()) {
+        QCOMPARE(choice.assetUrl, "https://dl/" + assetOf(chosen));
+        QCOMPARE(choice.checksumUrl, "https://dl/" + assetOf(chosen) + ".sha256");
+        QCOMPARE(choice.assetSize, 1234);
+    }
+}
+
+void UpdateTexts::releaseChoiceWithWrongTypes()
+{
+    const QByteArray body = R"([
+        {"tag_name": 13, "assets": [{"name": "K-13.zip", "browser_download_url": "https://dl/a"}]},
+        {"tag_name": "2.0", "draft": "yes", "assets": {"name": "K-2.0.zip"}},
+        "a string",
+        {"tag_name": "1.9", "assets": [7, {"name": "K-1.9.zip", "browser_download_url": "https://dl/b", "size": "9"}]},
+        {"tag_name": "1.8"}
+    ])";
+    const ReleaseChoice choice = chooseRelease(body, QStringLiteral("1.8"), assetOf);
+    QCOMPARE(choice.tag, QStringLiteral("1.9"));
+    QCOMPARE(choice.assetUrl, QStringLiteral("https://dl/b"));
+    QCOMPARE(choice.assetSize, 0);  // a size that is not a number counts as not given
+    QCOMPARE(choice.checksumUrl, QString());
+}
+
+void UpdateTexts::digestFile_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("digest");
+    QTest::newRow("capitals, two spaces and a name") << QByteArray("ABCDEF0123  Korvane-v2-linux-x86_64.zip\n")
+                                                    << "abcdef0123";
+    QTest::newRow("digest alone") << QByteArray("abc\r\n") << "abc";
+    QTest::newRow("leading white space") << QByteArray(" \n\tabc *file") << "abc";
+    QTest::newRow("empty") << QByteArray() << "";
+}
+
+void UpdateTexts::digestFile()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, digest);
+    QCOMPARE(digestFromChecksumFile(body), digest);
+}
+
+void UpdateTexts::progressView_data()
+{
+    QTest::addColumn<qlonglong>("done");
+    QTest::addColumn<qlonglong>("total");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("half of 50 MB") << 26214400LL << 52428800LL << 1000 << 500
+                                   << "Downloading the new version (v2)\n25 of 50 MB";
+    QTest::newRow("no total") << 4096LL << -1LL << 0 << 0 << "Downloading the new version (v2)";
+    QTest::newRow("zero total") << 0LL << 0LL << 0 << 0 << "Downloading the new version (v2)";
+    QTest::newRow("no done") << -1LL << 100LL << 0 << 0 << "Downloading the new version (v2)";
+    QTest::newRow("beyond 2 GiB") << 3000000000LL << 6000000000LL << 1000 << 500
+                                  << "Downloading the new version (v2)\n2861 of 5722 MB";
+}
+
+void UpdateTexts::progressView()
+{
+    QFETCH(qlonglong, done);
+    QFETCH(qlonglong, total);
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    QFETCH(QString, label);
+    const UpdateProgressView view =
+        updateProgressView(done, total, QStringLiteral("Downloading the new version"), QStringLiteral("v2"));
+    QCOMPARE(view.maximum, maximum);
+    QCOMPARE(view.value, value);
+    QCOMPARE(view.label, label);
+}
+
+void UpdateTexts::releaseFolder()
+{
+    QTemporaryDir dir;
+    const QString r = dir.path();
+    QVERIFY(writeFile(r + "/beside/launcher", "") && writeFile(r + "/beside/game/korvane", ""));
+    QVERIFY(writeFile(r + "/below/bin/launcher", "") && writeFile(r + "/below/game/korvane", ""));
+    QVERIFY(writeFile(r + "/deep/a/b/c/launcher", "") && writeFile(r + "/deep/game/korvane", ""));
+    QVERIFY(writeFile(r + "/other/launcher", "") && writeFile(r + "/other/game/something", ""));
+    QVERIFY(writeFile(r + "/bare/launcher", ""));
+
+    QCOMPARE(findReleaseFolder(r + "/beside/launcher", "korvane"), r + "/beside");
+    QCOMPARE(findReleaseFolder(r + "/below/bin/launcher", "korvane"), r + "/below");
+    QCOMPARE(findReleaseFolder(r + "/deep/a/b/c/launcher", "korvane"), r + "/deep");
+    QCOMPARE(findReleaseFolder(r + "/other/launcher", "korvane"), QString());
+    QCOMPARE(findReleaseFolder(r + "/bare/launcher", "korvane"), QString());
+    QCOMPARE(findReleaseFolder(r + "/beside/launcher", QString()), QString());
+}
+
+void UpdateTexts::gate()
+{
+    QTemporaryDir dir;
+    const QString release = dir.path();
+    qunsetenv("VREK_LAUNCHER_NO_UPDATE");
+    QCOMPARE(updateGateRefusal(true, "v1", "o/r", release), QString());
+    QVERIFY(!QFileInfo::exists(release + "/.update-probe"));
+
+    QVERIFY(!updateGateRefusal(false, "v1", "o/r", release).isEmpty());
+    QVERIFY(!updateGateRefusal(true, "", "o/r", release).isEmpty());
+    QVERIFY(!updateGateRefusal(true, "v1", "", release).isEmpty());
+    QVERIFY(!updateGateRefusal(true, "v1", "o/r", QString()).isEmpty());
+    // A folder that takes no new file (running as root, a missing one stands for read-only).
+    QVERIFY(!updateGateRefusal(true, "v1", "o/r", release + "/missing").isEmpty());
+
+    qputenv("VREK_LAUNCHER_NO_UPDATE", "");
+    QVERIFY(!updateGateRefusal(true, "v1", "o/r", release).isEmpty());
+    qunsetenv("VREK_LAUNCHER_NO_UPDATE");
+}
+
+QTEST_GUILESS_MAIN(UpdateTexts)
+#include "test_update_texts.moc"

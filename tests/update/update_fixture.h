@@ -1,0 +1,98 @@
+#pragma once
+
+#include "description/game_description.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vrek::launcher {
+class SelfUpdater;
+}
+
+namespace update_test {
+
+// tests/support/http_server.py over one folder, on a port the OS chose.
+class HttpServer {
+public:
+    ~HttpServer();
+    bool start(const QString& root, const QStringList& options = {}, QString* error = nullptr);
+    int port() const { return m_port; }
+    QString url(const QString& path) const;
+
+private:
+    std::unique_ptr<QProcess> m_process;
+    int m_port = 0;
+};
+
+// A child that stands for the running launcher until it is ended.
+class StandInProcess {
+public:
+    ~StandInProcess() { end(); }
+    bool start();
+    qint64 pid() const { return m_process.processId(); }
+    void end();
+
+private:
+    QProcess m_process;
+};
+
+// One test's world: the sample description, a launcher data folder, a release folder
+// laid out like a release download (a stand-in launcher script and game/korvane), and a
+// fake release API (a served folder holding the listing and the assets).
+class UpdateWorld {
+public:
+    // releaseFolderName may hold quotes, spaces and "$(...)": the hand-over must cope.
+    bool setUp(QString* error, const QString& releaseFolderName = QStringLiteral("Korvane"));
+
+    vrek::launcher::GameDescription description;
+    QString platform;
+    QString root;          // the temporary folder holding everything
+    QString dataFolder;
+    QString releaseFolder;
+    QString launcherPath;  // the stand-in launcher in the release folder
+    QString serveFolder;   // served as /api
+    HttpServer server;
+
+    QString updateFolder() const { return dataFolder + QStringLiteral("/update"); }
+    QString logPath() const { return dataFolder + QStringLiteral("/Logs/update-test.log"); }
+    QString logText() const;
+    QString apiBaseUrl() const { return server.url(QStringLiteral("/api")); }
+    QString assetUrl(const QString& name) const;
+    QString assetName(const QString& tag) const { return description.assetName(tag, platform); }
+
+    // Serves the folder (after the files are written) and points the launcher at it.
+    bool startServer(const QStringList& options = {}, QString* error = nullptr);
+
+    // A release zip under topFolder (default: the bundle folder name) holding a stand-in
+    // launcher that writes "<marker>-ran" beside itself, and game/korvane when withGame.
+    QByteArray makeZip(const QString& marker, bool withGame = true, const QString& topFolder = {}) const;
+    // Writes an asset into the served folder.
+    void serveAsset(const QString& name, const QByteArray& content) const;
+    // {"tag_name", "draft", "assets": [...]} with the named assets at their served URLs;
+    // sizes are the served files' own unless given in sizes.
+    QJsonObject release(const QString& tag, const QStringList& assetNames, bool draft = false,
+                        const QJsonObject& sizes = {}) const;
+    void writeListing(const QJsonArray& releases) const;
+
+    // An updater over this world, with the stand-in launcher and the window system assumed.
+    std::unique_ptr<vrek::launcher::SelfUpdater> makeUpdater(qint64 pid = 0,
+                                                             const QString& version = QStringLiteral("v1.0")) const;
+
+private:
+    QTemporaryDir m_temporary;
+};
+
+QByteArray sha256Hex(const QByteArray& data);
+// A sh script that writes "<marker>-ran" (holding its arguments) beside itself.
+QByteArray standInLauncher(const QString& marker);
+bool writeFile(const QString& path, const QByteArray& content, bool executable = false);
+QByteArray readFile(const QString& path);
+
+}  // namespace update_test
