@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -41,6 +42,9 @@ bool LocalCopy::open(const std::string& source, const std::string& destination)
         closeAll();
         return false;
     }
+    struct stat info {};
+    kernelCopy_ = ::fstat(in_, &info) == 0 && S_ISREG(info.st_mode);
+    copied_ = 0;
 #if defined(POSIX_FADV_SEQUENTIAL)
     ::posix_fadvise(in_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -55,8 +59,17 @@ long long LocalCopy::copyBlock()
     if (kernelCopy_) {
         for (;;) {
             const ssize_t n = ::copy_file_range(in_, nullptr, out_, nullptr, kBlock, 0);
-            if (n >= 0)
+            if (n > 0) {
+                copied_ += static_cast<std::uint64_t>(n);
                 return n;
+            }
+            // Some file systems (proc, for one) report an empty file: let read() decide.
+            if (n == 0 && copied_ > 0)
+                return 0;
+            if (n == 0) {
+                kernelCopy_ = false;
+                break;
+            }
             if (errno == EINTR)
                 continue;
             if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||

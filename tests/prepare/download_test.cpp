@@ -122,6 +122,16 @@ TEST_F(DownloadTest, LocalCopyOfFileUrlsAndPlainPaths)
     EXPECT_FALSE(listener.progressCalls.empty());
 }
 
+TEST_F(DownloadTest, SpecialFilesAreCopiedByReading)
+{
+    // The kernel's in-place copy sees /proc files as empty.
+    std::string detail;
+    ASSERT_TRUE(downloadFile(ctx, "/proc/version", scratch / "version", false, detail)) << detail;
+    const std::string copied = testing::readFile(scratch / "version");
+    EXPECT_FALSE(copied.empty());
+    EXPECT_EQ(copied, testing::readFile("/proc/version"));
+}
+
 TEST_F(DownloadTest, CopyOntoItselfKeepsTheFile)
 {
     const std::string path = served + "/engine.tar.xz";
