@@ -1,18 +1,267 @@
 #include "ui/about_page.h"
 
+#include "app/game_folder.h"
+#include "app/launcher_app.h"
+#include "app/launcher_data.h"
+#include "description/game_description.h"
+#include "ui/details_sheet.h"
+#include "ui/file_helpers.h"
+#include "ui/flat_button.h"
+#include "ui/launcher_theme.h"
 #include "ui/page_header.h"
+#include "ui/sheet_overlay.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrek::launcher {
 
-AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
-    : QWidget(parent), app(model), details(sheet)
+namespace {
+
+using R = LauncherTheme::Role;
+using F = LauncherTheme::FontRole;
+
+constexpr int kTextWidth = 600;
+
+}  // namespace
+
+QString unsupportedText(const GameDescription& description)
 {
+    if (description.unsupported.isEmpty())
+        return QStringLiteral("Everything the game description names is supported.");
+    const QString color = LauncherTheme::instance().colorName(R::Text);
+    QString html;
+    for (const UnsupportedNote& note : description.unsupported)
+        html += QStringLiteral("<p style='margin:0 0 6px 0'><span style='color:%1'><b>%2</b></span><br>%3</p>")
+                    .arg(color, note.label.toHtmlEscaped(), note.reason.toHtmlEscaped());
+    return html;
+}
+
+QString findLicenceFile(const QString& applicationFolder, const QString& file)
+{
+    for (const QString& prefix : {QStringLiteral("/../Resources/"), QStringLiteral("/"), QStringLiteral("/../")}) {
+        const QString candidate = QDir::cleanPath(applicationFolder + prefix + file);
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return {};
+}
+
+AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
+    : QWidget(parent), app(model), detailsSheet(sheet)
+{
+    const LauncherTheme& theme = LauncherTheme::instance();
+    const GameDescription& description = app.description();
+    auto label = [this, &theme](const QString& text, F font, R color, QWidget* owner) {
+        auto* made = new QLabel(text, owner);
+        made->setFont(theme.font(font));
+        coloured.append({made, int(color)});
+        return made;
+    };
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(32, 0, 32, 32);
+    column->setSpacing(8);
+    column->addWidget(new PageHeader(QStringLiteral("About"), QString(), content));
+    column->addWidget(label(description.name, F::Heading, R::Text, content));
+    QLabel* about = label(description.description, F::Body, R::TextMuted, content);
+    about->setWordWrap(true);
+    about->setMaximumWidth(kTextWidth);
+    column->addWidget(about);
+
+    column->addSpacing(8);
+    versionLabel = label(QString(), F::Body, R::TextMuted, content);
+    versionLabel->setObjectName(QStringLiteral("about_version"));
+    versionLabel->setWordWrap(true);
+    versionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(versionLabel);
+
+    column->addSpacing(16);
+    column->addWidget(label(QStringLiteral("What is not supported"), F::BodyStrong, R::Text, content));
+    unsupportedLabel = label(QString(), F::Body, R::TextMuted, content);
+    unsupportedLabel->setObjectName(QStringLiteral("about_unsupported"));
+    unsupportedLabel->setWordWrap(true);
+    unsupportedLabel->setMaximumWidth(kTextWidth);
+    unsupportedLabel->setTextFormat(description.unsupported.isEmpty() ? Qt::PlainText : Qt::RichText);
+    column->addWidget(unsupportedLabel);
+
+    column->addSpacing(16);
+    column->addWidget(label(QStringLiteral("Where the files are"), F::BodyStrong, R::Text, content));
+    const PathRow gameRow = addPathRow(column, QStringLiteral("Game folder"), content);
+    gameFolderLabel = gameRow.label;
+    gameFolderButton = gameRow.open;
+    dataRow = addPathRow(column, QStringLiteral("Launcher data"), content);
+    logsRow = addPathRow(column, QStringLiteral("Logs"), content);
+    connect(gameFolderButton, &FlatButton::clicked, this, [this] { openFolder(gameFolderNow()); });
+    connect(dataRow.open, &FlatButton::clicked, this, [this] { openFolder(app.data().folder()); });
+    connect(logsRow.open, &FlatButton::clicked, this, [this] { openFolder(app.data().logsFolder()); });
+
+    column->addSpacing(16);
+    column->addWidget(label(QStringLiteral("Licences"), F::BodyStrong, R::Text, content));
+    addLicences(column, content);
+
+    column->addSpacing(24);
+    auto* forgetRow = new QHBoxLayout;
+    forgetRow->setSpacing(8);
+    QLabel* forgetText = label(
+        QStringLiteral("Forget the launcher's own data (the list of discs, the window, the folder choice)"),
+        F::Body, R::Text, content);
+    forgetText->setWordWrap(true);
+    forgetRow->addWidget(forgetText, 1);
+    forgetButton = new FlatButton(QStringLiteral("Forget\u2026"), FlatButton::Secondary, content);
+    forgetButton->setObjectName(QStringLiteral("about_forget"));
+    forgetRow->addWidget(forgetButton);
+    column->addLayout(forgetRow);
+    column->addStretch();
+    scroll->setWidget(content);
+
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(32, 0, 32, 32);
-    layout->addWidget(new PageHeader(QStringLiteral("About"), QString(), this));
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    connect(forgetButton, &FlatButton::clicked, this, &AboutPage::askToForget);
+    connect(&app, &LauncherApp::stateChanged, this, &AboutPage::refresh);
+    connect(&app, &LauncherApp::foldersChanged, this, &AboutPage::refresh);
+    applyColors();
+    connect(&theme, &LauncherTheme::changed, this, &AboutPage::applyColors);
+    refresh();
+}
+
+AboutPage::PathRow AboutPage::addPathRow(QVBoxLayout* column, const QString& title, QWidget* parent)
+{
+    const LauncherTheme& theme = LauncherTheme::instance();
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    auto* titleLabel = new QLabel(title, parent);
+    titleLabel->setFont(theme.font(F::BodyStrong));
+    titleLabel->setMinimumWidth(112);
+    coloured.append({titleLabel, int(R::Text)});
+    auto* pathLabel = new QLabel(parent);
+    pathLabel->setObjectName(QStringLiteral("about_path"));
+    pathLabel->setFont(theme.font(F::Body));
+    pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    coloured.append({pathLabel, int(R::TextMuted)});
+    auto* open = new FlatButton(QStringLiteral("Open"), FlatButton::Quiet, parent);
+    open->setObjectName(QStringLiteral("about_open"));
+    open->setAccessibleName(QStringLiteral("Open %1").arg(title));
+    row->addWidget(titleLabel);
+    row->addWidget(pathLabel, 1);
+    row->addWidget(open);
+    column->addLayout(row);
+    return {pathLabel, open};
+}
+
+void AboutPage::addLicences(QVBoxLayout* column, QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    for (const LicenceEntry& entry : app.description().licences) {
+        auto* button = new FlatButton(entry.label, FlatButton::Quiet, parent);
+        const QString file = entry.file;
+        connect(button, &FlatButton::clicked, this, [this, file] { showLicence(file); });
+        licences.append(button);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    column->addLayout(row);
+}
+
+void AboutPage::applyColors()
+{
+    for (const auto& [label, role] : coloured)
+        label->setStyleSheet(colorStyle(role));
+    // The rich text carries the label colour inside it.
+    unsupportedLabel->setText(unsupportedText(app.description()));
+}
+
+QString AboutPage::gameFolderNow() const
+{
+    return app.gameFolder().hasFolder() ? app.gameFolder().folder() : QString();
+}
+
+void AboutPage::refresh()
+{
+    QString version = QStringLiteral("Launcher %1").arg(LauncherApp::launcherVersion());
+    const QString engine = LauncherApp::engineBuildId();
+    if (!engine.isEmpty())
+        version += QStringLiteral(" (engine %1)").arg(engine);
+    version += QStringLiteral(" \u00b7 Qt %1").arg(QString::fromLatin1(qVersion()));
+    const PreparedRecord record = app.gameFolder().readPrepared();
+    const QString prepared =
+        record.exists ? QStringLiteral("Game prepared %1 by launcher %2")
+                            .arg(record.when.toString(QStringLiteral("yyyy-MM-dd")), record.launcherVersion)
+                      : QStringLiteral("Game not prepared yet");
+    versionLabel->setText(version + QLatin1Char('\n') + prepared);
+
+    const LauncherData& data = app.data();
+    const QString folder = gameFolderNow();
+    gameFolderLabel->setText(folder.isEmpty() ? QStringLiteral("not chosen yet") : data.displayPath(folder));
+    gameFolderButton->setEnabled(!folder.isEmpty() && QFileInfo::exists(folder));
+    // The data and logs folders can appear or vanish while the window is open, too.
+    for (const auto& [row, path] : {std::pair{dataRow, data.folder()}, std::pair{logsRow, data.logsFolder()}}) {
+        row.label->setText(data.displayPath(path));
+        row.open->setEnabled(QFileInfo::exists(path));
+    }
+}
+
+void AboutPage::showLicence(const QString& file)
+{
+    const QString found = findLicenceFile(QCoreApplication::applicationDirPath(), file);
+    if (found.isEmpty())
+        detailsSheet.showText(QStringLiteral("%1 is not beside this application.").arg(file));
+    else
+        detailsSheet.showFile(found);
+}
+
+void AboutPage::askToForget()
+{
+    if (forgetOverlay)
+        return;
+    const LauncherData& data = app.data();
+    auto* body = new QLabel(
+        QStringLiteral("This deletes the launcher's own folder %1 (%2): the list of discs, the window, the folder "
+                       "choice and the logs. The game folder, its saves and your disc images are not touched. The "
+                       "launcher then closes and starts over next time.")
+            .arg(data.displayPath(data.folder()), sizeText(folderSize(data.folder()))));
+    body->setObjectName(QStringLiteral("forget_text"));
+    body->setFont(LauncherTheme::instance().font(F::Body));
+    body->setWordWrap(true);
+    body->setStyleSheet(colorStyle(R::Text));
+
+    QWidget* covered = window();
+    forgetOverlay = new SheetOverlay(QStringLiteral("Forget the launcher's data"), body, covered);
+    forgetOverlay->setObjectName(QStringLiteral("forget_sheet"));
+    auto* cancel = new FlatButton(QStringLiteral("Cancel"), FlatButton::Secondary);
+    auto* confirm = new FlatButton(QStringLiteral("Forget"), FlatButton::Primary);
+    confirm->setObjectName(QStringLiteral("forget_confirm"));
+    forgetOverlay->addButton(cancel);
+    forgetOverlay->addButton(confirm);
+    forgetOverlay->setEscapeButton(cancel);
+    connect(cancel, &FlatButton::clicked, this, &AboutPage::closeForgetSheet);
+    connect(confirm, &FlatButton::clicked, this, [this] {
+        app.data().forget();  // deletes only a folder strictly inside the home folder
+        closeForgetSheet();
+        QCoreApplication::quit();
+    });
+    forgetOverlay->open();
+}
+
+void AboutPage::closeForgetSheet()
+{
+    if (!forgetOverlay)
+        return;
+    forgetOverlay->close();
+    forgetOverlay->deleteLater();
 }
 
 }  // namespace vrek::launcher

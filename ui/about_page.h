@@ -1,22 +1,69 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
+
+#include "ui/sheet_overlay.h"
+
+class QLabel;
+class QVBoxLayout;
 
 namespace vrek::launcher {
 
 class DetailsSheet;
+class GameDescription;
+class FlatButton;
 class LauncherApp;
 
-// Stand-in for the about page until it is built.
+// The paragraphs of the "What is not supported" list, label and reason HTML-escaped.
+QString unsupportedText(const GameDescription& description);
+// Where a licence file is looked for beside the application; the first that exists, or empty.
+QString findLicenceFile(const QString& applicationFolder, const QString& file);
+
+// What the game is, what is not supported, where the files are, versions and licences,
+// and the way to forget the launcher's own data.
 class AboutPage : public QWidget {
     Q_OBJECT
 
 public:
     AboutPage(LauncherApp& app, DetailsSheet& details, QWidget* parent = nullptr);
 
+    void refresh();
+
+    QLabel* version() const { return versionLabel; }
+    QLabel* unsupported() const { return unsupportedLabel; }
+    QLabel* gameFolderPath() const { return gameFolderLabel; }
+    FlatButton* gameFolderOpen() const { return gameFolderButton; }
+    const QList<FlatButton*>& licenceButtons() const { return licences; }
+    FlatButton* forget() const { return forgetButton; }
+    SheetOverlay* forgetSheet() const { return forgetOverlay; }
+
 private:
-    [[maybe_unused]] LauncherApp& app;
-    [[maybe_unused]] DetailsSheet& details;
+    struct PathRow {
+        QLabel* label;
+        FlatButton* open;
+    };
+    PathRow addPathRow(QVBoxLayout* column, const QString& title, QWidget* parent);
+    void addLicences(QVBoxLayout* column, QWidget* parent);
+    void showLicence(const QString& file);
+    void askToForget();
+    void closeForgetSheet();
+    void applyColors();
+    QString gameFolderNow() const;
+
+    LauncherApp& app;
+    DetailsSheet& detailsSheet;
+    QLabel* versionLabel = nullptr;
+    QLabel* unsupportedLabel = nullptr;
+    QLabel* gameFolderLabel = nullptr;
+    FlatButton* gameFolderButton = nullptr;
+    PathRow dataRow{};
+    PathRow logsRow{};
+    QList<FlatButton*> licences;
+    FlatButton* forgetButton = nullptr;
+    QPointer<SheetOverlay> forgetOverlay;
+    QList<QPair<QLabel*, int>> coloured;
 };
 
 }  // namespace vrek::launcher

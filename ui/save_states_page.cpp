@@ -1,22 +1,159 @@
 #include "ui/save_states_page.h"
 
+#include "app/game_folder.h"
+#include "app/launcher_app.h"
+#include "app/launcher_data.h"
+#include "ui/empty_state.h"
+#include "ui/file_helpers.h"
+#include "ui/flat_button.h"
+#include "ui/launcher_theme.h"
 #include "ui/page_header.h"
+#include "ui/save_state_card.h"
 
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrek::launcher {
 
-SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent) : QWidget(parent), app(model)
+namespace {
+
+const QString kNoStatesTitle = QStringLiteral("No save states yet");
+const QString kNoStatesText = QStringLiteral(
+    "While playing, press F5 to freeze the game at that moment; it appears here. Press F8 in the game to go "
+    "back to the last one.");
+
+}  // namespace
+
+SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
+    : QWidget(parent), app(model), stateList(model.description(), model.gameFolder())
 {
+    const LauncherTheme& theme = LauncherTheme::instance();
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(32, 0, 32, 32);
+    column->setSpacing(16);
+    column->addWidget(new PageHeader(
+        QStringLiteral("Save States"),
+        QStringLiteral("A save state is the whole game frozen at one moment. Resume one to carry on from there."),
+        content));
+
+    cardsBox = new QWidget(content);
+    cardsLayout = new QVBoxLayout(cardsBox);
+    cardsLayout->setContentsMargins(0, 0, 0, 0);
+    cardsLayout->setSpacing(16);
+    column->addWidget(cardsBox);
+
+    emptyState = new EmptyState(kNoStatesTitle, kNoStatesText, QStringLiteral("Refresh"), QString(), content);
+    emptyState->setObjectName(QStringLiteral("save_states_empty"));
+    connect(emptyState, &EmptyState::primaryClicked, this, &SaveStatesPage::refresh);
+    column->addWidget(emptyState);
+
+    errorLabel = new QLabel(content);
+    errorLabel->setFont(theme.font(LauncherTheme::Body));
+    errorLabel->setWordWrap(true);
+    errorLabel->hide();
+    column->addWidget(errorLabel);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    summaryLabel = new QLabel(content);
+    summaryLabel->setObjectName(QStringLiteral("save_states_summary"));
+    summaryLabel->setFont(theme.font(LauncherTheme::Caption));
+    summaryLabel->setWordWrap(true);
+    summaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    summaryLabel->setMinimumWidth(160);
+    openFolderButton = new FlatButton(QStringLiteral("Open the folder"), FlatButton::Secondary, content);
+    refreshButton = new FlatButton(QStringLiteral("Refresh"), FlatButton::Quiet, content);
+    row->addWidget(summaryLabel, 1);
+    row->addWidget(openFolderButton);
+    row->addWidget(refreshButton);
+    column->addLayout(row);
+    column->addStretch();
+    scroll->setWidget(content);
+
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(32, 0, 32, 32);
-    layout->addWidget(new PageHeader(QStringLiteral("Save States"), QString(), this));
-    layout->addStretch();
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    connect(openFolderButton, &FlatButton::clicked, this, &SaveStatesPage::openStatesFolder);
+    connect(refreshButton, &FlatButton::clicked, this, &SaveStatesPage::refresh);
+    connect(&app, &LauncherApp::foldersChanged, this, &SaveStatesPage::refresh);
+    applyColors();
+    connect(&theme, &LauncherTheme::changed, this, &SaveStatesPage::applyColors);
+    refresh();
+}
+
+void SaveStatesPage::applyColors()
+{
+    errorLabel->setStyleSheet(colorStyle(LauncherTheme::Danger));
+    summaryLabel->setStyleSheet(colorStyle(LauncherTheme::TextMuted));
 }
 
 void SaveStatesPage::refresh()
 {
     ++refreshes;
+    for (SaveStateCard* card : cards) {
+        cardsLayout->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    cards.clear();
+    errorLabel->hide();
+
+    const bool hasFolder = app.gameFolder().hasFolder();
+    stateList.refresh();
+    for (const SaveState& state : stateList.states()) {
+        auto* card = new SaveStateCard(state, cardsBox);
+        card->setObjectName(QStringLiteral("state_%1").arg(cards.size()));
+        const QString path = state.path;
+        connect(card, &SaveStateCard::resumeRequested, this, [this, path] { resume(path); });
+        cards.append(card);
+        cardsLayout->addWidget(card);
+    }
+
+    if (hasFolder)
+        emptyState->setTexts(kNoStatesTitle, kNoStatesText);
+    else
+        emptyState->setTexts(QStringLiteral("Choose where the game lives first"),
+                             QStringLiteral("Save states are kept in the game folder, beside the game."));
+    emptyState->setTone(EmptyState::Normal);
+    emptyState->setVisible(cards.isEmpty());
+    cardsBox->setVisible(!cards.isEmpty());
+    openFolderButton->setEnabled(hasFolder);
+
+    if (hasFolder) {
+        const qsizetype count = cards.size();
+        summaryLabel->setText(QStringLiteral("%1 save state%2 in %3")
+                                  .arg(count)
+                                  .arg(count == 1 ? QString() : QStringLiteral("s"))
+                                  .arg(app.data().displayPath(stateList.folder())));
+    } else {
+        summaryLabel->clear();
+    }
+}
+
+void SaveStatesPage::resume(const QString& statePath)
+{
+    QString message;
+    if (app.play(app.currentDisc(), &message, statePath))
+        return;
+    errorLabel->setText(message);
+    errorLabel->show();
+}
+
+void SaveStatesPage::openStatesFolder()
+{
+    const QString folder = stateList.folder();
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    vrek::launcher::openFolder(folder);
 }
 
 }  // namespace vrek::launcher

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "library/save_state_list.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+class QLabel;
+
+namespace vrek::launcher {
+
+class FlatButton;
+
+// The drawn stand-in for a save state without a picture: "frame N", or "no picture".
+QPixmap saveStatePlaceholder(quint64 frame, qreal ratio, bool dark);
+// "yyyy-MM-dd HH:mm · frame N · size", leaving out an invalid time and frame 0.
+QString saveStateDetails(const SaveState& state);
+
+// One save state: its picture, name, time, frame and size, and "Resume".
+class SaveStateCard : public QWidget {
+    Q_OBJECT
+
+public:
+    SaveStateCard(const SaveState& state, QWidget* parent = nullptr);
+
+    const SaveState& saveState() const { return entry; }
+    QLabel* picture() const { return thumbnailLabel; }
+    QLabel* name() const { return nameLabel; }
+    QLabel* details() const { return detailsLabel; }
+    FlatButton* resume() const { return resumeButton; }
+    bool showsPlaceholder() const { return placeholder; }
+
+Q_SIGNALS:
+    void resumeRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void loadPicture();
+    void applyColors();
+
+    SaveState entry;
+    QLabel* thumbnailLabel;
+    QLabel* nameLabel;
+    QLabel* detailsLabel;
+    FlatButton* resumeButton;
+    bool placeholder = false;
+};
+
+}  // namespace vrek::launcher
