@@ -209,6 +209,27 @@ TEST_F(DriverTest, ForceAndAChangedBinaryDefeatTheCache)
     EXPECT_TRUE(listener.logged("compiling 5 translation units"));
 }
 
+TEST_F(DriverTest, ALocalCompilerFolderNeedsNoCompilerAsset)
+{
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
+    const std::string indexPath = release.root + "/release/releases.json";
+    json index = json::parse(readFile(indexPath));
+    index[0]["assets"].erase(1);  // the compiler archive
+    writeFile(indexPath, index.dump());
+
+    const std::string F = scratch / "game";
+    PrepareRequest r = request(release, F);
+    r.compiler_dir = release.root + "/src/compiler";
+    CheckingListener listener;
+    PrepareResult result;
+    ASSERT_TRUE(prepare(r, listener, &result)) << result.failure;
+    EXPECT_EQ(result.compiler_dir, release.root + "/src/compiler/toolchain");
+    EXPECT_TRUE(listener.logged("compiler: local override"));
+    EXPECT_FALSE(fs::exists(F + "/cache/compiler"));
+    EXPECT_EQ(json::parse(readFile(F + "/cache/prepared.json"))["compiler_sha256"], "");
+    EXPECT_EQ(run(result.binary_path), "ran 42\n");
+}
+
 struct FailureCase {
     const char* name;
     std::function<void(json&)> tweak;  // of BUNDLE.json
