@@ -4,6 +4,7 @@
 #include "description/game_description.h"
 #include "runners/bundled_prepare_runner.h"
 #include "ui/apply_theme.h"
+#include "ui/first_paint_probe.h"
 #include "ui/launcher_theme.h"
 #include "ui/main_window.h"
 #include "ui/screenshot_tour.h"
@@ -48,44 +49,57 @@ void prepareWindowTheme()
     applyTheme();
 }
 
+WindowSession::WindowSession(const GameDescription& description, const LaunchOptions& options)
+    : model(std::make_unique<LauncherApp>())
+{
+    model->load(description);
+    applyRunnerOverrides(model->runner(), options);
+    mainWindow = std::make_unique<MainWindow>(*model);
+    startFirstPaintProbeIfAsked(*mainWindow);
+    mainWindow->show();
+    if (options.isoSet)
+        mainWindow->showSetup(QFileInfo(options.iso).absoluteFilePath());
+    // The update prompt is not part of this build yet, so the continuation runs at once.
+    if (!startScreenshotTourIfAsked(*mainWindow))
+        continueStartup(*model, *mainWindow, options.isoSet);
+}
+
+WindowSession::~WindowSession() = default;
+
 int runWindowMode(const GameDescription& description, const LaunchOptions& options)
 {
-    LauncherApp app;
-    app.load(description);
-    applyRunnerOverrides(app.runner(), options);
-
-    MainWindow window(app);
-    window.show();
-    if (options.isoSet)
-        window.showSetup(QFileInfo(options.iso).absoluteFilePath());
-
-    // The update prompt is not part of this build yet, so the continuation runs at once.
-    if (!startScreenshotTourIfAsked(window))
-        continueStartup(app, window, options.isoSet);
+    WindowSession session(description, options);
     return QApplication::exec();
 }
 
-int runNoDescriptionWindow(const QString& loadError)
+std::unique_ptr<QWidget> makeNoDescriptionWindow(const QString& loadError)
 {
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Korvane Launcher"));
-    window.setMinimumSize(640, 240);
-    auto* layout = new QVBoxLayout(&window);
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(QStringLiteral("Korvane Launcher"));
+    window->setMinimumSize(640, 240);
+    auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(32, 32, 32, 32);
 
-    auto* heading = new QLabel(QStringLiteral("This launcher has no game to launch"), &window);
+    auto* heading = new QLabel(QStringLiteral("This launcher has no game to launch"), window.get());
+    heading->setObjectName(QStringLiteral("no_description_title"));
     heading->setFont(LauncherTheme::instance().font(LauncherTheme::Heading));
     layout->addWidget(heading);
 
     auto* advice = new QLabel(
         loadError + QStringLiteral("\n\nA game ships the launcher with its description beside it. Download the "
                                    "complete release for your computer and open the launcher from it."),
-        &window);
+        window.get());
+    advice->setObjectName(QStringLiteral("no_description_text"));
     advice->setWordWrap(true);
     layout->addWidget(advice);
     layout->addStretch(1);
+    return window;
+}
 
-    window.show();
+int runNoDescriptionWindow(const QString& loadError)
+{
+    const auto window = makeNoDescriptionWindow(loadError);
+    window->show();
     return QApplication::exec();
 }
 

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
+class QWidget;
+
 namespace vrek::launcher {
 
 class GameDescription;
@@ -14,5 +18,26 @@ void prepareWindowTheme();
 int runWindowMode(const GameDescription& description, const LaunchOptions& options);
 // The small window that explains why there is no game to launch.
 int runNoDescriptionWindow(const QString& loadError);
+
+class LauncherApp;
+class MainWindow;
+
+// The window mode up to its event loop: the model, the runner overrides, the main window
+// (shown, on the --iso disc when given) and the start-up continuation.
+class WindowSession {
+public:
+    WindowSession(const GameDescription& description, const LaunchOptions& options);
+    ~WindowSession();
+
+    LauncherApp& app() const { return *model; }
+    MainWindow& window() const { return *mainWindow; }
+
+private:
+    // Declared in this order so that the window goes before the model.
+    std::unique_ptr<LauncherApp> model;
+    std::unique_ptr<MainWindow> mainWindow;
+};
+
+std::unique_ptr<QWidget> makeNoDescriptionWindow(const QString& loadError);
 
 }  // namespace vrek::launcher

@@ -8,11 +8,13 @@
 #include "ui/page_header.h"
 
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace vrek::launcher {
 
-GamesPage::GamesPage(LauncherApp& model, QWidget* parent) : QWidget(parent), app(model)
+GamesPage::GamesPage(LauncherApp& model, QWidget* parent)
+    : QWidget(parent), app(model), tick(new QTimer(this))
 {
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -39,15 +41,20 @@ GamesPage::GamesPage(LauncherApp& model, QWidget* parent) : QWidget(parent), app
     connect(discList, &DiscList::addRequested, this, [this] { Q_EMIT setupRequested(QString()); });
 
     // The playing time counts up on the cards; an idle window runs no timer at all.
-    tick.setInterval(1000);
-    connect(&tick, &QTimer::timeout, this, [this] {
+    tick->setInterval(1000);
+    connect(tick, &QTimer::timeout, this, [this] {
         if (app.process().isRunning())
             discList->refreshCards();
     });
-    connect(&app.process(), &GameProcess::started, &tick, qOverload<>(&QTimer::start));
-    connect(&app.process(), &GameProcess::finished, &tick, &QTimer::stop);
+    connect(&app.process(), &GameProcess::started, tick, qOverload<>(&QTimer::start));
+    connect(&app.process(), &GameProcess::finished, tick, &QTimer::stop);
     if (app.process().isRunning())
-        tick.start();
+        tick->start();
+}
+
+bool GamesPage::isTicking() const
+{
+    return tick->isActive();
 }
 
 void GamesPage::act(const QString& isoPath)

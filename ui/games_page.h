@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
+
+class QTimer;
 
 namespace vrek::launcher {
 
@@ -16,7 +17,7 @@ public:
     GamesPage(LauncherApp& app, QWidget* parent = nullptr);
 
     DiscList* discs() const { return discList; }
-    bool isTicking() const { return tick.isActive(); }
+    bool isTicking() const;
 
 Q_SIGNALS:
     // An empty path asks for a new disc.
@@ -27,7 +28,7 @@ private:
 
     LauncherApp& app;
     DiscList* discList;
-    QTimer tick;
+    QTimer* tick;
 };
 
 }  // namespace vrek::launcher

@@ -88,7 +88,7 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [] { applyTheme(); });
     addShortcuts();
 
-    restoreGeometry();
+    restoreWindowState();
     rootStack->setCurrentWidget(shell);
 }
 
@@ -123,7 +123,7 @@ void MainWindow::addShortcuts()
     addAction(screenshot);
 }
 
-void MainWindow::restoreGeometry()
+void MainWindow::restoreWindowState()
 {
     const WindowState state = app.data().windowState();
     resize(qMax(state.width, kMinWidth), qMax(state.height, kMinHeight));

@@ -48,7 +48,7 @@ private:
     QString sidebarFolder() const;
     QString versionLine() const;
     void addShortcuts();
-    void restoreGeometry();
+    void restoreWindowState();
     void leaveSetup();
 
     LauncherApp& app;

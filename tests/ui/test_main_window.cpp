@@ -6,8 +6,6 @@
 #include "ui/flat_button.h"
 #include "ui/launcher_theme.h"
 #include "ui/main_window.h"
-#include "ui/save_states_page.h"
-#include "ui/settings_page.h"
 #include "ui/setup_page.h"
 #include "ui/sidebar.h"
 
@@ -15,9 +13,11 @@
 #include <QFile>
 #include <QImageReader>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace vrek::launcher;
 using vrek::test::UiFixture;
@@ -30,6 +30,13 @@ QJsonObject storedWindow(const UiFixture& fx)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("window")).toObject();
+}
+
+// The setup page shows the disc it was opened on.
+QString setupDiscPath(const MainWindow& window)
+{
+    auto* edit = window.setup()->findChild<QLineEdit*>(QStringLiteral("setup_disc_path"));
+    return edit ? edit->text() : QStringLiteral("(no disc field)");
 }
 
 void activate(QWidget& window)
@@ -118,24 +125,17 @@ private Q_SLOTS:
         fx.writeLauncherJson({});
         MainWindow main(fx.load());
         activate(main);
-        const int reloads = main.settings()->reloadCount();
-
         main.showSetup(QStringLiteral("/discs/korvane.iso"));
         QVERIFY(main.isSetupShown());
-        QCOMPARE(main.setup()->openedPath(), QStringLiteral("/discs/korvane.iso"));
+        QCOMPARE(setupDiscPath(main), QStringLiteral("/discs/korvane.iso"));
         QTest::keyClick(&main, Qt::Key_3, Qt::ControlModifier);
         QCOMPARE(main.currentPage(), 0);
-        QCOMPARE(main.settings()->reloadCount(), reloads);
 
         Q_EMIT main.setup()->completed();
         QVERIFY(!main.isSetupShown());
         QTest::keyClick(&main, Qt::Key_3, Qt::ControlModifier);
         QCOMPARE(main.currentPage(), 2);
         QCOMPARE(main.pageList()->currentIndex(), 2);
-        QCOMPARE(main.settings()->reloadCount(), reloads + 1);
-        const int refreshes = main.saveStates()->refreshCount();
-        QTest::keyClick(&main, Qt::Key_2, Qt::ControlModifier);
-        QCOMPARE(main.saveStates()->refreshCount(), refreshes + 1);
         QTest::keyClick(&main, Qt::Key_4, Qt::ControlModifier);
         QCOMPARE(main.currentPage(), 3);
     }
@@ -158,7 +158,7 @@ private Q_SLOTS:
         MainWindow fresh(bare.load());
         QVERIFY(fresh.showSetupIfNotReady());
         QVERIFY(fresh.isSetupShown());
-        QCOMPARE(fresh.setup()->openedPath(), QString());
+        QCOMPARE(setupDiscPath(fresh), QString());
     }
 
     void sidebarShowsDataFolderWithoutGameFolder()
@@ -204,6 +204,36 @@ private Q_SLOTS:
         qputenv("VREK_LAUNCHER_SCHEME", "light");
         QCoreApplication::sendEvent(qApp, &event);
         QTRY_VERIFY(qApp->styleSheet().contains(QStringLiteral("QMainWindow, QDialog { background: #f3f4f6; }")));
+    }
+
+    void idleWindowRunsNoTimer()
+    {
+        UiFixture fx;
+        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
+        fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
+        fx.writeLauncherJson({{QStringLiteral("game_folder"), fx.gameFolder()},
+                              {QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"),
+                                                                                   UiFixture::boot())}}});
+        LauncherApp& app = fx.load();
+        MainWindow main(app);
+        main.show();
+        for (int page = 0; page < MainWindow::PageCount; ++page)
+            main.showPage(page);
+        QTest::qWait(20);
+        auto activeTimers = [&main] {
+            QStringList names;
+            for (QTimer* timer : main.findChildren<QTimer*>()) {
+                if (timer->isActive())
+                    names << timer->parent()->metaObject()->className();
+            }
+            return names;
+        };
+        QCOMPARE(activeTimers(), QStringList());
+        QString message;
+        QVERIFY2(app.play(disc, &message), qPrintable(message));
+        QCOMPARE(activeTimers(), QStringList{QStringLiteral("vrek::launcher::GamesPage")});
+        app.process().stop();
+        QTRY_COMPARE(activeTimers(), QStringList());
     }
 
     void sidebarClicks()

@@ -1,0 +1,54 @@
+#include "ui/first_paint_probe.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace vrek::launcher {
+
+namespace {
+
+// Waits for the first paint of any widget in the window; the report is queued so that
+// the whole frame is finished before it goes out.
+class FirstPaintProbe : public QObject {
+public:
+    explicit FirstPaintProbe(QWidget& watched) : QObject(&watched), window(watched)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (!seen && event->type() == QEvent::Paint) {
+            auto* widget = qobject_cast<QWidget*>(target);
+            if (widget != nullptr && widget->window() == &window) {
+                seen = true;
+                QMetaObject::invokeMethod(this, [] {
+                    std::printf("painted\n");
+                    std::fflush(stdout);
+                    QCoreApplication::quit();
+                }, Qt::QueuedConnection);
+            }
+        }
+        return QObject::eventFilter(target, event);
+    }
+
+private:
+    QWidget& window;
+    bool seen = false;
+};
+
+}  // namespace
+
+bool startFirstPaintProbeIfAsked(QWidget& window)
+{
+    if (qEnvironmentVariableIsEmpty("VREK_LAUNCHER_FIRST_PAINT"))
+        return false;
+    new FirstPaintProbe(window);
+    return true;
+}
+
+}  // namespace vrek::launcher
