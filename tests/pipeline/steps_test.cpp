@@ -1,0 +1,75 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "prepare/run_context.h"
+#include "prepare/steps.h"
+#include "tests/prepare/recording_listener.h"
+#include "tests/prepare/scratch_folder.h"
+
+namespace vrek::prepare {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::readFile;
+using testing::ScratchFolder;
+
+class StepsTest : public ::testing::Test {
+protected:
+    StepsTest() { ctx.variables["gen_root"] = folder / "gen"; }
+
+    ScratchFolder folder;
+    testing::RecordingListener listener;
+    RunContext ctx{PrepareRequest{}, &listener};
+    std::string detail;
+    int code = -99;
+};
+
+TEST_F(StepsTest, RunsOnlyTheKindAskedForInFileOrderWithTheirFolders)
+{
+    const json bundle = {{"steps", json::array({
+        {{"kind", "extract"}, {"steps", {{{"argv", {"/bin/sh", "-c", "pwd > first; echo said-$0", "${gen_root}/recomp/a/b/out.cpp"}},
+                                          {"cd", "${gen_root}/work"}},
+                                         {{"argv", {"/bin/sh", "-c", "echo second >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
+        {{"kind", "prepare"}, {"steps", {{{"argv", {"/bin/sh", "-c", "echo prepare >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
+        {{"kind", "extract"}, {"steps", {{{"argv", {"/bin/sh", "-c", "echo third >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
+        {{"kind", "embedded"}, {"steps", {{{"argv", {"/bin/sh", "-c", "echo embedded >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
+    })}};
+    ASSERT_TRUE(runStepsOfKind(ctx, bundle, "extract", detail, &code)) << detail;
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile(folder / "gen/work/first"), (folder / "gen/work") + "\n");
+    EXPECT_EQ(readFile(folder / "gen/order"), "second\nthird\n");
+    EXPECT_TRUE(fs::is_directory(folder / "gen/recomp/a/b"));
+    EXPECT_FALSE(fs::exists(folder / "gen/recomp/a/b/out.cpp"));
+    EXPECT_TRUE(listener.logged("said-" + (folder / "gen/recomp/a/b/out.cpp")));
+    EXPECT_TRUE(listener.logged("$ /bin/sh -c \"pwd > first; echo said-$0\" " + (folder / "gen/recomp/a/b/out.cpp")));
+}
+
+TEST_F(StepsTest, TheProgramArgumentNeverMakesFolders)
+{
+    const json bundle = {{"steps", {{{"kind", "recompile"}, {"steps", {{{"argv", {"${gen_root}/tools/gen", "x"}}}}}}}}};
+    EXPECT_FALSE(runStepsOfKind(ctx, bundle, "recompile", detail, &code));
+    EXPECT_EQ(code, -1);
+    EXPECT_FALSE(fs::exists(folder / "gen/tools"));
+}
+
+TEST_F(StepsTest, AFailingCommandStopsTheStepWithItsCodeAndOutput)
+{
+    const json bundle = {{"steps", {{{"kind", "extract"}, {"steps", {
+        {{"argv", {"/bin/sh", "-c", "head -c 5000 /dev/zero | tr '\\0' x; exit 6"}}},
+        {{"argv", {"/bin/sh", "-c", "touch never"}}, {"cd", "${gen_root}"}}}}}}}};
+    EXPECT_FALSE(runStepsOfKind(ctx, bundle, "extract", detail, &code));
+    EXPECT_EQ(code, 6);
+    EXPECT_EQ(detail, "exit 6: " + std::string(4000, 'x'));
+    EXPECT_FALSE(fs::exists(folder / "gen/never"));
+
+    ctx.cancelled = true;
+    EXPECT_FALSE(runStepsOfKind(ctx, bundle, "extract", detail, &code));
+    EXPECT_EQ(detail, "cancelled");
+    EXPECT_EQ(code, 0);
+}
+
+}  // namespace
+}  // namespace vrek::prepare
