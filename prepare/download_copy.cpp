@@ -1,12 +1,17 @@
 #include "prepare/download_copy.h"
 
+#include "prepare/platform_files.h"
+
 #include <cerrno>
-#include <cstring>
 #include <system_error>
+
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <memory>
+#if defined(_WIN32)
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace vrek::prepare {
 
@@ -15,6 +20,31 @@ namespace {
 // strerror's buffer may be shared between threads; this text is not.
 std::string systemErrorText(int code) { return std::generic_category().message(code); }
 
+// Descriptors for UTF-8 paths, never inherited by children.
+#if defined(_WIN32)
+int openForReading(const std::string& path)
+{
+    return ::_wopen(widenUtf8(path).c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+}
+int openForWriting(const std::string& path)
+{
+    return ::_wopen(widenUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                    _S_IREAD | _S_IWRITE);
+}
+long long readSome(int fd, char* data, std::size_t size) { return ::_read(fd, data, unsigned(size)); }
+long long writeSome(int fd, const char* data, std::size_t size) { return ::_write(fd, data, unsigned(size)); }
+int closeDescriptor(int fd) { return ::_close(fd); }
+#else
+int openForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+int openForWriting(const std::string& path)
+{
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+long long readSome(int fd, char* data, std::size_t size) { return ::read(fd, data, size); }
+long long writeSome(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
+int closeDescriptor(int fd) { return ::close(fd); }
+#endif
+
 } // namespace
 
 LocalCopy::~LocalCopy() { closeAll(); }
@@ -22,29 +52,31 @@ LocalCopy::~LocalCopy() { closeAll(); }
 void LocalCopy::closeAll()
 {
     if (in_ >= 0)
-        ::close(in_);
+        closeDescriptor(in_);
     if (out_ >= 0)
-        ::close(out_);
+        closeDescriptor(out_);
     in_ = out_ = -1;
 }
 
 bool LocalCopy::open(const std::string& source, const std::string& destination)
 {
     closeAll();
-    in_ = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    in_ = openForReading(source);
     if (in_ < 0) {
         error_ = systemErrorText(errno);
         return false;
     }
-    out_ = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    out_ = openForWriting(destination);
     if (out_ < 0) {
         error_ = systemErrorText(errno);
         closeAll();
         return false;
     }
+    copied_ = 0;
+#if defined(__linux__)
     struct stat info {};
     kernelCopy_ = ::fstat(in_, &info) == 0 && S_ISREG(info.st_mode);
-    copied_ = 0;
+#endif
 #if defined(POSIX_FADV_SEQUENTIAL)
     ::posix_fadvise(in_, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
@@ -92,7 +124,7 @@ long long LocalCopy::copyByReadWrite()
     char* const buffer = buffer_.get();
     std::size_t filled = 0;
     while (filled < kBlock) {
-        const ssize_t n = ::read(in_, buffer + filled, kBlock - filled);
+        const long long n = readSome(in_, buffer + filled, kBlock - filled);
         if (n == 0)
             break;
         if (n < 0) {
@@ -105,7 +137,7 @@ long long LocalCopy::copyByReadWrite()
     }
     std::size_t written = 0;
     while (written < filled) {
-        const ssize_t n = ::write(out_, buffer + written, filled - written);
+        const long long n = writeSome(out_, buffer + written, filled - written);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -121,7 +153,7 @@ bool LocalCopy::finish()
 {
     const int out = out_;
     out_ = -1;
-    const bool ok = out >= 0 && ::close(out) == 0;
+    const bool ok = out >= 0 && closeDescriptor(out) == 0;
     if (!ok && error_.empty())
         error_ = systemErrorText(errno);
     closeAll();

@@ -1,6 +1,7 @@
 #include "prepare/prepare_log.h"
 
 #include "prepare/pipeline_types.h"
+#include "prepare/platform_files.h"
 
 #include <filesystem>
 #include <system_error>
@@ -81,11 +82,7 @@ bool PrepareLog::open(const std::string& path)
     std::lock_guard lock(mutex_);
     if (file_)
         std::fclose(file_);
-#if defined(__linux__)
-    file_ = std::fopen(path.c_str(), "abe");  // close-on-exec: children never see the log
-#else
-    file_ = std::fopen(path.c_str(), "ab");
-#endif
+    file_ = openFile(path, "ab");
     return file_ != nullptr;
 }
 

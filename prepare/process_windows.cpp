@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "prepare/process.h"
+#include "prepare/platform_files.h"
 
 #include <algorithm>
 #include <string>
@@ -22,16 +23,6 @@ namespace vrek::prepare {
 namespace {
 
 constexpr DWORD kReadBlock = 4096;
-
-std::wstring widen(const std::string& utf8)
-{
-    if (utf8.empty())
-        return {};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(size_t(std::max(size, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), size);
-    return wide;
-}
 
 std::string narrow(const wchar_t* wide, int length)
 {
@@ -137,7 +128,7 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
     if (argv.empty() || argv.front().empty())
         return -1;
 
-    const std::wstring folder = widen(workingFolder);
+    const std::wstring folder = widenUtf8(workingFolder);
     std::string enterError;
     if (!folder.empty() && !canEnter(folder, enterError)) {
         if (output)
@@ -179,8 +170,8 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
     startup.lpAttributeList = handleList.get();
 
     // Without an application name the system searches the usual folders and PATH.
-    const std::wstring application = searchPath ? std::wstring() : widen(argv.front());
-    std::wstring commandLine = widen(windowsCommandLine(argv));
+    const std::wstring application = searchPath ? std::wstring() : widenUtf8(argv.front());
+    std::wstring commandLine = widenUtf8(windowsCommandLine(argv));
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessW(
         searchPath ? nullptr : application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,

@@ -2,6 +2,8 @@
 // the copy out of the page cache overlaps the hashing instead of adding to it.
 #include "prepare/sha256.h"
 
+#include "prepare/platform_files.h"
+
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +22,7 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 File openForReading(const std::string& path)
 {
-    File file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    File file(openFile(path, "rb"), &std::fclose);
     if (file)
         std::setvbuf(file.get(), nullptr, _IONBF, 0);  // 1 MiB reads go straight to the file
     return file;
