@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <chrono>
 #include <system_error>
 #include <vector>
 
@@ -36,6 +37,16 @@ struct ShippedFile {
     qint64 size = 0;
 };
 
+// Copy progress on its way to the GUI thread. Reports are posted at most every 20 ms
+// (and always at completion); while one is queued, later ones only update the fraction it
+// will show. Waking the GUI thread once per small file costs more than copying the file.
+struct ProgressMailbox {
+    static constexpr std::chrono::milliseconds kInterval{20};
+    std::atomic<bool> queued{false};
+    std::atomic<double> latest{0.0};
+    std::chrono::steady_clock::time_point lastPost;  // the copy thread's own
+};
+
 // What the copy thread owns: its own copies of the paths and shares of the two flags.
 struct CopyTask {
     QString shippedFolder;
@@ -46,6 +57,7 @@ struct CopyTask {
     std::shared_ptr<std::atomic<bool>> running;
     std::shared_ptr<std::atomic<bool>> stopRequested;
     QPointer<PrepareRunner> runner;
+    std::shared_ptr<ProgressMailbox> mailbox = std::make_shared<ProgressMailbox>();
 };
 
 // Every file below the shipped folder but the top-level settings file, in walk order.
@@ -68,10 +80,20 @@ std::vector<ShippedFile> listShippedFiles(const CopyTask& task, qint64& total)
     return files;
 }
 
-void reportProgress(const CopyTask& task, double fraction, qlonglong eta, const char* text)
+void reportCopied(const CopyTask& task, double fraction)
 {
-    postToRunner(task.runner, [fraction, eta, text](PrepareRunner* runner) {
-        Q_EMIT runner->progress(fraction, eta, QString::fromLatin1(text));
+    ProgressMailbox& box = *task.mailbox;
+    box.latest.store(fraction);
+    const auto now = std::chrono::steady_clock::now();
+    if (fraction < 1.0 && now - box.lastPost < ProgressMailbox::kInterval)
+        return;
+    if (box.queued.exchange(true))
+        return;
+    box.lastPost = now;
+    postToRunner(task.runner, [mailbox = task.mailbox](PrepareRunner* runner) {
+        // Cleared before reading, so a fraction stored meanwhile is posted again.
+        mailbox->queued.store(false);
+        Q_EMIT runner->progress(mailbox->latest.load(), -1, QString::fromLatin1(kPreparingText));
     });
 }
 
@@ -88,7 +110,7 @@ void runCopy(const CopyTask& task)
 {
     qint64 total = 0;
     const std::vector<ShippedFile> files = listShippedFiles(task, total);
-    reportProgress(task, 0.0, -1, kPreparingText);
+    reportCopied(task, 0.0);
     qint64 copied = 0;
     for (const ShippedFile& file : files) {
         if (task.stopRequested->load()) {
@@ -103,8 +125,7 @@ void runCopy(const CopyTask& task)
             return;
         }
         copied += file.size;
-        reportProgress(task, total < 1 ? 1.0 : double(copied) / double(total), -1,
-                       kPreparingText);
+        reportCopied(task, total < 1 ? 1.0 : double(copied) / double(total));
     }
     if (!QFileInfo(task.program).isFile()) {
         fail(task, cannotPlaceMessage(), QStringLiteral("no %1 after the copy").arg(task.program));
@@ -115,10 +136,11 @@ void runCopy(const CopyTask& task)
                                       .arg(total)
                                       .arg(task.program));
     task.running->store(false);
-    reportProgress(task, 1.0, 0, kReadyText);
     const QString program = task.program;
-    postToRunner(task.runner,
-                 [program](PrepareRunner* runner) { Q_EMIT runner->finished(program); });
+    postToRunner(task.runner, [program](PrepareRunner* runner) {
+        Q_EMIT runner->progress(1.0, 0, QString::fromLatin1(kReadyText));
+        Q_EMIT runner->finished(program);
+    });
 }
 
 }  // namespace

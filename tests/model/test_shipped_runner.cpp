@@ -41,6 +41,25 @@ private:
         return job;
     }
 
+    // Rising copy fractions that end at 1, then the ready line. Reports that arrive while
+    // one is still queued are merged, so their number is not fixed.
+    static void checkProgress(const QSignalSpy& progress)
+    {
+        QVERIFY(progress.size() >= 2);
+        double last = 0.0;
+        for (qsizetype i = 0; i + 1 < progress.size(); ++i) {
+            const double fraction = progress.at(i).at(0).toDouble();
+            QVERIFY(fraction >= last && fraction <= 1.0);
+            last = fraction;
+            QCOMPARE(progress.at(i).at(1).toLongLong(), -1);
+            QCOMPARE(progress.at(i).at(2).toString(), QStringLiteral("Preparing your game"));
+        }
+        QCOMPARE(last, 1.0);
+        QCOMPARE(progress.last().at(0).toDouble(), 1.0);
+        QCOMPARE(progress.last().at(1).toLongLong(), 0);
+        QCOMPARE(progress.last().at(2).toString(), QStringLiteral("Your game is ready"));
+    }
+
 private Q_SLOTS:
     void init()
     {
@@ -97,13 +116,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(gameFolder() + QStringLiteral("/game")), QByteArray("#!/bin/sh\nexit 0\n"));
         QVERIFY(QFileInfo(gameFolder() + QStringLiteral("/game")).isExecutable());
 
-        // 0, one per file (four files), then the ready line.
-        QCOMPARE(progress.count(), 6);
-        QCOMPARE(progress.first().at(0).toDouble(), 0.0);
-        QCOMPARE(progress.at(4).at(0).toDouble(), 1.0);
-        QCOMPARE(progress.at(4).at(2).toString(), QStringLiteral("Preparing your game"));
-        QCOMPARE(progress.last().at(1).toLongLong(), 0);
-        QCOMPARE(progress.last().at(2).toString(), QStringLiteral("Your game is ready"));
+        checkProgress(progress);
         const QByteArray log = readFile(runner.logPath());
         QVERIFY(log.startsWith("shipped game: " + shipped().toUtf8() + "\nfolder: "));
         QVERIFY(log.contains("copied 4 files (300039 bytes); ready: "));
@@ -118,9 +131,9 @@ private Q_SLOTS:
         QSignalSpy finished(&runner, &ShippedGameRunner::finished);
         QVERIFY(runner.start(job()));
         QVERIFY(finished.wait(5000));
-        QCOMPARE(progress.count(), 4);
-        QCOMPARE(progress.at(1).at(0).toDouble(), 1.0);
-        QCOMPARE(progress.at(2).at(0).toDouble(), 1.0);
+        checkProgress(progress);
+        for (qsizetype i = 1; i < progress.size(); ++i)
+            QCOMPARE(progress.at(i).at(0).toDouble(), 1.0);
     }
 
     void refusesAnotherComputersTarget()
