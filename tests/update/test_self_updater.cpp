@@ -1,0 +1,346 @@
+// SelfUpdater against a fake release API on 127.0.0.1: every failure row, the quiet
+// no-update cases, a cancel mid-download and a whole hand-over that really runs.
+#include "update/self_updater.h"
+#include "update_fixture.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace vrek::launcher;
+using namespace update_test;
+
+namespace {
+
+const char* const kNotInstalled = "The update could not be installed. The launcher carries on with this version.";
+const char* const kNotUnpacked =
+    "The update could not be unpacked. Make sure there is free space on this computer and try again.";
+const char* const kNotDownloaded =
+    "The update could not be downloaded. The launcher carries on with this version; it tries again next time.";
+const char* const kIncomplete =
+    "The downloaded update was not complete. The launcher carries on with this version; it tries again next time.";
+
+enum class Fault {
+    NothingChosen,
+    ArchiveNotWritable,
+    AssetMissing,
+    SizeDiffers,
+    DigestFileMissing,
+    DigestMismatch,
+    NoDigest,
+    NoGameFolder,
+    NotAnArchive,
+    OtherBundleFolder,
+    NoUnpacker,
+    ScriptNotWritable,
+};
+
+// The release the world serves: v2.0 with its zip and digest, listed before the running v1.0.
+struct Served {
+    QString tag = QStringLiteral("v2.0");
+    QByteArray zip;
+    QString zipName;
+};
+
+Served serveRelease(UpdateWorld& world, const QByteArray& zip, const QByteArray& digestFile,
+                    const QJsonObject& sizes = {}, bool listDigest = true, const QString& tag = QStringLiteral("v2.0"))
+{
+    Served served;
+    served.tag = tag;
+    served.zip = zip;
+    served.zipName = world.assetName(tag);
+    world.serveAsset(served.zipName, zip);
+    world.serveAsset(served.zipName + ".sha256", digestFile);
+    QStringList assets{served.zipName};
+    if (listDigest)
+        assets << served.zipName + ".sha256";
+    world.writeListing({world.release(tag, assets, false, sizes), world.release("v1.0", {})});
+    return served;
+}
+
+QByteArray digestLine(const QByteArray& data, const QString& name)
+{
+    return sha256Hex(data) + "  " + name.toUtf8() + "\n";
+}
+
+// Runs check and, when it finds the release, the download; waits for the end.
+void runToEnd(SelfUpdater& updater, QSignalSpy& failed, QSignalSpy& restart)
+{
+    QSignalSpy available(&updater, &SelfUpdater::updateAvailable);
+    updater.check();
+    QVERIFY(available.wait(15000));
+    updater.startDownload();
+    QTRY_VERIFY_WITH_TIMEOUT(failed.size() + restart.size() > 0, 20000);
+}
+
+}  // namespace
+
+class SelfUpdaterTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { qunsetenv("VREK_LAUNCHER_NO_UPDATE"); }
+    void failures_data();
+    void failures();
+    void quietWhenNothingToDo_data();
+    void quietWhenNothingToDo();
+    void cancelDuringDownload();
+    void wholeUpdateHandsOverAndRestarts();
+};
+
+void SelfUpdaterTest::failures_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");  // with {digest}, {size} and {update} filled in
+
+    QTest::newRow("nothing chosen") << int(Fault::NothingChosen) << kNotInstalled << "nothing to install";
+    QTest::newRow("archive not writable") << int(Fault::ArchiveNotWritable) << kNotUnpacked << "cannot write {update}/";
+    QTest::newRow("asset missing") << int(Fault::AssetMissing) << kNotDownloaded << "server replied: Not Found";
+    QTest::newRow("size differs") << int(Fault::SizeDiffers) << kIncomplete << "{size} bytes, the release lists 7";
+    QTest::newRow("digest file missing") << int(Fault::DigestFileMissing) << kNotDownloaded << "server replied: Not Found";
+    QTest::newRow("digest mismatch") << int(Fault::DigestMismatch) << kIncomplete
+                                     << "checksum {digest}, the release lists 00000000";
+    QTest::newRow("no digest") << int(Fault::NoDigest) << kIncomplete << "checksum {digest}, the release lists \n";
+    QTest::newRow("no game folder") << int(Fault::NoGameFolder) << kNotUnpacked
+                                    << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("not an archive") << int(Fault::NotAnArchive) << kNotUnpacked
+                                    << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("other bundle folder") << int(Fault::OtherBundleFolder) << kNotUnpacked
+                                         << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("no unpacker") << int(Fault::NoUnpacker) << kNotUnpacked << "no launcher under";
+    QTest::newRow("script not writable") << int(Fault::ScriptNotWritable) << kNotInstalled
+                                         << "cannot write {update}.sh";
+}
+
+void SelfUpdaterTest::failures()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, text);
+    QFETCH(QString, detail);
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error), qPrintable(error));
+
+    QVERIFY2(world.startServer({}, &error), qPrintable(error));
+    const Fault kind = Fault(fault);
+    QByteArray zip = world.makeZip("new", kind != Fault::NoGameFolder,
+                                   kind == Fault::OtherBundleFolder ? QStringLiteral("Korvane-other") : QString());
+    if (kind == Fault::NotAnArchive)
+        zip = QByteArray("this is no zip archive\n").repeated(100);
+    const QString zipName = world.assetName("v2.0");
+    QByteArray digest = digestLine(zip, zipName);
+    if (kind == Fault::DigestMismatch)
+        digest = "00000000  " + zipName.toUtf8() + "\n";
+    QJsonObject sizes;
+    if (kind == Fault::SizeDiffers)
+        sizes.insert(zipName, 7);
+    serveRelease(world, zip, digest, sizes, kind != Fault::NoDigest);
+    if (kind == Fault::AssetMissing)
+        QFile::remove(world.serveFolder + "/assets/" + zipName);
+    if (kind == Fault::DigestFileMissing)
+        QFile::remove(world.serveFolder + "/assets/" + zipName + ".sha256");
+    if (kind == Fault::ArchiveNotWritable)
+        QVERIFY(writeFile(world.updateFolder(), "a file where the folder goes\n"));
+    if (kind == Fault::ScriptNotWritable)
+        QVERIFY(QDir().mkpath(world.dataFolder + "/update.sh"));
+
+    const QByteArray savedPath = qgetenv("PATH");
+    QTemporaryDir emptyBin;
+    if (kind == Fault::NoUnpacker)
+        qputenv("PATH", emptyBin.path().toUtf8());
+
+    auto updater = world.makeUpdater();
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    if (kind == Fault::NothingChosen) {
+        updater->startDownload();
+    } else {
+        runToEnd(*updater, failed, restart);
+    }
+    qputenv("PATH", savedPath);
+
+    QCOMPARE(restart.size(), 0);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), text);
+    const QString log = world.logText();
+    const QString expectedDetail = QString(detail)
+                                       .replace("{digest}", QString::fromLatin1(sha256Hex(zip)))
+                                       .replace("{size}", QString::number(zip.size()))
+                                       .replace("{update}", world.updateFolder());
+    const QString failedLine = log.mid(log.indexOf("FAILED: "));
+    QVERIFY2(failedLine.contains(expectedDetail), qPrintable(log));
+    QVERIFY2(!QFileInfo(world.updateFolder()).isDir(), "a refusal left the update folder behind");
+    QCOMPARE(readFile(world.launcherPath), standInLauncher("old"));
+
+    // tar gets one try and the last-resort unpacker the last; without tar only the last.
+    const int unpackTries = log.count("unpacking with");
+    if (kind == Fault::NoGameFolder || kind == Fault::NotAnArchive || kind == Fault::OtherBundleFolder)
+        QCOMPARE(unpackTries, 2);
+    if (kind == Fault::NotAnArchive)
+        QVERIFY(log.contains("unpacking failed (exit "));
+    if (kind == Fault::NoUnpacker) {
+        QCOMPARE(unpackTries, 1);
+        QVERIFY(log.contains("unpacker did not start: "));
+    }
+}
+
+void SelfUpdaterTest::quietWhenNothingToDo_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QStringList>("serverOptions");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("up to date") << "v2.0" << QStringList() << false << "up to date";
+    QTest::newRow("version not listed") << "v0.9" << QStringList() << false << "up to date";
+    QTest::newRow("http error") << "v1.0" << QStringList{"--fail-first", "5", "--fail-status", "500"} << false
+                                << "no answer (";
+    QTest::newRow("connection refused") << "v1.0" << QStringList() << true << "no answer (";
+    QTest::newRow("server stops answering") << "v1.0" << QStringList{"--stall"} << false << "no answer (";
+}
+
+void SelfUpdaterTest::quietWhenNothingToDo()
+{
+    QFETCH(QString, version);
+    QFETCH(QStringList, serverOptions);
+    QFETCH(bool, refused);
+    QFETCH(QString, logged);
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error), qPrintable(error));
+    QVERIFY2(world.startServer(serverOptions, &error), qPrintable(error));
+    const QByteArray zip = world.makeZip("new");
+    serveRelease(world, zip, digestLine(zip, world.assetName("v2.0")));
+    if (refused)
+        qputenv("VREK_LAUNCHER_API_URL", "http://127.0.0.1:1");
+
+    auto updater = world.makeUpdater(0, version);
+    QVERIFY(updater->mayCheck());
+    QSignalSpy none(updater.get(), &SelfUpdater::noUpdate);
+    QSignalSpy available(updater.get(), &SelfUpdater::updateAvailable);
+    QElapsedTimer clock;
+    clock.start();
+    updater->check();
+    QVERIFY(none.wait(12000));  // the listing's transfer timeout is 8 s
+    QVERIFY(clock.elapsed() < 11000);
+    QCOMPARE(available.size(), 0);
+    const QString log = world.logText();
+    QVERIFY2(log.contains(logged), qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("launcher %1 (%2): checking %3/repos/korvane/korvane-launcher/releases?per_page=30")
+                             .arg(version, world.platform, refused ? "http://127.0.0.1:1" : world.apiBaseUrl())));
+    QVERIFY(!QFileInfo::exists(world.updateFolder()));
+}
+
+void SelfUpdaterTest::cancelDuringDownload()
+{
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error), qPrintable(error));
+    QByteArray big(2 * 1024 * 1024, '\0');
+    for (char& c : big)
+        c = char(QRandomGenerator::global()->generate());
+    QVERIFY2(world.startServer({"--rate", "200000"}, &error), qPrintable(error));
+    serveRelease(world, big, digestLine(big, world.assetName("v2.0")));
+
+    auto updater = world.makeUpdater();
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    QSignalSpy available(updater.get(), &SelfUpdater::updateAvailable);
+    bool cancelled = false;
+    connect(updater.get(), &SelfUpdater::progress, this, [&](qlonglong done, qlonglong total, const QString&) {
+        if (done > 0 && !cancelled) {
+            QCOMPARE(total, big.size());
+            QVERIFY(QFileInfo(world.updateFolder()).isDir());
+            cancelled = true;
+            updater->cancel();
+        }
+    });
+    updater->check();
+    QVERIFY(available.wait(15000));
+    updater->startDownload();
+    QTRY_VERIFY_WITH_TIMEOUT(cancelled, 15000);
+    QTest::qWait(500);
+    QCOMPARE(failed.size(), 0);
+    QCOMPARE(restart.size(), 0);
+    QVERIFY(!QFileInfo::exists(world.updateFolder()));
+    QVERIFY(world.logText().contains("cancelled by the player"));
+
+    // Destroyed in the middle of the next try: nothing follows, nothing crashes.
+    QSignalSpy failedAgain(updater.get(), &SelfUpdater::failed);
+    auto second = world.makeUpdater();
+    QSignalSpy availableAgain(second.get(), &SelfUpdater::updateAvailable);
+    second->check();
+    QVERIFY(availableAgain.wait(15000));
+    second->startDownload();
+    QTest::qWait(200);
+    second.reset();
+    QTest::qWait(200);
+}
+
+void SelfUpdaterTest::wholeUpdateHandsOverAndRestarts()
+{
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error, "it's my $(touch pwned) `touch pwned` release"), qPrintable(error));
+    const QString requests = world.root + "/requests.log";
+    QVERIFY2(world.startServer({"--log", requests}, &error), qPrintable(error));
+    const QString tag = QStringLiteral("v2 it's");
+    const QByteArray zip = world.makeZip("new");
+    const QString zipName = world.assetName(tag);
+    // No listed size (no size check) and a digest in capitals followed by a file name.
+    serveRelease(world, zip, sha256Hex(zip).toUpper() + "  " + zipName.toUtf8() + "\n", {{zipName, 0}}, true, tag);
+
+    StandInProcess oldLauncher;
+    QVERIFY(oldLauncher.start());
+    const qint64 oldPid = oldLauncher.pid();
+    auto updater = world.makeUpdater(oldPid);
+    QVERIFY(updater->mayCheck());
+    QStringList phases;
+    connect(updater.get(), &SelfUpdater::progress, this, [&](qlonglong, qlonglong, const QString& phase) {
+        if (phases.isEmpty() || phases.last() != phase)
+            phases << phase;
+    });
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    runToEnd(*updater, failed, restart);
+    QVERIFY2(failed.isEmpty(), qPrintable(world.logText()));
+    QCOMPARE(restart.size(), 1);
+    QCOMPARE(phases, QStringList({"Downloading the new version", "Checking the download",
+                                  "Unpacking the new version", "Restarting"}));
+    QVERIFY(!QFileInfo::exists(world.updateFolder() + "/" + zipName));  // the archive goes before the hand-over
+
+    // The script waits for the old launcher to end, then replaces the files.
+    QTest::qWait(600);
+    QVERIFY(!QFileInfo::exists(world.releaseFolder + "/new-ran"));
+    QCOMPARE(readFile(world.launcherPath), standInLauncher("old"));
+    oldLauncher.end();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.releaseFolder + "/new-ran"), 15000);
+    QCOMPARE(readFile(world.launcherPath), standInLauncher("new"));
+    QCOMPARE(readFile(world.releaseFolder + "/game/korvane"), QByteArray("new game\n"));
+    QCOMPARE(readFile(world.releaseFolder + "/titles/note.txt"), QByteArray("new\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(world.updateFolder()), 5000);
+
+    const QString log = world.logText();
+    for (const QString& line : {QStringLiteral("update %1: %2 (0 bytes)").arg(tag, world.assetUrl(zipName)),
+                                QStringLiteral("checksum ok"), QStringLiteral("unpacking with "),
+                                QStringLiteral("handing over to %1/update.sh").arg(world.dataFolder),
+                                QStringLiteral("waiting for the launcher (%1) to close").arg(oldPid),
+                                QStringLiteral("installed v2 it's")})
+        QVERIFY2(log.contains(line), qPrintable(line + " missing in\n" + log));
+
+    QProcess find;
+    find.start("find", {world.root, "-name", "pwned*"});
+    QVERIFY(find.waitForFinished(5000));
+    QCOMPARE(find.readAllStandardOutput(), QByteArray());
+
+    const QList<QByteArray> entries = readFile(requests).split('\n');
+    const QJsonObject first = QJsonDocument::fromJson(entries.value(0)).object();
+    QCOMPARE(first.value("path").toString(), QStringLiteral("/api/repos/korvane/korvane-launcher/releases?per_page=30"));
+    QCOMPARE(first.value("accept").toString(), QStringLiteral("application/vnd.github+json"));
+}
+
+QTEST_GUILESS_MAIN(SelfUpdaterTest)
+#include "test_self_updater.moc"
