@@ -159,6 +159,12 @@ TEST_F(DriverTest, PreparesAPlayableGameThenSkipsTheUnchangedRerun)
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Preparing your game (5 of 5)"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Almost done"), texts.end());
     EXPECT_GE(calls[calls.size() - 2].fraction, 0.9);  // just before the end, the units are all done
+    // From "Unpacking" on, the bar only moves forward.
+    std::size_t unpacking = 0;
+    while (unpacking < calls.size() && calls[unpacking].text != "Unpacking")
+        ++unpacking;
+    for (std::size_t i = unpacking + 1; i < calls.size(); ++i)
+        EXPECT_GE(calls[i].fraction, calls[i - 1].fraction) << calls[i].text;
 
     const auto binaryTime = fs::last_write_time(result.binary_path);
     const auto iniTime = fs::last_write_time(result.ini_path);
