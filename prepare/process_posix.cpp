@@ -64,6 +64,13 @@ private:
     bool ok_ = false;
 };
 
+#if defined(__APPLE__)
+// Apple's spawn closes every descriptor the file actions do not name.
+constexpr short kSpawnFlags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_CLOEXEC_DEFAULT;
+#else
+constexpr short kSpawnFlags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#endif
+
 // The child starts with no signal blocked and the usual ones at their defaults, whatever
 // the calling thread (a Qt worker, say) has blocked or ignored.
 class SpawnAttributes {
@@ -81,7 +88,7 @@ public:
             sigaddset(&defaults, signal);
         ok_ = posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
               posix_spawnattr_setsigdefault(&attributes_, &defaults) == 0 &&
-              posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+              posix_spawnattr_setflags(&attributes_, kSpawnFlags) == 0;
     }
     ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
     SpawnAttributes(const SpawnAttributes&) = delete;
@@ -182,7 +189,9 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
         actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 2));
     }
     // Descriptors opened by other threads without close-on-exec must not leak either.
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
     actions.check(posix_spawn_file_actions_addclosefrom_np(actions.get(), 3));
+#endif
     if (!workingFolder.empty())
         actions.check(posix_spawn_file_actions_addchdir_np(actions.get(), workingFolder.c_str()));
     SpawnAttributes attributes;
