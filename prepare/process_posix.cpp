@@ -130,6 +130,20 @@ std::string programPath(const std::string& program)
     return error ? program : absolute.string();
 }
 
+// Both ends close-on-exec: the child gets the write end only through dup2.
+bool openPipe(int fds[2])
+{
+#if defined(__APPLE__)
+    if (::pipe(fds) != 0)
+        return false;
+    ::fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    return true;
+#else
+    return ::pipe2(fds, O_CLOEXEC) == 0;
+#endif
+}
+
 int mapStatus(int status)
 {
     if (WIFEXITED(status))
@@ -177,7 +191,7 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
     }
 
     int pipeFds[2] = {-1, -1};
-    if (output && ::pipe2(pipeFds, O_CLOEXEC) != 0)
+    if (output && !openPipe(pipeFds))
         return -1;
     Descriptor readEnd(pipeFds[0]);
     Descriptor writeEnd(pipeFds[1]);
