@@ -352,6 +352,7 @@ void SetupPage::connectModel()
 void SetupPage::open(const QString& isoPath)
 {
     openPath = isoPath;
+    chosenSettings.clear();
     errorText.clear();
     errorLabel->clear();
     progressPanel->clear();
@@ -558,6 +559,7 @@ void SetupPage::refreshSettings()
 
 void SetupPage::settingChanged(const QString& key, const QString& value)
 {
+    chosenSettings.insert(key, value);
     pendingSettings.insert(key, value);
     if (app.gameFolder().hasFolder() && app.setSetting(key, value))
         pendingSettings.remove(key);
@@ -574,6 +576,15 @@ void SetupPage::flushPendingSettings()
         else
             ++it;
     }
+}
+
+void SetupPage::rewriteChosenSettings()
+{
+    for (auto it = chosenSettings.cbegin(); it != chosenSettings.cend(); ++it) {
+        if (!pendingSettings.contains(it.key()))
+            pendingSettings.insert(it.key(), it.value());
+    }
+    flushPendingSettings();
 }
 
 // ---- Target ----
@@ -729,7 +740,7 @@ void SetupPage::onFinished(const QString&)
 {
     if (state != Building)
         return;
-    flushPendingSettings();
+    rewriteChosenSettings();
     progressPanel->setProgress(1000, 1000);
     progressPanel->setTitle(QStringLiteral("Your game is ready"));
     progressPanel->setDetail(

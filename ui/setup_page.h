@@ -98,6 +98,7 @@ private:
     void refreshSettings();
     void settingChanged(const QString& key, const QString& value);
     void flushPendingSettings();
+    void rewriteChosenSettings();
     void toggleAdvanced(bool on);
     void updateTargetNote();
     void updateControls();
@@ -144,6 +145,9 @@ private:
 
     DiscIdentity disc;
     QMap<QString, QString> pendingSettings;
+    // Every setting changed on the page since open: the preparation rewrites the settings
+    // file, so these are written again when it finishes.
+    QMap<QString, QString> chosenSettings;
     QString errorText;
     QString failureLog;
     QString openPath;
