@@ -13,9 +13,17 @@
 
 namespace vrek::launcher {
 
-DetailsSheet::DetailsSheet(QWidget* covered) : QWidget(covered)
+DetailsSheet::DetailsSheet(QWidget* coveredWidget) : QWidget(coveredWidget), covered(coveredWidget)
 {
     hide();
+}
+
+// Built on first use: most runs never show a log, and the log view's fixed-pitch font is
+// costly to load while the window is opening.
+void DetailsSheet::ensureSheet()
+{
+    if (overlay != nullptr)
+        return;
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -40,8 +48,21 @@ DetailsSheet::DetailsSheet(QWidget* covered) : QWidget(covered)
     connect(closeButton, &FlatButton::clicked, overlay, &SheetOverlay::close);
 }
 
+SheetOverlay* DetailsSheet::sheet()
+{
+    ensureSheet();
+    return overlay;
+}
+
+QPlainTextEdit* DetailsSheet::log()
+{
+    ensureSheet();
+    return logView;
+}
+
 void DetailsSheet::showText(const QString& text)
 {
+    ensureSheet();
     logView->setPlainText(text);
     logView->verticalScrollBar()->setValue(logView->verticalScrollBar()->maximum());
     overlay->open();

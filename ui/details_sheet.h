@@ -20,14 +20,17 @@ public:
     void showText(const QString& text);
     void showFile(const QString& path);
 
-    SheetOverlay* sheet() const { return overlay; }
-    QPlainTextEdit* log() const { return logView; }
+    SheetOverlay* sheet();
+    QPlainTextEdit* log();
 
 private:
-    SheetOverlay* overlay;
-    QPlainTextEdit* logView;
-    FlatButton* copyButton;
-    FlatButton* closeButton;
+    void ensureSheet();
+
+    QWidget* covered;
+    SheetOverlay* overlay = nullptr;
+    QPlainTextEdit* logView = nullptr;
+    FlatButton* copyButton = nullptr;
+    FlatButton* closeButton = nullptr;
 };
 
 }  // namespace vrek::launcher

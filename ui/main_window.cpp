@@ -64,27 +64,16 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     content = new QWidget(shell);
     pageStack = new QStackedWidget(content);
     flatRow(content)->addWidget(pageStack);
-    gamesPage = new GamesPage(app, pageStack);
-    saveStatesPage = new SaveStatesPage(app, pageStack);
-    settingsPage = new SettingsPage(app, pageStack);
-    aboutPage = new AboutPage(app, *detailsSheet, pageStack);
-    for (QWidget* page : {static_cast<QWidget*>(gamesPage), static_cast<QWidget*>(saveStatesPage),
-                          static_cast<QWidget*>(settingsPage), static_cast<QWidget*>(aboutPage)})
-        pageStack->addWidget(page);
+    for (int page = 0; page < PageCount; ++page)
+        pageStack->addWidget(new QWidget(pageStack));
 
     shellLayout->addWidget(sidebar, 0);
     shellLayout->addWidget(content, 1);
-
-    setupPage = new SetupPage(app, *detailsSheet, rootStack);
-    rootStack->addWidget(setupPage);
     rootStack->addWidget(shell);
 
     connect(sidebar, &Sidebar::selected, this, &MainWindow::showPage);
     connect(sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
     connect(&app, &LauncherApp::foldersChanged, this, [this] { sidebar->setFolder(sidebarFolder()); });
-    connect(setupPage, &SetupPage::completed, this, &MainWindow::leaveSetup);
-    connect(gamesPage, &GamesPage::setupRequested, this, &MainWindow::showSetup);
-    connect(settingsPage, &SettingsPage::folderRequested, this, [this] { showSetup(app.currentDisc()); });
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [] { applyTheme(); });
     addShortcuts();
 
@@ -123,15 +112,111 @@ void MainWindow::addShortcuts()
     addAction(screenshot);
 }
 
+// The stored page is built once the shell is first seen, so that a window that opens on
+// the setup flow builds nothing it does not show.
 void MainWindow::restoreWindowState()
 {
     const WindowState state = app.data().windowState();
     resize(qMax(state.width, kMinWidth), qMax(state.height, kMinHeight));
-    showPage(qBound(0, state.page, PageCount - 1));
+    const int page = qBound(0, state.page, PageCount - 1);
+    pageStack->setCurrentIndex(page);
+    sidebar->setCurrentIndex(page);
+    shell->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == shell && event->type() == QEvent::Show)
+        ensurePage(pageStack->currentIndex());
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// Pages are built when first shown, in place of their empty stand-ins: the window opens on
+// one page, and building all of them (with the setup flow) up front nearly doubled the time
+// to its first picture.
+QWidget* MainWindow::ensurePage(int index)
+{
+    QWidget* page = builtPage(index);
+    if (page != nullptr)
+        return page;
+    switch (index) {
+    case Games:
+        gamesPage = new GamesPage(app, pageStack);
+        connect(gamesPage, &GamesPage::setupRequested, this, &MainWindow::showSetup);
+        page = gamesPage;
+        break;
+    case SaveStates:
+        page = saveStatesPage = new SaveStatesPage(app, pageStack);
+        break;
+    case Settings:
+        settingsPage = new SettingsPage(app, pageStack);
+        connect(settingsPage, &SettingsPage::folderRequested, this, [this] { showSetup(app.currentDisc()); });
+        page = settingsPage;
+        break;
+    default:
+        page = aboutPage = new AboutPage(app, *detailsSheet, pageStack);
+        break;
+    }
+    QWidget* standIn = pageStack->widget(index);
+    const int current = pageStack->currentIndex();
+    pageStack->insertWidget(index, page);
+    pageStack->removeWidget(standIn);
+    delete standIn;
+    pageStack->setCurrentIndex(current);
+    return page;
+}
+
+QWidget* MainWindow::builtPage(int index) const
+{
+    switch (index) {
+    case Games:
+        return gamesPage;
+    case SaveStates:
+        return saveStatesPage;
+    case Settings:
+        return settingsPage;
+    default:
+        return aboutPage;
+    }
+}
+
+GamesPage* MainWindow::games()
+{
+    ensurePage(Games);
+    return gamesPage;
+}
+
+SaveStatesPage* MainWindow::saveStates()
+{
+    ensurePage(SaveStates);
+    return saveStatesPage;
+}
+
+SettingsPage* MainWindow::settings()
+{
+    ensurePage(Settings);
+    return settingsPage;
+}
+
+AboutPage* MainWindow::about()
+{
+    ensurePage(About);
+    return aboutPage;
+}
+
+SetupPage* MainWindow::setup()
+{
+    if (setupPage == nullptr) {
+        setupPage = new SetupPage(app, *detailsSheet, rootStack);
+        rootStack->insertWidget(0, setupPage);
+        connect(setupPage, &SetupPage::completed, this, &MainWindow::leaveSetup);
+    }
+    return setupPage;
 }
 
 void MainWindow::showPage(int index)
 {
+    ensurePage(index);
     pageStack->setCurrentIndex(index);
     sidebar->setCurrentIndex(index);
     if (index == Settings)
@@ -145,14 +230,19 @@ int MainWindow::currentPage() const
     return pageStack->currentIndex();
 }
 
+QWidget* MainWindow::currentPageWidget() const
+{
+    return pageStack->currentWidget();
+}
+
 bool MainWindow::isSetupShown() const
 {
-    return rootStack->currentWidget() == setupPage;
+    return setupPage != nullptr && rootStack->currentWidget() == setupPage;
 }
 
 void MainWindow::showSetup(const QString& isoPath)
 {
-    setupPage->open(isoPath);
+    setup()->open(isoPath);
     rootStack->setCurrentWidget(setupPage);
 }
 

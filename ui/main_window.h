@@ -33,16 +33,19 @@ public:
 
     bool isSetupShown() const;
     int currentPage() const;
+    QWidget* currentPageWidget() const;
     Sidebar* pageList() const { return sidebar; }
-    GamesPage* games() const { return gamesPage; }
-    SaveStatesPage* saveStates() const { return saveStatesPage; }
-    SettingsPage* settings() const { return settingsPage; }
-    AboutPage* about() const { return aboutPage; }
-    SetupPage* setup() const { return setupPage; }
     DetailsSheet* details() const { return detailsSheet; }
+    // The pages, built on first use.
+    GamesPage* games();
+    SaveStatesPage* saveStates();
+    SettingsPage* settings();
+    AboutPage* about();
+    SetupPage* setup();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QString sidebarFolder() const;
@@ -50,6 +53,8 @@ private:
     void addShortcuts();
     void restoreWindowState();
     void leaveSetup();
+    QWidget* ensurePage(int index);
+    QWidget* builtPage(int index) const;
 
     LauncherApp& app;
     QStackedWidget* rootStack;
@@ -57,12 +62,12 @@ private:
     Sidebar* sidebar;
     QWidget* content;
     QStackedWidget* pageStack;
-    GamesPage* gamesPage;
-    SaveStatesPage* saveStatesPage;
-    SettingsPage* settingsPage;
-    AboutPage* aboutPage;
+    GamesPage* gamesPage = nullptr;
+    SaveStatesPage* saveStatesPage = nullptr;
+    SettingsPage* settingsPage = nullptr;
+    AboutPage* aboutPage = nullptr;
     DetailsSheet* detailsSheet;
-    SetupPage* setupPage;
+    SetupPage* setupPage = nullptr;
 };
 
 }  // namespace vrek::launcher

@@ -2,7 +2,9 @@
 
 #include "app/launcher_app.h"
 #include "library/game_process.h"
+#include "ui/about_page.h"
 #include "ui/apply_theme.h"
+#include "ui/games_page.h"
 #include "ui/flat_button.h"
 #include "ui/launcher_theme.h"
 #include "ui/main_window.h"
@@ -33,7 +35,7 @@ QJsonObject storedWindow(const UiFixture& fx)
 }
 
 // The setup page shows the disc it was opened on.
-QString setupDiscPath(const MainWindow& window)
+QString setupDiscPath(MainWindow& window)
 {
     auto* edit = window.setup()->findChild<QLineEdit*>(QStringLiteral("setup_disc_path"));
     return edit ? edit->text() : QStringLiteral("(no disc field)");
@@ -94,6 +96,10 @@ private Q_SLOTS:
         QVERIFY(!main.isSetupShown());
         QCOMPARE(main.minimumSize(), QSize(1024, 640));
         QCOMPARE(main.windowTitle(), QStringLiteral("Korvane Sample"));
+        main.show();
+        QWidget* shown = main.currentPageWidget();
+        QWidget* expected = page == 0 ? static_cast<QWidget*>(main.games()) : static_cast<QWidget*>(main.about());
+        QCOMPARE(shown, expected);
     }
 
     void closingSavesStateAndStopsTheGame()

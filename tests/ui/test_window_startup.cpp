@@ -34,7 +34,7 @@ QJsonObject oneDisc(const QString& disc, const QString& folder = QString())
     return document;
 }
 
-QString setupDiscPath(const MainWindow& window)
+QString setupDiscPath(MainWindow& window)
 {
     auto* edit = window.setup()->findChild<QLineEdit*>(QStringLiteral("setup_disc_path"));
     return edit ? edit->text() : QStringLiteral("(no disc field)");
