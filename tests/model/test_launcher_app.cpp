@@ -9,9 +9,12 @@
 #include "library/game_library.h"
 #include "model_fixtures.h"
 #include "runners/prepare_runner.h"
+#include "runners/shipped_game_runner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -287,6 +290,59 @@ private Q_SLOTS:
         QVERIFY(settings.isEmpty());
         QCOMPARE(folders.count(), 3);
         QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), path(QStringLiteral("Cards")));
+    }
+
+    // A launcher of a shipped release finds the game beside it and re-prepares a game
+    // that an older launcher version prepared, without being asked. The runner is chosen
+    // from the executable's own folder, so this test runs a copy of itself from a release
+    // layout (the child is shippedChild below).
+    void reprepareAnOutdatedShippedGame()
+    {
+        if (qEnvironmentVariableIsSet("MODEL_SHIPPED_CHILD"))
+            QSKIP("runs in the parent only");
+        const QString bin = path(QStringLiteral("release/bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString self = bin + QStringLiteral("/model_launcher_app");
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), self));
+        QVERIFY(writeFile(path(QStringLiteral("release/game/game")), "#!/bin/sh\nexit 0\n", true));
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("VREK_LAUNCHER_FAKE_PREPARE"));
+        environment.insert(QStringLiteral("MODEL_SHIPPED_CHILD"), m_supported);
+        environment.insert(QStringLiteral("MODEL_GAME_FOLDER"), gameFolder());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(self, {QStringLiteral("shippedChild")});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : LauncherAppTest::shippedChild()"), output.constData());
+    }
+
+    void shippedChild()
+    {
+        const QString disc = qEnvironmentVariable("MODEL_SHIPPED_CHILD");
+        if (disc.isEmpty())
+            QSKIP("run by reprepareAnOutdatedShippedGame");
+        EnvironmentScope realRunner{{"VREK_LAUNCHER_FAKE_PREPARE", QString()}};
+        LauncherApp app;
+        app.load(model_test::testDescription());
+        QVERIFY(qobject_cast<ShippedGameRunner*>(&app.runner()));
+        app.identifyDisc(disc);
+        const QString folder = qEnvironmentVariable("MODEL_GAME_FOLDER");
+        app.setGameFolder(folder, true);
+        QVERIFY(!app.reprepareIfOutdated());  // nothing prepared yet
+
+        QVERIFY(writeFile(folder + QStringLiteral("/game"), "old\n", true));
+        writeRecord(app, disc, QStringLiteral("win-test-6"), folder + QStringLiteral("/game"));
+        QSignalSpy prepared(&app, &LauncherApp::prepared);
+        QVERIFY(app.reprepareIfOutdated());
+        QVERIFY(prepared.wait(10000));
+        QCOMPARE(app.gameFolder().readPrepared().launcherVersion, LauncherApp::launcherVersion());
+        QCOMPARE(app.discState(disc), DiscState::Ready);
+        QCOMPARE(model_test::readFile(folder + QStringLiteral("/game")), QByteArray("#!/bin/sh\nexit 0\n"));
+        QVERIFY(!app.reprepareIfOutdated());  // up to date now
     }
 
     void engineBuildId_data()
