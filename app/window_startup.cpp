@@ -59,9 +59,13 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
     mainWindow->show();
     if (options.isoSet)
         mainWindow->showSetup(QFileInfo(options.iso).absoluteFilePath());
-    // The update prompt is not part of this build yet, so the continuation runs at once.
-    if (!startScreenshotTourIfAsked(*mainWindow))
-        continueStartup(*model, *mainWindow, options.isoSet);
+    if (!startScreenshotTourIfAsked(*mainWindow)) {
+        LauncherApp* app = model.get();
+        MainWindow* window = mainWindow.get();
+        const bool isoGiven = options.isoSet;
+        app->startUpdateCheck(window, !options.noUpdate,
+                              [app, window, isoGiven] { continueStartup(*app, *window, isoGiven); });
+    }
 }
 
 WindowSession::~WindowSession() = default;
