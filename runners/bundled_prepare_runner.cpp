@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QUrl>
 
 #include <atomic>
 #include <cmath>
@@ -27,6 +28,15 @@ namespace {
 QString fromUtf8(const std::string& text)
 {
     return QString::fromStdString(text);
+}
+
+// An index on a private mirror may carry a password in its URL; logs never show it.
+QString withoutPassword(const QString& index)
+{
+    const QUrl url(index);
+    if (!url.isValid() || url.scheme().isEmpty() || url.password().isEmpty())
+        return index;
+    return url.toString(QUrl::RemovePassword);
 }
 
 }  // namespace
@@ -132,8 +142,8 @@ struct BundledPrepareRunner::Impl {
             return;
         const QString text =
             QStringLiteral("disc: %1\nfolder: %2\nplatform: %3\nindex: %4\nlog: %5/cache/logs/prepare.log\n")
-                .arg(job.discImage, job.gameFolder, fromUtf8(request.platform), index,
-                     job.gameFolder);
+                .arg(job.discImage, job.gameFolder, fromUtf8(request.platform),
+                     withoutPassword(index), job.gameFolder);
         file.write(text.toUtf8());
     }
 

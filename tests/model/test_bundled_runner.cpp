@@ -98,6 +98,19 @@ private Q_SLOTS:
                      .arg(job().discImage, job().gameFolder, local.index_url));
     }
 
+    void keepsAnIndexPasswordOutOfItsLog()
+    {
+        BundledPrepareRunner runner(&m_description);
+        runner.setIndexUrl(QStringLiteral("http://mirror:s3cret@127.0.0.1:1/releases.json"));
+        QSignalSpy failed(&runner, &BundledPrepareRunner::failed);
+        QVERIFY(runner.start(job()));
+        QVERIFY(failed.wait(30000));
+        runner.waitUntilDone();
+        const QByteArray log = readFile(job().logPath);
+        QVERIFY(log.contains("index: http://mirror@127.0.0.1:1/releases.json\n"));
+        QVERIFY(!log.contains("s3cret"));
+    }
+
     void runsTheWholePipeline()
     {
         BundledPrepareRunner runner(&m_description);
