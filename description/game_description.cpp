@@ -13,10 +13,6 @@ namespace vrek::launcher {
 
 namespace {
 
-const QString kDefaultModifiedReason = QStringLiteral(
-    "This disc image carries the right game but its code differs from the original disc, "
-    "so it cannot be prepared.");
-
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -157,6 +153,13 @@ QString fillTemplate(QString text, const QList<QPair<QString, QString>>& replace
 
 }  // namespace
 
+QString defaultModifiedReason()
+{
+    return QStringLiteral(
+        "This disc image carries the right game but its code differs from the original disc, "
+        "so it cannot be prepared.");
+}
+
 bool GameDescription::load(const QString& filePath, QString* error)
 {
     QFile file(filePath);
@@ -206,7 +209,7 @@ bool GameDescription::parse(const QJsonObject& object, QString* error)
     if (extensions.isEmpty())
         extensions = QStringList{QStringLiteral(".iso")};
     required_files = stringListOf(disc, "required_files");
-    modified_reason = stringOf(disc, "modified_reason", kDefaultModifiedReason);
+    modified_reason = stringOf(disc, "modified_reason", defaultModifiedReason());
 
     const QJsonObject release = objectOf(object, "release");
     repo = stringOf(release, "repo");

@@ -67,6 +67,9 @@ struct LicenceEntry {
     QString file;
 };
 
+// What a modified disc is told when the description gives no modified_reason of its own.
+QString defaultModifiedReason();
+
 // The one game this launcher serves, as read from its description file.
 // Read-only after loading; holds plain values only.
 class GameDescription {

@@ -10,13 +10,9 @@ namespace vrek::launcher {
 
 namespace {
 
-const char* const kDefaultModifiedReason =
-    "This disc image carries the right game but its code differs from the original disc, "
-    "so it cannot be prepared.";
-
 QString modifiedReason(const GameDescription& description)
 {
-    return description.modified_reason.isEmpty() ? QString::fromLatin1(kDefaultModifiedReason)
+    return description.modified_reason.isEmpty() ? defaultModifiedReason()
                                                  : description.modified_reason;
 }
 

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void imagesTooSmallOrMissing();
     void alternateWithoutReasonNamesThePrimaryDisc();
     void fingerprintWithoutHashAcceptsAnyContent();
+    void emptyModifiedReasonGivesTheDefaultSentence();
     void primaryWinsWhenSeveralFingerprintFilesArePresent();
     void emptyBootFileIsModified();
     void verdictNames();
@@ -196,6 +197,18 @@ void DiscIdentityTest::fingerprintWithoutHashAcceptsAnyContent()
     QCOMPARE(identity.verdict, DiscVerdict::Supported);
     QCOMPARE(identity.sha256.size(), 64);
     QVERIFY(identity.reason.isEmpty());
+}
+
+void DiscIdentityTest::emptyModifiedReasonGivesTheDefaultSentence()
+{
+    GameDescription description;
+    QVERIFY(parseDescription(R"({"id": "t", "name": "T",
+        "disc": {"fingerprint": {"file": "BOOT.ELF", "sha256": "00"}, "modified_reason": ""}})",
+                             description));
+    QCOMPARE(description.modified_reason, QString());
+    const DiscIdentity identity = identifyDiscImage(description, disc("korvane-sample.iso"));
+    QCOMPARE(identity.verdict, DiscVerdict::Modified);
+    QCOMPARE(identity.reason, kModifiedReason);
 }
 
 void DiscIdentityTest::primaryWinsWhenSeveralFingerprintFilesArePresent()
