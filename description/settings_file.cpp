@@ -95,7 +95,7 @@ QString settingKeyOf(const QString& line, QString& section)
     if (equals < 0)
         return {};
     const QString name = content.left(equals).trimmed();
-    if (name.isEmpty() || section.isEmpty() || name.contains(QLatin1Char('.')))
+    if (section.isEmpty() || name.contains(QLatin1Char('.')))
         return name;
     return section + QLatin1Char('.') + name;
 }

@@ -62,6 +62,8 @@ void SettingsFileTest::readsKeys_data()
     QTest::newRow("indented with comment") << "  [paths]  ; c\n\tiso=1 #x\n" << "paths.iso" << true << "1";
     QTest::newRow("line without equals has no key") << "just words\n" << "just words" << false << "";
     QTest::newRow("empty name has no key") << "= v\n[s]\n= w\n" << "" << false << "";
+    // The game reads such a line under its section's name, so the launcher must too.
+    QTest::newRow("empty name inside a section") << "= v\n[s]\n= w\n" << "s." << true << "w";
     QTest::newRow("header with equals is a header") << "[a=b]\nc = 1\n" << "a=b.c" << true << "1";
 }
 
