@@ -12,6 +12,8 @@
 #include "ui/sidebar.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFile>
 #include <QImageReader>
 #include <QJsonDocument>
@@ -59,6 +61,17 @@ Sidebar* makeSidebar(QWidget* parent = nullptr)
 }
 
 }  // namespace
+
+// Stands in for the file manager.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -179,6 +192,18 @@ private Q_SLOTS:
         app.setGameFolder(chosen, true);
         QCOMPARE(main.pageList()->folderPath(), chosen);
         QCOMPARE(main.pageList()->folderLine(), QStringLiteral("Game folder: ~/Games/Korvane"));
+    }
+
+    void openShowsTheSidebarFolder()
+    {
+        UiFixture fx;
+        fx.writeLauncherJson({});
+        MainWindow main(fx.load());
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        main.pageList()->open()->click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(fx.dataFolder())});
     }
 
     void screenshotGoesToLogs()
