@@ -34,12 +34,16 @@ QString decodeUtf8(const QByteArray& data)
 }
 
 // False only when the file exists but cannot be read: its content is unknown then,
-// and rewriting it from nothing would lose every other setting.
+// and rewriting it from nothing would lose every other setting. Only regular files are
+// opened: a FIFO would keep the launcher waiting for a writer.
 bool readExistingSettingsText(const QString& path, QString& text)
 {
     text.clear();
-    if (!QFileInfo::exists(path))
+    const QFileInfo info(path);
+    if (!info.exists())
         return true;
+    if (!info.isFile())
+        return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;

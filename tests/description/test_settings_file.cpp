@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vrek::launcher;
@@ -170,6 +171,14 @@ void SettingsFileTest::refusesToReplaceUnreadableFile()
     QVERIFY(!writeSettingValue(folderInTheWay, "a", "1", &error));
     QCOMPARE(error, "cannot write " + folderInTheWay);
     QVERIFY(QFileInfo(folderInTheWay + "/inside").isDir());
+
+    // Opening a FIFO would wait for a writer that never comes.
+    const QString fifo = dir.filePath("fifo.ini");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QCOMPARE(readSettingValue(fifo, "a", "fallback"), "fallback");
+    QVERIFY(!writeSettingValue(fifo, "a", "1", &error));
+    QCOMPARE(error, "cannot write " + fifo);
+    QVERIFY(!QFileInfo(fifo).isFile());
 
     if (::geteuid() == 0)
         QSKIP("permissions do not stop root from reading");
