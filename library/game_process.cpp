@@ -36,7 +36,9 @@ bool GameProcess::start(const QString& executable, const QString& isoPath, const
     runner_->setWorkingDirectory(program.absolutePath());
     clock_.start();
     QString error;
-    if (!runner_->start(executable, arguments, &error)) {
+    // The child runs in the program's folder, where a relative path would name another
+    // file, and a bare name would be looked up on PATH: start the file that was checked.
+    if (!runner_->start(program.absoluteFilePath(), arguments, &error)) {
         clock_.invalidate();
         return refuse(error);
     }

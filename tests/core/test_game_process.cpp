@@ -21,6 +21,8 @@ private Q_SLOTS:
     void secondStartIsRefused();
     void stopEndsTheGame();
     void startFailurePassesTheRunnerMessage();
+    void relativeProgramPathStartsThatProgram_data();
+    void relativeProgramPathStartsThatProgram();
 
 private:
     GameDescription description_ = core_test::sampleDescription();
@@ -139,6 +141,35 @@ void GameProcessTest::startFailurePassesTheRunnerMessage() {
     QVERIFY(!message.isEmpty());
     QCOMPARE(started.count(), 0);
     QVERIFY(!game.isRunning());
+}
+
+void GameProcessTest::relativeProgramPathStartsThatProgram_data() {
+    QTest::addColumn<QString>("launcherFolder");  // relative to the program's folder
+    QTest::addColumn<QString>("executable");
+    // The child runs in the program's folder: a path relative to the launcher's folder must
+    // still name the file that was checked, and a bare name must not be looked up on PATH.
+    QTest::newRow("below the launcher's folder") << ".." << "core/core_test_child";
+    QTest::newRow("bare name in the launcher's folder") << "." << "core_test_child";
+}
+
+void GameProcessTest::relativeProgramPathStartsThatProgram() {
+    QFETCH(QString, launcherFolder);
+    QFETCH(QString, executable);
+    const QFileInfo child(core_test::childProgram());
+    QCOMPARE(child.dir().dirName(), QStringLiteral("core"));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(child.absolutePath() + "/" + launcherFolder));
+    GameProcess game(description_);
+    QSignalSpy finished(&game, &GameProcess::finished);
+    QStringList lines;
+    connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
+    QString message;
+    const bool started = game.start(executable, iso_, {"pwd"}, QString(), &message);
+    QDir::setCurrent(previous);
+    QVERIFY2(started, qPrintable(message));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    QVERIFY2(lines.contains(QDir(child.absolutePath()).canonicalPath()), qPrintable(lines.join('|')));
 }
 
 QTEST_GUILESS_MAIN(GameProcessTest)
