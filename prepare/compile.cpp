@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -182,6 +181,10 @@ void compileWorker(RunContext& ctx, Schedule& schedule)
     } catch (const std::exception& error) {
         std::lock_guard<std::mutex> lock(ctx.compile_lock);
         recordFailure(schedule, std::string("compile worker: ") + error.what());
+    } catch (...) {
+        // Anything left to escape a thread's function would end the launcher.
+        std::lock_guard<std::mutex> lock(ctx.compile_lock);
+        recordFailure(schedule, "compile worker: unknown error");
     }
 }
 
@@ -194,8 +197,10 @@ void runWorkers(RunContext& ctx, Schedule& schedule, int threads)
     for (std::size_t i = 0; i < wanted; ++i) {
         try {
             workers.emplace_back(compileWorker, std::ref(ctx), std::ref(schedule));
-        } catch (const std::system_error&) {
-            break;  // fewer threads than asked for still finish the work
+        } catch (...) {
+            // Fewer threads than asked for still finish the work; and an exception leaving
+            // here with workers still joinable would end the launcher.
+            break;
         }
     }
     if (workers.empty())

@@ -40,7 +40,16 @@ PreparePipeline::PreparePipeline(PrepareRequest request, Listener* listener)
 
 PreparePipeline::~PreparePipeline() = default;
 
-bool PreparePipeline::run() { return PipelineRun(*context_).run(); }
+bool PreparePipeline::run()
+{
+    // PipelineRun reports what it catches; this only stops a throw from the report itself
+    // (a listener's own exception) from leaving the worker thread.
+    try {
+        return PipelineRun(*context_).run();
+    } catch (...) {
+        return false;
+    }
+}
 
 void PreparePipeline::cancel() { context_->cancelled.exchange(true); }
 
@@ -58,7 +67,8 @@ bool PipelineRun::run()
         if (!reported_)
             return fail(current_, "internal error", messages::kSomethingWrong);
     }
-    return false;
+    // Already reported: a throw from the listener's own finished() keeps the run's success.
+    return succeeded_;
 }
 
 bool PipelineRun::runPhases()
@@ -120,6 +130,7 @@ bool PipelineRun::fail(Phase phase, const std::string& detail, const char* messa
 void PipelineRun::succeed()
 {
     reported_ = true;
+    succeeded_ = true;
     ctx_.reportProgress(1, 0, "Your game is ready");
     if (ctx_.listener)
         ctx_.listener->finished(ctx_.result.binary_path);

@@ -53,7 +53,8 @@ private:
     RunContext& ctx_;
     Phase current_ = Phase::Disc;
     Clock::time_point phase_start_;
-    bool reported_ = false;
+    bool reported_ = false;   // finished or failed has been called
+    bool succeeded_ = false;
 
     ReleaseAsset bundle_asset_;
     ReleaseAsset compiler_asset_;

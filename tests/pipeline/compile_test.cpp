@@ -147,6 +147,20 @@ TEST_F(CompileTest, CancelLetsRunningUnitsFinishAndWinsOverAFailure)
     EXPECT_FALSE(fs::exists(folder / "obj/late.o"));
 }
 
+// Whatever a worker meets, it must not end the launcher: the run fails with a detail instead.
+TEST_F(CompileTest, AnExceptionInAWorkerFailsTheCompilation)
+{
+    struct ThrowingListener : testing::RecordingListener {
+        void progress(double, double, const std::string&) override { throw 42; }
+    } throwing;
+    PrepareRequest request;
+    request.folder = folder.path().string();
+    RunContext throwingCtx(request, &throwing);
+    std::vector<CompileJob> jobs = {job("a.cpp", "true"), job("b.cpp", "true"), job("c.cpp", "true")};
+    EXPECT_FALSE(compileAll(throwingCtx, jobs, 2, detail));
+    EXPECT_EQ(detail, "compile worker: unknown error");
+}
+
 TEST(CompileJobs, WeightsAndListFromTheBundle)
 {
     const json bundle = json::parse(R"({

@@ -342,5 +342,27 @@ TEST_F(DriverTest, CancelDuringCompilationLetsRunningUnitsFinish)
     EXPECT_FALSE(fs::exists(F + "/korvane"));
 }
 
+// The run thread belongs to the launcher: nothing thrown below run(), not even by the
+// listener itself, may escape it.
+TEST_F(DriverTest, AListenerThatThrowsNeverEscapesTheRun)
+{
+    struct ThrowingListener : Listener {
+        void progress(double, double, const std::string&) override { throw std::runtime_error("progress"); }
+        void failed(const std::string&, const std::string&) override { throw std::runtime_error("failed"); }
+        void finished(const std::string&) override { throw std::runtime_error("finished"); }
+        void logLine(const std::string&) override { throw 7; }
+    } throwing;
+    PrepareRequest r;
+    r.index_url = "file:///no/such/releases.json";
+    r.iso = scratch / "small.iso";
+    r.folder = scratch / "game";
+    testing::writeDisc(r.iso, 16, "");
+    PreparePipeline pipeline(r, &throwing);
+    bool ok = true;
+    EXPECT_NO_THROW(ok = pipeline.run());
+    EXPECT_FALSE(ok);
+    EXPECT_NE(readFile(scratch / "game/cache/logs/prepare.log").find("FAILED ("), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vrek::prepare
