@@ -85,7 +85,7 @@ bool PipelineRun::unpackPhase()
         return fail(Phase::Unpack, detail, kIncomplete);
     ctx_.result.bundle_dir = findFolderContaining(bundleRoot, "BUNDLE.json", 3);
     if (ctx_.result.bundle_dir.empty())
-        return fail(Phase::Unpack, "the engine bundle has no BUNDLE.json", kIncomplete);
+        return fail(Phase::Unpack, "cannot read BUNDLE.json", kIncomplete);
     if (ctx_.request.compiler_dir.empty()) {
         const std::string compilerRoot = ctx_.compilerUnpackDir();
         if (!unpackArchive(ctx_, (fs::path(downloads) / compiler_asset_.name).string(), compilerRoot,

@@ -272,6 +272,8 @@ TEST_F(DriverTest, EachFailureEndsInItsPhaseWithItsMessage)
         {"no release in the index", {},
          [](PrepareRequest& r, const HandmadeRelease&, const std::string&) { r.release_tag = "v9"; },
          "index", kUnavailable, "release v9 not in the index"},
+        {"a bundle without BUNDLE.json", [](json& b) { b = nullptr; }, {},
+         "unpack", kIncomplete, "cannot read BUNDLE.json"},
         {"bundle for another platform", [](json& b) { b["platform"] = "plan9-mips"; }, {},
          "unpack", kUnavailable, "bundle platform plan9-mips != "},
         {"binary name leaving the game folder", [](json& b) { b["title"]["binary_name"] = "../korvane"; }, {},

@@ -122,7 +122,8 @@ HandmadeRelease makeHandmadeRelease(const std::string& root, const std::function
     json description = bundleJson(release.platform, release.elfSha256);
     if (tweak)
         tweak(description);
-    writeFile(bundle + "/BUNDLE.json", description.dump(2));
+    if (!description.is_null())
+        writeFile(bundle + "/BUNDLE.json", description.dump(2));
     writeFile(bundle + "/tools/extract.sh",
               "tail -c 64 \"$1\" > \"$2\" || exit 1\n"
               "[ \"$(sha256sum \"$2\" | cut -c1-64)\" = \"$3\" ] || { echo 'not the pinned executable'; exit 6; }\n");

@@ -20,7 +20,7 @@ struct HandmadeRelease {
     std::string platform;      // the bundle's platform (this computer's by default)
 };
 
-// tweak edits BUNDLE.json before it is packed.
+// tweak edits BUNDLE.json before it is packed; setting it to null packs none.
 HandmadeRelease makeHandmadeRelease(const std::string& root,
                                     const std::function<void(nlohmann::json&)>& tweak = {});
 
