@@ -331,8 +331,10 @@ QWidget* SetupPage::makeActionArea()
 
 void SetupPage::connectModel()
 {
+    // Another folder may hold another settings file; values chosen here still win.
     connect(&app, &LauncherApp::foldersChanged, this, [this] {
         refreshFolders();
+        refreshSettings();
         updateControls();
     });
     connect(&app.library(), &GameLibrary::changed, this, [this] {

@@ -17,7 +17,10 @@
 #include "ui/settings_page.h"
 #include "ui/setup_page.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -125,6 +128,14 @@ private Q_SLOTS:
             auto* page = w.show(new SetupPage(app, *w.sheet, &w.window));
             page->open(QString());
             w.picture(QStringLiteral("setup-empty"));
+            QMimeData drag;
+            drag.setUrls({QUrl::fromLocalFile(disc)});
+            QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &drag, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(page, &enter);
+            QVERIFY(page->isDropHover());
+            w.picture(QStringLiteral("setup-drop"));
+            QDragLeaveEvent leave;
+            QApplication::sendEvent(page, &leave);
             page->open(disc);
             w.picture(QStringLiteral("setup-idle"));
             QTest::mouseClick(page->advanced(), Qt::LeftButton);

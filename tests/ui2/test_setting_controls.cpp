@@ -5,6 +5,8 @@
 #include "app/launcher_app.h"
 #include "ui/flat_button.h"
 #include "ui/folder_row.h"
+#include "ui/launcher_theme.h"
+#include "ui/progress_panel.h"
 #include "ui/segmented_control.h"
 #include "ui/settings_page.h"
 #include "ui/settings_row.h"
@@ -245,6 +247,40 @@ private Q_SLOTS:
         // Without the controlling row, the model's value decides (the sample's default is "on").
         applySettingLocks({&limit}, app);
         QVERIFY(!limit.control()->isEnabled());
+    }
+
+    void progressBarFillsAndSweeps()
+    {
+        ProgressPanel panel;
+        panel.resize(400, 60);
+        panel.setTitle(QStringLiteral("Preparing your game"));
+        QCOMPARE(panel.title()->accessibleName(), QStringLiteral("Preparing your game"));
+        panel.setIndeterminate(true);
+        QVERIFY(!panel.isSweeping());  // hidden: no timer
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(panel.isSweeping());
+        const int before = panel.sweepValue();
+        QTRY_VERIFY(panel.sweepValue() != before);
+        panel.hide();
+        QVERIFY(!panel.isSweeping());
+        panel.show();
+        QVERIFY(panel.isSweeping());
+
+        panel.setProgress(500, 1000);
+        QVERIFY(!panel.isSweeping());
+        const QImage image = panel.grab().toImage();
+        const int barY = panel.title()->geometry().bottom() + 8 + 2;
+        const LauncherTheme& theme = LauncherTheme::instance();
+        QCOMPARE(image.pixelColor(100, barY), theme.color(LauncherTheme::Accent));
+        QCOMPARE(image.pixelColor(300, barY), theme.color(LauncherTheme::Border));
+
+        panel.setProgress(0, 0);  // an unknown total sweeps again
+        QVERIFY(panel.isIndeterminate());
+        QVERIFY(panel.isSweeping());
+        panel.clear();
+        QVERIFY(!panel.isSweeping());
+        QCOMPARE(panel.title()->text(), QString());
     }
 
     void folderRowShowsPathOrShortText()
