@@ -38,6 +38,8 @@ UiFixture::UiFixture()
     qputenv("USERPROFILE", (root() + QStringLiteral("/home")).toUtf8());
     qunsetenv("VREK_LAUNCHER_GAME_FOLDER");
     qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
+    // Never ask the network for a newer launcher from a test.
+    qputenv("VREK_LAUNCHER_NO_UPDATE", "1");
     data = launcherDataFolder(sampleDescription().app_data_folder);
 }
 
