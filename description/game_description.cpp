@@ -13,10 +13,21 @@ namespace vrek::launcher {
 
 namespace {
 
-void setError(QString* error, const QString& text)
+bool fail(QString* error, const QString& text)
 {
     if (error)
         *error = text;
+    return false;
+}
+
+// One record per array element, in order; an element that is not an object reads as {}.
+template <typename Reader>
+auto listOf(const QJsonObject& object, const char* key, Reader read)
+{
+    QList<decltype(read(QJsonObject()))> list;
+    for (const QJsonValue& element : arrayOf(object, key))
+        list.append(read(element.toObject()));
+    return list;
 }
 
 DiscFingerprint readFingerprint(const QJsonObject& object, bool supportedByDefault)
@@ -111,8 +122,7 @@ SettingRowSpec readRow(const QJsonObject& object)
     row.kind = stringOf(object, "kind", QStringLiteral("choice"));
     row.default_ = stringOf(object, "default");
     row.help = stringOf(object, "help");
-    for (const QJsonValue& choice : arrayOf(object, "choices"))
-        row.choices.append(readChoice(choice.toObject()));
+    row.choices = listOf(object, "choices", readChoice);
     if (row.kind == QLatin1String("switch") && row.choices.isEmpty()) {
         row.choices.append({QStringLiteral("off"), QStringLiteral("Off"), {}});
         row.choices.append({QStringLiteral("on"), QStringLiteral("On"), {}});
@@ -128,11 +138,8 @@ SettingsGroupSpec readGroup(const QJsonObject& object)
 {
     SettingsGroupSpec group;
     group.title = stringOf(object, "title");
-    for (const QJsonValue& element : arrayOf(object, "rows")) {
-        SettingRowSpec row = readRow(element.toObject());
-        if (!row.key.isEmpty())
-            group.rows.append(row);
-    }
+    group.rows = listOf(object, "rows", readRow);
+    group.rows.removeIf([](const SettingRowSpec& row) { return row.key.isEmpty(); });
     return group;
 }
 
@@ -142,6 +149,79 @@ LicenceEntry readLicence(const QJsonObject& object)
     licence.label = stringOf(object, "label");
     licence.file = stringOf(object, "file", stringOf(object, "path"));
     return licence;
+}
+
+UnsupportedNote readNote(const QJsonObject& object)
+{
+    return {stringOf(object, "label"), stringOf(object, "reason")};
+}
+
+// Defaults that depend on another member use that member's final value.
+bool readIdentity(const QJsonObject& object, GameDescription& d, QString* error)
+{
+    d.id = stringOf(object, "id");
+    d.name = stringOf(object, "name");
+    d.product = stringOf(object, "product", d.name);
+    d.description = stringOf(object, "description");
+    d.app_data_folder = stringOf(object, "app_data_folder", d.product);
+    d.binary_name = stringOf(object, "binary_name", d.product.toLower());
+    if (d.id.isEmpty() || d.name.isEmpty())
+        return fail(error, QStringLiteral("the game description needs an id and a name"));
+    return true;
+}
+
+bool readDisc(const QJsonObject& disc, GameDescription& d, QString* error)
+{
+    d.fingerprint = readFingerprint(objectOf(disc, "fingerprint"), true);
+    if (d.fingerprint.file.isEmpty())
+        return fail(error, QStringLiteral("the game description needs disc.fingerprint.file"));
+    d.alternates = listOf(disc, "alternates",
+                          [](const QJsonObject& object) { return readFingerprint(object, false); });
+    d.extensions = stringListOf(disc, "extensions");
+    if (d.extensions.isEmpty())
+        d.extensions = QStringList{QStringLiteral(".iso")};
+    d.required_files = stringListOf(disc, "required_files");
+    d.modified_reason = stringOf(disc, "modified_reason", defaultModifiedReason());
+    return true;
+}
+
+void readRelease(const QJsonObject& release, GameDescription& d)
+{
+    d.repo = stringOf(release, "repo");
+    d.asset_pattern =
+        stringOf(release, "asset_pattern", QStringLiteral("${product}-${tag}-${platform}.zip"));
+    d.bundle_folder = stringOf(release, "bundle_folder", QStringLiteral("${product}-${platform}"));
+    d.index_url = stringOf(release, "index_url");
+    d.estimate = stringOf(release, "estimate");
+}
+
+void readGameFolder(const QJsonObject& gameFolder, GameDescription& d)
+{
+    d.config = stringOf(gameFolder, "config", QStringLiteral("korvane.ini"));
+    d.portable_note = stringOf(gameFolder, "portable_note");
+    d.default_folder = stringOf(gameFolder, "default");
+    d.subfolders = readSubfolders(objectOf(gameFolder, "subfolders"));
+}
+
+void readRun(const QJsonObject& run, GameDescription& d)
+{
+    d.args = stringListOf(run, "args");
+    if (d.args.isEmpty()) {
+        d.args = QStringList{QStringLiteral("--iso"), QStringLiteral("${iso}"),
+                             QStringLiteral("--config"), QStringLiteral("${config}")};
+    }
+    d.resume_args = stringListOf(run, "resume_args");
+    const QJsonObject saveStates = objectOf(run, "save_states");
+    d.save_state_folder = stringOf(saveStates, "folder", QStringLiteral("${saves}"));
+    d.save_state_extension = stringOf(saveStates, "extension", QStringLiteral(".ps2st"));
+    d.meta_extension = stringOf(saveStates, "meta_extension", QStringLiteral(".meta"));
+    d.thumbnail_extension = stringOf(saveStates, "thumbnail_extension", QStringLiteral(".png"));
+}
+
+void readSettings(const QJsonObject& settings, GameDescription& d)
+{
+    d.settings_note = stringOf(settings, "note");
+    d.groups = listOf(settings, "groups", readGroup);
 }
 
 QString fillTemplate(QString text, const QList<QPair<QString, QString>>& replacements)
@@ -163,98 +243,32 @@ QString defaultModifiedReason()
 bool GameDescription::load(const QString& filePath, QString* error)
 {
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("cannot read %1").arg(filePath));
-        return false;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        setError(error, QStringLiteral("cannot read %1").arg(filePath));
-        return false;
-    }
+    const bool opened = file.open(QIODevice::ReadOnly);
+    const QByteArray data = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError)
+        return fail(error, QStringLiteral("cannot read %1").arg(filePath));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (!document.isObject()) {
-        setError(error, QStringLiteral("%1 is not a game description: %2")
-                            .arg(filePath, parseError.errorString()));
-        return false;
+        return fail(error, QStringLiteral("%1 is not a game description: %2")
+                               .arg(filePath, parseError.errorString()));
     }
     path = filePath;
     return parse(document.object(), error);
 }
 
+// Lists are replaced, not extended; a failed parse leaves what the steps before it wrote.
 bool GameDescription::parse(const QJsonObject& object, QString* error)
 {
-    id = stringOf(object, "id");
-    name = stringOf(object, "name");
-    product = stringOf(object, "product", name);
-    description = stringOf(object, "description");
-    app_data_folder = stringOf(object, "app_data_folder", product);
-    binary_name = stringOf(object, "binary_name", product.toLower());
-    if (id.isEmpty() || name.isEmpty()) {
-        setError(error, QStringLiteral("the game description needs an id and a name"));
+    if (!readIdentity(object, *this, error) || !readDisc(objectOf(object, "disc"), *this, error))
         return false;
-    }
-
-    const QJsonObject disc = objectOf(object, "disc");
-    fingerprint = readFingerprint(objectOf(disc, "fingerprint"), true);
-    if (fingerprint.file.isEmpty()) {
-        setError(error, QStringLiteral("the game description needs disc.fingerprint.file"));
-        return false;
-    }
-    alternates.clear();
-    for (const QJsonValue& element : arrayOf(disc, "alternates"))
-        alternates.append(readFingerprint(element.toObject(), false));
-    extensions = stringListOf(disc, "extensions");
-    if (extensions.isEmpty())
-        extensions = QStringList{QStringLiteral(".iso")};
-    required_files = stringListOf(disc, "required_files");
-    modified_reason = stringOf(disc, "modified_reason", defaultModifiedReason());
-
-    const QJsonObject release = objectOf(object, "release");
-    repo = stringOf(release, "repo");
-    asset_pattern = stringOf(release, "asset_pattern",
-                             QStringLiteral("${product}-${tag}-${platform}.zip"));
-    bundle_folder = stringOf(release, "bundle_folder", QStringLiteral("${product}-${platform}"));
-    index_url = stringOf(release, "index_url");
-    estimate = stringOf(release, "estimate");
-
+    readRelease(objectOf(object, "release"), *this);
     targets = readTargets(objectOf(object, "targets"), binary_name);
-
-    unsupported.clear();
-    for (const QJsonValue& element : arrayOf(object, "unsupported")) {
-        const QJsonObject note = element.toObject();
-        unsupported.append({stringOf(note, "label"), stringOf(note, "reason")});
-    }
-
-    const QJsonObject gameFolder = objectOf(object, "game_folder");
-    config = stringOf(gameFolder, "config", QStringLiteral("korvane.ini"));
-    portable_note = stringOf(gameFolder, "portable_note");
-    default_folder = stringOf(gameFolder, "default");
-    subfolders = readSubfolders(objectOf(gameFolder, "subfolders"));
-
-    const QJsonObject run = objectOf(object, "run");
-    args = stringListOf(run, "args");
-    if (args.isEmpty()) {
-        args = QStringList{QStringLiteral("--iso"), QStringLiteral("${iso}"),
-                           QStringLiteral("--config"), QStringLiteral("${config}")};
-    }
-    resume_args = stringListOf(run, "resume_args");
-    const QJsonObject saveStates = objectOf(run, "save_states");
-    save_state_folder = stringOf(saveStates, "folder", QStringLiteral("${saves}"));
-    save_state_extension = stringOf(saveStates, "extension", QStringLiteral(".ps2st"));
-    meta_extension = stringOf(saveStates, "meta_extension", QStringLiteral(".meta"));
-    thumbnail_extension = stringOf(saveStates, "thumbnail_extension", QStringLiteral(".png"));
-
-    const QJsonObject settings = objectOf(object, "settings");
-    settings_note = stringOf(settings, "note");
-    groups.clear();
-    for (const QJsonValue& element : arrayOf(settings, "groups"))
-        groups.append(readGroup(element.toObject()));
-
-    licences.clear();
-    for (const QJsonValue& element : arrayOf(object, "licences"))
-        licences.append(readLicence(element.toObject()));
+    unsupported = listOf(object, "unsupported", readNote);
+    readGameFolder(objectOf(object, "game_folder"), *this);
+    readRun(objectOf(object, "run"), *this);
+    readSettings(objectOf(object, "settings"), *this);
+    licences = listOf(object, "licences", readLicence);
     return true;
 }
 
