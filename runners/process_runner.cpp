@@ -129,13 +129,16 @@ void ProcessRunner::readOutput() {
         logFile_.flush();
     }
     // The decoder keeps a character split across two reads whole.
+    const qsizetype unscanned = pending_.size();
     pending_ += decoder_.decode(bytes);
-    emitLines();
+    emitLines(unscanned);
 }
 
-void ProcessRunner::emitLines() {
+void ProcessRunner::emitLines(qsizetype from) {
+    // What came before `from` holds no line end: rescanning it would make one long line
+    // cost the square of its length.
     qsizetype start = 0;
-    for (qsizetype i = 0; i < pending_.size(); ++i) {
+    for (qsizetype i = from; i < pending_.size(); ++i) {
         const QChar c = pending_.at(i);
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
             continue;

@@ -49,7 +49,7 @@ private:
     void openLog();
     void runLine(const QString& text);
     void readOutput();
-    void emitLines();
+    void emitLines(qsizetype from);
     void handleLine(const QString& text);
     void onFinished(int code, int status);
     void onError(int error);

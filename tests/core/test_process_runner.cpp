@@ -84,6 +84,9 @@ void ProcessRunnerTest::outputBecomesLines_data() {
                        "line:[4/4] done"};
     QTest::newRow("blank lines") << QStringList{"out:\\n\\n\\nx\\n\\n"} << QStringList{"line:x"};
     QTest::newRow("partial last line") << QStringList{"out:first\\nlast"} << QStringList{"line:first", "line:last"};
+    QTest::newRow("line end after a long partial line")
+        << QStringList{"out:" + QString(5000, 'a'), "sleep:100", "out:b\\rc", "sleep:100", "out:d\\n"}
+        << QStringList{"line:" + QString(5000, 'a') + "b", "line:cd"};
     QTest::newRow("standard error merged") << QStringList{"out:one\\n", "sleep:50", "err:two\\n"}
                                            << QStringList{"line:one", "line:two"};
     QTest::newRow("character split across reads")
