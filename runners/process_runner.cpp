@@ -165,7 +165,7 @@ void ProcessRunner::onFinished(int code, int status) {
     if (!pending_.isEmpty()) {
         const QString last = pending_;
         pending_.clear();
-        handleLine(last);
+        Q_EMIT line(last);
     }
     const bool crashed = status == QProcess::CrashExit;
     const int exitCode = crashed ? -1 : code;

@@ -84,6 +84,8 @@ void ProcessRunnerTest::outputBecomesLines_data() {
                        "line:[4/4] done"};
     QTest::newRow("blank lines") << QStringList{"out:\\n\\n\\nx\\n\\n"} << QStringList{"line:x"};
     QTest::newRow("partial last line") << QStringList{"out:first\\nlast"} << QStringList{"line:first", "line:last"};
+    QTest::newRow("partial last line is no progress") << QStringList{"out:[1/2] half"}
+                                                      << QStringList{"line:[1/2] half"};
     QTest::newRow("line end after a long partial line")
         << QStringList{"out:" + QString(5000, 'a'), "sleep:100", "out:b\\rc", "sleep:100", "out:d\\n"}
         << QStringList{"line:" + QString(5000, 'a') + "b", "line:cd"};
