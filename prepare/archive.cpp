@@ -66,11 +66,7 @@ bool readPlan(const nlohmann::json& entry, const std::string& where, const Varia
         detail = "BUNDLE.json: " + where + " is not an object";
         return false;
     }
-    if (!bundleMember(entry, "archive")) {
-        detail = "BUNDLE.json: " + where + ".archive is missing";
-        return false;
-    }
-    return readExpandedString(entry, "archive", where, variables, plan.archive, detail) &&
+    return readRequiredString(entry, "archive", where, variables, plan.archive, detail) &&
            readExpandedList(entry, "objects", where, variables, plan.objects, detail);
 }
 

@@ -6,6 +6,11 @@ namespace vrek::prepare {
 
 namespace {
 
+std::string missing(std::string_view where, std::string_view key)
+{
+    return "BUNDLE.json: " + bundleKeyPath(where, key) + " is missing";
+}
+
 std::string wrongType(std::string_view where, std::string_view key, std::string_view expected)
 {
     return "BUNDLE.json: " + bundleKeyPath(where, key) + " is not " + std::string(expected);
@@ -88,13 +93,23 @@ bool readExpandedString(const nlohmann::json& object, std::string_view key, std:
     return true;
 }
 
+bool readRequiredString(const nlohmann::json& object, std::string_view key, std::string_view where,
+                        const Variables& variables, std::string& out, std::string& detail)
+{
+    if (!bundleMember(object, key)) {
+        detail = missing(where, key);
+        return false;
+    }
+    return readExpandedString(object, key, where, variables, out, detail);
+}
+
 bool readExpandedList(const nlohmann::json& object, std::string_view key, std::string_view where,
                       const Variables& variables, std::vector<std::string>& out,
                       std::string& detail)
 {
     const nlohmann::json* value = bundleMember(object, key);
     if (!value) {
-        detail = "BUNDLE.json: " + bundleKeyPath(where, key) + " is missing";
+        detail = missing(where, key);
         return false;
     }
     return expandList(*value, variables, out, detail, bundleKeyPath(where, key));

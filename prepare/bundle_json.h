@@ -32,6 +32,10 @@ bool readBundleString(const nlohmann::json& object, std::string_view key, std::s
 bool readExpandedString(const nlohmann::json& object, std::string_view key, std::string_view where,
                         const Variables& variables, std::string& out, std::string& detail);
 
+// As readExpandedString, but absent or null is an error ("… is missing").
+bool readRequiredString(const nlohmann::json& object, std::string_view key, std::string_view where,
+                        const Variables& variables, std::string& out, std::string& detail);
+
 // A member that must be a string array, each element expanded; absent is an error.
 bool readExpandedList(const nlohmann::json& object, std::string_view key, std::string_view where,
                       const Variables& variables, std::vector<std::string>& out,

@@ -41,11 +41,7 @@ bool readUnit(const nlohmann::json& unit, const std::string& where, const Variab
         detail = "BUNDLE.json: " + where + ".command is empty";
         return false;
     }
-    if (!bundleMember(unit, "object")) {
-        detail = "BUNDLE.json: " + where + ".object is missing";
-        return false;
-    }
-    if (!readExpandedString(unit, "object", where, variables, job.object, detail))
+    if (!readRequiredString(unit, "object", where, variables, job.object, detail))
         return false;
     job.label = std::filesystem::path(source).filename().string();
     job.weight = onMachine ? 1.0 : compileWeight(source);
@@ -262,9 +258,9 @@ bool readPrecompiledHeader(const nlohmann::json& bundle, const Variables& variab
         return true;
     present = true;
     if (!readExpandedString(*object, "header_text", "pch", variables, pch.header_text, detail) ||
-        !readExpandedString(*object, "header", "pch", variables, pch.header, detail) ||
+        !readRequiredString(*object, "header", "pch", variables, pch.header, detail) ||
         !readBundleString(*object, "source_text", "pch", pch.source_text, detail, "/* generated */\n") ||
-        !readExpandedString(*object, "source", "pch", variables, pch.source, detail) ||
+        !readRequiredString(*object, "source", "pch", variables, pch.source, detail) ||
         !readExpandedString(*object, "object", "pch", variables, pch.object, detail) ||
         !readExpandedList(*object, "command", "pch", variables, pch.argv, detail))
         return false;

@@ -92,6 +92,12 @@ TEST(BundleWrongTypes, EveryReaderRefusesWithADetail)
         {R"({"pch": "yes"})", pch, "BUNDLE.json: pch is not an object"},
         {R"({"pch": {"header": "h", "source": "s", "object": "o", "command": [1]}})", pch,
          "BUNDLE.json: pch.command[0] is not a string"},
+        // Not a disk-space problem, as a failed write of its files would be taken for.
+        {R"({"pch": {"source": "s", "object": "o", "command": ["cc"]}})", pch, "BUNDLE.json: pch.header is missing"},
+        {R"({"pch": {"header": "h", "source": null, "object": "o", "command": ["cc"]}})", pch,
+         "BUNDLE.json: pch.source is missing"},
+        {R"({"link": {"archives_on_machine": [{"objects": []}]}})", archives,
+         "BUNDLE.json: link.archives_on_machine[0].archive is missing"},
         {R"({"link": []})", archives, "BUNDLE.json: link is not an object"},
         {R"({"link": {"archive_rule": [["ar", 1]]}})", archives,
          "BUNDLE.json: link.archive_rule[0][1] is not a string"},
