@@ -202,6 +202,13 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
         actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 1));
         actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 2));
     }
+#if defined(__APPLE__)
+    else {
+        // Apple's spawn would close our own streams too unless they are named.
+        actions.check(posix_spawn_file_actions_addinherit_np(actions.get(), 1));
+        actions.check(posix_spawn_file_actions_addinherit_np(actions.get(), 2));
+    }
+#endif
     // Descriptors opened by other threads without close-on-exec must not leak either.
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
     actions.check(posix_spawn_file_actions_addclosefrom_np(actions.get(), 3));
