@@ -142,10 +142,16 @@ void PipelineRun::beginPhase(Phase phase)
     phase_start_ = Clock::now();
 }
 
+void PipelineRun::followPhase(Phase phase)
+{
+    current_ = phase;
+}
+
 void PipelineRun::endPhase(Phase phase)
 {
-    ctx_.result.phase_seconds[phaseName(phase)] +=
-        std::chrono::duration<double>(Clock::now() - phase_start_).count();
+    const Clock::time_point now = Clock::now();
+    ctx_.result.phase_seconds[phaseName(phase)] += std::chrono::duration<double>(now - phase_start_).count();
+    phase_start_ = now;
 }
 
 void PipelineRun::setProgress(double eta, const std::string& text)

@@ -250,7 +250,7 @@ bool PipelineRun::linkPhase()
 
 bool PipelineRun::writePhase()
 {
-    beginPhase(Phase::Write);
+    followPhase(Phase::Write);  // the link's end is the write's start
     InstallInputs inputs;
     inputs.facts = &facts_;
     inputs.gen_root = gen_root_;

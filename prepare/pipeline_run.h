@@ -44,6 +44,8 @@ private:
     bool fail(Phase phase, const std::string& detail, const char* message);
     void succeed();
     void beginPhase(Phase phase);
+    // Starts `phase` where the last timed phase ended.
+    void followPhase(Phase phase);
     void endPhase(Phase phase);
     void setProgress(double eta, const std::string& text);
 
