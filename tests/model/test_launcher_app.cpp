@@ -9,6 +9,8 @@
 #include "library/game_library.h"
 #include "model_fixtures.h"
 #include "runners/prepare_runner.h"
+#include "runners/bundled_prepare_runner.h"
+#include "runners/fake_prepare_runner.h"
 #include "runners/shipped_game_runner.h"
 
 #include <QCoreApplication>
@@ -292,6 +294,14 @@ private Q_SLOTS:
         QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), path(QStringLiteral("Cards")));
     }
 
+    void choosesThePipelineWithoutAShippedGame()
+    {
+        EnvironmentScope realRunner{{"VREK_LAUNCHER_FAKE_PREPARE", QString()}};
+        auto app = makeApp();
+        QVERIFY(qobject_cast<BundledPrepareRunner*>(&app->runner()));
+        QVERIFY(!app->reprepareIfOutdated());
+    }
+
     // A launcher of a shipped release finds the game beside it and re-prepares a game
     // that an older launcher version prepared, without being asked. The runner is chosen
     // from the executable's own folder, so this test runs a copy of itself from a release
@@ -325,6 +335,12 @@ private Q_SLOTS:
         const QString disc = qEnvironmentVariable("MODEL_SHIPPED_CHILD");
         if (disc.isEmpty())
             QSKIP("run by reprepareAnOutdatedShippedGame");
+        {
+            // The simulation wins even over a shipped game.
+            LauncherApp simulated;
+            simulated.load(model_test::testDescription());
+            QVERIFY(qobject_cast<FakePrepareRunner*>(&simulated.runner()));
+        }
         EnvironmentScope realRunner{{"VREK_LAUNCHER_FAKE_PREPARE", QString()}};
         LauncherApp app;
         app.load(model_test::testDescription());
