@@ -173,6 +173,10 @@ QString setSettingInText(const QString& text, const QString& key, const QString&
 bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const QString& value,
                                   const QString& lineEnd, QString* error)
 {
+    // The file knows no escaping: a line break would end the value and let the rest of it
+    // (a folder name, say) become lines and keys of its own.
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        return fail(error, QStringLiteral("cannot write a line break into %1").arg(path));
     QString current;
     if (!readExistingSettingsText(path, current))
         return fail(error, QStringLiteral("cannot write %1").arg(path));

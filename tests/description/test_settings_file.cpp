@@ -38,6 +38,7 @@ private slots:
     void setsKeysInText();
     void writesFileThroughSaveFile();
     void refusesToReplaceUnreadableFile();
+    void refusesLineBreaksInValues();
     void reportsFolderThatCannotBeCreated();
 };
 
@@ -189,6 +190,19 @@ void SettingsFileTest::refusesToReplaceUnreadableFile()
     QCOMPARE(error, "cannot write " + locked);
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QCOMPARE(contentOf(locked), "a = 1\nb = 2\n");
+}
+
+void SettingsFileTest::refusesLineBreaksInValues()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("korvane.ini");
+    writeFile(path, "paths.mc_dir = /cards\n");
+    for (const QString& value : {QString("/x\nvideo.renderer = software"), QString("/x\ry")}) {
+        QString error;
+        QVERIFY(!writeSettingValue(path, "paths.mc_dir", value, &error));
+        QCOMPARE(error, "cannot write a line break into " + path);
+        QCOMPARE(contentOf(path), "paths.mc_dir = /cards\n");
+    }
 }
 
 void SettingsFileTest::reportsFolderThatCannotBeCreated()
