@@ -3,6 +3,7 @@
 #include "prepare/sha256.h"
 
 #include "prepare/platform_files.h"
+#include "prepare/thread_start.h"
 
 #include <condition_variable>
 #include <cstdio>
@@ -56,9 +57,15 @@ public:
     {
         for (Slot& slot : slots_)
             slot.data.reset(new std::uint8_t[kBlock]);
-        reader_ = std::thread([this] { readAll(); });
     }
-    ~ReadAhead() { reader_.join(); }
+    ~ReadAhead()
+    {
+        if (reader_.joinable())
+            reader_.join();
+    }
+
+    // False when no reading thread can be had; nothing has been read then.
+    bool start() { return tryStartThread(reader_, [this] { readAll(); }); }
 
     std::string hashAll(Sha256::Engine engine)
     {
@@ -129,6 +136,8 @@ std::string sha256File(const std::string& path, Sha256::Engine engine)
     if (error || size < kReadAheadFrom)
         return hashSequentially(file.get(), engine);
     ReadAhead reader(file.get());
+    if (!reader.start())
+        return hashSequentially(file.get(), engine);
     return reader.hashAll(engine);
 }
 

@@ -1,6 +1,7 @@
 #include "prepare/sha256.h"
 
 #include "scratch_folder.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,21 @@ TEST(Sha256, HardwareIsUsedExactlyWhenAvailableAndNotForbidden)
     EXPECT_EQ(Sha256(Engine::Automatic).usesHardware(), Sha256::hardwareAvailable());
     EXPECT_EQ(Sha256(Engine::Hardware).usesHardware(), Sha256::hardwareAvailable());
     EXPECT_FALSE(Sha256(Engine::Portable).usesHardware());
+}
+
+TEST(Sha256File, BigFileIsHashedEvenWhenNoThreadCanStart)
+{
+    ScratchFolder scratch;
+    std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
+    const std::string path = scratch / "big.bin";
+    std::string content(std::size_t(5u << 20) + 7, '\0');
+    std::mt19937 random(5);
+    for (char& c : content)
+        c = static_cast<char>(random());
+    testing::writeFile(path, content);
+    std::filesystem::permissions(path, std::filesystem::perms::all);
+    const std::string expected = sha256Hex(content, Engine::Portable);
+    EXPECT_TRUE(testing::runWithoutNewThreads([&] { return sha256File(path) == expected; }));
 }
 
 TEST(Sha256File, UnreadablePathsGiveTheEmptyDigest)
