@@ -4,6 +4,7 @@
 #include "prepare/process.h"
 #include "prepare/run_context.h"
 #include "prepare/sha256.h"
+#include "prepare/thread_start.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -42,39 +43,64 @@ std::uint64_t sizeOrZero(const std::string& path)
     return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
-// Runs one command on its own thread; the caller polls until it is done.
+// Runs one command on its own thread while the caller polls; without a thread to be had,
+// on the caller's (no progress until it ends).
 class WaitingThread {
 public:
     WaitingThread(std::vector<std::string> argv, bool searchPath)
-        : thread_([this, args = std::move(argv), searchPath] {
-              std::string output;
-              const int code = runCommand(args, searchPath, {}, &output);
-              std::lock_guard lock(mutex_);
-              output_ = std::move(output);
-              code_ = code;
-              done_ = true;
-              ended_.notify_all();
-          })
+        : argv_(std::move(argv)), searchPath_(searchPath)
     {
     }
-    ~WaitingThread() { thread_.join(); }
-
-    // True once the command has ended; waits at most `interval` for it.
-    bool waitFor(std::chrono::milliseconds interval)
+    ~WaitingThread()
     {
-        std::unique_lock lock(mutex_);
-        return ended_.wait_for(lock, interval, [this] { return done_; });
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+    // Polls `onTick` every `interval` until the command has ended.
+    template <class Tick>
+    void runPolling(std::chrono::milliseconds interval, Tick onTick)
+    {
+        if (!tryStartThread(thread_, [this] { runCommandOnce(); })) {
+            runCommandOnce();
+            return;
+        }
+        while (!waitFor(interval))
+            onTick();
     }
     int code() const { return code_; }
     const std::string& output() const { return output_; }
 
 private:
+    void runCommandOnce()
+    {
+        std::string output;
+        int code = -1;
+        try {
+            code = runCommand(argv_, searchPath_, {}, &output);
+        } catch (...) {
+            output.clear();  // out of memory: nothing may end the program from this thread
+        }
+        std::lock_guard lock(mutex_);
+        output_ = std::move(output);
+        code_ = code;
+        done_ = true;
+        ended_.notify_all();
+    }
+    bool waitFor(std::chrono::milliseconds interval)
+    {
+        std::unique_lock lock(mutex_);
+        return ended_.wait_for(lock, interval, [this] { return done_; });
+    }
+
+    const std::vector<std::string> argv_;
+    const bool searchPath_;
     std::mutex mutex_;
     std::condition_variable ended_;
     bool done_ = false;
     int code_ = -1;
     std::string output_;
-    std::thread thread_;  // last: starts once the members above exist
+    std::thread thread_;
 };
 
 // Follows the destination's size: growth counts as downloaded bytes; a shrink means the
@@ -119,8 +145,7 @@ bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string
     {
         // The request's own curl is a path; the default one is looked up on PATH.
         WaitingThread waiting(std::move(argv), ctx.request.curl.empty());
-        while (!waiting.waitFor(kPollInterval))
-            counter.poll();
+        waiting.runPolling(kPollInterval, [&counter] { counter.poll(); });
         code = waiting.code();
         output = waiting.output();
     }

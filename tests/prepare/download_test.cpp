@@ -242,6 +242,16 @@ TEST_F(DownloadTest, CurlFailuresCarryTheExitCodeAndItsText)
     EXPECT_EQ(detail, "curl exit -1");
 }
 
+TEST_F(DownloadTest, NoThreadToWaitOnIsADetailNotAnException)
+{
+    std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
+    EXPECT_TRUE(testing::runWithoutNewThreads([&] {
+        std::string detail;
+        return !downloadFile(ctx, "http://127.0.0.1:9/x", scratch / "t/x", false, detail) &&
+               detail == "curl exit -1";
+    }));
+}
+
 TEST_F(DownloadTest, CachedArchiveWithTheRightHashIsNotFetched)
 {
     testing::writeFile(cached(), content);
