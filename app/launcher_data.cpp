@@ -77,8 +77,7 @@ QString displayPathWith(const QString& path, const QString& homeFolder) {
 }
 
 LauncherData::LauncherData(const QString& appDataFolder)
-    : home_(launcherHomeFolder()),
-      folder_(QDir::cleanPath(launcherDataBase(home_) + QLatin1Char('/') + appDataFolder)) {
+    : home_(launcherHomeFolder()), folder_(launcherDataFolder(appDataFolder)) {
     read();
 }
 
