@@ -12,11 +12,6 @@ namespace vrek::prepare {
 
 namespace {
 
-std::string indexed(std::string_view where, std::size_t index)
-{
-    return std::string(where) + "[" + std::to_string(index) + "]";
-}
-
 // Plain tool names ("ar", "ranlib") are found on the search path; paths are run as given.
 bool needsSearchPath(const std::string& program)
 {
@@ -36,20 +31,10 @@ bool readRule(const nlohmann::json& link, std::vector<std::vector<std::string>>&
     if (!commands)
         return true;
     for (std::size_t i = 0; i < commands->size(); ++i) {
-        const std::string where = indexed("link.archive_rule", i);
-        const nlohmann::json& command = (*commands)[i];
-        std::vector<std::string> words;
-        if (!command.is_array()) {
-            detail = "BUNDLE.json: " + where + " is not an array of strings";
+        const std::string where = bundleIndexPath("link.archive_rule", i);
+        std::vector<std::string> words;  // expanded per archive, where ${objects} is known
+        if (!readStringList((*commands)[i], words, detail, where))
             return false;
-        }
-        for (std::size_t w = 0; w < command.size(); ++w) {
-            if (!command[w].is_string()) {
-                detail = "BUNDLE.json: " + indexed(where, w) + " is not a string";
-                return false;
-            }
-            words.push_back(command[w].get<std::string>());
-        }
         if (words.empty()) {
             detail = "BUNDLE.json: " + where + " is empty";
             return false;
@@ -130,7 +115,7 @@ bool readArchivePlans(const nlohmann::json& bundle, const Variables& variables,
         return true;
     plans.resize(entries->size());
     for (std::size_t i = 0; i < entries->size(); ++i)
-        if (!readPlan((*entries)[i], indexed("link.archives_on_machine", i), variables, plans[i], detail))
+        if (!readPlan((*entries)[i], bundleIndexPath("link.archives_on_machine", i), variables, plans[i], detail))
             return false;
     return true;
 }

@@ -16,6 +16,20 @@ std::string wrongType(std::string_view where, std::string_view key, std::string_
     return "BUNDLE.json: " + bundleKeyPath(where, key) + " is not " + std::string(expected);
 }
 
+// Absent or null leaves `out` null and succeeds.
+bool readMemberOfType(const nlohmann::json& object, std::string_view key, std::string_view where,
+                      nlohmann::json::value_t type, std::string_view typeName, const nlohmann::json*& out,
+                      std::string& detail)
+{
+    out = bundleMember(object, key);
+    if (out && out->type() != type) {
+        detail = wrongType(where, key, typeName);
+        out = nullptr;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool loadBundleFile(const std::string& path, nlohmann::json& bundle, std::string& detail)
@@ -55,6 +69,11 @@ std::string bundleKeyPath(std::string_view where, std::string_view key)
     if (where.empty())
         return std::string(key);
     return std::string(where) + "." + std::string(key);
+}
+
+std::string bundleIndexPath(std::string_view where, std::size_t index)
+{
+    return std::string(where) + "[" + std::to_string(index) + "]";
 }
 
 const nlohmann::json* bundleMember(const nlohmann::json& object, std::string_view key)
@@ -118,25 +137,13 @@ bool readExpandedList(const nlohmann::json& object, std::string_view key, std::s
 bool readBundleObject(const nlohmann::json& object, std::string_view key, std::string_view where,
                       const nlohmann::json*& out, std::string& detail)
 {
-    out = bundleMember(object, key);
-    if (out && !out->is_object()) {
-        detail = wrongType(where, key, "an object");
-        out = nullptr;
-        return false;
-    }
-    return true;
+    return readMemberOfType(object, key, where, nlohmann::json::value_t::object, "an object", out, detail);
 }
 
 bool readBundleArray(const nlohmann::json& object, std::string_view key, std::string_view where,
                      const nlohmann::json*& out, std::string& detail)
 {
-    out = bundleMember(object, key);
-    if (out && !out->is_array()) {
-        detail = wrongType(where, key, "an array");
-        out = nullptr;
-        return false;
-    }
-    return true;
+    return readMemberOfType(object, key, where, nlohmann::json::value_t::array, "an array", out, detail);
 }
 
 }  // namespace vrek::prepare

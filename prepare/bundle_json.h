@@ -20,6 +20,8 @@ bool parseBundleText(const std::string& text, nlohmann::json& bundle, std::strin
 
 // "where.key", or just key at the top level.
 std::string bundleKeyPath(std::string_view where, std::string_view key);
+// "where[index]".
+std::string bundleIndexPath(std::string_view where, std::size_t index);
 
 // The member, or nullptr when `object` is not an object or the key is absent or null.
 const nlohmann::json* bundleMember(const nlohmann::json& object, std::string_view key);

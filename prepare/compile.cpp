@@ -4,13 +4,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "prepare/bundle_json.h"
+#include "prepare/platform_files.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
 
@@ -19,11 +19,6 @@ namespace vrek::prepare {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string indexed(std::string_view where, std::size_t index)
-{
-    return std::string(where) + "[" + std::to_string(index) + "]";
-}
 
 bool readUnit(const nlohmann::json& unit, const std::string& where, const Variables& variables,
               bool onMachine, CompileJob& job, std::string& detail)
@@ -65,23 +60,11 @@ bool readGroup(const nlohmann::json& group, const std::string& where, const Vari
     }
     for (std::size_t i = 0; i < group.size(); ++i) {
         CompileJob job;
-        if (!readUnit(group[i], indexed(where, i), variables, onMachine, job, detail))
+        if (!readUnit(group[i], bundleIndexPath(where, i), variables, onMachine, job, detail))
             return false;
         jobs.push_back(std::move(job));
     }
     return true;
-}
-
-bool writeWhole(const std::string& path, const std::string& text)
-{
-    std::error_code error;
-    const std::filesystem::path target(path);
-    if (target.has_parent_path())
-        std::filesystem::create_directories(target.parent_path(), error);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    return !path.empty() && out.good();
 }
 
 void createParentFolder(const std::string& path)
@@ -90,6 +73,12 @@ void createParentFolder(const std::string& path)
     const std::filesystem::path target(path);
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), error);
+}
+
+bool writeWhole(const std::string& path, const std::string& text)
+{
+    createParentFolder(path);
+    return writeTextFile(path, text);
 }
 
 // What the workers share; every member is guarded by RunContext::compile_lock.
@@ -226,7 +215,7 @@ bool buildJobList(const nlohmann::json& bundle, const Variables& variables,
     if (const nlohmann::json* compile = bundleMember(bundle, "compile")) {
         if (compile->is_array()) {
             for (std::size_t i = 0; i < compile->size(); ++i)
-                if (!readGroup((*compile)[i], indexed("compile", i), variables, false, jobs, detail))
+                if (!readGroup((*compile)[i], bundleIndexPath("compile", i), variables, false, jobs, detail))
                     return false;
         } else if (compile->is_object()) {
             for (const auto& [name, group] : compile->items())

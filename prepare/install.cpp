@@ -1,7 +1,6 @@
 #include "prepare/install.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -52,14 +51,9 @@ bool writeReplacing(const fs::path& target, const std::string& text)
     temporary += ".tmp";
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out.good()) {
-            fs::remove(temporary, error);
-            return false;
-        }
+    if (!writeTextFile(temporary.string(), text)) {
+        fs::remove(temporary, error);
+        return false;
     }
     fs::rename(temporary, target, error);
     if (error) {

@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::size_t kDetailOutputLimit = 4000;
 
-std::string indexed(std::string_view where, std::size_t index)
-{
-    return std::string(where) + "[" + std::to_string(index) + "]";
-}
-
 // Generators write below gen_root without creating folders themselves.
 void createOutputFolders(const std::vector<std::string>& argv, const std::string& genRoot)
 {
@@ -82,7 +77,7 @@ bool readStepCommands(const nlohmann::json& step, std::string_view where, const 
     const std::string listWhere = bundleKeyPath(where, "steps");
     commands.resize(list->size());
     for (std::size_t i = 0; i < list->size(); ++i)
-        if (!readCommand((*list)[i], indexed(listWhere, i), variables, commands[i], detail))
+        if (!readCommand((*list)[i], bundleIndexPath(listWhere, i), variables, commands[i], detail))
             return false;
     return true;
 }
@@ -98,7 +93,7 @@ bool readStepsOfKind(const nlohmann::json& bundle, std::string_view kind, const 
         return true;
     for (std::size_t i = 0; i < all->size(); ++i) {
         const nlohmann::json& step = (*all)[i];
-        const std::string where = indexed("steps", i);
+        const std::string where = bundleIndexPath("steps", i);
         if (!step.is_object()) {
             detail = "BUNDLE.json: " + where + " is not an object";
             return false;

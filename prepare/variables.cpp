@@ -27,8 +27,8 @@ std::string expandVariables(std::string_view text, const Variables& variables)
     return out;
 }
 
-bool expandList(const nlohmann::json& array, const Variables& variables,
-                std::vector<std::string>& out, std::string& detail, std::string_view where)
+bool readStringList(const nlohmann::json& array, std::vector<std::string>& out, std::string& detail,
+                    std::string_view where)
 {
     out.clear();
     if (!array.is_array()) {
@@ -43,8 +43,18 @@ bool expandList(const nlohmann::json& array, const Variables& variables,
             out.clear();
             return false;
         }
-        out.push_back(expandVariables(element.get_ref<const std::string&>(), variables));
+        out.push_back(element.get_ref<const std::string&>());
     }
+    return true;
+}
+
+bool expandList(const nlohmann::json& array, const Variables& variables,
+                std::vector<std::string>& out, std::string& detail, std::string_view where)
+{
+    if (!readStringList(array, out, detail, where))
+        return false;
+    for (std::string& element : out)
+        element = expandVariables(element, variables);
     return true;
 }
 

@@ -16,6 +16,11 @@ using Variables = std::map<std::string, std::string>;
 // "$", a missing "}") is copied as written. Inserted values are never scanned again.
 std::string expandVariables(std::string_view text, const Variables& variables);
 
+// The elements of a JSON array of strings, as written. Fails (with a detail naming `where`)
+// when the value is not an array or holds something other than a string.
+bool readStringList(const nlohmann::json& array, std::vector<std::string>& out, std::string& detail,
+                    std::string_view where);
+
 // Expands every element of a JSON array of strings. Fails (with a detail naming `where`)
 // when the value is not an array or holds something other than a string.
 bool expandList(const nlohmann::json& array, const Variables& variables,
