@@ -65,7 +65,7 @@ private Q_SLOTS:
     // A short run shows every phase in order, counts the time down and leaves the program.
     void successfulRunWritesTheProgram()
     {
-        FakePrepareRunner runner(QStringLiteral("ok:0.3"));
+        FakePrepareRunner runner(QStringLiteral("ok:1"));
         QSignalSpy progress(&runner, &FakePrepareRunner::progress);
         QSignalSpy finished(&runner, &FakePrepareRunner::finished);
         QVERIFY(runner.start(job()));
@@ -83,8 +83,8 @@ private Q_SLOTS:
             QVERIFY(call.at(1).toLongLong() <= lastLeft);
             lastLeft = call.at(1).toLongLong();
         }
-        QCOMPARE(phases.first(), FakePrepareRunner::phaseTexts().first());
-        QCOMPARE(phases.last(), FakePrepareRunner::phaseTexts().last());
+        QCOMPARE(phases, FakePrepareRunner::phaseTexts());
+        QCOMPARE(progress.first().at(1).toLongLong(), 1);
         QCOMPARE(progress.last().at(0).toDouble(), 1.0);
         QCOMPARE(lastLeft, 0);
 
