@@ -34,8 +34,9 @@ GeneratedArtwork::GeneratedArtwork(const QString& nameText, const QString& seedT
 QPixmap GeneratedArtwork::render(bool dark, qreal ratio) const
 {
     using R = LauncherTheme::Role;
-    LauncherTheme theme;
-    theme.setDark(dark);
+    // The scheme's colours straight from the table: a theme object per paint would hook
+    // into the application's events every time a card is drawn.
+    const auto color = [dark](R role) { return LauncherTheme::colorFor(role, dark); };
     const qreal d = side;
     const int devicePixels = int(std::floor(d * ratio));
     QPixmap pixmap(devicePixels, devicePixels);
@@ -51,20 +52,20 @@ QPixmap GeneratedArtwork::render(bool dark, qreal ratio) const
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, d, d), 8, 8);
     painter.setClipPath(clip);
-    painter.fillRect(QRectF(0, 0, d, d), theme.color(R::AccentSoft));
+    painter.fillRect(QRectF(0, 0, d, d), color(R::AccentSoft));
 
     painter.save();
     painter.translate((double(b1 % 30) / 100.0 + 0.35) * d, d / 2);
     painter.rotate((b0 % 40) + 20);
-    painter.fillRect(QRectF(-0.18 * d, -1.5 * d, 0.36 * d, 3 * d), theme.color(R::Surface));
-    painter.fillRect(QRectF(0.18 * d, -1.5 * d, 3, 3 * d), theme.color(R::Accent));
+    painter.fillRect(QRectF(-0.18 * d, -1.5 * d, 0.36 * d, 3 * d), color(R::Surface));
+    painter.fillRect(QRectF(0.18 * d, -1.5 * d, 3, 3 * d), color(R::Accent));
     painter.restore();
 
-    QFont font = theme.font(LauncherTheme::Title);
+    QFont font = LauncherTheme::instance().font(LauncherTheme::Title);
     font.setPointSize(qMax(1, int(std::floor(0.34 * d))));
     font.setWeight(QFont::Bold);
     painter.setFont(font);
-    painter.setPen(theme.color(R::TextFaint));
+    painter.setPen(color(R::TextFaint));
     painter.drawText(QRectF(0, 0, d, d), Qt::AlignCenter, artworkInitials(name));
     return pixmap;
 }

@@ -120,6 +120,7 @@ bool LauncherTheme::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
     if (type == QEvent::ThemeChange) {
+        forgetSystemScheme();
         scheduleSystemRead();
     } else if (type == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance()) {
         // Our own palettes arrive here too; only a foreign one says anything about the system.

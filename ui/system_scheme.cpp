@@ -12,24 +12,28 @@ namespace vrek::launcher {
 namespace {
 
 bool probing = false;
+// The platform's answer only changes with a theme change, so one probe serves until then.
+int probedDark = -1;
 
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
 // Once the launcher's palette is installed the application palette only echoes our own
 // choice. Setting a palette with no roles resolved makes Qt fall back to the platform's,
 // which is the system's answer; ours is put back right after.
-QPalette systemPalette()
+bool systemPaletteIsDark()
 {
     const QPalette current = QGuiApplication::palette();
     if (!isLauncherPalette(current))
-        return current;
+        return paletteLooksDark(current);
+    if (probedDark >= 0)
+        return probedDark == 1;
     probing = true;
     QPalette unresolved;
     unresolved.setResolveMask(0);
     QGuiApplication::setPalette(unresolved);
-    const QPalette system = QGuiApplication::palette();
+    probedDark = paletteLooksDark(QGuiApplication::palette()) ? 1 : 0;
     QGuiApplication::setPalette(current);
     probing = false;
-    return system;
+    return probedDark == 1;
 }
 #endif
 
@@ -38,6 +42,11 @@ QPalette systemPalette()
 bool schemeProbeRunning()
 {
     return probing;
+}
+
+void forgetSystemScheme()
+{
+    probedDark = -1;
 }
 
 bool paletteLooksDark(const QPalette& palette)
@@ -57,7 +66,7 @@ bool systemSchemeIsDark()
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
     return QGuiApplication::styleHints()->colorScheme() == Qt::ColorScheme::Dark;
 #else
-    return paletteLooksDark(systemPalette());
+    return systemPaletteIsDark();
 #endif
 }
 

@@ -13,5 +13,7 @@ bool paletteLooksDark(const QPalette& palette);
 
 // True while the system palette is being read (the palette changes it causes are ours).
 bool schemeProbeRunning();
+// Drops what was learnt about the system's scheme; called when the system theme changes.
+void forgetSystemScheme();
 
 }  // namespace vrek::launcher
