@@ -1,5 +1,7 @@
 #include "prepare/process.h"
 
+#include "prepare/process_platform.h"
+
 namespace vrek::prepare {
 
 namespace {
@@ -10,6 +12,22 @@ bool needsWindowsQuotes(const std::string& argument)
 }
 
 } // namespace
+
+int runCommand(const std::vector<std::string>& argv, bool searchPath,
+               const std::string& workingFolder, std::string* output)
+{
+    if (output)
+        output->clear();
+    if (argv.empty() || argv.front().empty())
+        return -1;
+    std::string enterError;
+    if (!workingFolder.empty() && !platform::canEnterFolder(workingFolder, enterError)) {
+        if (output)
+            *output = "cannot enter " + workingFolder + ": " + enterError;
+        return -1;
+    }
+    return platform::spawnAndWait(argv, searchPath, workingFolder, output);
+}
 
 std::string withoutFinalLineBreaks(const std::string& output)
 {

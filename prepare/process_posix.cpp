@@ -2,7 +2,7 @@
 // descriptor closing done by file actions, so the launcher's own state never changes.
 #if !defined(_WIN32)
 
-#include "prepare/process.h"
+#include "prepare/process_platform.h"
 
 #include <cerrno>
 #include <csignal>
@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace vrek::prepare {
+namespace vrek::prepare::platform {
 
 namespace {
 
@@ -101,25 +101,6 @@ private:
     bool ok_ = false;
 };
 
-// Whether the child could enter the folder; the error text when it could not.
-bool canEnter(const std::string& folder, std::string& error)
-{
-    struct stat info {};
-    if (::stat(folder.c_str(), &info) != 0) {
-        error = systemErrorText(errno);
-        return false;
-    }
-    if (!S_ISDIR(info.st_mode)) {
-        error = systemErrorText(ENOTDIR);
-        return false;
-    }
-    if (::access(folder.c_str(), X_OK) != 0) {
-        error = systemErrorText(errno);
-        return false;
-    }
-    return true;
-}
-
 // A program path relative to the launcher's folder must not be re-read from the child's.
 std::string programPath(const std::string& program)
 {
@@ -128,6 +109,41 @@ std::string programPath(const std::string& program)
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(program, error);
     return error ? program : absolute.string();
+}
+
+// Null input; output to outputFd (-1: our own streams); nothing else; the folder.
+void addChildActions(SpawnActions& actions, int outputFd, const std::string& folder)
+{
+    actions.check(posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0));
+    if (outputFd >= 0) {
+        actions.check(posix_spawn_file_actions_adddup2(actions.get(), outputFd, 1));
+        actions.check(posix_spawn_file_actions_adddup2(actions.get(), outputFd, 2));
+    }
+#if defined(__APPLE__)
+    else {
+        // Apple's spawn would close our own streams too unless they are named.
+        actions.check(posix_spawn_file_actions_addinherit_np(actions.get(), 1));
+        actions.check(posix_spawn_file_actions_addinherit_np(actions.get(), 2));
+    }
+#endif
+    // Descriptors opened by other threads without close-on-exec must not leak either.
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
+    actions.check(posix_spawn_file_actions_addclosefrom_np(actions.get(), 3));
+#endif
+    if (!folder.empty())
+        actions.check(posix_spawn_file_actions_addchdir_np(actions.get(), folder.c_str()));
+}
+
+// argv as the spawn functions take it, with the program's resolved path first.
+std::vector<char*> argumentPointers(const std::string& program, const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    args.push_back(const_cast<char*>(program.c_str()));
+    for (std::size_t i = 1; i < argv.size(); ++i)
+        args.push_back(const_cast<char*>(argv[i].c_str()));
+    args.push_back(nullptr);
+    return args;
 }
 
 // Both ends close-on-exec: the child gets the write end only through dup2.
@@ -175,21 +191,27 @@ void readAll(int fd, std::string& output)
 
 } // namespace
 
-int runCommand(const std::vector<std::string>& argv, bool searchPath,
-               const std::string& workingFolder, std::string* output)
+bool canEnterFolder(const std::string& folder, std::string& error)
 {
-    if (output)
-        output->clear();
-    if (argv.empty() || argv.front().empty())
-        return -1;
-
-    std::string enterError;
-    if (!workingFolder.empty() && !canEnter(workingFolder, enterError)) {
-        if (output)
-            *output = "cannot enter " + workingFolder + ": " + enterError;
-        return -1;
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) {
+        error = systemErrorText(errno);
+        return false;
     }
+    if (!S_ISDIR(info.st_mode)) {
+        error = systemErrorText(ENOTDIR);
+        return false;
+    }
+    if (::access(folder.c_str(), X_OK) != 0) {
+        error = systemErrorText(errno);
+        return false;
+    }
+    return true;
+}
 
+int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
+                 const std::string& workingFolder, std::string* output)
+{
     int pipeFds[2] = {-1, -1};
     if (output && !openPipe(pipeFds))
         return -1;
@@ -197,36 +219,13 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
     Descriptor writeEnd(pipeFds[1]);
 
     SpawnActions actions;
-    actions.check(posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0));
-    if (output) {
-        actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 1));
-        actions.check(posix_spawn_file_actions_adddup2(actions.get(), writeEnd.get(), 2));
-    }
-#if defined(__APPLE__)
-    else {
-        // Apple's spawn would close our own streams too unless they are named.
-        actions.check(posix_spawn_file_actions_addinherit_np(actions.get(), 1));
-        actions.check(posix_spawn_file_actions_addinherit_np(actions.get(), 2));
-    }
-#endif
-    // Descriptors opened by other threads without close-on-exec must not leak either.
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 34)
-    actions.check(posix_spawn_file_actions_addclosefrom_np(actions.get(), 3));
-#endif
-    if (!workingFolder.empty())
-        actions.check(posix_spawn_file_actions_addchdir_np(actions.get(), workingFolder.c_str()));
+    addChildActions(actions, output ? writeEnd.get() : -1, workingFolder);
     SpawnAttributes attributes;
     if (!actions.ok() || !attributes.ok())
         return -1;
 
     const std::string program = programPath(argv.front());
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    args.push_back(const_cast<char*>(program.c_str()));
-    for (std::size_t i = 1; i < argv.size(); ++i)
-        args.push_back(const_cast<char*>(argv[i].c_str()));
-    args.push_back(nullptr);
-
+    std::vector<char*> args = argumentPointers(program, argv);
     pid_t pid = -1;
     const int rc = searchPath
         ? posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), args.data(), environ)
@@ -241,6 +240,6 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
     return waitFor(pid);
 }
 
-} // namespace vrek::prepare
+} // namespace vrek::prepare::platform
 
 #endif

@@ -12,13 +12,14 @@
 #include <windows.h>
 
 #include "prepare/process.h"
+#include "prepare/process_platform.h"
 #include "prepare/platform_files.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-namespace vrek::prepare {
+namespace vrek::prepare::platform {
 
 namespace {
 
@@ -104,9 +105,11 @@ private:
     bool ok_ = false;
 };
 
-bool canEnter(const std::wstring& folder, std::string& error)
+} // namespace
+
+bool canEnterFolder(const std::string& folder, std::string& error)
 {
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    const DWORD attributes = GetFileAttributesW(widenUtf8(folder).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         error = systemErrorText(GetLastError());
         return false;
@@ -118,23 +121,10 @@ bool canEnter(const std::wstring& folder, std::string& error)
     return true;
 }
 
-} // namespace
-
-int runCommand(const std::vector<std::string>& argv, bool searchPath,
-               const std::string& workingFolder, std::string* output)
+int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
+                 const std::string& workingFolder, std::string* output)
 {
-    if (output)
-        output->clear();
-    if (argv.empty() || argv.front().empty())
-        return -1;
-
     const std::wstring folder = widenUtf8(workingFolder);
-    std::string enterError;
-    if (!folder.empty() && !canEnter(folder, enterError)) {
-        if (output)
-            *output = "cannot enter " + workingFolder + ": " + enterError;
-        return -1;
-    }
 
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     Handle nullInput(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -203,6 +193,6 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
     return int(status & 0xff);
 }
 
-} // namespace vrek::prepare
+} // namespace vrek::prepare::platform
 
 #endif

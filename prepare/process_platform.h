@@ -1,0 +1,18 @@
+#pragma once
+// What each system's process layer provides to runCommand (process.cpp), which does the
+// checks common to all of them first.
+
+#include <string>
+#include <vector>
+
+namespace vrek::prepare::platform {
+
+// Whether a child could start in `folder`; the system's error text when it could not.
+bool canEnterFolder(const std::string& folder, std::string& error);
+
+// Starts argv (not empty) in workingFolder (empty = ours), reads the merged output when
+// wanted and waits; the exit code as runCommand reports it.
+int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
+                 const std::string& workingFolder, std::string* output);
+
+} // namespace vrek::prepare::platform
