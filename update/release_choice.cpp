@@ -29,6 +29,13 @@ bool takeAssets(const QJsonObject& release, const QString& wantedName, ReleaseCh
     return found;
 }
 
+// The archive is saved under this name, so a tag must not turn it into a path.
+bool isPlainFileName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
 }  // namespace
 
 ReleaseChoice chooseRelease(const QByteArray& listing, const QString& runningVersion,
@@ -48,7 +55,8 @@ ReleaseChoice chooseRelease(const QByteArray& listing, const QString& runningVer
             continue;
         ReleaseChoice choice;
         choice.tag = release.value(QLatin1String("tag_name")).toString();
-        if (!choice.tag.isEmpty() && takeAssets(release, assetNameOf(choice.tag), &choice))
+        const QString wanted = assetNameOf(choice.tag);
+        if (!choice.tag.isEmpty() && isPlainFileName(wanted) && takeAssets(release, wanted, &choice))
             return choice;
     }
     return {};

@@ -60,8 +60,11 @@ void showDownload(SelfUpdater* updater, QWidget* window, const QString& tag, std
         if (*done)
             return;
         *done = true;
-        if (dialog)
+        // Deferred deletion waits out the box's own event loop, so the dialog goes now.
+        if (dialog) {
+            dialog->hide();
             dialog->deleteLater();
+        }
         updater->deleteLater();
         QMessageBox::information(window, QStringLiteral("Update"), text, QMessageBox::Ok);
         continuation();

@@ -203,6 +203,9 @@ void UpdateTexts::releaseChoice_data()
                                           << "1.9" << "1.10";
     QTest::newRow("not an array") << QByteArray("{\"message\":\"Not Found\"}") << "1.2" << "";
     QTest::newRow("not json") << QByteArray("<html>") << "1.2" << "";
+    QTest::newRow("tag that makes a path")
+        << listing({listedRelease("../../x", true), listedRelease("1.3", true), listedRelease("1.2", true)}) << "1.2"
+        << "1.3";
     QTest::newRow("empty version") << listing({listedRelease("1.3", true), listedRelease("", true)}) << "" << "";
 }
 
