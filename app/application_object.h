@@ -13,8 +13,9 @@ extern const char* const kNoWindowSentence;
 // no QT_QPA_PLATFORM): a widget application would abort there before main could answer.
 bool windowSystemConfigured();
 
-// A widget application when windows are wanted, else a console-only one. A widget
-// application whose platform cannot start ends the process with kNoWindowSentence and
+// A widget application when windows are wanted, else a console-only one. When the widget
+// application's platform cannot start, the launcher runs again from the start without a
+// display (console-only); where that is not possible it ends with kNoWindowSentence and
 // exit code 2 instead of aborting.
 std::unique_ptr<QCoreApplication> createApplication(int& argc, char** argv, bool withWindows);
 

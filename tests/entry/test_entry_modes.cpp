@@ -136,9 +136,9 @@ void EntryModesTest::reportsMissingDescriptionWithoutWindow_data()
         << "%1/array.json is not a game description: no error occurred\n";
     QTest::newRow("identify without display") << QStringList{"--identify", "x.iso"} << QStringList{} << kNoDescription;
     QTest::newRow("window without display") << QStringList{} << QStringList{} << kNoDescription;
-    // Not the exact argument, so a widget application is attempted, and its failure is one line.
-    QTest::newRow("attached value is no early prepare")
-        << QStringList{"--prepare=x"} << QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"} << kNoWindow;
+    // A display that is named but cannot open counts as none; its platform's complaints go.
+    QTest::newRow("display that cannot open")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"} << kNoDescription;
 }
 
 void EntryModesTest::reportsMissingDescriptionWithoutWindow()
@@ -162,20 +162,25 @@ void EntryModesTest::reportsMissingDescriptionWithoutWindow()
 void EntryModesTest::identifiesWithoutDisplay_data()
 {
     QTest::addColumn<QStringList>("extra");
-    QTest::newRow("identify") << QStringList{};
-    QTest::newRow("identify wins over prepare") << QStringList{"--prepare", "--folder", "%1/game"};
+    QTest::addColumn<QStringList>("environment");
+    QTest::newRow("identify") << QStringList{} << QStringList{};
+    QTest::newRow("identify wins over prepare")
+        << QStringList{"--prepare", "--folder", "%1/game"} << QStringList{};
+    QTest::newRow("display that cannot open")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"};
 }
 
 void EntryModesTest::identifiesWithoutDisplay()
 {
     QFETCH(QStringList, extra);
+    QFETCH(QStringList, environment);
     const QString manifest = file("game.json", kDescription);
     const QString notADisc = file("notes.txt", "just some text, not a disc image\n");
     QStringList arguments{"--manifest", manifest, "--identify", notADisc};
     for (const QString& argument : extra)
         arguments << inTemp(argument);
 
-    const Run run = launch(arguments);
+    const Run run = launch(arguments, environment);
     QVERIFY(!run.crashed);
     QCOMPARE(run.exitCode, 1);
     const QStringList lines = run.out.split('\n');
@@ -188,10 +193,13 @@ void EntryModesTest::identifiesWithoutDisplay()
 
 void EntryModesTest::windowRunWithoutDisplaySaysSo()
 {
-    const Run run = launch({"--manifest", file("game.json", kDescription)});
-    QVERIFY(!run.crashed);
-    QCOMPARE(run.err, kNoWindow);
-    QCOMPARE(run.exitCode, 2);
+    for (const QStringList& environment :
+         {QStringList{}, QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"}}) {
+        const Run run = launch({"--manifest", file("game.json", kDescription)}, environment);
+        QVERIFY(!run.crashed);
+        QCOMPARE(run.err, kNoWindow);
+        QCOMPARE(run.exitCode, 2);
+    }
 }
 
 void EntryModesTest::rejectsUnknownOption()
