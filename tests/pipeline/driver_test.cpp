@@ -236,6 +236,25 @@ TEST_F(DriverTest, ALocalCompilerFolderNeedsNoCompilerAsset)
     EXPECT_EQ(run(result.binary_path), "ran 42\n");
 }
 
+// Rewrites the release's index; `edit` gets its newest release.
+void editRelease(const HandmadeRelease& release, const std::function<void(json&)>& edit)
+{
+    const std::string path = release.root + "/release/releases.json";
+    json index = json::parse(readFile(path));
+    edit(index[0]);
+    writeFile(path, index.dump());
+}
+
+const char* kUnreachable = "http://127.0.0.1:1/";
+
+// Real curl retries a refused connection for seconds; what matters here is only which
+// message its exit code leads to.
+void refuseConnections(PrepareRequest& r, const HandmadeRelease& release)
+{
+    r.curl = release.root + "/curl-refused";
+    testing::writeScript(r.curl, "echo 'curl: (7) Failed to connect' >&2; exit 7\n");
+}
+
 struct FailureCase {
     const char* name;
     std::function<void(json&)> tweak;  // of BUNDLE.json
@@ -269,6 +288,23 @@ TEST_F(DriverTest, EachFailureEndsInItsPhaseWithItsMessage)
          "disc", kUnreadableDisc, "exit 1: unreadable"},
         {"a step with a number for argv", [](json& b) { b["steps"][0]["steps"][0]["argv"] = 12; }, {},
          "disc", kSomethingWrong, "BUNDLE.json: steps[0].steps[0].argv is not an array of strings"},
+        {"index unreachable", {},
+         [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
+             r.index_url = std::string(kUnreachable) + "releases.json";
+             refuseConnections(r, rel);
+         },
+         "index", kConnection, "curl exit 7"},
+        {"archive unreachable", {},
+         [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
+             editRelease(rel, [](json& v1) { v1["assets"][0]["browser_download_url"] = std::string(kUnreachable) + "a"; });
+             refuseConnections(r, rel);
+         },
+         "download", kConnection, "curl exit 7"},
+        {"archive that does not hash as listed", {},
+         [](PrepareRequest&, const HandmadeRelease& rel, const std::string&) {
+             editRelease(rel, [](json& v1) { v1["assets"][1]["digest"] = "sha256:" + std::string(64, '0'); });
+         },
+         "download", kIncomplete, "sha256 mismatch"},
         {"no release in the index", {},
          [](PrepareRequest& r, const HandmadeRelease&, const std::string&) { r.release_tag = "v9"; },
          "index", kUnavailable, "release v9 not in the index"},
