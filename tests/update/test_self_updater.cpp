@@ -37,6 +37,7 @@ enum class Fault {
     OtherBundleFolder,
     NoUnpacker,
     ScriptNotWritable,
+    LauncherOneFolderDown,
 };
 
 // The release the world serves: v2.0 with its zip and digest, listed before the running v1.0.
@@ -112,6 +113,8 @@ void SelfUpdaterTest::failures_data()
     QTest::newRow("other bundle folder") << int(Fault::OtherBundleFolder) << kNotUnpacked
                                          << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
     QTest::newRow("no unpacker") << int(Fault::NoUnpacker) << kNotUnpacked << "no launcher under";
+    QTest::newRow("launcher one folder down") << int(Fault::LauncherOneFolderDown) << kNotUnpacked
+                                              << "no bin/launcher under {update}/unpacked/Korvane-linux-x86_64";
     QTest::newRow("script not writable") << int(Fault::ScriptNotWritable) << kNotInstalled
                                          << "cannot write {update}.sh";
 }
@@ -154,6 +157,11 @@ void SelfUpdaterTest::failures()
         qputenv("PATH", emptyBin.path().toUtf8());
 
     auto updater = world.makeUpdater();
+    if (kind == Fault::LauncherOneFolderDown) {
+        // Found through "../game", so the new release must hold bin/launcher too.
+        QVERIFY(writeFile(world.releaseFolder + "/bin/launcher", standInLauncher("old"), true));
+        updater->setLauncher(world.releaseFolder + "/bin/launcher", 0);
+    }
     QSignalSpy failed(updater.get(), &SelfUpdater::failed);
     QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
     if (kind == Fault::NothingChosen) {
@@ -178,7 +186,8 @@ void SelfUpdaterTest::failures()
 
     // tar gets one try and the last-resort unpacker the last; without tar only the last.
     const int unpackTries = log.count("unpacking with");
-    if (kind == Fault::NoGameFolder || kind == Fault::NotAnArchive || kind == Fault::OtherBundleFolder)
+    if (kind == Fault::NoGameFolder || kind == Fault::NotAnArchive || kind == Fault::OtherBundleFolder
+        || kind == Fault::LauncherOneFolderDown)
         QCOMPARE(unpackTries, 2);
     if (kind == Fault::NotAnArchive)
         QVERIFY(log.contains("unpacking failed (exit "));

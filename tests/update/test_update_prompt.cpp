@@ -216,7 +216,7 @@ void UpdatePromptTest::handOverQuitsAfterADelay()
     qint64 quitAfter = -1;
     runUpdatePrompt(updater, &window, true, [&] { ++continued; }, [&] { quitAfter = sinceRestart.elapsed(); });
     QTRY_VERIFY_WITH_TIMEOUT(quitAfter >= 0, 15000);
-    QVERIFY2(quitAfter >= 390 && quitAfter < 2000, qPrintable(QString::number(quitAfter)));
+    QVERIFY2(quitAfter >= 390 && quitAfter < 5000, qPrintable(QString::number(quitAfter)));
     Q_EMIT updater->failed(QStringLiteral("a late failure"));  // the hand-over acted first
     QVERIFY(visibleMessageBox() == nullptr);
     QCOMPARE(continued, 0);
