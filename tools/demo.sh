@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# The main job on the sample title: set up and build, make the sample discs, and let the
-# launcher say what each disc image is. Each step is one function; later steps go after
-# identify_discs in main.
+# The main job on the sample title, from the disc to Play: set up and build, make the
+# sample release (discs, engine bundle, compiler, release index), let the launcher say what
+# each disc image is, build the game from the disc without a window, build it again (a
+# cache hit), then play it and resume from the save state it wrote. Each step is one
+# function, called in order by main.
 # Usage: tools/demo.sh [build-dir]   (work files go to <build-dir>/demo)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build}
 demo=$build/demo
 launcher=$build/bin/launcher
+game_binary=
+
+# The launcher's own data (library, logs) stays in the demo folder, never the user's.
+launcher_env=(env -u LOCALAPPDATA "XDG_DATA_HOME=$demo/data" VREK_LAUNCHER_NO_UPDATE=1)
 
 # Disc image and the verdict the launcher must give it.
 sample_discs=(
@@ -27,11 +33,14 @@ set_up() {
   "$top/tools/setup.sh" "$build"
 }
 
-make_discs() {
-  step "Making the sample discs in $demo/discs"
-  rm -rf "$demo/discs"
-  "$top/sample/discs/make-discs" "$demo/discs"
-  ls -l "$demo/discs" | sed 1d | awk '{ printf "  %10s  %s\n", $5, $9 }'
+make_release() {
+  step "Making the sample release in $demo"
+  "$top/sample/make-release" "$demo" --build "$build"
+  local folder
+  for folder in discs release; do
+    echo "  $folder/"
+    ls -l "$demo/$folder" | sed 1d | awk '{ printf "    %10s  %s\n", $5, $9 }'
+  done
 }
 
 # Prints "name verdict detail" for one image, from the launcher's seven identify lines.
@@ -72,10 +81,64 @@ identify_discs() {
   echo "Every sample disc was judged as expected."
 }
 
+# One line about a preparation from its JSON report.
+summarise_report() {
+  python3 - "$1" <<'EOF_PY'
+import json, sys
+report = json.load(open(sys.argv[1]))
+phases = report.get("phase_seconds") if isinstance(report, dict) else None
+phases = phases if isinstance(phases, dict) else {}
+print("  ok=%s cache_hit=%s release=%s platform=%s" % (
+    report.get("ok"), report.get("cache_hit"), report.get("release_tag"), report.get("platform")))
+print("  phases: " + ", ".join("%s %.2f s" % (k, v) for k, v in phases.items()
+                               if isinstance(v, (int, float))))
+EOF_PY
+}
+
+# Runs the headless prepare into $demo/game; the last progress lines and the report follow.
+prepare_once() {
+  local name=$1 started=$SECONDS
+  if ! game_binary=$("${launcher_env[@]}" "$launcher" --prepare \
+      --iso "$demo/discs/korvane-sample.iso" --folder "$demo/game" \
+      --index "file://$demo/release/releases.json" --json "$demo/$name.json" \
+      2>"$demo/$name.progress"); then
+    sed 's/^/  /' "$demo/$name.progress" >&2
+    echo "The game could not be prepared (report: $demo/$name.json)." >&2
+    return 1
+  fi
+  tail -n 3 "$demo/$name.progress" | sed 's/^/  /'
+  echo "  $game_binary  ($((SECONDS - started)) s)"
+  summarise_report "$demo/$name.json"
+}
+
+prepare_game() {
+  step "Building the game from the disc without a window (launcher --prepare)"
+  rm -rf "$demo/game" "$demo/data"
+  prepare_once prepare
+  step "Building it again: everything is in the game folder's cache"
+  prepare_once prepare-again
+}
+
+# The game program started as Play starts it: --iso, --config and --saves from the
+# description's run.args, then --state from its resume_args.
+play_game() {
+  local config=$demo/game/korvane.ini saves state
+  saves=$(sed -n 's/^paths\.savestate_dir = //p' "$config")
+  step "Playing the game (as Play starts it)"
+  "$game_binary" --iso "$demo/discs/korvane-sample.iso" --config "$config" --saves "$saves" \
+    | sed 's/^/  /'
+  state=$(ls -t "$saves"/*.ps2st | head -n 1)
+  step "Resuming from the save state $(basename "$state")"
+  "$game_binary" --iso "$demo/discs/korvane-sample.iso" --config "$config" --saves "$saves" \
+    --state "$state" | sed 's/^/  /'
+}
+
 main() {
   set_up
-  make_discs
+  make_release
   identify_discs
+  prepare_game
+  play_game
 }
 
 main "$@"
