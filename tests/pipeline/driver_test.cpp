@@ -312,6 +312,18 @@ TEST_F(DriverTest, EachFailureEndsInItsPhaseWithItsMessage)
          "unpack", kIncomplete, "cannot read BUNDLE.json"},
         {"bundle for another platform", [](json& b) { b["platform"] = "plan9-mips"; }, {},
          "unpack", kUnavailable, "bundle platform plan9-mips != "},
+        {"a compiler folder without a compiler",  {},
+         [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
+             r.compiler_dir = rel.root + "/empty-compiler";
+             fs::create_directories(r.compiler_dir);
+         },
+         "unpack", kSomethingWrong, "no bin/clang++ under "},
+        {"a compiler that finds no SDK", {},
+         [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
+             r.compiler_dir = rel.root + "/sdk-less";
+             testing::writeScript(r.compiler_dir + "/bin/clang++", "echo 'error: no SDK found'; exit 1\n");
+         },
+         "unpack", kMissingSdk, "does not run: error: no SDK found"},
         {"binary name leaving the game folder", [](json& b) { b["title"]["binary_name"] = "../korvane"; }, {},
          "unpack", kIncomplete, "BUNDLE.json: title.binary_name leaves the game folder: ../korvane"},
         {"generated file differs from its manifest",
@@ -320,6 +332,12 @@ TEST_F(DriverTest, EachFailureEndsInItsPhaseWithItsMessage)
         {"a unit that does not compile",
          [](json& b) { b["compile"]["iop"][0]["command"] = {"${cxx}", "-c", "/no/such.cpp", "-o", "${obj}/iop/mod.o"}; },
          {}, "compile", kSomethingWrong, "mod.cpp: exit 1\n"},
+        {"precompiled header sources that cannot be written",
+         [](json& b) { b["pch"]["header"] = "${bundle}/BUNDLE.json/korv.h"; }, {},
+         "compile", kNoSpace, "cannot write the precompiled header sources"},
+        {"a linked binary that cannot be put in place", {},
+         [](PrepareRequest&, const HandmadeRelease&, const std::string& game) { writeFile(game + "/korvane/occupied", ""); },
+         "link", kNoSpace, "cannot place "},
         {"a link that fails", [](json& b) { b["link"]["command"].erase(3); },
          [](PrepareRequest&, const HandmadeRelease&, const std::string& game) { writeFile(game + "/korvane", "old"); },
          "link", kSomethingWrong, "link: exit 1 "},
@@ -346,7 +364,8 @@ TEST_F(DriverTest, EachFailureEndsInItsPhaseWithItsMessage)
                   std::string::npos);
         if (std::string(c.phase) == "link") {
             EXPECT_FALSE(fs::exists(F + "/korvane.part"));
-            EXPECT_EQ(readFile(F + "/korvane"), "old");
+            if (fs::is_regular_file(F + "/korvane"))
+                EXPECT_EQ(readFile(F + "/korvane"), "old");
         }
     }
 }
