@@ -2,7 +2,7 @@
 """Start-to-first-paint of the launcher against a bare QMainWindow, both under one Xvfb
 server, runs interleaved. Prints the medians and their ratio (goal: at most 1.5).
 
-run-first-paint BUILD_DIR [RUNS]"""
+first_paint.py BUILD_DIR [RUNS] (bench/first_paint/run.sh finds the build folder)"""
 
 import json
 import os
