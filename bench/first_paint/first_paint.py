@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Start-to-first-paint of the launcher against a bare QMainWindow, both under one Xvfb
-server, runs interleaved. Prints the medians and their ratio (goal: at most 1.5).
+server, runs interleaved. Prints the fastest and the median runs and their ratios (goal: at most 1.5).
 
 first_paint.py BUILD_DIR [RUNS] (bench/first_paint/run.sh finds the build folder)"""
 
