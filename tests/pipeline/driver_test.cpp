@@ -159,6 +159,19 @@ TEST_F(DriverTest, PreparesAPlayableGameThenSkipsTheUnchangedRerun)
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Preparing your game (5 of 5)"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Almost done"), texts.end());
     EXPECT_GE(calls[calls.size() - 2].fraction, 0.9);  // just before the end, the units are all done
+    // Each phase starts at 0.35 d + 0.65 w: d counts the index too, w the units done so far
+    // out of the compile weights (40 + 2 x 5.5 + 1 + 1) plus 15.
+    const double d = double(result.bytes_downloaded) / double(result.bytes_total);
+    const std::pair<const char*, double> starts[] = {
+        {"Checking your disc", 8}, {"Preparing your game", 9}, {"Almost done", 8 + 1 + 4 + 53}};
+    for (const auto& start : starts) {
+        const std::string text = start.first;
+        const double units = start.second;
+        const auto call = std::find_if(calls.begin(), calls.end(), [&](const auto& c) { return c.text == text; });
+        ASSERT_NE(call, calls.end()) << text;
+        EXPECT_NEAR(call->fraction, std::min(0.97, 0.35 * d + 0.65 * units / 68), 1e-9) << text;
+        EXPECT_EQ(call->eta, text == "Almost done" ? 2 : -1) << text;
+    }
     // From "Unpacking" on, the bar only moves forward.
     std::size_t unpacking = 0;
     while (unpacking < calls.size() && calls[unpacking].text != "Unpacking")
