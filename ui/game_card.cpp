@@ -298,8 +298,9 @@ void GameCard::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     QAction* remove = menu.addAction(QStringLiteral("Remove from the list"));
-    if (menu.exec(event->globalPos()) == remove)
-        Q_EMIT removeRequested();
+    // Queued, so that the list is rebuilt (and this card let go) once the menu has closed.
+    connect(remove, &QAction::triggered, this, &GameCard::removeRequested, Qt::QueuedConnection);
+    menu.exec(event->globalPos());
 }
 
 }  // namespace vrek::launcher

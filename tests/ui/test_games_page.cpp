@@ -16,9 +16,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 using namespace vrek::launcher;
@@ -223,6 +226,34 @@ private Q_SLOTS:
         QVERIFY(list.cardsContainer()->isHidden());
     }
 
+    void contextMenuRemovesTheDisc()
+    {
+        UiFixture fx;
+        const QString first = fx.makeFile(QStringLiteral("first.iso"));
+        const QString second = fx.makeFile(QStringLiteral("second.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(first), UiFixture::disc(second)}));
+        LauncherApp& app = fx.load();
+        DiscList list(app);
+        list.resize(900, 800);
+        list.show();
+        GameCard* card = list.cardList().at(1);
+        QString offered;
+        QTimer::singleShot(0, [&offered] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || menu->actions().isEmpty())
+                return;
+            offered = menu->actions().first()->text();
+            menu->actions().first()->trigger();
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), card->mapToGlobal(QPoint(20, 20)));
+        QCoreApplication::sendEvent(card, &event);
+        QCOMPARE(offered, QStringLiteral("Remove from the list"));
+        QTRY_COMPARE(app.library().entries().size(), 1);
+        QCOMPARE(app.library().entries().first().path, first);
+        QCOMPARE(list.cardList().size(), 1);
+    }
+
     void errorMessageSplit_data()
     {
         QTest::addColumn<QString>("message");
@@ -309,7 +340,9 @@ private Q_SLOTS:
         Q_EMIT list->actionRequested(ready);
         QVERIFY(app.process().isRunning());
         QVERIFY(page.isTicking());
-        QCOMPARE(list->cardList().at(0)->action()->text(), QStringLiteral("Playing\u2026"));
+        GameCard* playing = list->cardList().at(0);
+        QCOMPARE(playing->action()->text(), QStringLiteral("Playing\u2026"));
+        QTRY_COMPARE_WITH_TIMEOUT(playing->status()->text(), QStringLiteral("Playing\u2026 1 s"), 3000);
 
         // The twin disc is Ready too, but only one game runs at a time.
         Q_EMIT list->actionRequested(twin);
