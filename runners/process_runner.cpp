@@ -45,20 +45,21 @@ void ProcessRunner::discardProcess() {
     process_ = nullptr;
 }
 
-bool ProcessRunner::start(const QString& program, const QStringList& arguments, QString* error) {
-    discardProcess();
-    process_ = new QProcess(this);
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->setProcessEnvironment(environment_);
+QProcess* ProcessRunner::createProcess() {
+    auto* const child = new QProcess(this);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->setProcessEnvironment(environment_);
     if (!workingDirectory_.isEmpty())
-        process_->setWorkingDirectory(workingDirectory_);
-    connect(process_, &QProcess::readyReadStandardOutput, this, &ProcessRunner::readOutput);
-    connect(process_, &QProcess::finished, this,
+        child->setWorkingDirectory(workingDirectory_);
+    connect(child, &QProcess::readyReadStandardOutput, this, &ProcessRunner::readOutput);
+    connect(child, &QProcess::finished, this,
             [this](int code, QProcess::ExitStatus status) { onFinished(code, status); });
-    connect(process_, &QProcess::errorOccurred, this,
+    connect(child, &QProcess::errorOccurred, this,
             [this](QProcess::ProcessError processError) { onError(processError); });
+    return child;
+}
 
-    openLog();
+void ProcessRunner::beginRun(const QString& program, const QStringList& arguments) {
     commandLine_ = (QStringList{program} + arguments).join(QLatin1Char(' '));
     pending_.clear();
     decoder_.resetState();
@@ -66,10 +67,16 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
     cancelled_ = false;
     finishedEmitted_ = false;
     exitCode_ = -1;
-
     runLine(QStringLiteral("$ %1").arg(commandLine_));
     if (!workingDirectory_.isEmpty())
         runLine(QStringLiteral("  in %1").arg(workingDirectory_));
+}
+
+bool ProcessRunner::start(const QString& program, const QStringList& arguments, QString* error) {
+    discardProcess();
+    process_ = createProcess();
+    openLog();
+    beginRun(program, arguments);
 
     clock_.start();
     QProcess* const child = process_;
@@ -78,6 +85,11 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
         return true;
     if (error)
         *error = child->errorString();
+    abandonStart(child);
+    return false;
+}
+
+void ProcessRunner::abandonStart(QProcess* child) {
     // A start that timed out has reported no error yet: end the run the same way, and make
     // sure a late child cannot report a second end.
     if (!finishedEmitted_)
@@ -87,7 +99,6 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
         child->kill();
         child->waitForFinished(1000);
     }
-    return false;
 }
 
 void ProcessRunner::openLog() {

@@ -46,7 +46,10 @@ Q_SIGNALS:
     void finished(bool ok, int exitCode);
 
 private:
+    QProcess* createProcess();
     void openLog();
+    void beginRun(const QString& program, const QStringList& arguments);
+    void abandonStart(QProcess* child);
     void runLine(const QString& text);
     void readOutput();
     void emitLines(qsizetype from);
