@@ -31,7 +31,6 @@ bool GameProcess::start(const QString& executable, const QString& isoPath, const
     if (!QFileInfo::exists(isoPath))
         return refuse(QStringLiteral("The disc image %1 is gone.").arg(QFileInfo(isoPath).fileName()));
 
-    isoPath_ = isoPath;
     runner_->setLogPath(logPath);
     runner_->setWorkingDirectory(program.absolutePath());
     clock_.start();
@@ -42,6 +41,7 @@ bool GameProcess::start(const QString& executable, const QString& isoPath, const
         clock_.invalidate();
         return refuse(error);
     }
+    isoPath_ = isoPath;
     Q_EMIT started();
     return true;
 }

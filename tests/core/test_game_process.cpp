@@ -141,6 +141,7 @@ void GameProcessTest::startFailurePassesTheRunnerMessage() {
     QVERIFY(!message.isEmpty());
     QCOMPARE(started.count(), 0);
     QVERIFY(!game.isRunning());
+    QVERIFY(game.isoPath().isEmpty());  // only a game that started names its image
 }
 
 void GameProcessTest::relativeProgramPathStartsThatProgram_data() {
