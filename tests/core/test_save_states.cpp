@@ -19,6 +19,15 @@ void touch(const QString& path, const QByteArray& content, const QDateTime& time
     QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
 }
 
+// A data folder and a game folder model over the sample description, no folder chosen.
+struct Fixture {
+    QTemporaryDir temp;
+    EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
+    GameDescription description = core_test::sampleDescription();
+    LauncherData data{QStringLiteral("Korvane")};
+    GameFolder folder{data, description};
+};
+
 }  // namespace
 
 class SaveStatesTest : public QObject {
@@ -65,28 +74,20 @@ void SaveStatesTest::metadata() {
 }
 
 void SaveStatesTest::noFolderNoList() {
-    QTemporaryDir temp;
-    EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
-    const GameDescription description = core_test::sampleDescription();
-    LauncherData data("Korvane");
-    GameFolder folder(data, description);
-    SaveStateList list(description, folder);
+    Fixture f;
+    SaveStateList list(f.description, f.folder);
     QVERIFY(list.folder().isEmpty());
     QVERIFY(!list.refresh());
-    data.insert("game_folder", temp.path() + "/G");
-    QCOMPARE(list.folder(), temp.path() + "/G/saves");
+    f.data.insert("game_folder", f.temp.path() + "/G");
+    QCOMPARE(list.folder(), f.temp.path() + "/G/saves");
     QVERIFY(!list.refresh());  // not made yet
     QVERIFY(list.states().isEmpty());
 }
 
 void SaveStatesTest::listsNewestFirst() {
-    QTemporaryDir temp;
-    EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
-    const GameDescription description = core_test::sampleDescription();
-    LauncherData data("Korvane");
-    GameFolder folder(data, description);
-    data.insert("game_folder", temp.path() + "/G");
-    const QString saves = temp.path() + "/G/saves";
+    Fixture f;
+    f.data.insert("game_folder", f.temp.path() + "/G");
+    const QString saves = f.temp.path() + "/G/saves";
     const QDateTime base(QDate(2026, 5, 1), QTime(12, 0));
 
     touch(saves + "/old.ps2st", "12345", base);
@@ -104,7 +105,7 @@ void SaveStatesTest::listsNewestFirst() {
     QVERIFY(core_test::writeFile(saves + "/notes.txt", "x"));
     QVERIFY(QDir().mkpath(saves + "/folder.ps2st"));
 
-    SaveStateList list(description, folder);
+    SaveStateList list(f.description, f.folder);
     QVERIFY(list.refresh());
     QStringList names;
     for (const SaveState& state : list.states())
