@@ -292,17 +292,33 @@ TEST_F(DownloadTest, CutTransferAndServerErrorAreRetriedByCurl)
     EXPECT_GE(server.requests().size(), 3u);
 }
 
-TEST_F(DownloadTest, WrongCachedArchiveIsReplacedFromScratch)
+TEST_F(DownloadTest, WrongCachedArchiveIsResumedThenReplacedFromScratch)
 {
-    HttpServerProcess server(served, scratch.path().string());
-    ASSERT_TRUE(server.running());
-    // Same size, other bytes: resuming it cannot help, the second attempt starts over.
-    testing::writeFile(cached(), randomBytes(content.size(), 3));
-    useCurlWithoutRetries();
-    asset.url = server.url("engine.tar.xz");
-    std::string detail;
-    ASSERT_TRUE(fetchAsset(ctx, asset, detail)) << detail;
-    EXPECT_EQ(testing::readFile(cached()), content);
+    // A wrong prefix is resumed into a whole file that mismatches; a wrong whole file makes
+    // the resume itself fail (416). Either way the second attempt starts over, unranged.
+    struct Case {
+        std::size_t wrongBytes;
+        std::size_t attemptOneMismatches;
+    };
+    for (const Case c : {Case{100000, 1}, Case{content.size(), 0}}) {
+        ScratchFolder stateFolder;
+        HttpServerProcess server(served, stateFolder.path().string());
+        ASSERT_TRUE(server.running());
+        testing::writeFile(cached(), randomBytes(c.wrongBytes, 3));
+        useCurlWithoutRetries();
+        asset.url = server.url("engine.tar.xz");
+        listener.lines.clear();
+        std::string detail;
+        ASSERT_TRUE(fetchAsset(ctx, asset, detail)) << c.wrongBytes << ": " << detail;
+        EXPECT_EQ(testing::readFile(cached()), content) << c.wrongBytes;
+        EXPECT_EQ(countContaining(listener.lines, "(attempt 1)"), c.attemptOneMismatches);
+        EXPECT_EQ(countContaining(listener.lines, "(attempt 2)"), 0u);
+        const std::vector<std::string> requests = server.requests();
+        ASSERT_EQ(requests.size(), 2u) << c.wrongBytes;
+        EXPECT_NE(requests[0].find("bytes=" + std::to_string(c.wrongBytes) + "-"), std::string::npos)
+            << requests[0];
+        EXPECT_NE(requests[1].find("\"range\": null"), std::string::npos) << requests[1];
+    }
 }
 
 TEST_F(DownloadTest, ChecksumsAreComparedAsTextSoBothAttemptsMismatch)
