@@ -142,6 +142,18 @@ TEST_F(InstallTest, ASettingsFileThatCannotBeWrittenFailsThePhase)
     EXPECT_FALSE(fs::exists(F + "/korvane.ini.tmp"));
 }
 
+// A folder name need not be UTF-8 here; the record must still be JSON that reads back.
+TEST_F(InstallTest, ARecordForAFolderNameThatIsNotUtf8StaysValidJson)
+{
+    ctx->result.binary_path = F + "/k\xff\xfe";
+    writeFile(ctx->result.binary_path, "binary");
+    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
+    const auto record = nlohmann::json::parse(readFile(F + "/cache/prepared.json"), nullptr, false);
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record["binary_sha256"], sha256Hex("binary"));
+    EXPECT_EQ(record["release_tag"], "v1.2");
+}
+
 TEST_F(InstallTest, CacheRecordMatchesOnlyTheSameDiscReleaseAndBinary)
 {
     ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
