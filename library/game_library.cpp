@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QSet>
 
 namespace vrek::launcher {
 
@@ -78,10 +79,13 @@ GameLibrary::GameLibrary(LauncherData& data, QObject* parent) : QObject(parent),
 
 void GameLibrary::load() {
     const QJsonArray games = data_.value(kGamesKey).toArray();
+    QSet<QString> paths;
     for (const QJsonValue& element : games) {
         std::optional<GameEntry> entry = gameEntryFromJson(element);
-        if (!entry)
+        // Entries are keyed by path: a later copy of a key could never be told apart.
+        if (!entry || paths.contains(entry->path))
             continue;
+        paths.insert(entry->path);
         entry->missing = !QFileInfo::exists(entry->path);
         entries_.append(*entry);
     }

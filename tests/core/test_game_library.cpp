@@ -142,6 +142,7 @@ void GameLibraryTest::loadsDamagedAndForeignContent() {
         QJsonObject{{"path", present}, {"size", 3.0}, {"playtime_seconds", 60}},
         QJsonObject{{"path", "/gone/capital.iso"}, {"status", "Supported"}, {"last_played", "last week"}},
         QJsonObject{{"path", "/gone/typed.iso"}, {"status", 5}, {"size", "big"}, {"playtime_seconds", 1e300}},
+        QJsonObject{{"path", present}, {"playtime_seconds", 999}},  // a second copy of a key: dropped
     };
     LauncherData data("Korvane");
     data.insert("games", games);
@@ -162,6 +163,8 @@ void GameLibraryTest::loadsDamagedAndForeignContent() {
     QCOMPARE(entries[2].playtimeSeconds, 0);
     QCOMPARE(library.indexOf("/gone/typed.iso"), 2);
     QCOMPARE(library.indexOf("/GONE/typed.iso"), -1);
+    library.remove(present);
+    QVERIFY(!library.find(present));
 
     // Re-identifying a missing image clears the flag.
     library.add(identity("/gone/capital.iso", DiscVerdict::Supported));
