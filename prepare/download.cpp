@@ -114,11 +114,8 @@ public:
     void poll()
     {
         const std::uint64_t now = sizeOrZero(path_);
-        if (now > last_) {
-            ctx_.bytes_done += now - last_;
-            ctx_.result.bytes_downloaded += now - last_;
-            ctx_.reportDownloadProgress();
-        }
+        if (now > last_)
+            ctx_.addDownloaded(now - last_);
         last_ = now;
     }
 
@@ -160,32 +157,20 @@ bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string
     return true;
 }
 
-bool copyLocal(RunContext& ctx, const std::string& source, const std::string& destination,
-               std::string& detail)
+// The source must exist; an error other than absence is a detail of its own.
+bool checkLocalSource(const std::string& source, std::string& detail)
 {
     std::error_code error;
     const bool exists = fs::exists(source, error);
-    if (error) {
+    if (error)
         detail = "cannot copy " + source + ": " + error.message();
-        return false;
-    }
-    if (!exists) {
+    else if (!exists)
         detail = "no such file: " + source;
-        return false;
-    }
-    // Opening the destination truncates it: a copy onto itself would destroy the source.
-    if (fs::equivalent(source, destination, error)) {
-        const std::uint64_t size = sizeOrZero(source);
-        ctx.bytes_done += size;
-        ctx.result.bytes_downloaded += size;
-        ctx.reportDownloadProgress();
-        return true;
-    }
-    LocalCopy copy;
-    if (!copy.open(source, destination)) {
-        detail = "cannot copy " + source;
-        return false;
-    }
+    return exists && !error;
+}
+
+bool copyBlocks(RunContext& ctx, LocalCopy& copy, const std::string& source, std::string& detail)
+{
     for (;;) {
         const long long n = copy.copyBlock();
         if (n < 0) {
@@ -193,15 +178,33 @@ bool copyLocal(RunContext& ctx, const std::string& source, const std::string& de
             return false;
         }
         if (n == 0)
-            break;
-        ctx.bytes_done += static_cast<std::uint64_t>(n);
-        ctx.result.bytes_downloaded += static_cast<std::uint64_t>(n);
-        ctx.reportDownloadProgress();
+            return true;
+        ctx.addDownloaded(static_cast<std::uint64_t>(n));
         if (ctx.isCancelled()) {
             detail = "cancelled";
             return false;
         }
     }
+}
+
+bool copyLocal(RunContext& ctx, const std::string& source, const std::string& destination,
+               std::string& detail)
+{
+    if (!checkLocalSource(source, detail))
+        return false;
+    // Opening the destination truncates it: a copy onto itself would destroy the source.
+    std::error_code error;
+    if (fs::equivalent(source, destination, error)) {
+        ctx.addDownloaded(sizeOrZero(source));
+        return true;
+    }
+    LocalCopy copy;
+    if (!copy.open(source, destination)) {
+        detail = "cannot copy " + source;
+        return false;
+    }
+    if (!copyBlocks(ctx, copy, source, detail))
+        return false;
     if (!copy.finish()) {
         detail = "cannot copy " + source + ": " + copy.errorText();
         return false;

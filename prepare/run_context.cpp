@@ -78,4 +78,11 @@ void RunContext::reportProgress(double fraction, double etaSeconds)
 
 void RunContext::reportDownloadProgress() { reportProgress(workFraction(), downloadEta()); }
 
+void RunContext::addDownloaded(std::uint64_t bytes)
+{
+    bytes_done += bytes;
+    result.bytes_downloaded += bytes;
+    reportDownloadProgress();
+}
+
 } // namespace vrek::prepare

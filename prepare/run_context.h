@@ -65,6 +65,8 @@ public:
     void reportProgress(double fraction, double etaSeconds);
     // Work fraction and download eta, phase text unchanged.
     void reportDownloadProgress();
+    // Bytes received or copied: into bytes_done and result.bytes_downloaded, then progress.
+    void addDownloaded(std::uint64_t bytes);
 };
 
 } // namespace vrek::prepare
