@@ -54,6 +54,28 @@ bool readExistingSettingsText(const QString& path, QString& text)
     return true;
 }
 
+// Rewrites the first line of the key, or appends the key at the top level; true when the
+// lines changed.
+bool setSettingInLines(QStringList& lines, const QString& key, const QString& value)
+{
+    QString section;
+    for (QString& line : lines) {
+        if (settingKeyOf(line, section) != key)
+            continue;
+        // The name keeps its spelling; indentation and a trailing comment go.
+        const QString rewritten =
+            line.left(line.indexOf(QLatin1Char('='))).trimmed() + QStringLiteral(" = ") + value;
+        const bool differs = rewritten != line;
+        line = rewritten;
+        return differs;
+    }
+    // New keys are full keys, so they must land outside any section.
+    if (!lines.isEmpty() && !section.isEmpty())
+        lines.append(QStringLiteral("[]"));
+    lines.append(key + QStringLiteral(" = ") + value);
+    return true;
+}
+
 bool fail(QString* error, const QString& text)
 {
     if (error)
@@ -131,30 +153,7 @@ QString setSettingInTextWithLineEnd(const QString& text, const QString& key, con
     QStringList lines = splitLines(text);
     if (lines.last().isEmpty())
         lines.removeLast();
-
-    bool differs = false;
-    if (!key.isEmpty()) {
-        bool found = false;
-        QString section;
-        for (QString& line : lines) {
-            if (settingKeyOf(line, section) != key)
-                continue;
-            // The name keeps its spelling; indentation and a trailing comment go.
-            const QString rewritten =
-                line.left(line.indexOf(QLatin1Char('='))).trimmed() + QStringLiteral(" = ") + value;
-            differs = rewritten != line;
-            line = rewritten;
-            found = true;
-            break;
-        }
-        if (!found) {
-            // New keys are full keys, so they must land outside any section.
-            if (!lines.isEmpty() && !section.isEmpty())
-                lines.append(QStringLiteral("[]"));
-            lines.append(key + QStringLiteral(" = ") + value);
-            differs = true;
-        }
-    }
+    const bool differs = !key.isEmpty() && setSettingInLines(lines, key, value);
     if (changed)
         *changed = differs;
 
