@@ -4,10 +4,10 @@
 #include "prepare/download.h"
 #include "runners/prepare_runner.h"
 #include "runners/shipped_game_runner.h"
+#include "update/file_digest.h"
 #include "update/platform_update.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -70,18 +70,6 @@ bool canWriteProbe(const QString& folder)
     probe.close();
     probe.remove();
     return true;
-}
-
-// SHA-256 of a file as lower-case hex; empty when it cannot be read.
-QString sha256OfFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
-    return QString::fromLatin1(hash.result().toHex());
 }
 
 }  // namespace
@@ -316,7 +304,7 @@ void SelfUpdater::onChecksumFinished()
 void SelfUpdater::verify(const QString& expectedDigest)
 {
     Q_EMIT progress(-1, -1, QStringLiteral("Checking the download"));
-    const QString actual = sha256OfFile(archivePath());
+    const QString actual = fileSha256Hex(archivePath());
     if (actual.isEmpty()) {
         fail(notUnpackedText(), QStringLiteral("cannot read ") + archivePath());
         return;

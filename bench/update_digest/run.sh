@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The update archive's digest check (the updater's fileSha256Hex) and QCryptographicHash against
+# `openssl dgst -sha256` on the same file (page cache warm, best of 3 each).
+# The check runs on the GUI thread, so its speed is how long the window stalls.
+# Usage: bench/update_digest/run.sh [BUILD_DIR] [SIZE_MIB]
+set -euo pipefail
+build=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
+size_mib=${2:-512}
+program="$build/bench/update_digest/bench_update_digest"
+[ -x "$program" ] || cmake --build "$build" --target bench_update_digest
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+file="$work/update.zip"
+head -c "$((size_mib * 1048576))" /dev/urandom > "$file"
+cat "$file" > /dev/null
+
+best_openssl=1e30
+for _ in 1 2 3; do
+  start=$(date +%s.%N)
+  expected=$(openssl dgst -sha256 -r "$file" | cut -d' ' -f1)
+  end=$(date +%s.%N)
+  best_openssl=$(python3 -c "print(min($best_openssl, $end - $start))")
+done
+"$program" "$file" 3 | python3 -c '
+import sys
+mib, openssl, expected = int(sys.argv[1]), float(sys.argv[2]), sys.argv[3]
+gb = mib * 1048576 / 1e9
+print(f"file: {mib} MiB; openssl dgst -sha256: {openssl:.3f} s ({gb / openssl:.2f} GB/s)")
+for line in sys.stdin:
+    name, digest, seconds = line.split()
+    seconds = float(seconds)
+    assert digest == expected, name + " digest mismatch"
+    print(f"{name:11s} {seconds:.3f} s ({gb / seconds:.2f} GB/s), ratio against openssl {openssl / seconds:.2f}")
+' "$size_mib" "$best_openssl" "$expected"
