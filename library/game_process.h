@@ -27,8 +27,6 @@ public:
     qint64 elapsedSeconds() const;
     void stop();
 
-    ProcessRunner& runner() { return *runner_; }
-
 Q_SIGNALS:
     void started();
     void logLine(const QString& text);
