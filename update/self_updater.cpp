@@ -114,9 +114,14 @@ SelfUpdater::SelfUpdater(const GameDescription& description, const QString& vers
 {
 }
 
+// A download or unpack cut short by the launcher closing would otherwise stay in the
+// data folder until some later update; after a hand-over the script still needs it.
 SelfUpdater::~SelfUpdater()
 {
+    const bool working = m_reply || m_unpacker;
     stopWork();
+    if (working && !m_handedOver)
+        removeUpdateFolder();
 }
 
 void SelfUpdater::setLauncher(const QString& launcherPath, qint64 pid)
@@ -415,6 +420,7 @@ void SelfUpdater::startCopy()
         fail(notInstalledText(), QStringLiteral("cannot start ") + handOverProgramName());
         return;
     }
+    m_handedOver = true;
     Q_EMIT progress(-1, -1, QStringLiteral("Restarting"));
     Q_EMIT restartRequired();
 }

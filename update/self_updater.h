@@ -96,6 +96,7 @@ private:
     bool m_writeFailed = false;
     ReleaseChoice m_choice;
     bool m_cancelled = false;
+    bool m_handedOver = false;
     int m_windowSystemOverride = -1;  // -1: ask the application
     bool m_usePowerShell = false;  // the last-resort unpacker: PowerShell, or unzip
 };

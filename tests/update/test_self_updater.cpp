@@ -277,16 +277,18 @@ void SelfUpdaterTest::cancelDuringDownload()
     QVERIFY(!QFileInfo::exists(world.updateFolder()));
     QVERIFY(world.logText().contains("cancelled by the player"));
 
-    // Destroyed in the middle of the next try: nothing follows, nothing crashes.
-    QSignalSpy failedAgain(updater.get(), &SelfUpdater::failed);
+    // Destroyed in the middle of the next try (the launcher closed): nothing follows and
+    // the partial download goes with it.
     auto second = world.makeUpdater();
     QSignalSpy availableAgain(second.get(), &SelfUpdater::updateAvailable);
     second->check();
     QVERIFY(availableAgain.wait(15000));
     second->startDownload();
     QTest::qWait(200);
+    QVERIFY(QFileInfo(world.updateFolder()).isDir());
     second.reset();
     QTest::qWait(200);
+    QVERIFY(!QFileInfo::exists(world.updateFolder()));
 }
 
 void SelfUpdaterTest::wholeUpdateHandsOverAndRestarts()
