@@ -25,17 +25,22 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-QString decodeUtf8(const QByteArray& data)
+// `valid` is false when the data is not UTF-8: its text then holds replacement characters.
+QString decodeUtf8(const QByteArray& data, bool& valid)
 {
     // The decoder drops a leading byte-order mark, which would otherwise become
     // part of the first key.
     QStringDecoder decoder(QStringDecoder::Utf8);
-    return decoder(data);
+    const QString text = decoder(data);
+    valid = !decoder.hasError();
+    return text;
 }
 
-// False only when the file exists but cannot be read: its content is unknown then,
-// and rewriting it from nothing would lose every other setting. Only regular files are
-// opened: a FIFO would keep the launcher waiting for a writer.
+// The file's text, empty when it is missing or cannot be read. False when the text cannot
+// stand for the file in a rewrite: the file exists but cannot be read (rewriting it from
+// nothing would lose every other setting), or it is not UTF-8 (its other lines would not
+// come back as they were). Only regular files are opened: a FIFO would keep the launcher
+// waiting for a writer.
 bool readExistingSettingsText(const QString& path, QString& text)
 {
     text.clear();
@@ -50,8 +55,9 @@ bool readExistingSettingsText(const QString& path, QString& text)
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    text = decodeUtf8(data);
-    return true;
+    bool valid = false;
+    text = decodeUtf8(data, valid);
+    return valid;
 }
 
 // Rewrites the first line of the key, or appends the key at the top level; true when the

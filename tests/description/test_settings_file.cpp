@@ -181,6 +181,15 @@ void SettingsFileTest::refusesToReplaceUnreadableFile()
     QCOMPARE(error, "cannot write " + fifo);
     QVERIFY(!QFileInfo(fifo).isFile());
 
+    // A line that is not UTF-8 (a Latin-1 path, say) would come back altered: it is read,
+    // but the file is not rewritten.
+    const QString latin1 = dir.filePath("latin1.ini");
+    writeFile(latin1, "paths.mc_dir = /home/J\xF6rg/cards\nui.scale = 1\n");
+    QCOMPARE(readSettingValue(latin1, "ui.scale"), "1");
+    QVERIFY(!writeSettingValue(latin1, "ui.scale", "2", &error));
+    QCOMPARE(error, "cannot write " + latin1);
+    QCOMPARE(contentOf(latin1), "paths.mc_dir = /home/J\xF6rg/cards\nui.scale = 1\n");
+
     if (::geteuid() == 0)
         QSKIP("permissions do not stop root from reading");
     const QString locked = dir.filePath("locked.ini");
