@@ -121,6 +121,29 @@ bool isPlainName(const std::string& tag)
     return tag.find_first_of(std::string("/\\:\0", 4)) == std::string::npos;
 }
 
+// Both archives named (the compiler unless a local one is used), both with a SHA-256.
+bool requireAssets(RunContext& ctx, IndexChoice& choice, std::string& detail)
+{
+    if (choice.bundle.url.empty()) {
+        detail = "release " + choice.tag + " has no " + choice.bundle.name;
+        return false;
+    }
+    if (choice.compiler.url.empty() && ctx.request.compiler_dir.empty()) {
+        detail = "release " + choice.tag + " has no " + choice.compiler.name;
+        return false;
+    }
+    completeHashes(ctx, choice);
+    if (choice.bundle.sha256.empty()) {
+        detail = "no sha256 for " + choice.bundle.name + " (asset digest or SHA256SUMS)";
+        return false;
+    }
+    if (!choice.compiler.url.empty() && choice.compiler.sha256.empty()) {
+        detail = "no sha256 for " + choice.compiler.name;
+        return false;
+    }
+    return true;
+}
+
 std::string describeChoice(const IndexChoice& choice)
 {
     std::string line = "release " + choice.tag + ": " + choice.bundle.name + " (" +
@@ -210,24 +233,8 @@ bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compi
         return false;
     }
     ctx.result.release_tag = choice.tag;
-
-    if (choice.bundle.url.empty()) {
-        detail = "release " + choice.tag + " has no " + choice.bundle.name;
+    if (!requireAssets(ctx, choice, detail))
         return false;
-    }
-    if (choice.compiler.url.empty() && ctx.request.compiler_dir.empty()) {
-        detail = "release " + choice.tag + " has no " + choice.compiler.name;
-        return false;
-    }
-    completeHashes(ctx, choice);
-    if (choice.bundle.sha256.empty()) {
-        detail = "no sha256 for " + choice.bundle.name + " (asset digest or SHA256SUMS)";
-        return false;
-    }
-    if (!choice.compiler.url.empty() && choice.compiler.sha256.empty()) {
-        detail = "no sha256 for " + choice.compiler.name;
-        return false;
-    }
     ctx.log.logLine(describeChoice(choice));
     bundle = choice.bundle;
     compiler = choice.compiler;

@@ -25,7 +25,7 @@ struct IndexChoice {
 bool chooseRelease(const std::string& indexText, const std::string& requestedTag,
                    const std::string& platform, IndexChoice& choice, std::string& detail);
 
-// Fills missing hashes of the two assets from a SHA256SUMS text.
+// The two assets' hashes as a SHA256SUMS text lists them (a listed hash wins).
 void applyChecksumList(const std::string& sumsText, IndexChoice& choice);
 
 // The index phase: downloads the index to F/cache/downloads/releases.json (and the
