@@ -105,6 +105,26 @@ private:
     bool ok_ = false;
 };
 
+void readAll(HANDLE pipe, std::string& output)
+{
+    char block[kReadBlock];
+    DWORD read = 0;
+    while (ReadFile(pipe, block, kReadBlock, &read, nullptr) && read > 0)
+        output.append(block, read);
+}
+
+int waitForExit(HANDLE process)
+{
+    WaitForSingleObject(process, INFINITE);
+    DWORD status = 0;
+    if (!GetExitCodeProcess(process, &status))
+        return -2;
+    // 0xC0000000 and above: an unhandled exception (an access violation, say).
+    if (status >= 0xC0000000u)
+        return -2;
+    return int(status & 0xff);
+}
+
 } // namespace
 
 bool canEnterFolder(const std::string& folder, std::string& error)
@@ -177,20 +197,9 @@ int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
     Handle processHandle(process.hProcess);
     CloseHandle(process.hThread);
 
-    if (output) {
-        char block[kReadBlock];
-        DWORD read = 0;
-        while (ReadFile(readEnd.get(), block, kReadBlock, &read, nullptr) && read > 0)
-            output->append(block, read);
-    }
-    WaitForSingleObject(processHandle.get(), INFINITE);
-    DWORD status = 0;
-    if (!GetExitCodeProcess(processHandle.get(), &status))
-        return -2;
-    // 0xC0000000 and above: an unhandled exception (an access violation, say).
-    if (status >= 0xC0000000u)
-        return -2;
-    return int(status & 0xff);
+    if (output)
+        readAll(readEnd.get(), *output);
+    return waitForExit(processHandle.get());
 }
 
 } // namespace vrek::prepare::platform
