@@ -38,6 +38,7 @@ enum class Fault {
     NoUnpacker,
     ScriptNotWritable,
     LauncherOneFolderDown,
+    ConnectionCut,
 };
 
 // The release the world serves: v2.0 with its zip and digest, listed before the running v1.0.
@@ -115,6 +116,7 @@ void SelfUpdaterTest::failures_data()
     QTest::newRow("no unpacker") << int(Fault::NoUnpacker) << kNotUnpacked << "no launcher under";
     QTest::newRow("launcher one folder down") << int(Fault::LauncherOneFolderDown) << kNotUnpacked
                                               << "no bin/launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("connection cut") << int(Fault::ConnectionCut) << kNotDownloaded << "";
     QTest::newRow("script not writable") << int(Fault::ScriptNotWritable) << kNotInstalled
                                          << "cannot write {update}.sh";
 }
@@ -128,12 +130,17 @@ void SelfUpdaterTest::failures()
     QString error;
     QVERIFY2(world.setUp(&error), qPrintable(error));
 
-    QVERIFY2(world.startServer({}, &error), qPrintable(error));
     const Fault kind = Fault(fault);
+    // Bodies past 20000 bytes are cut short: only the archive of that row is so big.
+    QVERIFY2(world.startServer(kind == Fault::ConnectionCut ? QStringList{"--cut-after", "20000"} : QStringList{},
+                               &error),
+             qPrintable(error));
     QByteArray zip = world.makeZip("new", kind != Fault::NoGameFolder,
                                    kind == Fault::OtherBundleFolder ? QStringLiteral("Korvane-other") : QString());
     if (kind == Fault::NotAnArchive)
         zip = QByteArray("this is no zip archive\n").repeated(100);
+    if (kind == Fault::ConnectionCut)
+        zip.append(QByteArray(100000, 'p'));
     const QString zipName = world.assetName("v2.0");
     QByteArray digest = digestLine(zip, zipName);
     if (kind == Fault::DigestMismatch)
