@@ -32,11 +32,13 @@ private slots:
     void identifiesWithoutDisplay_data();
     void identifiesWithoutDisplay();
     void windowRunWithoutDisplaySaysSo();
+    void identifyWithoutDescriptionOpensTheWindow();
     void rejectsUnknownOption();
 
 private:
     // The launcher copied where no titles folder is near, so only what a test names loads.
     Run launch(const QStringList& arguments, const QStringList& environment = {});
+    QProcessEnvironment environmentWith(const QStringList& assignments) const;
     QString file(const QString& name, const QByteArray& content);
     // Test tables write the temporary folder as %1.
     QString inTemp(QString text) const { return text.replace("%1", dir_.path()); }
@@ -62,17 +64,22 @@ QString EntryModesTest::file(const QString& name, const QByteArray& content)
     return out.fileName();
 }
 
-Run EntryModesTest::launch(const QStringList& arguments, const QStringList& environment)
+QProcessEnvironment EntryModesTest::environmentWith(const QStringList& assignments) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VREK_LAUNCHER_MANIFEST"})
         env.remove(name);
     env.insert("HOME", dir_.path());
     env.insert("VREK_LAUNCHER_NO_UPDATE", "1");
-    for (const QString& assignment : environment)
+    for (const QString& assignment : assignments)
         env.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
+    return env;
+}
+
+Run EntryModesTest::launch(const QStringList& arguments, const QStringList& environment)
+{
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(environmentWith(environment));
     process.start(launcher_, arguments);
     Run run;
     if (!process.waitForFinished(30000)) {
@@ -200,6 +207,19 @@ void EntryModesTest::windowRunWithoutDisplaySaysSo()
         QCOMPARE(run.err, kNoWindow);
         QCOMPARE(run.exitCode, 2);
     }
+}
+
+void EntryModesTest::identifyWithoutDescriptionOpensTheWindow()
+{
+    QProcess process;
+    process.setProcessEnvironment(environmentWith({"QT_QPA_PLATFORM=offscreen"}));
+    process.start(launcher_, {"--identify", file("notes.txt", "not a disc\n")});
+    QVERIFY(process.waitForStarted());
+    // The fallback window waits for the player; nothing is printed meanwhile.
+    QVERIFY2(!process.waitForFinished(1500), process.readAllStandardError().constData());
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    process.kill();
+    process.waitForFinished();
 }
 
 void EntryModesTest::rejectsUnknownOption()
