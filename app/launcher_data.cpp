@@ -77,7 +77,7 @@ QString displayPathWith(const QString& path, const QString& homeFolder) {
 }
 
 LauncherData::LauncherData(const QString& appDataFolder)
-    : home_(launcherHomeFolder()), folder_(launcherDataFolder(appDataFolder)) {
+    : home_(launcherHomeFolder()), base_(launcherDataBase(home_)), folder_(launcherDataFolder(appDataFolder)) {
     read();
 }
 
@@ -175,7 +175,9 @@ void LauncherData::setWindowState(const WindowState& state) {
 }
 
 bool LauncherData::canForget() const {
-    return isStrictlyInside(folder_, home_);
+    // The folder's name comes from the game description: an empty, "." or climbing name
+    // must not turn forgetting into deleting the base that other programs share.
+    return isStrictlyInside(folder_, home_) && isStrictlyInside(folder_, base_);
 }
 
 bool LauncherData::forget() {

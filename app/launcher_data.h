@@ -50,7 +50,8 @@ public:
     WindowState windowState() const;
     void setWindowState(const WindowState& state);
 
-    // Forgetting deletes the data folder only when it lies strictly inside the home folder.
+    // Forgetting deletes the data folder only when it lies strictly inside the home folder
+    // and strictly inside the base of data folders.
     bool canForget() const;
     // Deletes the data folder recursively when allowed; afterwards save() writes nothing,
     // so that a window closing on the way out does not bring the folder back.
@@ -60,6 +61,7 @@ private:
     void read();
 
     QString home_;
+    QString base_;
     QString folder_;
     QJsonObject document_;
     bool forgotten_ = false;

@@ -28,6 +28,8 @@ private Q_SLOTS:
     void strictlyInside_data();
     void strictlyInside();
     void forgetOnlyInsideHome();
+    void forgetKeepsToItsOwnFolder_data();
+    void forgetKeepsToItsOwnFolder();
     void foldersAndFailures();
     void logFileNames();
 };
@@ -226,6 +228,36 @@ void LauncherDataTest::forgetOnlyInsideHome() {
         QVERIFY(!data.save());
         QVERIFY(!QFileInfo::exists(data.folder()));
     }
+}
+
+void LauncherDataTest::forgetKeepsToItsOwnFolder_data() {
+    QTest::addColumn<QString>("appDataFolder");
+    QTest::addColumn<bool>("forgets");
+    QTest::newRow("plain name") << "Korvane" << true;
+    QTest::newRow("nested name") << "Maker/Korvane" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("climbs back") << "Korvane/.." << false;
+    QTest::newRow("climbs out") << "../Documents" << false;
+}
+
+void LauncherDataTest::forgetKeepsToItsOwnFolder() {
+    QFETCH(QString, appDataFolder);
+    QFETCH(bool, forgets);
+    QTemporaryDir temp;
+    const QString home = temp.path() + "/al";
+    const QString base = home + "/.local/share";
+    QVERIFY(core_test::writeFile(base + "/OtherProgram/data", "keep"));
+    QVERIFY(core_test::writeFile(home + "/.local/Documents/letter", "keep"));
+    EnvironmentScope env{{"LOCALAPPDATA", base}, {"USERPROFILE", home}};
+    LauncherData data(appDataFolder);
+    QVERIFY(data.ensureFolders());
+    QCOMPARE(data.canForget(), forgets);
+    QCOMPARE(data.forget(), forgets);
+    QCOMPARE(QFileInfo::exists(data.folder()), !forgets);
+    // Only the launcher's own folder may go; the base and everything beside it stay.
+    QCOMPARE(core_test::readFile(base + "/OtherProgram/data"), QByteArray("keep"));
+    QCOMPARE(core_test::readFile(home + "/.local/Documents/letter"), QByteArray("keep"));
 }
 
 void LauncherDataTest::foldersAndFailures() {
