@@ -6,6 +6,11 @@
 
 #include <cstdio>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace vrek::launcher {
 
 namespace {
@@ -36,6 +41,10 @@ int runIdentifyCommand(const GameDescription& description, const QString& imageP
     QByteArray out;
     for (const QString& line : lines)
         out += oneLine(line).toUtf8() + '\n';
+#if defined(_WIN32)
+    // Text mode would turn every "\n" into "\r\n"; scripts read bare "\n" line ends.
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
     std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
     std::fflush(stdout);
     return identity.verdict == DiscVerdict::Supported ? 0 : 1;
