@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <unistd.h>
 
 namespace vrek::prepare {
@@ -69,6 +70,29 @@ TEST_F(UnpackTest, AnotherArchiveReplacesTheWholeFolder)
     ASSERT_TRUE(unpack(makeArchive(scratch, "new.tar.xz", {{"fresh.txt", "new"}}))) << detail;
     EXPECT_FALSE(fs::exists(destination + "/stale.txt"));
     EXPECT_EQ(testing::readFile(destination + "/fresh.txt"), "new");
+}
+
+TEST_F(UnpackTest, AFolderThatWillNotGoIsTriedTenTimesThenRefilled)
+{
+    // The parent refuses the folder's removal (access denied) but not its emptying.
+    fs::permissions(scratch.path(), fs::perms::all);
+    const std::string archive = makeArchive(scratch, "new.tar.xz", {{"fresh.txt", "new"}});
+    testing::writeFile(destination + "/stale.txt", "old");
+    fs::permissions(scratch / "cache", fs::perms::all);
+    fs::permissions(destination, fs::perms::all);
+    if (::geteuid() == 0)  // tar sets the times of the folder it fills: only its owner may
+        ASSERT_EQ(::chown(destination.c_str(), testing::kNobody, testing::kNobody), 0);
+    fs::permissions(scratch / "cache/bundle", fs::perms::owner_read | fs::perms::owner_exec |
+                                                  fs::perms::others_read | fs::perms::others_exec);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(testing::runUnprivileged([&] {
+        return unpack(archive) && !fs::exists(destination + "/stale.txt") &&
+               testing::readFile(destination + "/fresh.txt") == "new";
+    }));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, std::chrono::milliseconds(180));  // ten tries, 20 ms apart
+    EXPECT_LT(elapsed, std::chrono::seconds(10));
+    fs::permissions(scratch / "cache/bundle", fs::perms::owner_all);
 }
 
 TEST_F(UnpackTest, FailedExtractionLeavesNoMarkerAndIsRedone)

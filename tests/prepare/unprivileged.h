@@ -9,6 +9,9 @@
 
 namespace vrek::prepare::testing {
 
+// Who the checks run as when we are root.
+inline constexpr uid_t kNobody = 65534;
+
 // The check's result in a forked child (unprivileged when we are root, and when asked
 // unable to start any thread or process); false when the child could not be set up.
 inline bool runInUnprivilegedChild(const std::function<bool()>& check, bool withoutNewThreads)
@@ -17,7 +20,6 @@ inline bool runInUnprivilegedChild(const std::function<bool()>& check, bool with
     if (pid < 0)
         return false;
     if (pid == 0) {
-        constexpr uid_t kNobody = 65534;
         if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
             ::_exit(2);
         const rlimit none{0, 0};
