@@ -4,6 +4,7 @@
 #include "ui/launcher_theme.h"
 #include "ui/page_header.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -117,6 +118,28 @@ void SheetOverlay::keyPressEvent(QKeyEvent* event)
 void SheetOverlay::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+}
+
+// Tab and Shift+Tab go round the panel only, or they would reach the page's buttons
+// behind the backdrop while the sheet is up.
+bool SheetOverlay::focusNextPrevChild(bool next)
+{
+    if (!isVisible())
+        return QWidget::focusNextPrevChild(next);
+    QWidget* start = QApplication::focusWidget();
+    if (start == nullptr || !isAncestorOf(start))
+        start = this;
+    QWidget* candidate = start;
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        const bool takesTab = (candidate->focusPolicy() & Qt::TabFocus) != 0 && candidate->isVisible() &&
+                              candidate->isEnabled();
+        if (takesTab && panel->isAncestorOf(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (candidate != start);
+    return true;
 }
 
 void SheetOverlay::paintEvent(QPaintEvent*)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -210,6 +211,54 @@ private Q_SLOTS:
         QTest::keyClick(close, Qt::Key_Escape);
         QVERIFY(!sheet->isVisible());
         QCOMPARE(closed.count(), 1);
+    }
+
+    void longLogOpensAtItsEnd()
+    {
+        QWidget covered;
+        covered.resize(1100, 700);
+        DetailsSheet details(&covered);
+        covered.show();
+        QStringList lines;
+        for (int i = 0; i < 400; ++i)
+            lines << QStringLiteral("[%1] line %2").arg(i, 8).arg(i);
+        details.showText(lines.join(QLatin1Char('\n')));
+        QCoreApplication::processEvents();
+        QScrollBar* bar = details.log()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        // A shorter text shown again in the reused sheet starts at its end too.
+        details.sheet()->close();
+        details.showText(lines.mid(0, 200).join(QLatin1Char('\n')));
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void tabStaysInsideAnOpenSheet()
+    {
+        QWidget covered;
+        covered.resize(1100, 700);
+        auto* layout = new QVBoxLayout(&covered);
+        auto* behind = new FlatButton(QStringLiteral("Build the game"), FlatButton::Primary, &covered);
+        layout->addWidget(behind);
+        DetailsSheet details(&covered);
+        covered.show();
+        QApplication::setActiveWindow(&covered);
+        QVERIFY(QTest::qWaitForWindowActive(&covered));
+        details.showText(QStringLiteral("log"));
+        SheetOverlay* sheet = details.sheet();
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY2(sheet->isAncestorOf(QApplication::focusWidget()),
+                     qPrintable(QApplication::focusWidget()->metaObject()->className()));
+        }
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            QVERIFY(sheet->isAncestorOf(QApplication::focusWidget()));
+        }
+        sheet->close();
+        QTest::keyClick(&covered, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), behind);
     }
 
     void missingLogAndCopy()
