@@ -36,9 +36,8 @@ UnpackCommand firstUnpackCommand(const QString& archive, const QString& folder)
 
 UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder)
 {
-    const QString command = QStringLiteral("Expand-Archive -LiteralPath %1 -DestinationPath %2 -Force")
-                                .arg(powerShellLiteral(QDir::toNativeSeparators(archive)),
-                                     powerShellLiteral(QDir::toNativeSeparators(folder)));
+    const QString command =
+        expandArchiveCommand(QDir::toNativeSeparators(archive), QDir::toNativeSeparators(folder));
     return {QStringLiteral("powershell.exe"),
             {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"), QStringLiteral("-ExecutionPolicy"),
              QStringLiteral("Bypass"), QStringLiteral("-Command"), command}};

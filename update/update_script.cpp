@@ -30,6 +30,12 @@ QString shellLiteral(const QString& text)
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
+QString expandArchiveCommand(const QString& archive, const QString& folder)
+{
+    return QStringLiteral("Expand-Archive -LiteralPath %1 -DestinationPath %2 -Force")
+        .arg(powerShellLiteral(archive), powerShellLiteral(folder));
+}
+
 QByteArray buildUpdatePs1(const UpdateScriptInputs& in)
 {
     QString tagInQuotes = in.tag;

@@ -22,6 +22,9 @@ QString powerShellLiteral(const QString& text);
 // 'text' with every ' written as '\'', so that sh expands nothing inside it.
 QString shellLiteral(const QString& text);
 
+// The PowerShell command that unpacks the archive into folder when tar.exe cannot.
+QString expandArchiveCommand(const QString& archive, const QString& folder);
+
 // update.ps1: UTF-8 with a byte-order mark, twelve LF-terminated lines.
 QByteArray buildUpdatePs1(const UpdateScriptInputs& inputs);
 // update.sh: the same steps for a POSIX shell, UTF-8 without a byte-order mark.

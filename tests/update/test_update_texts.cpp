@@ -103,6 +103,10 @@ void UpdateTexts::ps1FollowsTheTemplateWithLiteralQuoting()
         "-ErrorAction SilentlyContinue\n"
         "Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe'\n";
     QCOMPARE(buildUpdatePs1(in), expected);
+    QCOMPARE(expandArchiveCommand(QStringLiteral("C:\\Users\\O'Brien\\update\\K 1.zip"),
+                                  QStringLiteral("C:\\Users\\O'Brien\\update\\unpacked")),
+             QStringLiteral("Expand-Archive -LiteralPath 'C:\\Users\\O''Brien\\update\\K 1.zip' "
+                            "-DestinationPath 'C:\\Users\\O''Brien\\update\\unpacked' -Force"));
     // A placeholder-looking path is taken as it is, not filled in again.
     in.releaseFolder = QStringLiteral("D:\\%1 %7");
     QVERIFY(buildUpdatePs1(in).contains("' 'D:\\%1 %7' /E"));
