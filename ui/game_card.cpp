@@ -7,6 +7,7 @@
 #include "disc/disc_identity.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
+#include "ui/elided_label.h"
 #include "ui/flat_button.h"
 #include "ui/generated_artwork.h"
 #include "ui/launcher_theme.h"
@@ -37,6 +38,14 @@ QLabel* makeLabel(LauncherTheme::FontRole font, bool wrap, QWidget* parent)
     return label;
 }
 
+// The name and the summary (which ends with the disc's file name) stay on one line.
+ElidedLabel* makeOneLineLabel(LauncherTheme::FontRole font, Qt::TextElideMode mode, QWidget* parent)
+{
+    auto* label = new ElidedLabel(mode, parent);
+    label->setFont(LauncherTheme::instance().font(font));
+    return label;
+}
+
 }  // namespace
 
 QString runningTimeText(qint64 seconds)
@@ -54,8 +63,8 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     : QWidget(parent),
       app(model),
       isoPath(path),
-      titleLabel(makeLabel(LauncherTheme::Heading, false, this)),
-      summaryLabel(makeLabel(LauncherTheme::Body, false, this)),
+      titleLabel(makeOneLineLabel(LauncherTheme::Heading, Qt::ElideRight, this)),
+      summaryLabel(makeOneLineLabel(LauncherTheme::Body, Qt::ElideMiddle, this)),
       badge(makeLabel(LauncherTheme::Caption, false, this)),
       statusLabel(makeLabel(LauncherTheme::Body, true, this)),
       noteLabel(makeLabel(LauncherTheme::Caption, true, this)),

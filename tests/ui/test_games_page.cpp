@@ -18,6 +18,8 @@
 #include <QLabel>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -224,6 +226,26 @@ private Q_SLOTS:
         QVERIFY(list.cardList().isEmpty());
         QVERIFY(!list.empty()->isHidden());
         QVERIFY(list.cardsContainer()->isHidden());
+    }
+
+    void longFileNameDoesNotWidenThePage()
+    {
+        UiFixture fx;
+        const QString name = QStringLiteral("korvane-").repeated(30) + QStringLiteral("sample.iso");
+        const QString disc = fx.makeFile(name);
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}));
+        GamesPage page(fx.load());
+        page.resize(900, 720);
+        page.show();
+        QCoreApplication::processEvents();
+        auto* scroll = page.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        GameCard* card = page.discs()->cardList().at(0);
+        QVERIFY(card->geometry().right() < 900);
+        // The whole name stays the label's text; only its painting is shortened.
+        QVERIFY(card->summary()->text().endsWith(name));
+        QVERIFY(card->summary()->width() < card->summary()->fontMetrics().horizontalAdvance(name));
     }
 
     void contextMenuRemovesTheDisc()

@@ -60,7 +60,9 @@ def make_data(root, source, launcher):
                    last_played="2026-12-18T21:40:00", playtime_seconds=5460),
         disc_entry(os.path.join(discs, "korvane-sample-modified.iso"), "modified",
                    reason=title["disc"]["modified_reason"]),
-        disc_entry(os.path.join(root, "moved-away.iso"), "supported", sha=boot),
+        # A long file name must shorten on its card, not widen the page.
+        disc_entry(os.path.join(root, "moved-away-" + "korvane-sample-" * 12 + "copy.iso"),
+                   "supported", sha=boot),
     ]
     data = os.path.join(root, "appdata", title.get("app_data_folder") or title["product"])
     write_json(os.path.join(data, "launcher.json"), {

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLabel>
+
+namespace vrek::launcher {
+
+// A one-line label that may be narrower than its text: what does not fit is shown as "…"
+// instead of widening the layout (long disc file names, long game names). text() stays whole.
+class ElidedLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit ElidedLabel(Qt::TextElideMode mode, QWidget* parent = nullptr);
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::TextElideMode mode;
+};
+
+}  // namespace vrek::launcher
