@@ -2,8 +2,9 @@
 # The main job on the sample title, from the disc to Play: set up and build, make the
 # sample release (discs, engine bundle, compiler, release index), let the launcher say what
 # each disc image is, build the game from the disc without a window, build it again (a
-# cache hit), then play it and resume from the save state it wrote. Each step is one
-# function, called in order by main.
+# cache hit), then play it and resume from the save state it wrote, and say where
+# everything is. The release is served over http on 127.0.0.1 as a real one is served
+# from the internet. Each step is one function, called in order by main.
 # Usage: tools/demo.sh [build-dir]   (work files go to <build-dir>/demo)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,6 +12,8 @@ build=${1:-$top/build}
 demo=$build/demo
 launcher=$build/bin/launcher
 game_binary=
+server_pid=
+base_url=
 
 # The launcher's own data (library, logs) stays in the demo folder, never the user's.
 launcher_env=(env -u LOCALAPPDATA "XDG_DATA_HOME=$demo/data" VREK_LAUNCHER_NO_UPDATE=1)
@@ -33,9 +36,39 @@ set_up() {
   "$top/tools/setup.sh" "$build"
 }
 
+# The test suite's small file server, on a port the system picks; stopped when we end.
+serve_demo_folder() {
+  step "Serving $demo on 127.0.0.1"
+  mkdir -p "$demo"
+  rm -f "$demo/server.port"
+  python3 "$top/tests/support/http_server.py" --root "$demo" --port-file "$demo/server.port" \
+    >/dev/null 2>"$demo/server.log" &
+  server_pid=$!
+  trap stop_serving EXIT
+  local tries=0
+  until [ -s "$demo/server.port" ]; do
+    tries=$((tries + 1))
+    if [ $tries -gt 100 ] || ! kill -0 "$server_pid" 2>/dev/null; then
+      echo "The file server did not start (see $demo/server.log)." >&2
+      return 1
+    fi
+    sleep 0.1
+  done
+  base_url=http://127.0.0.1:$(cat "$demo/server.port")
+  echo "  $base_url/"
+}
+
+stop_serving() {
+  if [ -n "$server_pid" ]; then
+    kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+    server_pid=
+  fi
+}
+
 make_release() {
   step "Making the sample release in $demo"
-  "$top/sample/make-release" "$demo" --build "$build"
+  "$top/sample/make-release" "$demo" --build "$build" --base-url "$base_url/release"
   local folder
   for folder in discs release; do
     echo "  $folder/"
@@ -100,7 +133,7 @@ prepare_once() {
   local name=$1 started=$SECONDS
   if ! game_binary=$("${launcher_env[@]}" "$launcher" --prepare \
       --iso "$demo/discs/korvane-sample.iso" --folder "$demo/game" \
-      --index "file://$demo/release/releases.json" --json "$demo/$name.json" \
+      --index "$base_url/release/releases.json" --json "$demo/$name.json" \
       2>"$demo/$name.progress"); then
     sed 's/^/  /' "$demo/$name.progress" >&2
     echo "The game could not be prepared (report: $demo/$name.json)." >&2
@@ -133,12 +166,36 @@ play_game() {
     --state "$state" | sed 's/^/  /'
 }
 
+show_where() {
+  step "Where everything is"
+  printf '  %-20s %s\n' \
+    "disc images" "$demo/discs" \
+    "release index" "$base_url/release/releases.json (files in $demo/release)" \
+    "game folder" "$demo/game" \
+    "game program" "$game_binary" \
+    "settings file" "$demo/game/korvane.ini" \
+    "prepared record" "$demo/game/prepared.json" \
+    "prepare log" "$demo/game/cache/logs/prepare.log" \
+    "JSON reports" "$demo/prepare.json, $demo/prepare-again.json" \
+    "launcher data" "$demo/data (launcher.json, Logs)"
+  local window=("${launcher_env[@]}" "$launcher" --iso "$demo/discs/korvane-sample.iso")
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -t 0 ] && [ -t 1 ]; then
+    step "Opening the launcher's window on the sample disc (close it to finish)"
+    "${window[@]}" --index "$base_url/release/releases.json" || true
+  else
+    echo "  On a display, the window opens with:"
+    echo "    ${window[*]}"
+  fi
+}
+
 main() {
   set_up
+  serve_demo_folder
   make_release
   identify_discs
   prepare_game
   play_game
+  show_where
 }
 
 main "$@"
