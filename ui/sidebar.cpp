@@ -113,25 +113,31 @@ void Sidebar::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), theme.color(R::SidebarFill));
     painter.setPen(theme.color(R::Border));
-    painter.drawLine(width() - 1, 0, width() - 1, height());
+    // Through the middle of the last pixel column: antialiased, a line on the pixel edge
+    // would smear over two columns at half strength.
+    painter.drawLine(QLineF(width() - 0.5, 0, width() - 0.5, height()));
 
     const int textWidth = width() - 32;
-    const auto left = Qt::AlignLeft | Qt::AlignVCenter;
-    painter.setPen(theme.color(R::Text));
-    painter.setFont(theme.font(LauncherTheme::Heading));
-    painter.drawText(QRect(16, 28, textWidth, 24), left, title);
-    painter.setPen(theme.color(R::TextMuted));
-    painter.setFont(theme.font(LauncherTheme::Caption));
-    painter.drawText(QRect(16, 54, textWidth, 16), left, versionLine);
+    paintLine(painter, QRect(16, 28, textWidth, 24), LauncherTheme::Heading, R::Text, title, Qt::ElideRight);
+    paintLine(painter, QRect(16, 54, textWidth, 16), LauncherTheme::Caption, R::TextMuted, versionLine,
+              Qt::ElideRight);
 
     paintItems(painter);
 
-    const QFont caption = theme.font(LauncherTheme::Caption);
-    painter.setFont(caption);
-    painter.setPen(theme.color(R::TextMuted));
-    const QRect folderRect(16, height() - openButton->height() - 34, textWidth, 16);
-    const QString line = QFontMetrics(caption).elidedText(folderLine(), Qt::ElideMiddle, folderRect.width());
-    painter.drawText(folderRect, left, line);
+    paintLine(painter, QRect(16, height() - openButton->height() - 34, textWidth, 16), LauncherTheme::Caption,
+              R::TextMuted, folderLine(), Qt::ElideMiddle);
+}
+
+// One line, left-aligned and shortened to its rectangle: a long game name or folder must
+// not run over the sidebar's edge.
+void Sidebar::paintLine(QPainter& painter, const QRect& area, int fontRole, int colorRole, const QString& text,
+                        Qt::TextElideMode mode) const
+{
+    const LauncherTheme& theme = LauncherTheme::instance();
+    const QFont font = theme.font(static_cast<LauncherTheme::FontRole>(fontRole));
+    painter.setFont(font);
+    painter.setPen(theme.color(static_cast<LauncherTheme::Role>(colorRole)));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text, mode, area.width()));
 }
 
 void Sidebar::resizeEvent(QResizeEvent* event)

@@ -42,6 +42,8 @@ protected:
 private:
     void select(int index);
     void paintItems(QPainter& painter) const;
+    void paintLine(QPainter& painter, const QRect& area, int fontRole, int colorRole, const QString& text,
+                   Qt::TextElideMode mode) const;
 
     QString title;
     QString versionLine;

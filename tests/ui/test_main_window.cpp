@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 #include <QFile>
+#include <QImage>
 #include <QImageReader>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -310,6 +311,24 @@ private Q_SLOTS:
         QTest::keyClick(sidebar.get(), Qt::Key_Up);
         QCOMPARE(selected.last().at(0).toInt(), 2);
         QCOMPARE(selected.count(), 4);
+    }
+
+    void sidebarKeepsItsEdge()
+    {
+        const QString name = QStringLiteral("Korvane Sample: The Very Long Director's Cut Edition");
+        Sidebar sidebar(name, QStringLiteral("Launcher win-test-7 \u00b7 engine 0123456 and more words"),
+                        {QStringLiteral("Games")});
+        sidebar.resize(220, 640);
+        const QImage image = sidebar.grab().toImage();
+        const QColor fill = LauncherTheme::instance().color(LauncherTheme::SidebarFill);
+        const QColor border = LauncherTheme::instance().color(LauncherTheme::Border);
+        // Nothing is drawn in the 16-pixel margin on the right of the title and version lines,
+        // and the edge line is one crisp pixel column.
+        for (int y = 28; y < 70; ++y) {
+            for (int x = 220 - 16; x < 220 - 1; ++x)
+                QCOMPARE(image.pixelColor(x, y), fill);
+            QCOMPARE(image.pixelColor(219, y), border);
+        }
     }
 
     void sidebarOpenButton()
