@@ -221,9 +221,10 @@ void GameCard::applyColors()
     noteLabel->setStyleSheet(colorStyle(R::TextMuted));
     // Kept with the card so that a change of scheme recolours the state line too.
     statusLabel->setStyleSheet(colorStyle(statusColor));
+    // Lower case like every colour that colorName puts into a style sheet.
     badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
                              .arg(theme.colorName(R::Warning),
-                                  theme.isDark() ? QStringLiteral("#3A3220") : QStringLiteral("#FBF1DC")));
+                                  theme.isDark() ? QStringLiteral("#3a3220") : QStringLiteral("#fbf1dc")));
 }
 
 bool GameCard::isUsable() const

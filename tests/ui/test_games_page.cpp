@@ -150,6 +150,8 @@ private Q_SLOTS:
         QCOMPARE(card.status()->styleSheet(), colorStyleOf(R(color)));
         QCOMPARE(card.action()->isVisibleTo(&card), !button.isEmpty());
         QCOMPARE(card.notSupportedBadge()->isVisibleTo(&card), setup == QLatin1String("other_region"));
+        QCOMPARE(card.notSupportedBadge()->styleSheet(),
+                 QStringLiteral("color: #b7791f; background: #fbf1dc; border-radius: 9px; padding: 1px 8px;"));
         if (!button.isEmpty()) {
             QCOMPARE(card.action()->text(), button);
             QCOMPARE(card.action()->accessibleName(), button);
