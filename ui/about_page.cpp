@@ -59,6 +59,7 @@ AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     const GameDescription& description = app.description();
     auto label = [this, &theme](const QString& text, F font, R color, QWidget* owner) {
         auto* made = new QLabel(text, owner);
+        made->setTextFormat(Qt::PlainText);
         made->setFont(theme.font(font));
         coloured.append({made, int(color)});
         return made;
@@ -149,6 +150,7 @@ AboutPage::PathRow AboutPage::addPathRow(QVBoxLayout* column, const QString& tit
     auto* pathLabel = new QLabel(parent);
     pathLabel->setObjectName(QStringLiteral("about_path"));
     pathLabel->setFont(theme.font(F::Body));
+    pathLabel->setTextFormat(Qt::PlainText);  // a folder may be named like markup
     pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     coloured.append({pathLabel, int(R::TextMuted)});
     auto* open = new FlatButton(QStringLiteral("Open"), FlatButton::Quiet, parent);
@@ -234,6 +236,7 @@ void AboutPage::askToForget()
                        "launcher then closes and starts over next time.")
             .arg(data.displayPath(data.folder()), sizeText(folderSize(data.folder()))));
     body->setObjectName(QStringLiteral("forget_text"));
+    body->setTextFormat(Qt::PlainText);
     body->setFont(LauncherTheme::instance().font(F::Body));
     body->setWordWrap(true);
     body->setStyleSheet(colorStyle(R::Text));

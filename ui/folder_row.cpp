@@ -70,6 +70,7 @@ FolderRow::FolderRow(const QString& title, QWidget* parent)
     const int advance = QFontMetrics(titleLabel->font()).horizontalAdvance(title) + 16;
     titleLabel->setMinimumWidth(std::max(advance, 128));
     pathLabel->setFont(theme.font(LauncherTheme::Body));
+    pathLabel->setTextFormat(Qt::PlainText);  // a folder may be named like markup
     pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The label is elided to whatever width the row gives it, so it must not ask for more.
     pathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

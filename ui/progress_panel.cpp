@@ -18,6 +18,9 @@ ProgressPanel::ProgressPanel(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
+    // Phase texts and the game folder's path are shown as written, never read as markup.
+    titleLabel->setTextFormat(Qt::PlainText);
+    detailLabel->setTextFormat(Qt::PlainText);
     titleLabel->setFont(theme.font(LauncherTheme::Body));
     bar->setFixedHeight(4);
     detailLabel->setFont(theme.font(LauncherTheme::Caption));

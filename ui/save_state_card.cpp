@@ -94,6 +94,9 @@ SaveStateCard::SaveStateCard(const SaveState& state, QWidget* parent)
     auto* text = new QVBoxLayout;
     text->setContentsMargins(0, 0, 0, 0);
     text->setSpacing(4);
+    // The name is the file's: shown as written, never read as markup.
+    nameLabel->setTextFormat(Qt::PlainText);
+    detailsLabel->setTextFormat(Qt::PlainText);
     nameLabel->setFont(theme.font(LauncherTheme::Heading));
     detailsLabel->setFont(theme.font(LauncherTheme::Body));
     detailsLabel->setWordWrap(true);

@@ -56,6 +56,7 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
 
     errorLabel = new QLabel(content);
     errorLabel->setFont(theme.font(LauncherTheme::Body));
+    errorLabel->setTextFormat(Qt::PlainText);
     errorLabel->setWordWrap(true);
     errorLabel->hide();
     column->addWidget(errorLabel);
@@ -65,6 +66,7 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
     summaryLabel = new QLabel(content);
     summaryLabel->setObjectName(QStringLiteral("save_states_summary"));
     summaryLabel->setFont(theme.font(LauncherTheme::Caption));
+    summaryLabel->setTextFormat(Qt::PlainText);
     summaryLabel->setWordWrap(true);
     summaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     summaryLabel->setMinimumWidth(160);

@@ -51,6 +51,8 @@ void setLabelColor(QLabel* label, R role)
 QLabel* makeLabel(const QString& text, F font, R color, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    // Paths, disc reasons and refusals are shown as written, never read as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setFont(LauncherTheme::instance().font(font));
     setLabelColor(label, color);
     return label;

@@ -99,10 +99,11 @@ private Q_SLOTS:
         QCOMPARE(paths.at(1)->text(), app.data().displayPath(app.data().folder()));
         QCOMPARE(paths.at(2)->text(), app.data().displayPath(app.data().logsFolder()));
 
-        const QString folder = launcher.home() + QStringLiteral("/Korvane Game");
+        const QString folder = launcher.home() + QStringLiteral("/<i>Korvane Game");
         QDir().mkpath(folder);
         app.setGameFolder(folder, true);
-        QCOMPARE(w.page->gameFolderPath()->text(), QStringLiteral("~/Korvane Game"));
+        QCOMPARE(w.page->gameFolderPath()->text(), QStringLiteral("~/<i>Korvane Game"));
+        QVERIFY(showsLiterally(w.page->gameFolderPath()));
         QVERIFY(w.page->gameFolderOpen()->isEnabled());
         UrlRecorder files;
         QTest::mouseClick(w.page->gameFolderOpen(), Qt::LeftButton);

@@ -73,7 +73,7 @@ private Q_SLOTS:
         qputenv("VREK_LAUNCHER_GAME_FOLDER", (launcher.home() + QStringLiteral("/game")).toUtf8());
         const QString folder = statesFolder(launcher);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        writeState(folder, QStringLiteral("older.ps2st"), kMiB - 1,
+        writeState(folder, QStringLiteral("<i>older.ps2st"), kMiB - 1,
                    QByteArray("frame = 1234\nwall_ms=") + QByteArray::number(now - 3600000) + "\n");
         writeState(folder, QStringLiteral("NEWER.PS2ST"), kMiB, "wall_ms=" + QByteArray::number(now) + "\r\n", true);
         QVERIFY(writeFile(folder + QStringLiteral("/orphan.ps2st.meta"), "frame=1\n"));
@@ -100,6 +100,8 @@ private Q_SLOTS:
 
         const SaveStateCard* older = page.stateCards().at(1);
         QCOMPARE(older->objectName(), QStringLiteral("state_1"));
+        QCOMPARE(older->name()->text(), QStringLiteral("<i>older"));
+        QVERIFY(showsLiterally(older->name()));
         QVERIFY(older->details()->text().endsWith(QStringLiteral(" \u00b7 frame 1234 \u00b7 1023 KB")));
         QVERIFY(older->showsPlaceholder());
 
@@ -107,7 +109,7 @@ private Q_SLOTS:
         QTest::mouseClick(page.refreshButtonWidget(), Qt::LeftButton);
         QTRY_COMPARE(page.stateCards().size(), 1);
         QCOMPARE(page.summary()->text(), QStringLiteral("1 save state in ~/game/cache/saves"));
-        QVERIFY(QFile::remove(folder + QStringLiteral("/older.ps2st")));
+        QVERIFY(QFile::remove(folder + QStringLiteral("/<i>older.ps2st")));
         page.refresh();
         QVERIFY(page.empty()->isVisible());
         QCOMPARE(page.empty()->title()->text(), QStringLiteral("No save states yet"));

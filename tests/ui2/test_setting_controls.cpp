@@ -299,6 +299,8 @@ private Q_SLOTS:
         QCOMPARE(row.pathText()->toolTip(), home + QStringLiteral("/Games/Korvane"));
         row.setPath(QStringLiteral("/srv/game/cache/saves"), QStringLiteral("cache/saves"));
         QCOMPARE(row.pathText()->text(), QStringLiteral("cache/saves"));
+        row.setPath(QStringLiteral("/srv/<b>games</b>"));
+        QVERIFY(showsLiterally(row.pathText()));
 
         const QString deep = QStringLiteral("/srv/") + QStringLiteral("very-long-folder-name/").repeated(20);
         row.setPath(deep);

@@ -150,7 +150,7 @@ private Q_SLOTS:
 
         // Choosing the folder writes what was waiting.
         DialogRecorder dialog;
-        dialog.answer = launcher.root() + QStringLiteral("/Games");
+        dialog.answer = launcher.root() + QStringLiteral("/<i>Games");
         QDir().mkpath(dialog.answer);
         QTest::mouseClick(page.folderRow()->change(), Qt::LeftButton);
         QCOMPARE(dialog.title, QStringLiteral("Choose where the game should live"));
@@ -184,6 +184,7 @@ private Q_SLOTS:
         QCOMPARE(page.progress()->detail()->text(),
                  QStringLiteral("Korvane Sample is in %1. Press Play, or start it from that folder whenever you like.")
                      .arg(app.data().displayPath(app.gameFolder().folder())));
+        QVERIFY(showsLiterally(page.progress()->detail()));
         QVERIFY(page.play()->isVisible());
         QCOMPARE(page.leave()->text(), QStringLiteral("Go to the launcher"));
         QVERIFY(page.discPath()->isEnabled());

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QTest>
 
 namespace ui2_test {
@@ -76,6 +78,11 @@ QString sampleDiscFolder()
     static QTemporaryDir folder;
     static const bool made = vrek::test::makeSampleDiscs(folder.path());
     return made ? folder.path() : QString();
+}
+
+bool showsLiterally(const QLabel* label)
+{
+    return label->sizeHint().width() >= QFontMetrics(label->font()).horizontalAdvance(label->text());
 }
 
 void clickChoice(SettingsRow* row, const QString& value)

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QLabel;
+
 namespace vrek::launcher {
 class LauncherApp;
 class SettingsRow;
@@ -51,6 +53,10 @@ bool writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
 // The sample discs, made once per test program; empty when the maker failed.
 QString sampleDiscFolder();
+
+// True when the label lays out its text character for character: markup in a file or
+// folder name is shown, not obeyed.
+bool showsLiterally(const QLabel* label);
 
 // Picks a segment of a settings row (or flips its switch) the way a player does.
 void clickChoice(vrek::launcher::SettingsRow* row, const QString& value);
