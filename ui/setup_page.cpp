@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vrek::launcher {
@@ -94,7 +95,8 @@ QString timeLeftText(qint64 seconds)
         return QStringLiteral("under a minute left");
     if (seconds <= 89)
         return QStringLiteral("about a minute left");
-    return QStringLiteral("about %1 minutes left").arg((seconds + 30) / 60);
+    // Rounded to the nearest minute; (seconds + 30) would overflow at the top of the range.
+    return QStringLiteral("about %1 minutes left").arg(seconds / 60 + (seconds % 60 >= 30 ? 1 : 0));
 }
 
 SetupPage::SetupPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
@@ -724,6 +726,8 @@ void SetupPage::onProgress(double fraction, qlonglong etaSeconds, const QString&
 {
     if (state != Building)
         return;
+    // A fraction outside 0…1 (or not a number) must not turn into a wild bar or percentage.
+    fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
     progressPanel->setTitle(phaseText);
     progressPanel->setProgress(int(std::floor(fraction * 1000.0)), 1000);
     QString left = timeLeftText(etaSeconds);

@@ -30,6 +30,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 using namespace vrek::launcher;
 using namespace ui2_test;
 
@@ -263,6 +266,11 @@ private Q_SLOTS:
         QVERIFY(!page.progress()->isSweeping());
         Q_EMIT app.runner().progress(0.25, -1, QStringLiteral("Reading your disc"));
         QCOMPARE(page.progress()->detail()->text(), QStringLiteral("25% \u00b7 time left not known yet"));
+        Q_EMIT app.runner().progress(std::nan(""), 30, QStringLiteral("Reading your disc"));
+        QCOMPARE(page.progress()->detail()->text(), QStringLiteral("0% \u00b7 under a minute left"));
+        Q_EMIT app.runner().progress(1.7, 0, QStringLiteral("Reading your disc"));
+        QCOMPARE(page.progress()->detail()->text(), QStringLiteral("100% \u00b7 under a minute left"));
+        QCOMPARE(page.progress()->doneValue(), 1000);
 
         QTest::mouseClick(page.stop(), Qt::LeftButton);
         QTRY_COMPARE(page.stateValue(), int(SetupPage::Failed));
@@ -286,6 +294,7 @@ private Q_SLOTS:
         QTest::newRow("90") << qint64(90) << "about 2 minutes left";
         QTest::newRow("149") << qint64(149) << "about 2 minutes left";
         QTest::newRow("150") << qint64(150) << "about 3 minutes left";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "about 153722867280912930 minutes left";
     }
 
     void timeLeft()
