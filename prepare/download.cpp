@@ -135,7 +135,10 @@ bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string
 {
     std::vector<std::string> argv =
         curlArguments(curlProgram(ctx), url, destination, resume, releaseApiBaseUrl());
-    ctx.log.logCommand(argv);
+    std::vector<std::string> echoed = argv;
+    for (std::string& argument : echoed)
+        argument = withoutUrlPassword(argument);
+    ctx.log.logCommand(echoed);
     GrowthCounter counter(ctx, destination);
     int code = -1;
     std::string output;

@@ -110,7 +110,7 @@ void PipelineRun::start()
     fs::create_directories(ctx_.logsDir(), error);
     ctx_.log.open(ctx_.logPath());
     ctx_.result.log_path = ctx_.logPath();
-    ctx_.log.logLine("== prepare: index=" + request.index_url + " iso=" + request.iso +
+    ctx_.log.logLine("== prepare: index=" + withoutUrlPassword(request.index_url) + " iso=" + request.iso +
                      " folder=" + request.folder + " platform=" + request.platform);
 }
 

@@ -39,6 +39,22 @@ std::string logPrefix(double seconds)
     return buffer;
 }
 
+std::string withoutUrlPassword(const std::string& text)
+{
+    const std::size_t scheme = text.find("://");
+    if (scheme == std::string::npos)
+        return text;
+    const std::size_t authority = scheme + 3;
+    const std::size_t end = text.find_first_of("/?#", authority);
+    const std::size_t at = text.rfind('@', end == std::string::npos ? std::string::npos : end);
+    if (at == std::string::npos || at < authority)
+        return text;
+    const std::size_t colon = text.find(':', authority);
+    if (colon == std::string::npos || colon > at)
+        return text;
+    return text.substr(0, colon) + text.substr(at);
+}
+
 std::string commandEcho(const std::vector<std::string>& argv)
 {
     std::string line;

@@ -42,6 +42,22 @@ TEST(CommandEcho, QuotesOnlyArgumentsWithSpaces)
     EXPECT_EQ(commandEcho({}), "");
 }
 
+TEST(WithoutUrlPassword, RemovesOnlyTheSecretOfTheAuthority)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://al:s3cret@mirror.example/releases.json", "https://al@mirror.example/releases.json"},
+        {"http://al:p@ss:w@127.0.0.1:8080/x", "http://al@127.0.0.1:8080/x"},
+        {"http://127.0.0.1:8080/a@b", "http://127.0.0.1:8080/a@b"},
+        {"https://al@mirror.example/x", "https://al@mirror.example/x"},
+        {"https://host/path?user=a:b@c", "https://host/path?user=a:b@c"},
+        {"/plain/path:with@signs", "/plain/path:with@signs"},
+        {"-H", "-H"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(withoutUrlPassword(in), out) << in;
+}
+
 TEST(LogPrefix, IsWidthEightWithTwoDecimals)
 {
     EXPECT_EQ(logPrefix(0.0), "[    0.00] ");
