@@ -59,7 +59,7 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
     mainWindow->show();
     if (options.isoSet)
         mainWindow->showSetup(QFileInfo(options.iso).absoluteFilePath());
-    if (!startScreenshotTourIfAsked(*mainWindow)) {
+    if (!startScreenshotTourIfAsked(*mainWindow, *model)) {
         LauncherApp* app = model.get();
         MainWindow* window = mainWindow.get();
         const bool isoGiven = options.isoSet;

@@ -1,5 +1,6 @@
 #include "ui/screenshot_tour.h"
 
+#include "app/launcher_app.h"
 #include "ui/details_sheet.h"
 #include "ui/main_window.h"
 #include "ui/sheet_overlay.h"
@@ -12,7 +13,7 @@ namespace vrek::launcher {
 
 namespace {
 
-void takeTour(MainWindow& window, const QString& folder)
+void takeTour(MainWindow& window, const LauncherApp& app, const QString& folder)
 {
     QDir().mkpath(folder);
     const char* names[] = {"games", "save-states", "settings", "about"};
@@ -31,17 +32,20 @@ void takeTour(MainWindow& window, const QString& folder)
     window.details()->sheet()->close();
     window.showSetup(QString());
     shoot(QStringLiteral("setup"));
+    // The setup flow on a disc of the library shows the disc's card in its selectable form.
+    window.showSetup(app.currentDisc());
+    shoot(QStringLiteral("setup-disc"));
     QCoreApplication::quit();
 }
 
 }  // namespace
 
-bool startScreenshotTourIfAsked(MainWindow& window)
+bool startScreenshotTourIfAsked(MainWindow& window, const LauncherApp& app)
 {
     const QString folder = qEnvironmentVariable("VREK_LAUNCHER_SCREENSHOTS");
     if (folder.isEmpty())
         return false;
-    QTimer::singleShot(0, &window, [&window, folder] { takeTour(window, folder); });
+    QTimer::singleShot(0, &window, [&window, &app, folder] { takeTour(window, app, folder); });
     return true;
 }
 

@@ -13,7 +13,7 @@ import sys
 import tempfile
 
 SKIP = 77
-PAGES = ["games", "save-states", "settings", "about", "setup"]
+PAGES = ["games", "save-states", "settings", "about", "setup", "setup-disc"]
 BACKGROUND = {"light": "#f3f4f6", "dark": "#141518"}
 # The details sheet covers the window with its panel.
 PANEL = {"light": "#ffffff", "dark": "#22242a"}
