@@ -7,7 +7,6 @@
 #include "ui/disc_list.h"
 #include "ui/page_header.h"
 
-#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -16,26 +15,13 @@ namespace vrek::launcher {
 GamesPage::GamesPage(LauncherApp& model, QWidget* parent)
     : QWidget(parent), app(model), tick(new QTimer(this))
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(32, 0, 32, 32);
-    column->setSpacing(16);
-    column->addWidget(new PageHeader(
-        QStringLiteral("Games"),
-        QStringLiteral("The disc images you added, recognised by what is on the disc, never by the file name."),
-        body));
-    discList = new DiscList(app, body);
+    const PageBody body = makeScrollingPage(
+        this, QStringLiteral("Games"),
+        QStringLiteral("The disc images you added, recognised by what is on the disc, never by the file name."), 16);
+    discList = new DiscList(app, body.content);
     discList->setObjectName(QStringLiteral("games_discs"));
-    column->addWidget(discList);
-    column->addStretch();
-    scroll->setWidget(body);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    body.column->addWidget(discList);
+    body.column->addStretch();
 
     connect(discList, &DiscList::actionRequested, this, &GamesPage::act);
     connect(discList, &DiscList::addRequested, this, [this] { Q_EMIT setupRequested(QString()); });

@@ -3,6 +3,7 @@
 #include "ui/launcher_theme.h"
 
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrek::launcher {
@@ -44,6 +45,24 @@ void PageHeader::fitText()
 {
     const bool hasText = !textLabel->text().isEmpty();
     textLabel->setMinimumHeight(hasText ? textLabel->heightForWidth(kTextWidth) : 0);
+}
+
+PageBody makeScrollingPage(QWidget* page, const QString& title, const QString& text, int spacing)
+{
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(32, 0, 32, 32);
+    column->setSpacing(spacing);
+    column->addWidget(new PageHeader(title, text, content));
+    scroll->setWidget(content);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    return {content, column};
 }
 
 void PageHeader::applyColors()

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QLabel;
+class QVBoxLayout;
 
 namespace vrek::launcher {
 
@@ -23,6 +24,15 @@ private:
     QLabel* titleLabel;
     QLabel* textLabel;
 };
+
+// A page's scrolling body: a frameless scroll area filling the page, holding a column with
+// the pages' margins (32, 0, 32, 32) that starts with the header. The caller fills the
+// column below the header (content is the owner for its widgets).
+struct PageBody {
+    QWidget* content;
+    QVBoxLayout* column;
+};
+PageBody makeScrollingPage(QWidget* page, const QString& title, const QString& text, int spacing);
 
 // "color: <name>;" for a label's style sheet.
 QString colorStyle(int role);
