@@ -23,6 +23,8 @@ FlatButton::FlatButton(const QString& text, int kindValue, QWidget* parent)
 void FlatButton::setKind(int value)
 {
     kind = value;
+    // A quiet button is narrower than the others.
+    updateGeometry();
     update();
 }
 

@@ -85,6 +85,19 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     badge->hide();
     actionButton->setLarge(true);
 
+    layOut();
+
+    connect(actionButton, &FlatButton::clicked, this, &GameCard::actionRequested);
+    connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [this] {
+        applyColors();
+        update();
+    });
+    refresh();
+}
+
+// Artwork on the left; on the right the title row, the text lines and the action row.
+void GameCard::layOut()
+{
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(8);
@@ -113,50 +126,46 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     layout->setSpacing(16);
     layout->addWidget(artwork, 0, Qt::AlignTop);
     layout->addLayout(column, 1);
-
-    connect(actionButton, &FlatButton::clicked, this, &GameCard::actionRequested);
-    connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [this] {
-        applyColors();
-        update();
-    });
-    refresh();
 }
 
+// The state table of the card: status line, its colour and the action button.
 GameCard::Status GameCard::statusFor(int state) const
 {
     const auto build = QStringLiteral("Build the game");
     const auto setUp = QStringLiteral("Set up\u2026");
+    const bool canBuild = !app.isPreparing();
     switch (static_cast<DiscState>(state)) {
     case DiscState::NotPrepared:
         if (selectable)
-            return {kSelectableText, R::TextMuted, build, FlatButton::Primary};
+            return {kSelectableText, R::TextMuted, build, FlatButton::Primary, canBuild};
         if (app.isPreparing())
-            return {QStringLiteral("Preparing your game\u2026"), R::TextMuted, build, FlatButton::Primary};
+            return {QStringLiteral("Preparing your game\u2026"), R::TextMuted, build, FlatButton::Primary, false};
         if (app.gameFolder().readPrepared().exists)
             return {QStringLiteral("Made by an older version of the launcher. Build it again to play "
                                    "with this one."),
-                    R::Warning, build, FlatButton::Primary};
+                    R::Warning, build, FlatButton::Primary, canBuild};
         return {QStringLiteral("Not built yet. Building reads your disc and makes the game for this "
                                "computer; it takes a minute or two, once."),
-                R::TextMuted, build, FlatButton::Primary};
+                R::TextMuted, build, FlatButton::Primary, canBuild};
     case DiscState::Ready:
-        return {QStringLiteral("Ready to play."), R::Success, QStringLiteral("Play"), FlatButton::Primary};
+        return {QStringLiteral("Ready to play."), R::Success, QStringLiteral("Play"), FlatButton::Primary, true};
     case DiscState::Playing:
         return {QStringLiteral("Playing\u2026 %1").arg(runningTimeText(app.process().elapsedSeconds())),
-                R::TextMuted, QStringLiteral("Playing\u2026"), FlatButton::Primary};
+                R::TextMuted, QStringLiteral("Playing\u2026"), FlatButton::Primary, false};
     case DiscState::Missing:
         return {QStringLiteral("The disc image is no longer at this path."), R::Danger,
-                QStringLiteral("Remove"), FlatButton::Secondary};
+                QStringLiteral("Remove"), FlatButton::Secondary, true};
     case DiscState::CannotPrepare: {
+        // The button is hidden; it keeps what it had.
         const auto entry = app.library().find(isoPath);
         return {entry ? entry->identity.reason : QString(), R::Warning, actionButton->text(),
-                actionButton->kindValue()};
+                actionButton->kindValue(), actionButton->isEnabled()};
     }
     case DiscState::NoGameFolder:
         if (selectable)
-            return {kSelectableText, R::TextMuted, setUp, FlatButton::Primary};
+            return {kSelectableText, R::TextMuted, setUp, FlatButton::Primary, true};
         return {QStringLiteral("Choose where the game should live, then build it."), R::TextMuted, setUp,
-                FlatButton::Primary};
+                FlatButton::Primary, true};
     }
     return {};
 }
@@ -191,22 +200,7 @@ void GameCard::refresh()
     actionButton->setText(status.button);
     actionButton->setKind(status.kind);
     actionButton->setAccessibleName(status.button);
-    actionButton->updateGeometry();
-    switch (state) {
-    case DiscState::NotPrepared:
-        actionButton->setEnabled(!app.isPreparing());
-        break;
-    case DiscState::Ready:
-    case DiscState::Missing:
-    case DiscState::NoGameFolder:
-        actionButton->setEnabled(true);
-        break;
-    case DiscState::Playing:
-        actionButton->setEnabled(false);
-        break;
-    case DiscState::CannotPrepare:
-        break;
-    }
+    actionButton->setEnabled(status.enabled);
     statusLabel->setText(status.text);
     statusColor = status.color;
     noteLabel->setText(noteText(int(state)));

@@ -51,7 +51,9 @@ private:
         int color;
         QString button;
         int kind;
+        bool enabled;
     };
+    void layOut();
     Status statusFor(int state) const;
     QString noteText(int state) const;
     bool isUsable() const;
