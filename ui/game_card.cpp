@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMetaMethod>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -300,6 +301,11 @@ void GameCard::keyPressEvent(QKeyEvent* event)
 
 void GameCard::contextMenuEvent(QContextMenuEvent* event)
 {
+    // Where nothing removes the disc (the setup page's card), the entry would do nothing.
+    if (!isSignalConnected(QMetaMethod::fromSignal(&GameCard::removeRequested))) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
     QMenu menu(this);
     QAction* remove = menu.addAction(QStringLiteral("Remove from the list"));
     // Queued, so that the list is rebuilt (and this card let go) once the menu has closed.

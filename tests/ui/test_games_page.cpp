@@ -56,6 +56,25 @@ void sendDrop(QWidget* target, const QList<QUrl>& urls)
     QCoreApplication::sendEvent(target, &drop);
 }
 
+// Opens the card's context menu and chooses its first entry; returns the entry's text, or
+// nothing when no menu came up.
+QString chooseFirstMenuEntry(GameCard* card)
+{
+    QString offered;
+    QTimer::singleShot(0, [&offered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || menu->actions().isEmpty())
+            return;
+        offered = menu->actions().first()->text();
+        menu->actions().first()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), card->mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::sendEvent(card, &event);
+    QCoreApplication::processEvents();
+    return offered;
+}
+
 }  // namespace
 
 class TestGamesPage : public QObject {
@@ -260,22 +279,17 @@ private Q_SLOTS:
         DiscList list(app);
         list.resize(900, 800);
         list.show();
-        GameCard* card = list.cardList().at(1);
-        QString offered;
-        QTimer::singleShot(0, [&offered] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (menu == nullptr || menu->actions().isEmpty())
-                return;
-            offered = menu->actions().first()->text();
-            menu->actions().first()->trigger();
-            menu->close();
-        });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), card->mapToGlobal(QPoint(20, 20)));
-        QCoreApplication::sendEvent(card, &event);
-        QCOMPARE(offered, QStringLiteral("Remove from the list"));
+        QCOMPARE(chooseFirstMenuEntry(list.cardList().at(1)), QStringLiteral("Remove from the list"));
         QTRY_COMPARE(app.library().entries().size(), 1);
         QCOMPARE(app.library().entries().first().path, first);
         QCOMPARE(list.cardList().size(), 1);
+
+        // A card that nothing removes (as on the setup page) offers no menu at all.
+        GameCard alone(app, first);
+        alone.setSelectable(true);
+        alone.show();
+        QCOMPARE(chooseFirstMenuEntry(&alone), QString());
+        QCOMPARE(app.library().entries().size(), 1);
     }
 
     void errorMessageSplit_data()
