@@ -1,6 +1,7 @@
 #include "ui_fixture.h"
 
 #include "app/launch_options.h"
+#include "app/find_game_description.h"
 #include "app/launcher_app.h"
 #include "app/window_startup.h"
 #include "description/game_description.h"
@@ -9,6 +10,8 @@
 #include "ui/setup_page.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -120,9 +123,31 @@ private Q_SLOTS:
         QVERIFY(session.window().isVisible());
     }
 
+    void noDescriptionWindowExplains_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("none beside the application") << false;
+        QTest::newRow("damaged description") << true;
+    }
+
     void noDescriptionWindowExplains()
     {
-        const QString error = QStringLiteral("No game description was found beside the application.");
+        QFETCH(bool, damaged);
+        QTemporaryDir dir;
+        QStringList candidates;
+        if (damaged) {
+            candidates << dir.filePath(QStringLiteral("korvane.json"));
+            QFile file(candidates.first());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"name\": \"Korvane\",");
+        }
+        QString error;
+        QVERIFY(!loadFirstGameDescription(candidates, &error));
+        if (damaged)
+            QVERIFY2(error.startsWith(candidates.first() + QStringLiteral(" is not a game description: ")),
+                     qPrintable(error));
+        else
+            QCOMPARE(error, QStringLiteral("No game description was found beside the application."));
         const auto window = makeNoDescriptionWindow(error);
         QCOMPARE(window->windowTitle(), QStringLiteral("Korvane Launcher"));
         QCOMPARE(window->minimumSize(), QSize(640, 240));
@@ -131,7 +156,9 @@ private Q_SLOTS:
         QVERIFY(title && text);
         QCOMPARE(title->text(), QStringLiteral("This launcher has no game to launch"));
         QCOMPARE(title->font().pixelSize(), 17);
-        QVERIFY(text->text().startsWith(error + QStringLiteral("\n\nA game ships the launcher")));
+        QCOMPARE(text->text(), error + QStringLiteral("\n\nA game ships the launcher with its description beside it. "
+                                                      "Download the complete release for your computer and open "
+                                                      "the launcher from it."));
         QVERIFY(text->wordWrap());
     }
 };
