@@ -133,7 +133,7 @@ private Q_SLOTS:
 
         theme.setDark(true);
         QVERIFY(pictureLightness(card) > 180);  // the drawn picture stays until the next refresh
-        QCOMPARE(card->name()->styleSheet(), QStringLiteral("color: %1;").arg(theme.colorName(LauncherTheme::Text)));
+        QCOMPARE(textColor(card->name()), theme.color(LauncherTheme::Text));
         page.refresh();
         QVERIFY(pictureLightness(page.stateCards().first()) < 80);
         theme.setDark(false);

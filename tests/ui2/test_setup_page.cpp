@@ -10,6 +10,7 @@
 #include "library/game_library.h"
 #include "library/game_process.h"
 #include "runners/prepare_runner.h"
+#include "ui/apply_theme.h"
 #include "ui/details_sheet.h"
 #include "ui/flat_button.h"
 #include "ui/folder_row.h"
@@ -214,8 +215,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Failed), 10000);
         QVERIFY(page.error()->isVisible());
         QVERIFY(page.error()->text().startsWith(QStringLiteral("The game could not be prepared")));
-        QVERIFY(page.error()->styleSheet().contains(
-            LauncherTheme::instance().colorName(LauncherTheme::Danger)));
+        QCOMPARE(textColor(page.error()), LauncherTheme::instance().color(LauncherTheme::Danger));
         QVERIFY(page.tryAgain()->isVisible());
         QVERIFY(page.details()->isVisible());
         QVERIFY(!page.build()->isVisible());
@@ -333,7 +333,7 @@ private Q_SLOTS:
         QVERIFY(!page.card());
         QVERIFY(page.status()->isVisible());
         QCOMPARE(page.status()->text(), page.chosenDisc().reason);
-        QVERIFY(page.status()->styleSheet().contains(LauncherTheme::instance().colorName(LauncherTheme::Danger)));
+        QCOMPARE(textColor(page.status()), LauncherTheme::instance().color(LauncherTheme::Danger));
 
         dialog.answer.clear();  // cancelled: nothing changes
         QTest::mouseClick(page.chooseDisc(), Qt::LeftButton);
@@ -415,6 +415,31 @@ private Q_SLOTS:
 
         QTest::mouseClick(saves->change(), Qt::LeftButton);
         QCOMPARE(dialog.start, dialog.answer);  // starts where it is now
+    }
+
+    // The window re-themes the application on a change of scheme; every label of the page,
+    // those of its settings rows included, then shows the new scheme's colour.
+    void labelColoursFollowTheScheme()
+    {
+        LauncherTheme& theme = LauncherTheme::instance();
+        theme.setDark(false);
+        applyTheme();
+        const QMetaObject::Connection rethemes = connect(&theme, &LauncherTheme::changed, [] { applyTheme(); });
+        Launcher launcher;
+        LauncherApp& app = launcher.load();
+        SetupWindow w(app);
+        w.page->open(QString());
+        QLabel* help = rowFor(*w.page, QStringLiteral("video.vsync"))->help();
+        QCOMPARE(textColor(help), theme.color(LauncherTheme::TextMuted));
+        QCOMPARE(textColor(w.page->status()), theme.color(LauncherTheme::TextMuted));
+
+        theme.setDark(true);
+        QCOMPARE(textColor(help), LauncherTheme::colorFor(LauncherTheme::TextMuted, true));
+        QCOMPARE(textColor(w.page->status()), LauncherTheme::colorFor(LauncherTheme::TextMuted, true));
+        QCOMPARE(textColor(w.page->progress()->title()), LauncherTheme::colorFor(LauncherTheme::Text, true));
+        disconnect(rethemes);
+        theme.setDark(false);
+        qApp->setStyleSheet(QString());
     }
 };
 

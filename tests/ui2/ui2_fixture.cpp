@@ -85,6 +85,12 @@ bool showsLiterally(const QLabel* label)
     return label->sizeHint().width() >= QFontMetrics(label->font()).horizontalAdvance(label->text());
 }
 
+QColor textColor(QWidget* widget)
+{
+    widget->ensurePolished();
+    return widget->palette().color(QPalette::WindowText);
+}
+
 void clickChoice(SettingsRow* row, const QString& value)
 {
     if (SwitchControl* button = row->switchButton()) {

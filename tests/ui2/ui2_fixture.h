@@ -7,7 +7,9 @@
 
 #include <memory>
 
+class QColor;
 class QLabel;
+class QWidget;
 
 namespace vrek::launcher {
 class LauncherApp;
@@ -57,6 +59,9 @@ QString sampleDiscFolder();
 // True when the label lays out its text character for character: markup in a file or
 // folder name is shown, not obeyed.
 bool showsLiterally(const QLabel* label);
+
+// The colour the widget's text is drawn in, as its style sheets give it.
+QColor textColor(QWidget* widget);
 
 // Picks a segment of a settings row (or flips its switch) the way a player does.
 void clickChoice(vrek::launcher::SettingsRow* row, const QString& value);
