@@ -14,20 +14,44 @@ QByteArray joinLines(const QStringList& lines)
     return text;
 }
 
+// PowerShell ends a single-quoted string at any of these, the typographic ones too, and
+// reads each one doubled as itself: a text quoted with ' alone could close the string.
+bool isPowerShellSingleQuote(QChar c)
+{
+    return c == QLatin1Char('\'') || c == QChar(0x2018) || c == QChar(0x2019) || c == QChar(0x201A)
+           || c == QChar(0x201B);
+}
+
+// The inside of a single-quoted PowerShell string.
+QString powerShellQuotedText(const QString& text)
+{
+    QString doubled;
+    doubled.reserve(text.size());
+    for (QChar c : text) {
+        doubled += c;
+        if (isPowerShellSingleQuote(c))
+            doubled += c;
+    }
+    return doubled;
+}
+
+// The inside of a single-quoted sh word.
+QString shellQuotedText(const QString& text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+}
+
 }  // namespace
 
 QString powerShellLiteral(const QString& text)
 {
-    QString doubled = text;
-    doubled.replace(QLatin1Char('\''), QLatin1String("''"));
-    return QLatin1Char('\'') + doubled + QLatin1Char('\'');
+    return QLatin1Char('\'') + powerShellQuotedText(text) + QLatin1Char('\'');
 }
 
 QString shellLiteral(const QString& text)
 {
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+    return QLatin1Char('\'') + shellQuotedText(text) + QLatin1Char('\'');
 }
 
 QString expandArchiveCommand(const QString& archive, const QString& folder)
@@ -38,8 +62,6 @@ QString expandArchiveCommand(const QString& archive, const QString& folder)
 
 QByteArray buildUpdatePs1(const UpdateScriptInputs& in)
 {
-    QString tagInQuotes = in.tag;
-    tagInQuotes.replace(QLatin1Char('\''), QLatin1String("''"));
     const QString pid = QString::number(in.launcherPid);
     const QStringList lines = {
         QStringLiteral("$log = %1").arg(powerShellLiteral(in.logPath)),
@@ -54,7 +76,7 @@ QByteArray buildUpdatePs1(const UpdateScriptInputs& in)
                        "(robocopy $LASTEXITCODE)\"; Start-Sleep -Seconds 1 }"),
         QStringLiteral("}"),
         QStringLiteral("if ($ok) { Say 'installed %1' } else { Say 'the copy did not go through; the "
-                       "launcher keeps its version' }").arg(tagInQuotes),
+                       "launcher keeps its version' }").arg(powerShellQuotedText(in.tag)),
         QStringLiteral("Remove-Item -LiteralPath %1 -Recurse -Force -ErrorAction SilentlyContinue")
             .arg(powerShellLiteral(in.updateFolder)),
         QStringLiteral("Start-Process -FilePath %1").arg(powerShellLiteral(in.launcherPath)),
@@ -66,8 +88,6 @@ QByteArray buildUpdatePs1(const UpdateScriptInputs& in)
 // quoted text of the "installed" line, so it is escaped the same way without its own quotes.
 QByteArray buildUpdateSh(const UpdateScriptInputs& in)
 {
-    QString tagInQuotes = in.tag;
-    tagInQuotes.replace(QLatin1Char('\''), QLatin1String("'\\''"));
     const QString pid = QString::number(in.launcherPid);
     const QStringList lines = {
         QStringLiteral("#!/bin/sh"),
@@ -83,7 +103,7 @@ QByteArray buildUpdateSh(const UpdateScriptInputs& in)
         QStringLiteral("  if [ $code -eq 0 ]; then ok=1; else say \"copy attempt $i failed (cp $code)\"; sleep 1; fi; i=$((i+1))"),
         QStringLiteral("done"),
         QStringLiteral("if [ $ok -eq 1 ]; then say 'installed %1'; else say 'the copy did not go through; the "
-                       "launcher keeps its version'; fi").arg(tagInQuotes),
+                       "launcher keeps its version'; fi").arg(shellQuotedText(in.tag)),
         QStringLiteral("rm -rf %1").arg(shellLiteral(in.updateFolder)),
         QStringLiteral("%1 </dev/null >/dev/null 2>&1 &").arg(shellLiteral(in.launcherPath)),
     };

@@ -17,7 +17,8 @@ struct UpdateScriptInputs {
     QString launcherPath;   // started again at the end
 };
 
-// 'text' with every ' doubled, as PowerShell reads single-quoted strings.
+// 'text' with every single quote doubled, the typographic ones PowerShell also takes
+// for one (U+2018 to U+201B) included, as PowerShell reads single-quoted strings.
 QString powerShellLiteral(const QString& text);
 // 'text' with every ' written as '\'', so that sh expands nothing inside it.
 QString shellLiteral(const QString& text);

@@ -110,6 +110,15 @@ void UpdateTexts::ps1FollowsTheTemplateWithLiteralQuoting()
     // A placeholder-looking path is taken as it is, not filled in again.
     in.releaseFolder = QStringLiteral("D:\\%1 %7");
     QVERIFY(buildUpdatePs1(in).contains("' 'D:\\%1 %7' /E"));
+
+    // PowerShell closes a single-quoted string at a typographic quote as well: a tag from
+    // the listing must not end line 10's text and run the rest.
+    in.tag = QStringLiteral("v2\u2019; Start-Process calc; \u2018\u201A\u201B");
+    QVERIFY(buildUpdatePs1(in).contains(
+        QStringLiteral("Say 'installed v2\u2019\u2019; Start-Process calc; \u2018\u2018\u201A\u201A\u201B\u201B' }")
+            .toUtf8()));
+    QCOMPARE(powerShellLiteral(QStringLiteral("C:\\Users\\O\u2019Brien")),
+             QStringLiteral("'C:\\Users\\O\u2019\u2019Brien'"));
 }
 
 void UpdateTexts::shellLiteralsSurviveTheShell()
