@@ -119,11 +119,7 @@ private Q_SLOTS:
     void closingSavesStateAndStopsTheGame()
     {
         UiFixture fx;
-        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
-        fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
-        fx.writeLauncherJson({{QStringLiteral("game_folder"), fx.gameFolder()},
-                              {QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"),
-                                                                                   UiFixture::boot())}}});
+        const QString disc = fx.writeReadyDisc();
         LauncherApp& app = fx.load();
         MainWindow main(app);
         main.show();
@@ -163,11 +159,7 @@ private Q_SLOTS:
     void setupOnlyWhenNotReady()
     {
         UiFixture fx;
-        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
-        fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
-        fx.writeLauncherJson({{QStringLiteral("game_folder"), fx.gameFolder()},
-                              {QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"),
-                                                                                   UiFixture::boot())}}});
+        fx.writeReadyDisc();
         LauncherApp& app = fx.load();
         MainWindow main(app);
         QVERIFY(!main.showSetupIfNotReady());
@@ -241,11 +233,7 @@ private Q_SLOTS:
     void idleWindowRunsNoTimer()
     {
         UiFixture fx;
-        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
-        fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
-        fx.writeLauncherJson({{QStringLiteral("game_folder"), fx.gameFolder()},
-                              {QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"),
-                                                                                   UiFixture::boot())}}});
+        const QString disc = fx.writeReadyDisc();
         LauncherApp& app = fx.load();
         MainWindow main(app);
         main.show();

@@ -28,13 +28,10 @@ GameDescription sample()
     return description;
 }
 
-QJsonObject oneDisc(const QString& disc, const QString& folder = QString())
+QJsonObject oneDisc(const QString& disc)
 {
-    QJsonObject document{{QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"),
-                                                                              UiFixture::boot())}}};
-    if (!folder.isEmpty())
-        document.insert(QStringLiteral("game_folder"), folder);
-    return document;
+    return {{QStringLiteral("games"),
+             QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}}};
 }
 
 QString setupDiscPath(MainWindow& window)
@@ -115,9 +112,7 @@ private Q_SLOTS:
     void continuationKeepsShellWhenReady()
     {
         UiFixture fx;
-        const QString current = fx.makeFile(QStringLiteral("current.iso"));
-        fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
-        fx.writeLauncherJson(oneDisc(current, fx.gameFolder()));
+        fx.writeReadyDisc();
         WindowSession session(sample(), LaunchOptions());
         QVERIFY(!session.window().isSetupShown());
         QVERIFY(session.window().isVisible());

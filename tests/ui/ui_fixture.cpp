@@ -76,6 +76,15 @@ void UiFixture::writePrepared(const QString& sha256, const QString& version, con
     writeFile(gameFolder() + QStringLiteral("/prepared.json"), QJsonDocument(record).toJson());
 }
 
+QString UiFixture::writeReadyDisc() const
+{
+    const QString disc = makeFile(QStringLiteral("korvane.iso"));
+    writePrepared(boot(), QStringLiteral("win-test-7"), makeIdleGame());
+    writeLauncherJson({{QStringLiteral("game_folder"), gameFolder()},
+                       {QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"), boot())}}});
+    return disc;
+}
+
 LauncherApp& UiFixture::load()
 {
     model = std::make_unique<LauncherApp>();

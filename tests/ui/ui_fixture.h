@@ -30,6 +30,9 @@ public:
     QString makeIdleGame() const;
     void writeLauncherJson(const QJsonObject& document) const;
     void writePrepared(const QString& sha256, const QString& version, const QString& binary) const;
+    // A library of one supported disc whose game is prepared in the game folder by this
+    // launcher (and stays running when played); returns the disc's path.
+    QString writeReadyDisc() const;
 
     vrek::launcher::LauncherApp& load();
     vrek::launcher::LauncherApp& app() { return *model; }
