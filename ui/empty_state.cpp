@@ -10,11 +10,34 @@
 
 namespace vrek::launcher {
 
+namespace {
+
+// A word longer than a line (a long file name in an error) would widen the whole page; a
+// zero-width space now and then lets it wrap there instead.
+QString wrappable(const QString& text)
+{
+    constexpr int kLongestRun = 32;
+    QString out;
+    out.reserve(text.size() + text.size() / kLongestRun);
+    int run = 0;
+    for (const QChar c : text) {
+        run = c.isSpace() ? 0 : run + 1;
+        if (run > kLongestRun && !c.isLowSurrogate()) {
+            out += QChar(0x200B);
+            run = 1;
+        }
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
 EmptyState::EmptyState(const QString& title, const QString& text, const QString& primaryText,
                        const QString& quietText, QWidget* parent)
     : QWidget(parent),
-      titleLabel(new QLabel(title, this)),
-      textLabel(new QLabel(text, this)),
+      titleLabel(new QLabel(wrappable(title), this)),
+      textLabel(new QLabel(wrappable(text), this)),
       icon(new QWidget(this)),
       primaryButton(new FlatButton(primaryText, FlatButton::Primary, this)),
       quietButton(new FlatButton(quietText, FlatButton::Quiet, this))
@@ -53,8 +76,8 @@ EmptyState::EmptyState(const QString& title, const QString& text, const QString&
 
 void EmptyState::setTexts(const QString& title, const QString& text)
 {
-    titleLabel->setText(title);
-    textLabel->setText(text);
+    titleLabel->setText(wrappable(title));
+    textLabel->setText(wrappable(text));
 }
 
 void EmptyState::setTone(int value)

@@ -252,7 +252,8 @@ private Q_SLOTS:
     void longFileNameDoesNotWidenThePage()
     {
         UiFixture fx;
-        const QString name = QStringLiteral("korvane-").repeated(30) + QStringLiteral("sample.iso");
+        // No blank or hyphen anywhere to break the line at.
+        const QString name = QStringLiteral("korvane").repeated(30) + QStringLiteral(".iso");
         const QString disc = fx.makeFile(name);
         fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}));
         GamesPage page(fx.load());
@@ -267,6 +268,11 @@ private Q_SLOTS:
         // The whole name stays the label's text; only its painting is shortened.
         QVERIFY(card->summary()->text().endsWith(name));
         QVERIFY(card->summary()->width() < card->summary()->fontMetrics().horizontalAdvance(name));
+
+        // The same name in a dropped file's error.
+        page.discs()->showError(QStringLiteral("\"%1\" cannot be read as a disc image. Choose another one.").arg(name));
+        QCoreApplication::processEvents();
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     }
 
     void contextMenuRemovesTheDisc()
