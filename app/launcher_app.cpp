@@ -17,11 +17,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace vrek::launcher {
 
 namespace {
 
 const char* const kCurrentDiscKey = "current_disc";
+
+bool isSettingsRowKey(const GameDescription& description, const QString& key)
+{
+    const QList<SettingRowSpec> rows = description.allSettingRows();
+    return std::any_of(rows.cbegin(), rows.cend(),
+                       [&key](const SettingRowSpec& row) { return row.key == key; });
+}
 
 bool isUsableDisc(const GameEntry& entry)
 {
@@ -170,6 +179,8 @@ bool LauncherApp::prepare(const QString& imagePath, const QString& target, QStri
         return refuse(QStringLiteral("The game is already being prepared."));
 
     m_choicesSnapshot = m_gameFolder->resolvedChoices();
+    m_settingsSnapshotPath = m_settingsPath;
+    m_settingsSnapshot = settingsRowValues();
     QString folderError;
     if (!m_gameFolder->writeSubfolderKeys(&folderError) || !m_gameFolder->makeFolders(&folderError))
         return refuse(folderError);
@@ -286,6 +297,10 @@ bool LauncherApp::setSetting(const QString& key, const QString& value, QString* 
     }
     if (!writeSettingValue(m_settingsPath, key, value, message))
         return false;
+    // A change while the game is being prepared must outlive the build's settings file too.
+    if (!m_preparingIso.isEmpty() && m_settingsPath == m_settingsSnapshotPath
+        && isSettingsRowKey(*m_description, key))
+        m_settingsSnapshot.insert(key, value);
     Q_EMIT settingsChanged(key);
     return true;
 }
@@ -326,9 +341,43 @@ void LauncherApp::refreshSettingsPath()
     m_settingsPath = m_gameFolder->hasFolder() ? m_gameFolder->settingsFilePath() : QString();
 }
 
+// The player's settings rows now in the settings file; defaults are not copied.
+QMap<QString, QString> LauncherApp::settingsRowValues() const
+{
+    QMap<QString, QString> values;
+    if (m_settingsPath.isEmpty())
+        return values;
+    const QString text = readSettingsText(m_settingsPath);
+    for (const SettingRowSpec& row : m_description->allSettingRows()) {
+        QString value;
+        if (!row.key.isEmpty() && findSettingValue(text, row.key, value) && !value.isEmpty())
+            values.insert(row.key, value);
+    }
+    return values;
+}
+
+// A build writes the settings file whole and drops the player's settings: they go back in,
+// except where the new file has a value of its own for the key.
+void LauncherApp::restoreSettingsRows()
+{
+    const QString path = m_settingsSnapshotPath;
+    if (path.isEmpty())
+        return;
+    const QString text = readSettingsText(path);
+    for (auto it = m_settingsSnapshot.cbegin(); it != m_settingsSnapshot.cend(); ++it) {
+        QString now;
+        if (findSettingValue(text, it.key(), now) && !now.isEmpty())
+            continue;
+        if (writeSettingValue(path, it.key(), it.value()) && path == m_settingsPath)
+            Q_EMIT settingsChanged(it.key());
+    }
+    m_settingsSnapshot.clear();
+}
+
 void LauncherApp::onRunnerFinished(const QString& binaryPath)
 {
     m_gameFolder->applyChoices(m_choicesSnapshot);
+    restoreSettingsRows();
     PreparedRecord record;
     record.discSha256 = m_preparingSha;
     record.disc = m_preparingIso;
@@ -344,6 +393,7 @@ void LauncherApp::onRunnerFinished(const QString& binaryPath)
 
 void LauncherApp::onRunnerFailed(const QString&, const QString&)
 {
+    restoreSettingsRows();
     m_preparingIso.clear();
     Q_EMIT stateChanged();
 }

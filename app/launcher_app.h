@@ -86,6 +86,8 @@ Q_SIGNALS:
 
 private:
     void refreshSettingsPath();
+    QMap<QString, QString> settingsRowValues() const;
+    void restoreSettingsRows();
     void onRunnerFinished(const QString& binaryPath);
     void onRunnerFailed(const QString& message, const QString& log);
     void onProcessFinished(bool ok, qint64 seconds);
@@ -102,6 +104,10 @@ private:
     QString m_preparingTarget;
     QString m_preparingSha;
     QMap<QString, QString> m_choicesSnapshot;
+    // The settings rows' values in the prepared folder's settings file when the
+    // preparation started (and changed since): a build writes that file whole.
+    QString m_settingsSnapshotPath;
+    QMap<QString, QString> m_settingsSnapshot;
 };
 
 }  // namespace vrek::launcher

@@ -41,7 +41,8 @@ vrek::launcher::GameDescription testDescription()
       "run": {"args": ["--iso", "${iso}", "--config", "${config}"],
               "resume_args": ["--state", "${state}"]},
       "settings": {"groups": [{"title": "Video", "rows": [
-        {"key": "video.vsync", "kind": "switch", "default": "true"}]}]}
+        {"key": "video.vsync", "kind": "switch", "default": "true"},
+        {"key": "video.scale", "default": "2", "choices": [{"value": "1"}, {"value": "2"}]}]}]}
     })").arg(sha).toUtf8();
     vrek::launcher::GameDescription description;
     description.parse(QJsonDocument::fromJson(json).object());

@@ -85,6 +85,7 @@ private Q_SLOTS:
         QStringList arguments = sampleArguments(folder, report);
         arguments << QStringLiteral("--subfolder") << QStringLiteral("memcards=") + cards
                   << QStringLiteral("--jobs") << QStringLiteral("2");
+        QVERIFY(writeFile(folder + QStringLiteral("/korvane.ini"), "video.vsync = off\n"));
         const LauncherRun first = prepare(arguments);
         QVERIFY2(first.exitCode == 0, first.err.constData());
 
@@ -116,8 +117,12 @@ private Q_SLOTS:
         QVERIFY(result.value("phase_seconds").toObject().contains(QStringLiteral("compile")));
         QVERIFY(readFile(report).startsWith("{\n    \"binary_path\""));
 
-        // The pipeline rewrites the settings file; the player's sub-folder choice survives.
+        // The pipeline rewrites the settings file; the player's sub-folder choice and
+        // settings survive.
         QCOMPARE(settingIn(folder + QStringLiteral("/korvane.ini"), QStringLiteral("paths.mc_dir")), cards);
+        QCOMPARE(settingIn(folder + QStringLiteral("/korvane.ini"), QStringLiteral("video.vsync")),
+                 QStringLiteral("off"));
+        QVERIFY(readFile(folder + QStringLiteral("/korvane.ini")).startsWith("# korvane.ini -- written by"));
         const QJsonObject record = jsonObjectIn(readFile(folder + QStringLiteral("/prepared.json")));
         QCOMPARE(record.value("binary").toString(), binary);
         QCOMPARE(record.value("disc").toString(), m_release.disc());

@@ -180,6 +180,34 @@ private Q_SLOTS:
         QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), gameFolder() + QStringLiteral("/memcards"));
     }
 
+    // A build writes the settings file whole. The player's settings from before it, and
+    // those changed while it ran, are back afterwards; a key the build wrote keeps its value.
+    void settingsSurviveTheBuildsSettingsFile()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        QVERIFY(app->setSetting(QStringLiteral("video.vsync"), QStringLiteral("false")));
+        QVERIFY(app->prepare(m_supported));
+        QVERIFY(app->setSetting(QStringLiteral("video.scale"), QStringLiteral("1")));
+        QVERIFY(writeFile(app->settingsPath(), "# written by the build\npaths.mc_dir = x\n"));
+        QCOMPARE(app->setting(QStringLiteral("video.vsync")), QStringLiteral("true"));
+
+        QSignalSpy settings(app.get(), &LauncherApp::settingsChanged);
+        QSignalSpy prepared(app.get(), &LauncherApp::prepared);
+        QVERIFY(prepared.wait(5000));
+        QCOMPARE(app->setting(QStringLiteral("video.vsync")), QStringLiteral("false"));
+        QCOMPARE(app->setting(QStringLiteral("video.scale")), QStringLiteral("1"));
+        QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), gameFolder() + QStringLiteral("/memcards"));
+        QCOMPARE(settings.size(), 2);
+
+        QVERIFY(app->prepare(m_supported));
+        QVERIFY(writeFile(app->settingsPath(), "video.vsync = on\n"));
+        QVERIFY(prepared.wait(5000));
+        QCOMPARE(app->setting(QStringLiteral("video.vsync")), QStringLiteral("on"));
+        QCOMPARE(app->setting(QStringLiteral("video.scale")), QStringLiteral("1"));
+    }
+
     void failedPreparationEndsPreparing()
     {
         EnvironmentScope fail{{"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("fail")}};
