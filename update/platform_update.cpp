@@ -43,6 +43,12 @@ UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder)
              QStringLiteral("Bypass"), QStringLiteral("-Command"), command}};
 }
 
+// The profile's access lists guard it; Qt reads no access list by default.
+bool isWritableByOthers(const QString&)
+{
+    return false;
+}
+
 QString handOverScriptName()
 {
     return QStringLiteral("update.ps1");
@@ -92,6 +98,11 @@ UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder)
     // A missing unzip is left to the start failure, which the updater reports.
     return {unzip.isEmpty() ? QStringLiteral("unzip") : unzip,
             {QStringLiteral("-o"), QStringLiteral("-qq"), archive, QStringLiteral("-d"), folder}};
+}
+
+bool isWritableByOthers(const QString& folder)
+{
+    return QFileInfo(folder).permission(QFile::WriteOther);
 }
 
 QString handOverScriptName()

@@ -21,6 +21,10 @@ UnpackCommand firstUnpackCommand(const QString& archive, const QString& folder);
 // The second and last try (PowerShell's Expand-Archive, or unzip).
 UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder);
 
+// True when users other than this one may add, rename or replace files in folder: the
+// script and the verified files waiting beside it would then not be safe to hand over.
+bool isWritableByOthers(const QString& folder);
+
 // "update.ps1" or "update.sh", written in the launcher data folder.
 QString handOverScriptName();
 QByteArray buildHandOverScript(const UpdateScriptInputs& inputs);

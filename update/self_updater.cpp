@@ -62,6 +62,14 @@ bool hasUsableWindowSystem()
     return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
 }
 
+// Nobody else may swap the archive or the unpacked files between the digest check and
+// the copy.
+void makePrivateFolder(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 bool canWriteProbe(const QString& folder)
 {
     QFile probe(folder + QStringLiteral("/.update-probe"));
@@ -224,8 +232,13 @@ void SelfUpdater::startDownload()
         fail(notInstalledText(), QStringLiteral("nothing to install"));
         return;
     }
+    const QString dataFolder = QFileInfo(m_updateFolder).path();
+    if (isWritableByOthers(dataFolder)) {
+        fail(notInstalledText(), dataFolder + QStringLiteral(" is writable by other users"));
+        return;
+    }
     removeUpdateFolder();
-    QDir().mkpath(m_updateFolder);
+    makePrivateFolder(m_updateFolder);
     m_file.setFileName(archivePath());
     m_writeFailed = false;
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -407,9 +420,13 @@ void SelfUpdater::startCopy()
     inputs.launcherPath = m_launcherPath;
 
     const QString script = scriptPath();
+    // Made anew for the owner alone: an old script's looser mode or the umask must not
+    // let another user rewrite what runs next.
+    QFile::remove(script);
     QFile file(script);
     const QByteArray text = buildHandOverScript(inputs);
-    if (release.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+    if (release.isEmpty()
+        || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
         || file.write(text) != text.size() || !file.flush()) {
         fail(notInstalledText(), QStringLiteral("cannot write ") + script);
         return;

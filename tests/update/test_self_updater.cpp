@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace vrek::launcher;
 using namespace update_test;
 
@@ -39,6 +41,7 @@ enum class Fault {
     ScriptNotWritable,
     LauncherOneFolderDown,
     ConnectionCut,
+    DataFolderOpenToOthers,
 };
 
 // The release the world serves: v2.0 with its zip and digest, listed before the running v1.0.
@@ -119,6 +122,8 @@ void SelfUpdaterTest::failures_data()
     QTest::newRow("connection cut") << int(Fault::ConnectionCut) << kNotDownloaded << "";
     QTest::newRow("script not writable") << int(Fault::ScriptNotWritable) << kNotInstalled
                                          << "cannot write {update}.sh";
+    QTest::newRow("data folder open to others") << int(Fault::DataFolderOpenToOthers) << kNotInstalled
+                                                << "{data} is writable by other users";
 }
 
 void SelfUpdaterTest::failures()
@@ -157,6 +162,8 @@ void SelfUpdaterTest::failures()
         QVERIFY(writeFile(world.updateFolder(), "a file where the folder goes\n"));
     if (kind == Fault::ScriptNotWritable)
         QVERIFY(QDir().mkpath(world.dataFolder + "/update.sh"));
+    if (kind == Fault::DataFolderOpenToOthers)
+        QVERIFY(QFile::setPermissions(world.dataFolder, QFile::permissions(world.dataFolder) | QFile::WriteOther));
 
     const QByteArray savedPath = qgetenv("PATH");
     QTemporaryDir emptyBin;
@@ -185,7 +192,8 @@ void SelfUpdaterTest::failures()
     const QString expectedDetail = QString(detail)
                                        .replace("{digest}", QString::fromLatin1(sha256Hex(zip)))
                                        .replace("{size}", QString::number(zip.size()))
-                                       .replace("{update}", world.updateFolder());
+                                       .replace("{update}", world.updateFolder())
+                                       .replace("{data}", world.dataFolder);
     const QString failedLine = log.mid(log.indexOf("FAILED: "));
     QVERIFY2(failedLine.contains(expectedDetail), qPrintable(log));
     QVERIFY2(!QFileInfo(world.updateFolder()).isDir(), "a refusal left the update folder behind");
@@ -323,9 +331,25 @@ void SelfUpdaterTest::wholeUpdateHandsOverAndRestarts()
     });
     QSignalSpy failed(updater.get(), &SelfUpdater::failed);
     QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    // Whatever the player's umask and an old script's mode, the files that decide what
+    // runs next stay the owner's alone.
+    const QString script = world.dataFolder + "/update.sh";
+    QVERIFY(writeFile(script, "echo stale\n"));
+    QVERIFY(QFile::setPermissions(script, QFile::permissions(script) | QFile::WriteOther | QFile::WriteGroup));
+    QFile::Permissions updateFolderMode;
+    connect(updater.get(), &SelfUpdater::progress, this, [&](qlonglong, qlonglong, const QString& phase) {
+        if (phase == QStringLiteral("Checking the download"))
+            updateFolderMode = QFile::permissions(world.updateFolder());
+    });
+    const mode_t savedUmask = ::umask(0);
     runToEnd(*updater, failed, restart);
+    ::umask(savedUmask);
     QVERIFY2(failed.isEmpty(), qPrintable(world.logText()));
     QCOMPARE(restart.size(), 1);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(script) & others, QFile::Permissions());
+    QCOMPARE(updateFolderMode & others, QFile::Permissions());
     QCOMPARE(phases, QStringList({"Downloading the new version", "Checking the download",
                                   "Unpacking the new version", "Restarting"}));
     QVERIFY(!QFileInfo::exists(world.updateFolder() + "/" + zipName));  // the archive goes before the hand-over
