@@ -39,6 +39,40 @@ QString withoutPassword(const QString& index)
     return url.toString(QUrl::RemovePassword);
 }
 
+// The headless command's JSON report of one run.
+QString reportText(const prepare::PrepareResult& r, bool succeeded)
+{
+    QJsonObject phases;
+    for (const auto& [name, seconds] : r.phase_seconds)
+        phases.insert(fromUtf8(name), seconds);
+    QJsonObject report{
+        {QStringLiteral("ok"), succeeded},
+        {QStringLiteral("release_tag"), fromUtf8(r.release_tag)},
+        {QStringLiteral("platform"), fromUtf8(r.platform)},
+        {QStringLiteral("bundle_dir"), fromUtf8(r.bundle_dir)},
+        {QStringLiteral("compiler_dir"), fromUtf8(r.compiler_dir)},
+        {QStringLiteral("compiler_driver"), fromUtf8(r.compiler_driver)},
+        {QStringLiteral("sysroot"), fromUtf8(r.sysroot)},
+        {QStringLiteral("binary_path"), fromUtf8(r.binary_path)},
+        {QStringLiteral("ini_path"), fromUtf8(r.ini_path)},
+        {QStringLiteral("log_path"), fromUtf8(r.log_path)},
+        {QStringLiteral("work_dir"), fromUtf8(r.work_dir)},
+        {QStringLiteral("elf_sha256"), fromUtf8(r.elf_sha256)},
+        {QStringLiteral("build_id"), fromUtf8(r.build_id)},
+        {QStringLiteral("vu1_aot_abi_key"), fromUtf8(r.vu1_aot_abi_key)},
+        {QStringLiteral("bytes_downloaded"), double(r.bytes_downloaded)},
+        {QStringLiteral("bytes_total"), double(r.bytes_total)},
+        {QStringLiteral("cache_hit"), r.cache_hit},
+        {QStringLiteral("manifest_ok"), r.manifest_ok},
+        {QStringLiteral("phase_seconds"), phases},
+        {QStringLiteral("total_seconds"), r.total_seconds},
+        {QStringLiteral("failed_phase"), QString::fromLatin1(prepare::phaseName(r.failed_phase))},
+        {QStringLiteral("failure"), fromUtf8(r.failure)},
+        {QStringLiteral("driver"), QStringLiteral("launcher")},
+    };
+    return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented));
+}
+
 }  // namespace
 
 struct BundledPrepareRunner::Impl {
@@ -161,13 +195,17 @@ struct BundledPrepareRunner::Impl {
         }
         if (!crash.empty())
             reportCrash();
-        std::lock_guard<std::mutex> lock(resultLock);
-        result = pipeline->result();
+        // Copied before the lock is taken: no lock is held across a call into the pipeline.
+        prepare::PrepareResult outcome = pipeline->result();
         if (!crash.empty()) {
             ok = false;
-            result.failure = crash;
+            outcome.failure = crash;
         }
-        succeeded = ok;
+        {
+            std::lock_guard<std::mutex> lock(resultLock);
+            result = std::move(outcome);
+            succeeded = ok;
+        }
         busy.store(false);
     }
 
@@ -296,37 +334,14 @@ void BundledPrepareRunner::waitUntilDone()
 
 QString BundledPrepareRunner::reportJson() const
 {
-    std::lock_guard<std::mutex> lock(d->resultLock);
-    const prepare::PrepareResult& r = d->result;
-    QJsonObject phases;
-    for (const auto& [name, seconds] : r.phase_seconds)
-        phases.insert(fromUtf8(name), seconds);
-    QJsonObject report{
-        {QStringLiteral("ok"), d->succeeded},
-        {QStringLiteral("release_tag"), fromUtf8(r.release_tag)},
-        {QStringLiteral("platform"), fromUtf8(r.platform)},
-        {QStringLiteral("bundle_dir"), fromUtf8(r.bundle_dir)},
-        {QStringLiteral("compiler_dir"), fromUtf8(r.compiler_dir)},
-        {QStringLiteral("compiler_driver"), fromUtf8(r.compiler_driver)},
-        {QStringLiteral("sysroot"), fromUtf8(r.sysroot)},
-        {QStringLiteral("binary_path"), fromUtf8(r.binary_path)},
-        {QStringLiteral("ini_path"), fromUtf8(r.ini_path)},
-        {QStringLiteral("log_path"), fromUtf8(r.log_path)},
-        {QStringLiteral("work_dir"), fromUtf8(r.work_dir)},
-        {QStringLiteral("elf_sha256"), fromUtf8(r.elf_sha256)},
-        {QStringLiteral("build_id"), fromUtf8(r.build_id)},
-        {QStringLiteral("vu1_aot_abi_key"), fromUtf8(r.vu1_aot_abi_key)},
-        {QStringLiteral("bytes_downloaded"), double(r.bytes_downloaded)},
-        {QStringLiteral("bytes_total"), double(r.bytes_total)},
-        {QStringLiteral("cache_hit"), r.cache_hit},
-        {QStringLiteral("manifest_ok"), r.manifest_ok},
-        {QStringLiteral("phase_seconds"), phases},
-        {QStringLiteral("total_seconds"), r.total_seconds},
-        {QStringLiteral("failed_phase"), QString::fromLatin1(prepare::phaseName(r.failed_phase))},
-        {QStringLiteral("failure"), fromUtf8(r.failure)},
-        {QStringLiteral("driver"), QStringLiteral("launcher")},
-    };
-    return QString::fromUtf8(QJsonDocument(report).toJson(QJsonDocument::Indented));
+    prepare::PrepareResult copy;
+    bool succeeded = false;
+    {
+        std::lock_guard<std::mutex> lock(d->resultLock);
+        copy = d->result;
+        succeeded = d->succeeded;
+    }
+    return reportText(copy, succeeded);
 }
 
 }  // namespace vrek::launcher
