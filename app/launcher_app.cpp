@@ -32,6 +32,14 @@ bool isSettingsRowKey(const GameDescription& description, const QString& key)
                        [&key](const SettingRowSpec& row) { return row.key == key; });
 }
 
+// A refused operation: false, with the sentence for the player when one is wanted.
+bool refuse(QString* message, const QString& text)
+{
+    if (message)
+        *message = text;
+    return false;
+}
+
 bool isUsableDisc(const GameEntry& entry)
 {
     return entry.identity.verdict == DiscVerdict::Supported && QFileInfo::exists(entry.path);
@@ -145,66 +153,61 @@ DiscState LauncherApp::discState(const QString& imagePath) const
 
 bool LauncherApp::canPrepare(const QString& imagePath, QString* message) const
 {
-    auto refuse = [message](const QString& text) {
-        if (message)
-            *message = text;
-        return false;
-    };
     const std::optional<GameEntry> entry =
         imagePath.isEmpty() ? std::nullopt : m_library->find(imagePath);
     if (!entry)
-        return refuse(QStringLiteral("Choose your disc image first."));
+        return refuse(message, QStringLiteral("Choose your disc image first."));
     if (!QFileInfo::exists(imagePath))
-        return refuse(QStringLiteral("The disc image is no longer where it was."));
+        return refuse(message, QStringLiteral("The disc image is no longer where it was."));
     if (entry->identity.verdict != DiscVerdict::Supported)
-        return refuse(entry->identity.reason);
+        return refuse(message, entry->identity.reason);
     if (m_runner->isBusy())
-        return refuse(QStringLiteral("The game is already being prepared."));
+        return refuse(message, QStringLiteral("The game is already being prepared."));
     return true;
 }
 
 bool LauncherApp::prepare(const QString& imagePath, const QString& target, QString* message)
 {
-    auto refuse = [message](const QString& text) {
-        if (message)
-            *message = text;
-        return false;
-    };
     const std::optional<GameEntry> entry = m_library->find(imagePath);
     if (!entry || entry->identity.verdict != DiscVerdict::Supported)
-        return refuse(QStringLiteral("This disc image cannot be prepared."));
+        return refuse(message, QStringLiteral("This disc image cannot be prepared."));
     if (!m_gameFolder->hasFolder())
-        return refuse(QStringLiteral("Choose where the game should live first."));
+        return refuse(message, QStringLiteral("Choose where the game should live first."));
     if (m_runner->isBusy())
-        return refuse(QStringLiteral("The game is already being prepared."));
+        return refuse(message, QStringLiteral("The game is already being prepared."));
 
     m_choicesSnapshot = m_gameFolder->resolvedChoices();
     m_settingsSnapshotPath = m_settingsPath;
     m_settingsSnapshot = settingsRowValues();
     QString folderError;
     if (!m_gameFolder->writeSubfolderKeys(&folderError) || !m_gameFolder->makeFolders(&folderError))
-        return refuse(folderError);
+        return refuse(message, folderError);
 
     const QString chosenTarget = target.isEmpty() ? targetName() : target;
-    PrepareJob job;
-    job.discImage = imagePath;
-    job.discSha256 = entry->identity.sha256;
-    job.gameFolder = m_gameFolder->folder();
-    job.cacheFolder = m_gameFolder->subfolderPath(QStringLiteral("cache"));
-    job.target = chosenTarget;
-    job.binaryName = targetBinaryName(*m_description, chosenTarget);
-    job.logPath = m_data->logFilePath(QStringLiteral("prepare"));
-    job.dataFolder = m_data->folder();
-
     QString runnerError;
-    if (!m_runner->start(job, &runnerError))
-        return refuse(runnerError);
+    if (!m_runner->start(jobFor(imagePath, entry->identity.sha256, chosenTarget), &runnerError))
+        return refuse(message, runnerError);
 
     m_preparingIso = imagePath;
     m_preparingTarget = chosenTarget;
     m_preparingSha = entry->identity.sha256;
     setCurrentDisc(imagePath);  // emits stateChanged
     return true;
+}
+
+PrepareJob LauncherApp::jobFor(const QString& imagePath, const QString& discSha256,
+                               const QString& target) const
+{
+    PrepareJob job;
+    job.discImage = imagePath;
+    job.discSha256 = discSha256;
+    job.gameFolder = m_gameFolder->folder();
+    job.cacheFolder = m_gameFolder->subfolderPath(QStringLiteral("cache"));
+    job.target = target;
+    job.binaryName = targetBinaryName(*m_description, target);
+    job.logPath = m_data->logFilePath(QStringLiteral("prepare"));
+    job.dataFolder = m_data->folder();
+    return job;
 }
 
 bool LauncherApp::isPreparing() const
@@ -214,23 +217,18 @@ bool LauncherApp::isPreparing() const
 
 bool LauncherApp::play(const QString& imagePath, QString* message, const QString& saveStatePath)
 {
-    auto refuse = [message](const QString& text) {
-        if (message)
-            *message = text;
-        return false;
-    };
     if (m_process->isRunning())
-        return refuse(QStringLiteral("The game is already running."));
+        return refuse(message, QStringLiteral("The game is already running."));
     const PreparedRecord record = m_gameFolder->readPrepared();
     if (!record.exists)
-        return refuse(QStringLiteral("The game has not been prepared yet."));
+        return refuse(message, QStringLiteral("The game has not been prepared yet."));
     const QString binary = GameFolder::resolveBinary(record.binary);
     m_gameFolder->makeFolders();
     const QString log = m_data->logFilePath(QStringLiteral("play"));
     const QStringList arguments = m_gameFolder->runArguments(imagePath, saveStatePath);
     QString processError;
     if (!m_process->start(binary, imagePath, arguments, log, &processError))
-        return refuse(processError);
+        return refuse(message, processError);
 
     setCurrentDisc(imagePath);
     m_playingIso = imagePath;
@@ -290,11 +288,8 @@ QString LauncherApp::setting(const QString& key) const
 
 bool LauncherApp::setSetting(const QString& key, const QString& value, QString* message)
 {
-    if (!m_gameFolder->hasFolder() || m_settingsPath.isEmpty()) {
-        if (message)
-            *message = QStringLiteral("Choose where the game lives first.");
-        return false;
-    }
+    if (!m_gameFolder->hasFolder() || m_settingsPath.isEmpty())
+        return refuse(message, QStringLiteral("Choose where the game lives first."));
     if (!writeSettingValue(m_settingsPath, key, value, message))
         return false;
     // A change while the game is being prepared must outlive the build's settings file too.

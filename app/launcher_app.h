@@ -20,6 +20,7 @@ class GameFolder;
 class GameProcess;
 class PrepareRunner;
 struct DiscIdentity;
+struct PrepareJob;
 
 // The model behind the window and the headless prepare command: the loaded description,
 // the launcher's data, the library, the game folder, the prepare runner and the running
@@ -86,6 +87,8 @@ Q_SIGNALS:
 
 private:
     void refreshSettingsPath();
+    PrepareJob jobFor(const QString& imagePath, const QString& discSha256,
+                      const QString& target) const;
     QMap<QString, QString> settingsRowValues() const;
     void restoreSettingsRows();
     void onRunnerFinished(const QString& binaryPath);

@@ -208,6 +208,26 @@ private Q_SLOTS:
         QCOMPARE(app->setting(QStringLiteral("video.scale")), QStringLiteral("1"));
     }
 
+    // Another computer's target gets that target's program name, and what it made is not
+    // ready to play here.
+    void aJobForAnotherTarget()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        QSignalSpy prepared(app.get(), &LauncherApp::prepared);
+        QVERIFY(app->prepare(m_supported, QStringLiteral("windows-x86_64")));
+        const QString log = app->runner().logPath();
+        QVERIFY2(log.startsWith(app->data().folder() + QStringLiteral("/Logs/prepare-")), qPrintable(log));
+        QVERIFY(prepared.wait(5000));
+        QCOMPARE(prepared.first().first().toString(), gameFolder() + QStringLiteral("/game.exe"));
+        QVERIFY(model_test::readFile(log).startsWith(
+            QStringLiteral("fake prepare: disc=%1 folder=%2 target=windows-x86_64\n")
+                .arg(m_supported, gameFolder()).toUtf8()));
+        QCOMPARE(app->gameFolder().readPrepared().target, QStringLiteral("windows-x86_64"));
+        QCOMPARE(app->discState(m_supported), DiscState::NotPrepared);
+    }
+
     void failedPreparationEndsPreparing()
     {
         EnvironmentScope fail{{"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("fail")}};
