@@ -1,7 +1,9 @@
 #include "ui/elided_label.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QToolTip>
 
 namespace vrek::launcher {
 
@@ -15,13 +17,30 @@ QSize ElidedLabel::minimumSizeHint() const
     return {0, QLabel::minimumSizeHint().height()};
 }
 
+bool ElidedLabel::isElided() const
+{
+    return fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+bool ElidedLabel::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (isElided())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(event);
+}
+
 void ElidedLabel::paintEvent(QPaintEvent* event)
 {
-    const QRect area = contentsRect();
-    if (fontMetrics().horizontalAdvance(text()) <= area.width()) {
+    if (!isElided()) {
         QLabel::paintEvent(event);
         return;
     }
+    const QRect area = contentsRect();
     QPainter painter(this);
     const QString shown = fontMetrics().elidedText(text(), mode, area.width());
     style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());

@@ -7,6 +7,7 @@
 #include "library/game_process.h"
 #include "runners/prepare_runner.h"
 #include "ui/disc_list.h"
+#include "ui/elided_label.h"
 #include "ui/empty_state.h"
 #include "ui/flat_button.h"
 #include "ui/game_card.h"
@@ -24,6 +25,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 
 using namespace vrek::launcher;
@@ -265,9 +267,14 @@ private Q_SLOTS:
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());
         GameCard* card = page.discs()->cardList().at(0);
         QVERIFY(card->geometry().right() < 900);
-        // The whole name stays the label's text; only its painting is shortened.
-        QVERIFY(card->summary()->text().endsWith(name));
-        QVERIFY(card->summary()->width() < card->summary()->fontMetrics().horizontalAdvance(name));
+        // The whole name stays the label's text and is its tool tip; only its painting is shortened.
+        auto* summary = qobject_cast<ElidedLabel*>(card->summary());
+        QVERIFY(summary && summary->isElided());
+        QVERIFY(summary->text().endsWith(name));
+        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), summary->mapToGlobal(QPoint(4, 4)));
+        QCoreApplication::sendEvent(summary, &help);
+        QCOMPARE(QToolTip::text(), summary->text());
+        QToolTip::hideText();
 
         // The same name in a dropped file's error.
         page.discs()->showError(QStringLiteral("\"%1\" cannot be read as a disc image. Choose another one.").arg(name));
