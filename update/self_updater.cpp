@@ -70,6 +70,20 @@ void makePrivateFolder(const QString& path)
     QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// The release must hold these itself: a link may point anywhere, and the copy would
+// only set the link down in the release folder.
+bool isRealFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+}
+
+bool isRealFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isDir() && !info.isSymLink();
+}
+
 bool canWriteProbe(const QString& folder)
 {
     QFile probe(folder + QStringLiteral("/.update-probe"));
@@ -392,8 +406,8 @@ void SelfUpdater::onUnpackerError(int error)
 void SelfUpdater::unpacked(bool ok)
 {
     const QString launcherInRelease = launcherPathInRelease();
-    const bool good = ok && QFileInfo::exists(newRoot() + QLatin1Char('/') + launcherInRelease)
-                      && QFileInfo(newRoot() + QStringLiteral("/game")).isDir();
+    const bool good = ok && isRealFile(newRoot() + QLatin1Char('/') + launcherInRelease)
+                      && isRealFolder(newRoot() + QStringLiteral("/game"));
     if (good) {
         QFile::remove(archivePath());
         startCopy();

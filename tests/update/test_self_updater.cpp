@@ -42,6 +42,9 @@ enum class Fault {
     LauncherOneFolderDown,
     ConnectionCut,
     DataFolderOpenToOthers,
+    GameFolderIsALink,
+    LauncherIsALink,
+    HostileEntries,
 };
 
 // The release the world serves: v2.0 with its zip and digest, listed before the running v1.0.
@@ -122,6 +125,12 @@ void SelfUpdaterTest::failures_data()
     QTest::newRow("connection cut") << int(Fault::ConnectionCut) << kNotDownloaded << "";
     QTest::newRow("script not writable") << int(Fault::ScriptNotWritable) << kNotInstalled
                                          << "cannot write {update}.sh";
+    QTest::newRow("game folder is a link") << int(Fault::GameFolderIsALink) << kNotUnpacked
+                                           << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("launcher is a link") << int(Fault::LauncherIsALink) << kNotUnpacked
+                                        << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("entries climbing out") << int(Fault::HostileEntries) << kNotUnpacked
+                                          << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
     QTest::newRow("data folder open to others") << int(Fault::DataFolderOpenToOthers) << kNotInstalled
                                                 << "{data} is writable by other users";
 }
@@ -144,6 +153,20 @@ void SelfUpdaterTest::failures()
                                    kind == Fault::OtherBundleFolder ? QStringLiteral("Korvane-other") : QString());
     if (kind == Fault::NotAnArchive)
         zip = QByteArray("this is no zip archive\n").repeated(100);
+    // Outside the update folder: nothing in it may change, nothing may land beside it.
+    const QString outside = world.root + "/outside";
+    QVERIFY(writeFile(outside + "/korvane", "someone else's\n"));
+    const QString top = world.description.bundleFolderName(world.platform) + "/";
+    const QString launcherEntry = top + "launcher=" + QString::fromUtf8(standInLauncher("new"));
+    if (kind == Fault::GameFolderIsALink)
+        zip = world.makeZipOf({launcherEntry, top + "game@" + outside});
+    if (kind == Fault::LauncherIsALink)
+        zip = world.makeZipOf({top + "launcher@" + outside + "/korvane", top + "game/korvane=new game"});
+    if (kind == Fault::HostileEntries)
+        zip = world.makeZipOf({launcherEntry, top + "game/korvane=new game", "../../escaped-up=x",
+                               top + "../../../escaped-up-too=x", world.root + "/escaped-absolute=x",
+                               top + "game/out@" + outside, top + "game/out/escaped-through-link=x"});
+    QVERIFY(!zip.isEmpty());
     if (kind == Fault::ConnectionCut)
         zip.append(QByteArray(100000, 'p'));
     const QString zipName = world.assetName("v2.0");
@@ -198,11 +221,18 @@ void SelfUpdaterTest::failures()
     QVERIFY2(failedLine.contains(expectedDetail), qPrintable(log));
     QVERIFY2(!QFileInfo(world.updateFolder()).isDir(), "a refusal left the update folder behind");
     QCOMPARE(readFile(world.launcherPath), standInLauncher("old"));
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"korvane"});
+    QCOMPARE(readFile(outside + "/korvane"), QByteArray("someone else's\n"));
+    QProcess find;
+    find.start("find", {world.root, "-name", "escaped*"});
+    QVERIFY(find.waitForFinished(5000));
+    QCOMPARE(find.readAllStandardOutput(), QByteArray());
 
     // tar gets one try and the last-resort unpacker the last; without tar only the last.
     const int unpackTries = log.count("unpacking with");
     if (kind == Fault::NoGameFolder || kind == Fault::NotAnArchive || kind == Fault::OtherBundleFolder
-        || kind == Fault::LauncherOneFolderDown)
+        || kind == Fault::LauncherOneFolderDown || kind == Fault::GameFolderIsALink || kind == Fault::LauncherIsALink
+        || kind == Fault::HostileEntries)
         QCOMPARE(unpackTries, 2);
     if (kind == Fault::NotAnArchive)
         QVERIFY(log.contains("unpacking failed (exit "));

@@ -116,6 +116,18 @@ QByteArray UpdateWorld::makeZip(const QString& marker, bool withGame, const QStr
     return readFile(stage.filePath(QStringLiteral("release.zip")));
 }
 
+QByteArray UpdateWorld::makeZipOf(const QStringList& entries) const
+{
+    QTemporaryDir stage(root + QStringLiteral("/stage-XXXXXX"));
+    const QString zipPath = stage.filePath(QStringLiteral("release.zip"));
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+                 QStringList{QStringLiteral(VREK_SOURCE_DIR "/tests/update/make_zip.py"), zipPath} + entries);
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {};
+    return readFile(zipPath);
+}
+
 void UpdateWorld::serveAsset(const QString& name, const QByteArray& content) const
 {
     writeFile(serveFolder + QStringLiteral("/assets/") + name, content);

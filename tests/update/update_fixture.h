@@ -73,6 +73,9 @@ public:
     // A release zip under topFolder (default: the bundle folder name) holding a stand-in
     // launcher that writes "<marker>-ran" beside itself, and game/korvane when withGame.
     QByteArray makeZip(const QString& marker, bool withGame = true, const QString& topFolder = {}) const;
+    // A zip holding exactly these entries ("name=text" files, "name@target" links; names
+    // are stored as given, "../x" and "/x" too).
+    QByteArray makeZipOf(const QStringList& entries) const;
     // Writes an asset into the served folder.
     void serveAsset(const QString& name, const QByteArray& content) const;
     // {"tag_name", "draft", "assets": [...]} with the named assets at their served URLs;
