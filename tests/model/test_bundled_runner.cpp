@@ -138,6 +138,27 @@ private Q_SLOTS:
         QCOMPARE(result.value("release_tag").toString().isEmpty(), false);
     }
 
+    void cancelEndsWithTheStopMessage()
+    {
+        BundledPrepareRunner runner(&m_description);
+        runner.setIndexUrl(m_release.indexUrl());
+        QSignalSpy progress(&runner, &BundledPrepareRunner::progress);
+        QSignalSpy failed(&runner, &BundledPrepareRunner::failed);
+        QSignalSpy finished(&runner, &BundledPrepareRunner::finished);
+        QVERIFY(runner.start(job()));
+        QVERIFY(progress.wait(30000));
+        runner.cancel();
+        QVERIFY(failed.wait(60000));
+        QCOMPARE(failed.first().at(0).toString(), QStringLiteral("Stopped. Nothing was changed."));
+        QCOMPARE(failed.first().at(1).toString(), job().gameFolder + QStringLiteral("/cache/logs/prepare.log"));
+        QCOMPARE(finished.count(), 0);
+        runner.waitUntilDone();
+        QVERIFY(!runner.isBusy());
+        const QJsonObject result = report(runner);
+        QCOMPARE(result.value("ok").toBool(), false);
+        QVERIFY(result.value("failed_phase").toString() != QStringLiteral("done"));
+    }
+
     // The runner may go away mid-run (the window closes): it stops the pipeline and waits,
     // and nothing queued from the worker reaches it afterwards.
     void destroyingMidRunCancelsAndWaits()
