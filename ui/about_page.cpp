@@ -7,6 +7,7 @@
 #include "ui/details_sheet.h"
 #include "ui/file_helpers.h"
 #include "ui/flat_button.h"
+#include "ui/label_color.h"
 #include "ui/launcher_theme.h"
 #include "ui/page_header.h"
 #include "ui/sheet_overlay.h"
@@ -57,11 +58,11 @@ AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
 {
     const LauncherTheme& theme = LauncherTheme::instance();
     const GameDescription& description = app.description();
-    auto label = [this, &theme](const QString& text, F font, R color, QWidget* owner) {
+    auto label = [&theme](const QString& text, F font, R color, QWidget* owner) {
         auto* made = new QLabel(text, owner);
         made->setTextFormat(Qt::PlainText);
         made->setFont(theme.font(font));
-        coloured.append({made, int(color)});
+        setLabelColor(made, color);
         return made;
     };
 
@@ -132,8 +133,8 @@ AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     connect(forgetButton, &FlatButton::clicked, this, &AboutPage::askToForget);
     connect(&app, &LauncherApp::stateChanged, this, &AboutPage::refresh);
     connect(&app, &LauncherApp::foldersChanged, this, &AboutPage::refresh);
-    applyColors();
-    connect(&theme, &LauncherTheme::changed, this, &AboutPage::applyColors);
+    showUnsupported();
+    connect(&theme, &LauncherTheme::changed, this, &AboutPage::showUnsupported);
     refresh();
 }
 
@@ -146,13 +147,13 @@ AboutPage::PathRow AboutPage::addPathRow(QVBoxLayout* column, const QString& tit
     auto* titleLabel = new QLabel(title, parent);
     titleLabel->setFont(theme.font(F::BodyStrong));
     titleLabel->setMinimumWidth(112);
-    coloured.append({titleLabel, int(R::Text)});
+    setLabelColor(titleLabel, R::Text);
     auto* pathLabel = new QLabel(parent);
     pathLabel->setObjectName(QStringLiteral("about_path"));
     pathLabel->setFont(theme.font(F::Body));
     pathLabel->setTextFormat(Qt::PlainText);  // a folder may be named like markup
     pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    coloured.append({pathLabel, int(R::TextMuted)});
+    setLabelColor(pathLabel, R::TextMuted);
     auto* open = new FlatButton(QStringLiteral("Open"), FlatButton::Quiet, parent);
     open->setObjectName(QStringLiteral("about_open"));
     open->setAccessibleName(QStringLiteral("Open %1").arg(title));
@@ -178,11 +179,9 @@ void AboutPage::addLicences(QVBoxLayout* column, QWidget* parent)
     column->addLayout(row);
 }
 
-void AboutPage::applyColors()
+// The rich text carries the label colour inside it, so it is written again for a new scheme.
+void AboutPage::showUnsupported()
 {
-    for (const auto& [label, role] : coloured)
-        label->setStyleSheet(colorStyle(role));
-    // The rich text carries the label colour inside it.
     unsupportedLabel->setText(unsupportedText(app.description()));
 }
 
@@ -239,7 +238,7 @@ void AboutPage::askToForget()
     body->setTextFormat(Qt::PlainText);
     body->setFont(LauncherTheme::instance().font(F::Body));
     body->setWordWrap(true);
-    body->setStyleSheet(colorStyle(R::Text));
+    setLabelColor(body, R::Text);
 
     QWidget* covered = window();
     forgetOverlay = new SheetOverlay(QStringLiteral("Forget the launcher's data"), body, covered);

@@ -49,7 +49,7 @@ private:
     void showLicence(const QString& file);
     void askToForget();
     void closeForgetSheet();
-    void applyColors();
+    void showUnsupported();
     QString gameFolderNow() const;
 
     LauncherApp& app;
@@ -63,7 +63,6 @@ private:
     QList<FlatButton*> licences;
     FlatButton* forgetButton = nullptr;
     QPointer<SheetOverlay> forgetOverlay;
-    QList<QPair<QLabel*, int>> coloured;
 };
 
 }  // namespace vrek::launcher

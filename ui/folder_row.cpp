@@ -3,6 +3,7 @@
 #include "app/launcher_data.h"
 #include "ui/file_helpers.h"
 #include "ui/flat_button.h"
+#include "ui/label_color.h"
 #include "ui/launcher_theme.h"
 #include "ui/page_header.h"
 
@@ -86,10 +87,7 @@ FolderRow::FolderRow(const QString& title, QWidget* parent)
     connect(changeButton, &FlatButton::clicked, this, &FolderRow::changeRequested);
     connect(openButton, &FlatButton::clicked, this, [this] { openFolder(fullPath); });
     applyColors();
-    connect(&theme, &LauncherTheme::changed, this, [this] {
-        applyColors();
-        update();
-    });
+    connect(&theme, &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
     updateText();
 }
 
@@ -111,8 +109,8 @@ void FolderRow::updateText()
 
 void FolderRow::applyColors()
 {
-    titleLabel->setStyleSheet(colorStyle(LauncherTheme::Text));
-    pathLabel->setStyleSheet(colorStyle(LauncherTheme::TextMuted));
+    setLabelColor(titleLabel, LauncherTheme::Text);
+    setLabelColor(pathLabel, LauncherTheme::TextMuted);
 }
 
 void FolderRow::resizeEvent(QResizeEvent* event)

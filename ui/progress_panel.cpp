@@ -1,5 +1,6 @@
 #include "ui/progress_panel.h"
 
+#include "ui/label_color.h"
 #include "ui/launcher_theme.h"
 #include "ui/page_header.h"
 
@@ -34,7 +35,7 @@ ProgressPanel::ProgressPanel(QWidget* parent)
         update();
     });
     applyColors();
-    connect(&theme, &LauncherTheme::changed, this, &ProgressPanel::applyColors);
+    connect(&theme, &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void ProgressPanel::setTitle(const QString& text)
@@ -98,9 +99,8 @@ void ProgressPanel::hideEvent(QHideEvent* event)
 
 void ProgressPanel::applyColors()
 {
-    titleLabel->setStyleSheet(colorStyle(LauncherTheme::Text));
-    detailLabel->setStyleSheet(colorStyle(LauncherTheme::TextMuted));
-    update();
+    setLabelColor(titleLabel, LauncherTheme::Text);
+    setLabelColor(detailLabel, LauncherTheme::TextMuted);
 }
 
 void ProgressPanel::paintEvent(QPaintEvent*)

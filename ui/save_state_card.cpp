@@ -1,6 +1,7 @@
 #include "ui/save_state_card.h"
 
 #include "ui/flat_button.h"
+#include "ui/label_color.h"
 #include "ui/launcher_theme.h"
 #include "ui/page_header.h"
 
@@ -111,10 +112,7 @@ SaveStateCard::SaveStateCard(const SaveState& state, QWidget* parent)
 
     loadPicture();
     applyColors();
-    connect(&theme, &LauncherTheme::changed, this, [this] {
-        applyColors();
-        update();
-    });
+    connect(&theme, &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void SaveStateCard::loadPicture()
@@ -136,8 +134,8 @@ void SaveStateCard::loadPicture()
 
 void SaveStateCard::applyColors()
 {
-    nameLabel->setStyleSheet(colorStyle(LauncherTheme::Text));
-    detailsLabel->setStyleSheet(colorStyle(LauncherTheme::TextMuted));
+    setLabelColor(nameLabel, LauncherTheme::Text);
+    setLabelColor(detailsLabel, LauncherTheme::TextMuted);
 }
 
 void SaveStateCard::paintEvent(QPaintEvent*)

@@ -6,6 +6,7 @@
 #include "ui/empty_state.h"
 #include "ui/file_helpers.h"
 #include "ui/flat_button.h"
+#include "ui/label_color.h"
 #include "ui/launcher_theme.h"
 #include "ui/page_header.h"
 #include "ui/save_state_card.h"
@@ -87,14 +88,13 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
     connect(refreshButton, &FlatButton::clicked, this, &SaveStatesPage::refresh);
     connect(&app, &LauncherApp::foldersChanged, this, &SaveStatesPage::refresh);
     applyColors();
-    connect(&theme, &LauncherTheme::changed, this, &SaveStatesPage::applyColors);
     refresh();
 }
 
 void SaveStatesPage::applyColors()
 {
-    errorLabel->setStyleSheet(colorStyle(LauncherTheme::Danger));
-    summaryLabel->setStyleSheet(colorStyle(LauncherTheme::TextMuted));
+    setLabelColor(errorLabel, LauncherTheme::Danger);
+    setLabelColor(summaryLabel, LauncherTheme::TextMuted);
 }
 
 void SaveStatesPage::refresh()

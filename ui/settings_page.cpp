@@ -6,6 +6,7 @@
 #include "ui/empty_state.h"
 #include "ui/flat_button.h"
 #include "ui/folder_row.h"
+#include "ui/label_color.h"
 #include "ui/launcher_theme.h"
 #include "ui/page_header.h"
 #include "ui/settings_row.h"
@@ -95,13 +96,9 @@ SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
 
-    auto applyColors = [this] {
-        for (QLabel* heading : headings)
-            heading->setStyleSheet(colorStyle(LauncherTheme::Text));
-        noteLabel->setStyleSheet(colorStyle(LauncherTheme::TextMuted));
-    };
-    applyColors();
-    connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, applyColors);
+    for (QLabel* heading : headings)
+        setLabelColor(heading, LauncherTheme::Text);
+    setLabelColor(noteLabel, LauncherTheme::TextMuted);
     connect(&app, &LauncherApp::foldersChanged, this, [this] {
         refreshFolders();
         reload();

@@ -2,6 +2,7 @@
 
 #include "description/platform.h"
 #include "ui/flat_button.h"
+#include "ui/label_color.h"
 #include "ui/launcher_theme.h"
 #include "ui/page_header.h"
 #include "ui/segmented_control.h"
@@ -59,7 +60,6 @@ SettingsRow::SettingsRow(const SettingRowSpec& spec, QWidget* parent) : QWidget(
     showHelp(row.help);
 
     applyColors();
-    connect(&theme, &LauncherTheme::changed, this, &SettingsRow::applyColors);
     setValue(row.default_);
 }
 
@@ -172,8 +172,8 @@ void SettingsRow::showHelp(const QString& text)
 
 void SettingsRow::applyColors()
 {
-    labelLabel->setStyleSheet(colorStyle(LauncherTheme::Text));
-    helpLabel->setStyleSheet(colorStyle(LauncherTheme::TextMuted));
+    setLabelColor(labelLabel, LauncherTheme::Text);
+    setLabelColor(helpLabel, LauncherTheme::TextMuted);
 }
 
 }  // namespace vrek::launcher

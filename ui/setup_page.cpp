@@ -10,6 +10,7 @@
 #include "ui/flat_button.h"
 #include "ui/folder_row.h"
 #include "ui/game_card.h"
+#include "ui/label_color.h"
 #include "ui/launcher_theme.h"
 #include "ui/page_header.h"
 #include "ui/progress_panel.h"
@@ -40,15 +41,6 @@ using F = LauncherTheme::FontRole;
 
 constexpr int kColumnWidth = 720;
 const char* const kFolderId = "folder_id";
-const char* const kColorRole = "setup_color_role";
-
-// Labels remember their colour role so that a change of scheme can repaint them all.
-void setLabelColor(QLabel* label, R role)
-{
-    label->setProperty(kColorRole, int(role));
-    label->setStyleSheet(colorStyle(role));
-}
-
 QLabel* makeLabel(const QString& text, F font, R color, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -135,14 +127,7 @@ SetupPage::SetupPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     layout->addWidget(scroll, 1);
     layout->addWidget(makeActionArea(), 0);
 
-    connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [this] {
-        for (QLabel* label : findChildren<QLabel*>()) {
-            const QVariant role = label->property(kColorRole);
-            if (role.isValid())
-                label->setStyleSheet(colorStyle(role.toInt()));
-        }
-        update();
-    });
+    connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
     connectModel();
     refreshFolders();
     state = Idle;
@@ -507,14 +492,15 @@ QString SetupPage::subfolderFullPath(const QString& id) const
 
 void SetupPage::refreshFolders()
 {
-    const GameFolder& folder = app.gameFolder();
-    gameFolderRow->setPath(shownGameFolder());
+    const QString gameFolder = shownGameFolder();
+    gameFolderRow->setPath(gameFolder);
     QStringList outside;
     for (FolderRow* row : subfolderRows) {
         const QString id = row->property(kFolderId).toString();
-        const QString location = folder.subfolderValue(id);
-        const bool inside = folder.isSubfolderInside(id);
-        row->setPath(subfolderFullPath(id), inside ? location : app.data().displayPath(location));
+        // One look at the settings file per row: the location decides the rest.
+        const QString location = app.gameFolder().subfolderValue(id);
+        const bool inside = QDir::isRelativePath(location);
+        row->setPath(absoluteFrom(location, gameFolder), inside ? location : app.data().displayPath(location));
         if (!inside)
             outside.append(QStringLiteral("The %1 live outside the game folder; moving the folder leaves them "
                                           "where they are.")
