@@ -139,24 +139,7 @@ QWidget* MainWindow::ensurePage(int index)
     QWidget* page = builtPage(index);
     if (page != nullptr)
         return page;
-    switch (index) {
-    case Games:
-        gamesPage = new GamesPage(app, pageStack);
-        connect(gamesPage, &GamesPage::setupRequested, this, &MainWindow::showSetup);
-        page = gamesPage;
-        break;
-    case SaveStates:
-        page = saveStatesPage = new SaveStatesPage(app, pageStack);
-        break;
-    case Settings:
-        settingsPage = new SettingsPage(app, pageStack);
-        connect(settingsPage, &SettingsPage::folderRequested, this, [this] { showSetup(app.currentDisc()); });
-        page = settingsPage;
-        break;
-    default:
-        page = aboutPage = new AboutPage(app, *detailsSheet, pageStack);
-        break;
-    }
+    page = buildPage(index);
     QWidget* standIn = pageStack->widget(index);
     const int current = pageStack->currentIndex();
     pageStack->insertWidget(index, page);
@@ -164,6 +147,26 @@ QWidget* MainWindow::ensurePage(int index)
     delete standIn;
     pageStack->setCurrentIndex(current);
     return page;
+}
+
+QWidget* MainWindow::buildPage(int index)
+{
+    switch (index) {
+    case Games:
+        gamesPage = new GamesPage(app, pageStack);
+        connect(gamesPage, &GamesPage::setupRequested, this, &MainWindow::showSetup);
+        return gamesPage;
+    case SaveStates:
+        saveStatesPage = new SaveStatesPage(app, pageStack);
+        return saveStatesPage;
+    case Settings:
+        settingsPage = new SettingsPage(app, pageStack);
+        connect(settingsPage, &SettingsPage::folderRequested, this, [this] { showSetup(app.currentDisc()); });
+        return settingsPage;
+    default:
+        aboutPage = new AboutPage(app, *detailsSheet, pageStack);
+        return aboutPage;
+    }
 }
 
 QWidget* MainWindow::builtPage(int index) const

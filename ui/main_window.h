@@ -54,6 +54,7 @@ private:
     void restoreWindowState();
     void leaveSetup();
     QWidget* ensurePage(int index);
+    QWidget* buildPage(int index);
     QWidget* builtPage(int index) const;
 
     LauncherApp& app;
