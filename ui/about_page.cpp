@@ -9,6 +9,7 @@
 #include "ui/flat_button.h"
 #include "ui/label_color.h"
 #include "ui/launcher_theme.h"
+#include "ui/page_column.h"
 #include "ui/page_header.h"
 #include "ui/sheet_overlay.h"
 
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrek::launcher {
@@ -66,13 +66,7 @@ AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
         return made;
     };
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(32, 0, 32, 32);
-    column->setSpacing(8);
+    const auto [content, column] = makePageColumn(8);
     column->addWidget(new PageHeader(QStringLiteral("About"), QString(), content));
     column->addWidget(label(description.name, F::Heading, R::Text, content));
     QLabel* about = label(description.description, F::Body, R::TextMuted, content);
@@ -124,11 +118,7 @@ AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     forgetRow->addWidget(forgetButton);
     column->addLayout(forgetRow);
     column->addStretch();
-    scroll->setWidget(content);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    scrollPageColumn(this, content);
 
     connect(forgetButton, &FlatButton::clicked, this, &AboutPage::askToForget);
     connect(&app, &LauncherApp::stateChanged, this, &AboutPage::refresh);

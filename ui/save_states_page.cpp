@@ -8,13 +8,13 @@
 #include "ui/flat_button.h"
 #include "ui/label_color.h"
 #include "ui/launcher_theme.h"
+#include "ui/page_column.h"
 #include "ui/page_header.h"
 #include "ui/save_state_card.h"
 
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrek::launcher {
@@ -32,13 +32,7 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
     : QWidget(parent), app(model), stateList(model.description(), model.gameFolder())
 {
     const LauncherTheme& theme = LauncherTheme::instance();
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(32, 0, 32, 32);
-    column->setSpacing(16);
+    const auto [content, column] = makePageColumn(16);
     column->addWidget(new PageHeader(
         QStringLiteral("Save States"),
         QStringLiteral("A save state is the whole game frozen at one moment. Resume one to carry on from there."),
@@ -78,11 +72,7 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
     row->addWidget(refreshButton);
     column->addLayout(row);
     column->addStretch();
-    scroll->setWidget(content);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    scrollPageColumn(this, content);
 
     connect(openFolderButton, &FlatButton::clicked, this, &SaveStatesPage::openStatesFolder);
     connect(refreshButton, &FlatButton::clicked, this, &SaveStatesPage::refresh);

@@ -8,12 +8,12 @@
 #include "ui/folder_row.h"
 #include "ui/label_color.h"
 #include "ui/launcher_theme.h"
+#include "ui/page_column.h"
 #include "ui/page_header.h"
 #include "ui/settings_row.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrek::launcher {
@@ -56,13 +56,7 @@ void applySettingLocks(const QList<SettingsRow*>& rows, const LauncherApp& app)
 
 SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent), app(model)
 {
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(32, 0, 32, 32);
-    column->setSpacing(4);
+    const auto [content, column] = makePageColumn(4);
     column->addWidget(new PageHeader(
         QStringLiteral("Settings"),
         QStringLiteral("The same settings the game shows in its own menu; a change here is a change there."),
@@ -90,11 +84,7 @@ SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent
     bodyColumn->addWidget(noteLabel);
     column->addWidget(body);
     column->addStretch();
-    scroll->setWidget(content);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    scrollPageColumn(this, content);
 
     for (QLabel* heading : headings)
         setLabelColor(heading, LauncherTheme::Text);

@@ -1,0 +1,28 @@
+#include "ui/page_column.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace vrek::launcher {
+
+PageColumn makePageColumn(int spacing)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(32, 0, 32, 32);
+    column->setSpacing(spacing);
+    return {content, column};
+}
+
+void scrollPageColumn(QWidget* page, QWidget* content)
+{
+    auto* scroll = new QScrollArea(page);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+}
+
+}  // namespace vrek::launcher
