@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace vrek::launcher {
@@ -60,6 +61,14 @@ bool hasUsableWindowSystem()
         return false;
     const QString name = QGuiApplication::platformName();
     return name != QLatin1String("offscreen") && name != QLatin1String("minimal");
+}
+
+// Each entry stays one dated line: an unpacker's many lines of errors, or a line break
+// in a tag from the listing, would otherwise read as entries of their own.
+QString oneLine(const QString& text)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
+    return text.split(lineBreaks, Qt::SkipEmptyParts).join(QStringLiteral("; "));
 }
 
 // Nobody else may swap the archive or the unpacked files between the digest check and
@@ -195,7 +204,7 @@ void SelfUpdater::log(const QString& text) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    file.write((stamp + QLatin1Char(' ') + text + QLatin1Char('\n')).toUtf8());
+    file.write((stamp + QLatin1Char(' ') + oneLine(text) + QLatin1Char('\n')).toUtf8());
 }
 
 QNetworkReply* SelfUpdater::get(const QString& url, int timeoutMs)

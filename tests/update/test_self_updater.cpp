@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -217,6 +218,10 @@ void SelfUpdaterTest::failures()
                                        .replace("{size}", QString::number(zip.size()))
                                        .replace("{update}", world.updateFolder())
                                        .replace("{data}", world.dataFolder);
+    const QRegularExpression logLine(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d [^\\n]+$"),
+                                     QRegularExpression::MultilineOption);
+    QCOMPARE(log.count(logLine), log.count('\n'));
+    QVERIFY(log.endsWith('\n'));
     const QString failedLine = log.mid(log.indexOf("FAILED: "));
     QVERIFY2(failedLine.contains(expectedDetail), qPrintable(log));
     QVERIFY2(!QFileInfo(world.updateFolder()).isDir(), "a refusal left the update folder behind");

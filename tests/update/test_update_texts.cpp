@@ -63,6 +63,7 @@ private Q_SLOTS:
     void ps1FollowsTheTemplateWithLiteralQuoting();
     void shellLiteralsSurviveTheShell();
     void shScriptReplacesTheReleaseAndRunsNothingElse();
+    void shScriptWaitsAtMost120sAndTries30Copies();
     void releaseChoice_data();
     void releaseChoice();
     void releaseChoiceWithWrongTypes();
@@ -188,6 +189,61 @@ void UpdateTexts::shScriptReplacesTheReleaseAndRunsNothingElse()
     find.start(QStringLiteral("find"), {dir.path(), QStringLiteral("-name"), QStringLiteral("pwned*")});
     QVERIFY(find.waitForFinished(5000));
     QCOMPARE(find.readAllStandardOutput(), QByteArray());
+}
+
+// Stand-in cp and sleep on PATH make the two minutes of waiting and the thirty copy tries
+// run at once; they record how they were called.
+void UpdateTexts::shScriptWaitsAtMost120sAndTries30Copies()
+{
+    QTemporaryDir dir;
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    const QString calls = dir.filePath(QStringLiteral("calls"));
+    QVERIFY(writeFile(bin + QStringLiteral("/cp"), "#!/bin/sh\necho cp >> \"$CALLS\"\nexit 1\n", true));
+    QVERIFY(writeFile(bin + QStringLiteral("/sleep"), "#!/bin/sh\necho \"sleep $1\" >> \"$CALLS\"\n", true));
+
+    UpdateScriptInputs in;
+    in.logPath = dir.filePath(QStringLiteral("update.log"));
+    in.updateFolder = dir.filePath(QStringLiteral("update"));
+    in.newRoot = in.updateFolder + QStringLiteral("/unpacked/Korvane-linux-x86_64");
+    in.releaseFolder = dir.filePath(QStringLiteral("release"));
+    in.launcherPath = in.releaseFolder + QStringLiteral("/launcher");
+    in.tag = QStringLiteral("v2");
+    QVERIFY(writeFile(in.newRoot + QStringLiteral("/launcher"), standInLauncher(QStringLiteral("new")), true));
+    QVERIFY(writeFile(in.launcherPath, standInLauncher(QStringLiteral("old")), true));
+    update_test::StandInProcess launcher;  // never ends: the script must stop waiting
+    QVERIFY(launcher.start());
+    in.launcherPid = launcher.pid();
+    const QString script = dir.filePath(QStringLiteral("update.sh"));
+    QVERIFY(writeFile(script, buildUpdateSh(in)));
+
+    QProcess sh;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PATH"), bin + QStringLiteral(":/usr/bin:/bin"));
+    environment.insert(QStringLiteral("CALLS"), calls);
+    sh.setProcessEnvironment(environment);
+    sh.start(QStringLiteral("/bin/sh"), {script});
+    QVERIFY(sh.waitForFinished(60000));
+    QCOMPARE(sh.exitCode(), 0);
+
+    const QStringList called = QString::fromUtf8(readFile(calls)).split('\n', Qt::SkipEmptyParts);
+    QStringList expected;
+    for (int i = 0; i < 600; ++i)  // 600 x 0.2 s = 120 s
+        expected << QStringLiteral("sleep 0.2");
+    for (int i = 0; i < 30; ++i)
+        expected << QStringLiteral("cp") << QStringLiteral("sleep 1");
+    QCOMPARE(called, expected);
+
+    QStringList lines = QString::fromUtf8(readFile(in.logPath)).split('\n', Qt::SkipEmptyParts);
+    for (QString& line : lines)
+        line = line.mid(20);  // after "yyyy-MM-ddTHH:mm:ss "
+    QStringList expectedLines{QStringLiteral("waiting for the launcher (%1) to close").arg(in.launcherPid)};
+    for (int i = 0; i < 30; ++i)
+        expectedLines << QStringLiteral("copy attempt %1 failed (cp 1)").arg(i);
+    expectedLines << QStringLiteral("the copy did not go through; the launcher keeps its version");
+    QCOMPARE(lines, expectedLines);
+    QVERIFY(!QFileInfo::exists(in.updateFolder));
+    // Restarted all the same, with the version it has.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(in.releaseFolder + QStringLiteral("/old-ran")), 10000);
 }
 
 void UpdateTexts::releaseChoice_data()
