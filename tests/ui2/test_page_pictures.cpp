@@ -26,6 +26,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTest>
 
@@ -155,8 +157,11 @@ private Q_SLOTS:
         }
         {
             PageWindow w(scheme);
-            w.show(new SettingsPage(app, &w.window));
+            auto* page = w.show(new SettingsPage(app, &w.window));
             w.picture(QStringLiteral("settings"));
+            QScrollBar* bar = page->findChild<QScrollArea*>()->verticalScrollBar();
+            bar->setValue(bar->maximum());
+            w.picture(QStringLiteral("settings-folders"));
         }
         {
             const QString states = app.gameFolder().saveStatesFolder();
