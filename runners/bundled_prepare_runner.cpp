@@ -218,6 +218,27 @@ struct BundledPrepareRunner::Impl {
                          (job.gameFolder + QStringLiteral("/cache/logs/prepare.log")).toStdString());
     }
 
+    // A new listener and pipeline for this run, then the worker; false when the system
+    // refuses the thread.
+    bool launch(BundledPrepareRunner* runner, const prepare::PrepareRequest& request)
+    {
+        pipeline.reset();  // it points at the old listener
+        listener = std::make_unique<Listener>(runner, &busy);
+        pipeline = std::make_unique<prepare::PreparePipeline>(request, listener.get());
+        {
+            std::lock_guard<std::mutex> lock(resultLock);
+            succeeded = false;
+        }
+        busy.store(true);
+        try {
+            worker = std::thread([this]() { runPipeline(); });
+        } catch (const std::system_error&) {
+            busy.store(false);
+            return false;
+        }
+        return true;
+    }
+
     void joinWorker()
     {
         if (worker.joinable())
@@ -279,24 +300,11 @@ bool BundledPrepareRunner::start(const PrepareJob& job, QString* whyNot)
     d->job = job;
     const prepare::PrepareRequest request = d->buildRequest(job, index);
     d->writeRunDescription(request, index);
-
-    d->pipeline.reset();
-    d->listener = std::make_unique<Impl::Listener>(this, &d->busy);
-    d->pipeline = std::make_unique<prepare::PreparePipeline>(request, d->listener.get());
-    {
-        std::lock_guard<std::mutex> lock(d->resultLock);
-        d->succeeded = false;
-    }
-    d->busy.store(true);
-    try {
-        d->worker = std::thread([impl = d.get()]() { impl->runPipeline(); });
-    } catch (const std::system_error&) {
-        d->busy.store(false);
-        if (whyNot)
-            *whyNot = cannotStartWorkerMessage();
-        return false;
-    }
-    return true;
+    if (d->launch(this, request))
+        return true;
+    if (whyNot)
+        *whyNot = cannotStartWorkerMessage();
+    return false;
 }
 
 void BundledPrepareRunner::cancel()
