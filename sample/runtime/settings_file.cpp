@@ -28,7 +28,11 @@ bool SettingsFile::load(const std::string& path) {
 }
 
 void SettingsFile::parse(const std::string& text) {
-    std::istringstream lines(text);
+    // Editors on Windows may start the file with a UTF-8 byte-order mark; the launcher
+    // drops it, so the first key must not differ here.
+    const std::string bom = "\xEF\xBB\xBF";
+    const bool marked = text.compare(0, bom.size(), bom) == 0;
+    std::istringstream lines(marked ? text.substr(bom.size()) : text);
     std::string line, section;
     while (std::getline(lines, line)) {
         line = trimmed(line.substr(0, line.find_first_of("#;")));

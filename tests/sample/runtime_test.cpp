@@ -58,6 +58,13 @@ TEST(GameSettings, ReadsTheSettingsFileSyntax) {
     EXPECT_EQ(settings.number("engine.frames", 240, 20, 100), 240);
 }
 
+TEST(GameSettings, FirstKeyAfterAByteOrderMarkIsRead) {
+    SettingsFile settings;
+    settings.parse("\xEF\xBB\xBF" "engine.frames = 5\r\nvideo.renderer = software\r\n");
+    EXPECT_EQ(settings.value("engine.frames"), "5");
+    EXPECT_EQ(settings.value("video.renderer"), "software");
+}
+
 TEST(PngWriter, ChecksumsMatchTheirStandards) {
     auto bytes = [](const char* text) { return reinterpret_cast<const std::uint8_t*>(text); };
     EXPECT_EQ(crc32(bytes("123456789"), 9), 0xcbf43926u);
