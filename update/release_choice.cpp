@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace vrek::launcher {
 
 namespace {
@@ -19,8 +21,8 @@ bool takeAssets(const QJsonObject& release, const QString& wantedName, ReleaseCh
         const QString url = asset.value(QLatin1String("browser_download_url")).toString();
         if (name == wantedName && !url.isEmpty()) {
             choice->assetUrl = url;
-            const QJsonValue size = asset.value(QLatin1String("size"));
-            choice->assetSize = size.isDouble() ? static_cast<qint64>(size.toDouble()) : 0;
+            // A fraction or a number past 64 bits counts as not given.
+            choice->assetSize = asset.value(QLatin1String("size")).toInteger(0);
             found = true;
         } else if (name == checksumName) {
             choice->checksumUrl = url;
@@ -29,11 +31,18 @@ bool takeAssets(const QJsonObject& release, const QString& wantedName, ReleaseCh
     return found;
 }
 
-// The archive is saved under this name, so a tag must not turn it into a path.
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// The archive is saved under this name, so a tag must not turn it into a path; the tag
+// is also written into the log and the hand-over script, where a line break would start
+// a line of its own.
 bool isPlainFileName(const QString& name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !hasControlCharacter(name);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ struct ReleaseChoice {
 // From a release listing (newest first), the first release listed before the running
 // version's own that is no draft and carries assetNameOf(tag). Tags are never compared
 // as numbers: a version that is not listed finds nothing. A tag that would make the asset
-// name a path is passed over. Any body is accepted.
+// name a path, or that holds a control character, is passed over. Any body is accepted.
 ReleaseChoice chooseRelease(const QByteArray& listing, const QString& runningVersion,
                             const std::function<QString(const QString& tag)>& assetNameOf);
 

@@ -275,6 +275,10 @@ void UpdateTexts::releaseChoice_data()
     QTest::newRow("tag that makes a path")
         << listing({listedRelease("../../x", true), listedRelease("1.3", true), listedRelease("1.2", true)}) << "1.2"
         << "1.3";
+    QTest::newRow("tag with a line break")
+        << listing({listedRelease("1.4\n2026-01-01T00:00:00 installed 9", true), listedRelease("1.3", true),
+                    listedRelease("1.2", true)})
+        << "1.2" << "1.3";
     QTest::newRow("empty version") << listing({listedRelease("1.3", true), listedRelease("", true)}) << "" << "";
 }
 
@@ -306,6 +310,16 @@ void UpdateTexts::releaseChoiceWithWrongTypes()
     QCOMPARE(choice.assetUrl, QStringLiteral("https://dl/b"));
     QCOMPARE(choice.assetSize, 0);  // a size that is not a number counts as not given
     QCOMPARE(choice.checksumUrl, QString());
+
+    // Sizes that are numbers but no 64-bit integer count as not given either.
+    for (const char* size : {"1e300", "-1e300", "12.5", "9223372036854775808"}) {
+        const QByteArray sized = QByteArray(R"([{"tag_name": "2", "assets": [{"name": "K-2.zip", )"
+                                            R"("browser_download_url": "https://dl/c", "size": )")
+                                 + size + "}]}, {\"tag_name\": \"1\"}]";
+        const ReleaseChoice big = chooseRelease(sized, QStringLiteral("1"), assetOf);
+        QCOMPARE(big.tag, QStringLiteral("2"));
+        QVERIFY2(big.assetSize == 0, size);
+    }
 }
 
 void UpdateTexts::digestFile_data()
