@@ -29,6 +29,16 @@ using F = LauncherTheme::FontRole;
 
 constexpr int kTextWidth = 600;
 
+// Shown as written: names and paths are never read as markup.
+QLabel* makeLabel(const QString& text, F font, R color, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(LauncherTheme::instance().font(font));
+    setLabelColor(label, color);
+    return label;
+}
+
 }  // namespace
 
 QString unsupportedText(const GameDescription& description)
@@ -56,94 +66,95 @@ QString findLicenceFile(const QString& applicationFolder, const QString& file)
 AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     : QWidget(parent), app(model), detailsSheet(sheet)
 {
-    const LauncherTheme& theme = LauncherTheme::instance();
-    const GameDescription& description = app.description();
-    auto label = [&theme](const QString& text, F font, R color, QWidget* owner) {
-        auto* made = new QLabel(text, owner);
-        made->setTextFormat(Qt::PlainText);
-        made->setFont(theme.font(font));
-        setLabelColor(made, color);
-        return made;
-    };
-
     const auto [content, column] = makePageColumn(8);
     column->addWidget(new PageHeader(QStringLiteral("About"), QString(), content));
-    column->addWidget(label(description.name, F::Heading, R::Text, content));
-    QLabel* about = label(description.description, F::Body, R::TextMuted, content);
+    addGame(column, content);
+    column->addSpacing(16);
+    addUnsupported(column, content);
+    column->addSpacing(16);
+    addFiles(column, content);
+    column->addSpacing(16);
+    column->addWidget(makeLabel(QStringLiteral("Licences"), F::BodyStrong, R::Text, content));
+    addLicences(column, content);
+    column->addSpacing(24);
+    addForget(column, content);
+    column->addStretch();
+    scrollPageColumn(this, content);
+
+    connect(&app, &LauncherApp::stateChanged, this, &AboutPage::refresh);
+    connect(&app, &LauncherApp::foldersChanged, this, &AboutPage::refresh);
+    showUnsupported();
+    connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, &AboutPage::showUnsupported);
+    refresh();
+}
+
+void AboutPage::addGame(QVBoxLayout* column, QWidget* parent)
+{
+    const GameDescription& description = app.description();
+    column->addWidget(makeLabel(description.name, F::Heading, R::Text, parent));
+    QLabel* about = makeLabel(description.description, F::Body, R::TextMuted, parent);
     about->setWordWrap(true);
     about->setMaximumWidth(kTextWidth);
     column->addWidget(about);
 
     column->addSpacing(8);
-    versionLabel = label(QString(), F::Body, R::TextMuted, content);
+    versionLabel = makeLabel(QString(), F::Body, R::TextMuted, parent);
     versionLabel->setObjectName(QStringLiteral("about_version"));
     versionLabel->setWordWrap(true);
     versionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(versionLabel);
+}
 
-    column->addSpacing(16);
-    column->addWidget(label(QStringLiteral("What is not supported"), F::BodyStrong, R::Text, content));
-    unsupportedLabel = label(QString(), F::Body, R::TextMuted, content);
+void AboutPage::addUnsupported(QVBoxLayout* column, QWidget* parent)
+{
+    column->addWidget(makeLabel(QStringLiteral("What is not supported"), F::BodyStrong, R::Text, parent));
+    unsupportedLabel = makeLabel(QString(), F::Body, R::TextMuted, parent);
     unsupportedLabel->setObjectName(QStringLiteral("about_unsupported"));
     unsupportedLabel->setWordWrap(true);
     unsupportedLabel->setMaximumWidth(kTextWidth);
-    unsupportedLabel->setTextFormat(description.unsupported.isEmpty() ? Qt::PlainText : Qt::RichText);
+    unsupportedLabel->setTextFormat(app.description().unsupported.isEmpty() ? Qt::PlainText : Qt::RichText);
     column->addWidget(unsupportedLabel);
+}
 
-    column->addSpacing(16);
-    column->addWidget(label(QStringLiteral("Where the files are"), F::BodyStrong, R::Text, content));
-    const PathRow gameRow = addPathRow(column, QStringLiteral("Game folder"), content);
+void AboutPage::addFiles(QVBoxLayout* column, QWidget* parent)
+{
+    column->addWidget(makeLabel(QStringLiteral("Where the files are"), F::BodyStrong, R::Text, parent));
+    const PathRow gameRow = addPathRow(column, QStringLiteral("Game folder"), parent);
     gameFolderLabel = gameRow.label;
     gameFolderButton = gameRow.open;
-    dataRow = addPathRow(column, QStringLiteral("Launcher data"), content);
-    logsRow = addPathRow(column, QStringLiteral("Logs"), content);
+    dataRow = addPathRow(column, QStringLiteral("Launcher data"), parent);
+    logsRow = addPathRow(column, QStringLiteral("Logs"), parent);
     connect(gameFolderButton, &FlatButton::clicked, this, [this] { openFolder(gameFolderNow()); });
     connect(dataRow.open, &FlatButton::clicked, this, [this] { openFolder(app.data().folder()); });
     connect(logsRow.open, &FlatButton::clicked, this, [this] { openFolder(app.data().logsFolder()); });
+}
 
-    column->addSpacing(16);
-    column->addWidget(label(QStringLiteral("Licences"), F::BodyStrong, R::Text, content));
-    addLicences(column, content);
-
-    column->addSpacing(24);
-    auto* forgetRow = new QHBoxLayout;
-    forgetRow->setSpacing(8);
-    QLabel* forgetText = label(
+void AboutPage::addForget(QVBoxLayout* column, QWidget* parent)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    QLabel* text = makeLabel(
         QStringLiteral("Forget the launcher's own data (the list of discs, the window, the folder choice)"),
-        F::Body, R::Text, content);
-    forgetText->setWordWrap(true);
-    forgetRow->addWidget(forgetText, 1);
-    forgetButton = new FlatButton(QStringLiteral("Forget\u2026"), FlatButton::Secondary, content);
+        F::Body, R::Text, parent);
+    text->setWordWrap(true);
+    row->addWidget(text, 1);
+    forgetButton = new FlatButton(QStringLiteral("Forget\u2026"), FlatButton::Secondary, parent);
     forgetButton->setObjectName(QStringLiteral("about_forget"));
-    forgetRow->addWidget(forgetButton);
-    column->addLayout(forgetRow);
-    column->addStretch();
-    scrollPageColumn(this, content);
-
+    row->addWidget(forgetButton);
+    column->addLayout(row);
     connect(forgetButton, &FlatButton::clicked, this, &AboutPage::askToForget);
-    connect(&app, &LauncherApp::stateChanged, this, &AboutPage::refresh);
-    connect(&app, &LauncherApp::foldersChanged, this, &AboutPage::refresh);
-    showUnsupported();
-    connect(&theme, &LauncherTheme::changed, this, &AboutPage::showUnsupported);
-    refresh();
 }
 
 AboutPage::PathRow AboutPage::addPathRow(QVBoxLayout* column, const QString& title, QWidget* parent)
 {
-    const LauncherTheme& theme = LauncherTheme::instance();
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* titleLabel = new QLabel(title, parent);
-    titleLabel->setFont(theme.font(F::BodyStrong));
+    QLabel* titleLabel = makeLabel(title, F::BodyStrong, R::Text, parent);
     titleLabel->setMinimumWidth(112);
-    setLabelColor(titleLabel, R::Text);
-    auto* pathLabel = new QLabel(parent);
+    QLabel* pathLabel = makeLabel(QString(), F::Body, R::TextMuted, parent);  // plain: a folder may look like markup
     pathLabel->setObjectName(QStringLiteral("about_path"));
-    pathLabel->setFont(theme.font(F::Body));
-    pathLabel->setTextFormat(Qt::PlainText);  // a folder may be named like markup
     pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    setLabelColor(pathLabel, R::TextMuted);
     auto* open = new FlatButton(QStringLiteral("Open"), FlatButton::Quiet, parent);
     open->setObjectName(QStringLiteral("about_open"));
     open->setAccessibleName(QStringLiteral("Open %1").arg(title));

@@ -44,6 +44,10 @@ private:
         QLabel* label;
         FlatButton* open;
     };
+    void addGame(QVBoxLayout* column, QWidget* parent);
+    void addUnsupported(QVBoxLayout* column, QWidget* parent);
+    void addFiles(QVBoxLayout* column, QWidget* parent);
+    void addForget(QVBoxLayout* column, QWidget* parent);
     PathRow addPathRow(QVBoxLayout* column, const QString& title, QWidget* parent);
     void addLicences(QVBoxLayout* column, QWidget* parent);
     void showLicence(const QString& file);
