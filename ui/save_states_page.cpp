@@ -90,24 +90,9 @@ void SaveStatesPage::applyColors()
 void SaveStatesPage::refresh()
 {
     ++refreshes;
-    for (SaveStateCard* card : cards) {
-        cardsLayout->removeWidget(card);
-        card->hide();
-        card->deleteLater();
-    }
-    cards.clear();
     errorLabel->hide();
-
     const bool hasFolder = app.gameFolder().hasFolder();
-    stateList.refresh();
-    for (const SaveState& state : stateList.states()) {
-        auto* card = new SaveStateCard(state, cardsBox);
-        card->setObjectName(QStringLiteral("state_%1").arg(cards.size()));
-        const QString path = state.path;
-        connect(card, &SaveStateCard::resumeRequested, this, [this, path] { resume(path); });
-        cards.append(card);
-        cardsLayout->addWidget(card);
-    }
+    rebuildCards();
 
     if (hasFolder)
         emptyState->setTexts(kNoStatesTitle, kNoStatesText);
@@ -118,7 +103,30 @@ void SaveStatesPage::refresh()
     emptyState->setVisible(cards.isEmpty());
     cardsBox->setVisible(!cards.isEmpty());
     openFolderButton->setEnabled(hasFolder);
+    showSummary(hasFolder);
+}
 
+void SaveStatesPage::rebuildCards()
+{
+    for (SaveStateCard* card : cards) {
+        cardsLayout->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    cards.clear();
+    stateList.refresh();
+    for (const SaveState& state : stateList.states()) {
+        auto* card = new SaveStateCard(state, cardsBox);
+        card->setObjectName(QStringLiteral("state_%1").arg(cards.size()));
+        const QString path = state.path;
+        connect(card, &SaveStateCard::resumeRequested, this, [this, path] { resume(path); });
+        cards.append(card);
+        cardsLayout->addWidget(card);
+    }
+}
+
+void SaveStatesPage::showSummary(bool hasFolder)
+{
     if (hasFolder) {
         const qsizetype count = cards.size();
         summaryLabel->setText(QStringLiteral("%1 save state%2 in %3")

@@ -34,6 +34,8 @@ public:
     FlatButton* refreshButtonWidget() const { return refreshButton; }
 
 private:
+    void rebuildCards();
+    void showSummary(bool hasFolder);
     void resume(const QString& statePath);
     void openStatesFolder();
     void applyColors();
