@@ -66,6 +66,9 @@ void SheetOverlay::setPanelWidth(int width)
 
 void SheetOverlay::open()
 {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr && !isAncestorOf(focused) && focused != this)
+        focusBefore = focused;
     resize(covered->size());
     placePanel();
     show();
@@ -76,6 +79,10 @@ void SheetOverlay::open()
 void SheetOverlay::close()
 {
     hide();
+    // The keyboard goes back to where it was, such as the button that opened the sheet.
+    if (focusBefore && focusBefore->isVisible())
+        focusBefore->setFocus(Qt::OtherFocusReason);
+    focusBefore.clear();
     Q_EMIT closed();
 }
 

@@ -46,6 +46,7 @@ private:
     QWidget* content;
     QHBoxLayout* buttonRow;
     QPointer<FlatButton> escapeButton;
+    QPointer<QWidget> focusBefore;
     int panelWidth = 640;
 };
 

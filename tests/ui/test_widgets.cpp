@@ -261,6 +261,25 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), behind);
     }
 
+    void closingASheetGivesFocusBack()
+    {
+        QWidget covered;
+        covered.resize(1100, 700);
+        auto* layout = new QVBoxLayout(&covered);
+        layout->addWidget(new FlatButton(QStringLiteral("Other"), FlatButton::Secondary, &covered));
+        auto* opener = new FlatButton(QStringLiteral("Details"), FlatButton::Secondary, &covered);
+        layout->addWidget(opener);
+        DetailsSheet details(&covered);
+        covered.show();
+        QApplication::setActiveWindow(&covered);
+        QVERIFY(QTest::qWaitForWindowActive(&covered));
+        opener->setFocus();
+        details.showText(QStringLiteral("log"));
+        QVERIFY(details.sheet()->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), opener);
+    }
+
     void missingLogAndCopy()
     {
         QWidget covered;
