@@ -71,6 +71,15 @@ QString oneLine(const QString& text)
     return text.split(lineBreaks, Qt::SkipEmptyParts).join(QStringLiteral("; "));
 }
 
+// A URL's password ("scheme://user:secret@host") stays out of the log, wherever a URL
+// appears: the API base may carry a mirror's login, and Qt's error texts repeat URLs.
+QString withoutUrlPasswords(const QString& text)
+{
+    static const QRegularExpression password(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^/?#@\\s:]*):[^/?#\\s]*@"));
+    QString cleaned = text;
+    return cleaned.replace(password, QStringLiteral("\\1@"));
+}
+
 // Nobody else may swap the archive or the unpacked files between the digest check and
 // the copy.
 void makePrivateFolder(const QString& path)
@@ -204,7 +213,7 @@ void SelfUpdater::log(const QString& text) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    file.write((stamp + QLatin1Char(' ') + oneLine(text) + QLatin1Char('\n')).toUtf8());
+    file.write((stamp + QLatin1Char(' ') + withoutUrlPasswords(oneLine(text)) + QLatin1Char('\n')).toUtf8());
 }
 
 QNetworkReply* SelfUpdater::get(const QString& url, int timeoutMs)

@@ -253,12 +253,14 @@ void SelfUpdaterTest::quietWhenNothingToDo_data()
     QTest::addColumn<QStringList>("serverOptions");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<QString>("logged");
-    QTest::newRow("up to date") << "v2.0" << QStringList() << false << "up to date";
-    QTest::newRow("version not listed") << "v0.9" << QStringList() << false << "up to date";
-    QTest::newRow("http error") << "v1.0" << QStringList{"--fail-first", "5", "--fail-status", "500"} << false
-                                << "no answer (";
-    QTest::newRow("connection refused") << "v1.0" << QStringList() << true << "no answer (";
-    QTest::newRow("server stops answering") << "v1.0" << QStringList{"--stall"} << false << "no answer (";
+    QTest::addColumn<bool>("password");  // the API base holds one: the log shows it nowhere
+    const QStringList failing{"--fail-first", "5", "--fail-status", "500"};
+    QTest::newRow("up to date") << "v2.0" << QStringList() << false << "up to date" << false;
+    QTest::newRow("version not listed") << "v0.9" << QStringList() << false << "up to date" << false;
+    QTest::newRow("http error") << "v1.0" << failing << false << "no answer (" << false;
+    QTest::newRow("connection refused") << "v1.0" << QStringList() << true << "no answer (" << false;
+    QTest::newRow("server stops answering") << "v1.0" << QStringList{"--stall"} << false << "no answer (" << false;
+    QTest::newRow("password in the API base") << "v1.0" << failing << false << "server replied" << true;
 }
 
 void SelfUpdaterTest::quietWhenNothingToDo()
@@ -267,6 +269,7 @@ void SelfUpdaterTest::quietWhenNothingToDo()
     QFETCH(QStringList, serverOptions);
     QFETCH(bool, refused);
     QFETCH(QString, logged);
+    QFETCH(bool, password);
     UpdateWorld world;
     QString error;
     QVERIFY2(world.setUp(&error), qPrintable(error));
@@ -275,6 +278,11 @@ void SelfUpdaterTest::quietWhenNothingToDo()
     serveRelease(world, zip, digestLine(zip, world.assetName("v2.0")));
     if (refused)
         qputenv("VREK_LAUNCHER_API_URL", "http://127.0.0.1:1");
+    QString loggedBase = refused ? QStringLiteral("http://127.0.0.1:1") : world.apiBaseUrl();
+    if (password) {
+        qputenv("VREK_LAUNCHER_API_URL", world.apiBaseUrl().replace("://", "://al:s3cret@").toUtf8());
+        loggedBase = world.apiBaseUrl().replace("://", "://al@");
+    }
 
     auto updater = world.makeUpdater(0, version);
     QVERIFY(updater->mayCheck());
@@ -289,7 +297,8 @@ void SelfUpdaterTest::quietWhenNothingToDo()
     const QString log = world.logText();
     QVERIFY2(log.contains(logged), qPrintable(log));
     QVERIFY(log.contains(QStringLiteral("launcher %1 (%2): checking %3/repos/korvane/korvane-launcher/releases?per_page=30")
-                             .arg(version, world.platform, refused ? "http://127.0.0.1:1" : world.apiBaseUrl())));
+                             .arg(version, world.platform, loggedBase)));
+    QVERIFY2(!log.contains("s3cret"), qPrintable(log));
     QVERIFY(!QFileInfo::exists(world.updateFolder()));
 }
 
