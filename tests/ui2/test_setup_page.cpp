@@ -33,6 +33,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 using namespace vrek::launcher;
 using namespace ui2_test;
@@ -53,6 +54,23 @@ struct SetupWindow {
     QWidget window;
     DetailsSheet* sheet = nullptr;
     SetupPage* page = nullptr;
+};
+
+// A launcher over the simulated runner in `runnerMode` (empty: the default runner), with the
+// game folder chosen beforehand when `folderChosen`, and the page in its window.
+struct SetupScene {
+    SetupScene(const char* runnerMode, bool folderChosen)
+    {
+        if (*runnerMode != '\0')
+            qputenv("VREK_LAUNCHER_FAKE_PREPARE", runnerMode);
+        if (folderChosen)
+            qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
+        app = &launcher.load();
+        window = std::make_unique<SetupWindow>(*app);
+    }
+    Launcher launcher;
+    LauncherApp* app = nullptr;
+    std::unique_ptr<SetupWindow> window;
 };
 
 SettingsRow* rowFor(const SetupPage& page, const QString& key)
@@ -107,10 +125,10 @@ private Q_SLOTS:
 
     void emptyPageToReadyAndPlay()
     {
-        Launcher launcher;
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok:0.4");
-        LauncherApp& app = launcher.load();
-        SetupWindow w(app);
+        SetupScene scene("ok:0.4", false);
+        Launcher& launcher = scene.launcher;
+        LauncherApp& app = *scene.app;
+        SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;
         page.open(QString());
 
@@ -202,11 +220,8 @@ private Q_SLOTS:
 
     void failureDetailsAndTryAgain()
     {
-        Launcher launcher;
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "fail:0.2:0.3");
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
-        LauncherApp& app = launcher.load();
-        SetupWindow w(app);
+        SetupScene scene("fail:0.2:0.3", true);
+        SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;
         page.open(sampleDisc());
         QVERIFY(page.build()->isEnabled());
@@ -236,10 +251,8 @@ private Q_SLOTS:
 
     void detailsBeforeAnythingWasWritten()
     {
-        Launcher launcher;
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
-        LauncherApp& app = launcher.load();
-        SetupWindow w(app);
+        SetupScene scene("hang", false);
+        SetupWindow& w = *scene.window;
         w.page->open(QString());
         QMetaObject::invokeMethod(w.page, [&] { w.page->details()->click(); });  // hidden, pressed anyway
         QVERIFY(w.sheet->sheet()->isVisible());
@@ -248,11 +261,9 @@ private Q_SLOTS:
 
     void stopDuringBuildAndProgressTexts()
     {
-        Launcher launcher;
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
-        LauncherApp& app = launcher.load();
-        SetupWindow w(app);
+        SetupScene scene("hang", true);
+        LauncherApp& app = *scene.app;
+        SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;
         page.open(sampleDisc());
         QTest::mouseClick(page.build(), Qt::LeftButton);
@@ -306,10 +317,10 @@ private Q_SLOTS:
 
     void discsThatCannotBePrepared()
     {
-        Launcher launcher;
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok:0.3");
-        LauncherApp& app = launcher.load();
-        SetupWindow w(app);
+        SetupScene scene("ok:0.3", false);
+        Launcher& launcher = scene.launcher;
+        LauncherApp& app = *scene.app;
+        SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;
         page.open(QString());
 
@@ -355,11 +366,9 @@ private Q_SLOTS:
 
     void anotherComputersTarget()
     {
-        Launcher launcher;
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok:0.3");
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
-        LauncherApp& app = launcher.load();
-        SetupWindow w(app);
+        SetupScene scene("ok:0.3", true);
+        LauncherApp& app = *scene.app;
+        SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;
         page.open(sampleDisc());
         QVERIFY(!page.advancedArea()->isVisible());
@@ -391,11 +400,10 @@ private Q_SLOTS:
 
     void subfoldersOutsideTheGameFolder()
     {
-        Launcher launcher;
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok:0.3");
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
-        LauncherApp& app = launcher.load();
-        SetupWindow w(app);
+        SetupScene scene("ok:0.3", true);
+        Launcher& launcher = scene.launcher;
+        LauncherApp& app = *scene.app;
+        SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;
         page.open(QString());
         FolderRow* saves = subfolderRow(page, QStringLiteral("saves"));
@@ -425,9 +433,8 @@ private Q_SLOTS:
         theme.setDark(false);
         applyTheme();
         const QMetaObject::Connection rethemes = connect(&theme, &LauncherTheme::changed, [] { applyTheme(); });
-        Launcher launcher;
-        LauncherApp& app = launcher.load();
-        SetupWindow w(app);
+        SetupScene scene("", false);
+        SetupWindow& w = *scene.window;
         w.page->open(QString());
         QLabel* help = rowFor(*w.page, QStringLiteral("video.vsync"))->help();
         QCOMPARE(textColor(help), theme.color(LauncherTheme::TextMuted));
