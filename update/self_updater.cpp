@@ -102,6 +102,16 @@ bool isRealFolder(const QString& path)
     return info.isDir() && !info.isSymLink();
 }
 
+// Made anew for the owner alone: an old file's looser mode or the umask must not let
+// another user rewrite what the hand-over runs.
+bool writeOwnerOnlyFile(const QString& path, const QByteArray& content)
+{
+    QFile::remove(path);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
+           && file.write(content) == content.size() && file.flush();
+}
+
 bool canWriteProbe(const QString& folder)
 {
     QFile probe(folder + QStringLiteral("/.update-probe"));
@@ -439,9 +449,8 @@ void SelfUpdater::unpacked(bool ok)
     fail(notUnpackedText(), QStringLiteral("no %1 under %2").arg(launcherInRelease, newRoot()));
 }
 
-void SelfUpdater::startCopy()
+UpdateScriptInputs SelfUpdater::handOverInputs(const QString& release) const
 {
-    const QString release = releaseFolder();
     UpdateScriptInputs inputs;
     inputs.logPath = m_logPath;
     inputs.launcherPid = m_launcherPid;
@@ -450,20 +459,17 @@ void SelfUpdater::startCopy()
     inputs.tag = m_choice.tag;
     inputs.updateFolder = m_updateFolder;
     inputs.launcherPath = m_launcherPath;
+    return inputs;
+}
 
+void SelfUpdater::startCopy()
+{
+    const QString release = releaseFolder();
     const QString script = scriptPath();
-    // Made anew for the owner alone: an old script's looser mode or the umask must not
-    // let another user rewrite what runs next.
-    QFile::remove(script);
-    QFile file(script);
-    const QByteArray text = buildHandOverScript(inputs);
-    if (release.isEmpty()
-        || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
-        || file.write(text) != text.size() || !file.flush()) {
+    if (release.isEmpty() || !writeOwnerOnlyFile(script, buildHandOverScript(handOverInputs(release)))) {
         fail(notInstalledText(), QStringLiteral("cannot write ") + script);
         return;
     }
-    file.close();
     log(QStringLiteral("handing over to %1").arg(QDir::toNativeSeparators(script)));
     if (!startHandOver(script, QFileInfo(m_updateFolder).path())) {
         fail(notInstalledText(), QStringLiteral("cannot start ") + handOverProgramName());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/release_choice.h"
+#include "update/update_script.h"
 
 #include <QFile>
 #include <QObject>
@@ -72,6 +73,7 @@ private:
     void onUnpackerFinished(int exitCode, int exitStatus);
     void onUnpackerError(int error);
     void unpacked(bool ok);
+    UpdateScriptInputs handOverInputs(const QString& release) const;
     void startCopy();
     void fail(const QString& text, const QString& detail);
     void removeUpdateFolder() const;
