@@ -18,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace vrek::launcher {
 
@@ -355,18 +356,19 @@ QMap<QString, QString> LauncherApp::settingsRowValues() const
 // except where the new file has a value of its own for the key.
 void LauncherApp::restoreSettingsRows()
 {
+    // Taken out first: a listener of settingsChanged may change a setting meanwhile.
+    const QMap<QString, QString> values = std::exchange(m_settingsSnapshot, {});
     const QString path = m_settingsSnapshotPath;
     if (path.isEmpty())
         return;
     const QString text = readSettingsText(path);
-    for (auto it = m_settingsSnapshot.cbegin(); it != m_settingsSnapshot.cend(); ++it) {
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
         QString now;
         if (findSettingValue(text, it.key(), now) && !now.isEmpty())
             continue;
         if (writeSettingValue(path, it.key(), it.value()) && path == m_settingsPath)
             Q_EMIT settingsChanged(it.key());
     }
-    m_settingsSnapshot.clear();
 }
 
 void LauncherApp::onRunnerFinished(const QString& binaryPath)
