@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -46,6 +47,7 @@ enum class Fault {
     GameFolderIsALink,
     LauncherIsALink,
     HostileEntries,
+    OnlyUnzip,
 };
 
 // The release the world serves: v2.0 with its zip and digest, listed before the running v1.0.
@@ -132,6 +134,8 @@ void SelfUpdaterTest::failures_data()
                                         << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
     QTest::newRow("entries climbing out") << int(Fault::HostileEntries) << kNotUnpacked
                                           << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("only unzip, not an archive") << int(Fault::OnlyUnzip) << kNotUnpacked
+                                                << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
     QTest::newRow("data folder open to others") << int(Fault::DataFolderOpenToOthers) << kNotInstalled
                                                 << "{data} is writable by other users";
 }
@@ -152,7 +156,7 @@ void SelfUpdaterTest::failures()
              qPrintable(error));
     QByteArray zip = world.makeZip("new", kind != Fault::NoGameFolder,
                                    kind == Fault::OtherBundleFolder ? QStringLiteral("Korvane-other") : QString());
-    if (kind == Fault::NotAnArchive)
+    if (kind == Fault::NotAnArchive || kind == Fault::OnlyUnzip)
         zip = QByteArray("this is no zip archive\n").repeated(100);
     // Outside the update folder: nothing in it may change, nothing may land beside it.
     const QString outside = world.root + "/outside";
@@ -193,6 +197,11 @@ void SelfUpdaterTest::failures()
     QTemporaryDir emptyBin;
     if (kind == Fault::NoUnpacker)
         qputenv("PATH", emptyBin.path().toUtf8());
+    if (kind == Fault::OnlyUnzip) {
+        const QString unzip = QStandardPaths::findExecutable("unzip");
+        QVERIFY(!unzip.isEmpty() && QFile::link(unzip, emptyBin.filePath("unzip")));
+        qputenv("PATH", emptyBin.path().toUtf8());
+    }
 
     auto updater = world.makeUpdater();
     if (kind == Fault::LauncherOneFolderDown) {
@@ -241,6 +250,11 @@ void SelfUpdaterTest::failures()
         QCOMPARE(unpackTries, 2);
     if (kind == Fault::NotAnArchive)
         QVERIFY(log.contains("unpacking failed (exit "));
+    if (kind == Fault::OnlyUnzip) {  // without bsdtar unzip is the first and last try
+        QCOMPARE(unpackTries, 1);
+        QVERIFY(log.contains("unpacking with " + emptyBin.filePath("unzip")));
+        QVERIFY(log.contains("unpacking failed (exit 9): "));
+    }
     if (kind == Fault::NoUnpacker) {
         QCOMPARE(unpackTries, 1);
         QVERIFY(log.contains("unpacker did not start: "));
