@@ -49,7 +49,9 @@ double RunContext::workFraction(double partialUnits) const
     const double w = units_total > 0 ? (units_done + partialUnits) / units_total : 0.0;
     if (result.bytes_total == 0)
         return clamp01(std::min(0.97, w));
-    const double d = static_cast<double>(bytes_done) / static_cast<double>(result.bytes_total);
+    // The index is downloaded too but is not part of the total: without the cap the
+    // figure would step back when the download phase ends.
+    const double d = std::min(1.0, static_cast<double>(bytes_done) / static_cast<double>(result.bytes_total));
     return clamp01(std::min(0.97, 0.35 * d + 0.65 * w));
 }
 

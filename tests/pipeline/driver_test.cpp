@@ -159,9 +159,11 @@ TEST_F(DriverTest, PreparesAPlayableGameThenSkipsTheUnchangedRerun)
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Preparing your game (5 of 5)"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Almost done"), texts.end());
     EXPECT_GE(calls[calls.size() - 2].fraction, 0.9);  // just before the end, the units are all done
-    // Each phase starts at 0.35 d + 0.65 w: d counts the index too, w the units done so far
-    // out of the compile weights (40 + 2 x 5.5 + 1 + 1) plus 15.
-    const double d = double(result.bytes_downloaded) / double(result.bytes_total);
+    // Each phase starts at 0.35 d + 0.65 w: d counts the index too but never passes 1 (here the
+    // index outweighs the tiny archives), w the units done so far out of the compile weights
+    // (40 + 2 x 5.5 + 1 + 1) plus 15.
+    ASSERT_GT(result.bytes_downloaded, result.bytes_total);
+    const double d = 1.0;
     const std::pair<const char*, double> starts[] = {
         {"Checking your disc", 8}, {"Preparing your game", 9}, {"Almost done", 8 + 1 + 4 + 53}};
     for (const auto& start : starts) {
@@ -172,11 +174,8 @@ TEST_F(DriverTest, PreparesAPlayableGameThenSkipsTheUnchangedRerun)
         EXPECT_NEAR(call->fraction, std::min(0.97, 0.35 * d + 0.65 * units / 68), 1e-9) << text;
         EXPECT_EQ(call->eta, text == "Almost done" ? 2 : -1) << text;
     }
-    // From "Unpacking" on, the bar only moves forward.
-    std::size_t unpacking = 0;
-    while (unpacking < calls.size() && calls[unpacking].text != "Unpacking")
-        ++unpacking;
-    for (std::size_t i = unpacking + 1; i < calls.size(); ++i)
+    // The bar only moves forward, also when the downloads end and unpacking begins.
+    for (std::size_t i = 1; i < calls.size(); ++i)
         EXPECT_GE(calls[i].fraction, calls[i - 1].fraction) << calls[i].text;
 
     const auto binaryTime = fs::last_write_time(result.binary_path);
