@@ -154,6 +154,21 @@ bool installOutputs(RunContext& ctx, const InstallInputs& inputs, std::string& d
     return true;
 }
 
+namespace {
+
+// A game folder copied elsewhere keeps its record, which still names the original's binary:
+// only a binary in this very folder may answer for it.
+bool standsDirectlyIn(const std::string& folder, const std::string& path)
+{
+    const fs::path parent = fs::path(path).lexically_normal().parent_path();
+    fs::path expected = fs::path(folder).lexically_normal();
+    if (!expected.has_filename())
+        expected = expected.parent_path();
+    return parent == expected;
+}
+
+}  // namespace
+
 bool cacheRecordMatches(const std::string& gameFolder, const std::string& elfSha256,
                         const std::string& releaseTag, std::string& binaryPath)
 {
@@ -167,7 +182,7 @@ bool cacheRecordMatches(const std::string& gameFolder, const std::string& elfSha
         return false;
     const std::string binary = recordString(record, "binary_path");
     std::error_code error;
-    if (binary.empty() || !fs::exists(binary, error))
+    if (binary.empty() || !standsDirectlyIn(gameFolder, binary) || !fs::exists(binary, error))
         return false;
     const std::string hash = sha256File(binary);
     if (hash.empty() || hash != recordString(record, "binary_sha256"))

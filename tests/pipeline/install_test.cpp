@@ -162,6 +162,14 @@ TEST_F(InstallTest, CacheRecordMatchesOnlyTheSameDiscReleaseAndBinary)
     EXPECT_TRUE(cacheRecordMatches(F, elf, "v1.2", binary));
     EXPECT_EQ(binary, F + "/korvane");
 
+    // A copy of the folder keeps the record that names the original's binary.
+    const std::string copy = F + "-copy";
+    fs::copy(F, copy, fs::copy_options::recursive);
+    fs::remove(copy + "/korvane");
+    EXPECT_FALSE(cacheRecordMatches(copy, elf, "v1.2", binary));
+    EXPECT_TRUE(cacheRecordMatches(F + "/", elf, "v1.2", binary));
+    fs::remove_all(copy);
+
     EXPECT_FALSE(cacheRecordMatches(F, elf, "v1.3", binary));
     EXPECT_FALSE(cacheRecordMatches(F, elf, "", binary));
     EXPECT_FALSE(cacheRecordMatches(F, std::string(64, 'f'), "v1.2", binary));
