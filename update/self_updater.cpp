@@ -82,10 +82,10 @@ QString withoutUrlPasswords(const QString& text)
 
 // Nobody else may swap the archive or the unpacked files between the digest check and
 // the copy.
-void makePrivateFolder(const QString& path)
+bool makePrivateFolder(const QString& path)
 {
     QDir().mkpath(QFileInfo(path).path());
-    QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // The release must hold these itself: a link may point anywhere, and the copy would
@@ -280,10 +280,10 @@ void SelfUpdater::startDownload()
         return;
     }
     removeUpdateFolder();
-    makePrivateFolder(m_updateFolder);
+    const bool madeAnew = makePrivateFolder(m_updateFolder);
     m_file.setFileName(archivePath());
     m_writeFailed = false;
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!madeAnew || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         fail(notUnpackedText(), QStringLiteral("cannot write ") + m_file.fileName());
         return;
     }
