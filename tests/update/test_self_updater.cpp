@@ -244,6 +244,10 @@ void SelfUpdaterTest::failures()
 
     // tar gets one try and the last-resort unpacker the last; without tar only the last.
     const int unpackTries = log.count("unpacking with");
+    // Nothing is unpacked, let alone run, before its digest matched.
+    if (kind == Fault::SizeDiffers || kind == Fault::DigestMismatch || kind == Fault::NoDigest
+        || kind == Fault::DigestFileMissing || kind == Fault::ConnectionCut)
+        QCOMPARE(unpackTries, 0);
     if (kind == Fault::NoGameFolder || kind == Fault::NotAnArchive || kind == Fault::OtherBundleFolder
         || kind == Fault::LauncherOneFolderDown || kind == Fault::GameFolderIsALink || kind == Fault::LauncherIsALink
         || kind == Fault::HostileEntries)
