@@ -123,7 +123,9 @@ phases = report.get("phase_seconds") if isinstance(report, dict) else None
 phases = phases if isinstance(phases, dict) else {}
 print("  ok=%s cache_hit=%s release=%s platform=%s" % (
     report.get("ok"), report.get("cache_hit"), report.get("release_tag"), report.get("platform")))
-print("  phases: " + ", ".join("%s %.2f s" % (k, v) for k, v in phases.items()
+order = ["index", "download", "unpack", "disc", "generate", "compile", "link", "write"]
+ranked = sorted(phases.items(), key=lambda kv: order.index(kv[0]) if kv[0] in order else len(order))
+print("  phases: " + ", ".join("%s %.2f s" % (k, v) for k, v in ranked
                                if isinstance(v, (int, float))))
 EOF_PY
 }
@@ -177,13 +179,14 @@ show_where() {
     "prepared record" "$demo/game/prepared.json" \
     "prepare log" "$demo/game/cache/logs/prepare.log" \
     "JSON reports" "$demo/prepare.json, $demo/prepare-again.json" \
-    "launcher data" "$demo/data (launcher.json, Logs)"
-  local window=("${launcher_env[@]}" "$launcher" --iso "$demo/discs/korvane-sample.iso")
+    "launcher data" "$demo/data/Korvane (launcher.json, Logs)"
+  # The library already holds the prepared disc, so the window opens on its card, ready to Play.
+  local window=("${launcher_env[@]}" "$launcher")
   if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -t 0 ] && [ -t 1 ]; then
-    step "Opening the launcher's window on the sample disc (close it to finish)"
+    step "Opening the launcher's window on the prepared game (close it to finish)"
     "${window[@]}" --index "$base_url/release/releases.json" || true
   else
-    echo "  On a display, the window opens with:"
+    echo "  On a display, the window opens on the prepared game, ready to Play, with:"
     echo "    ${window[*]}"
   fi
 }
