@@ -94,6 +94,8 @@ std::unique_ptr<QWidget> makeNoDescriptionWindow(const QString& loadError)
                                    "complete release for your computer and open the launcher from it."),
         window.get());
     advice->setObjectName(QStringLiteral("no_description_text"));
+    // The load error names a file path, shown as written.
+    advice->setTextFormat(Qt::PlainText);
     advice->setWordWrap(true);
     layout->addWidget(advice);
     layout->addStretch(1);

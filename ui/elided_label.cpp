@@ -9,6 +9,8 @@ namespace vrek::launcher {
 
 ElidedLabel::ElidedLabel(Qt::TextElideMode elideMode, QWidget* parent) : QLabel(parent), mode(elideMode)
 {
+    // The shortened painting is plain text; so is the whole one.
+    setTextFormat(Qt::PlainText);
     setWordWrap(false);
 }
 

@@ -47,6 +47,9 @@ EmptyState::EmptyState(const QString& title, const QString& text, const QString&
     layout->setContentsMargins(96, 48, 96, 48);
     layout->setSpacing(16);
     icon->setFixedSize(64, 64);
+    // Error messages carry file names, which are shown as written, never as markup.
+    titleLabel->setTextFormat(Qt::PlainText);
+    textLabel->setTextFormat(Qt::PlainText);
     titleLabel->setFont(theme.font(LauncherTheme::Heading));
     titleLabel->setAlignment(Qt::AlignCenter);
     titleLabel->setWordWrap(true);

@@ -31,9 +31,11 @@ constexpr int kArtworkSize = 132;
 const QString kSelectableText =
     QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
 
+// Names, file names and reasons come from outside: shown as written, never as markup.
 QLabel* makeLabel(LauncherTheme::FontRole font, bool wrap, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setFont(LauncherTheme::instance().font(font));
     label->setWordWrap(wrap);
     return label;

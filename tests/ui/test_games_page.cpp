@@ -282,6 +282,23 @@ private Q_SLOTS:
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     }
 
+    void markupInNamesIsShownAsWritten()
+    {
+        UiFixture fx;
+        const QString disc = fx.makeFile(QStringLiteral("<i>older.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}));
+        DiscList list(fx.load());
+        GameCard* card = list.cardList().at(0);
+        QVERIFY(card->summary()->text().endsWith(QStringLiteral("<i>older.iso")));
+        QVERIFY(vrek::test::showsLiterally(card->summary()));
+        list.showError(QStringLiteral("\"<i>older.iso\" is no disc. Try <b>another</b>."));
+        // On one line, so that the label's width is its text's.
+        for (QLabel* label : {list.empty()->title(), list.empty()->text()}) {
+            label->setWordWrap(false);
+            QVERIFY2(vrek::test::showsLiterally(label), qPrintable(label->text()));
+        }
+    }
+
     void contextMenuRemovesTheDisc()
     {
         UiFixture fx;

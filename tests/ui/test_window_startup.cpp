@@ -155,6 +155,7 @@ private Q_SLOTS:
                                                       "Download the complete release for your computer and open "
                                                       "the launcher from it."));
         QVERIFY(text->wordWrap());
+        QCOMPARE(text->textFormat(), Qt::PlainText);
     }
 };
 

@@ -6,6 +6,8 @@
 #include "description/platform.h"
 
 #include <QDir>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -104,6 +106,11 @@ QJsonObject UiFixture::disc(const QString& path, const QString& status, const QS
             {QStringLiteral("id"), QStringLiteral("KRVN-00001")},
             {QStringLiteral("sha256"), sha256},
             {QStringLiteral("reason"), reason}};
+}
+
+bool showsLiterally(const QLabel* label)
+{
+    return label->sizeHint().width() >= QFontMetrics(label->font()).horizontalAdvance(label->text());
 }
 
 }  // namespace vrek::test

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QLabel;
+
 namespace vrek::launcher {
 class LauncherApp;
 }
@@ -46,5 +48,8 @@ private:
     QString data;
     std::unique_ptr<vrek::launcher::LauncherApp> model;
 };
+
+// True when the label shows its text as written: markup would hide its tags and draw narrower.
+bool showsLiterally(const QLabel* label);
 
 }  // namespace vrek::test
