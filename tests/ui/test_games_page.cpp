@@ -24,6 +24,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QUrl>
@@ -75,6 +76,20 @@ QString chooseFirstMenuEntry(GameCard* card)
     QCoreApplication::sendEvent(card, &event);
     QCoreApplication::processEvents();
     return offered;
+}
+
+// The text a label's tool tip reads as, once Qt has rendered it.
+QString toolTipShown(QWidget* widget)
+{
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), widget->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(widget, &help);
+    QTextDocument shown;
+    if (Qt::mightBeRichText(QToolTip::text()))
+        shown.setHtml(QToolTip::text());
+    else
+        shown.setPlainText(QToolTip::text());
+    QToolTip::hideText();
+    return shown.toPlainText();
 }
 
 }  // namespace
@@ -271,10 +286,7 @@ private Q_SLOTS:
         auto* summary = qobject_cast<ElidedLabel*>(card->summary());
         QVERIFY(summary && summary->isElided());
         QVERIFY(summary->text().endsWith(name));
-        QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), summary->mapToGlobal(QPoint(4, 4)));
-        QCoreApplication::sendEvent(summary, &help);
-        QCOMPARE(QToolTip::text(), summary->text());
-        QToolTip::hideText();
+        QCOMPARE(toolTipShown(summary), summary->text());
 
         // The same name in a dropped file's error.
         page.discs()->showError(QStringLiteral("\"%1\" cannot be read as a disc image. Choose another one.").arg(name));
@@ -291,6 +303,8 @@ private Q_SLOTS:
         GameCard* card = list.cardList().at(0);
         QVERIFY(card->summary()->text().endsWith(QStringLiteral("<i>older.iso")));
         QVERIFY(vrek::test::showsLiterally(card->summary()));
+        card->resize(300, 164);
+        QCOMPARE(toolTipShown(card->summary()), card->summary()->text());
         list.showError(QStringLiteral("\"<i>older.iso\" is no disc. Try <b>another</b>."));
         // On one line, so that the label's width is its text's.
         for (QLabel* label : {list.empty()->title(), list.empty()->text()}) {
