@@ -90,7 +90,7 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
 
     layOut();
 
-    connect(actionButton, &FlatButton::clicked, this, &GameCard::actionRequested);
+    connect(actionButton, &FlatButton::clicked, this, &GameCard::requestAction);
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [this] {
         applyColors();
         update();
@@ -196,6 +196,7 @@ void GameCard::refresh()
         return;
     summaryLabel->setText(discSummary(entry->identity));
     const DiscState state = app.discState(isoPath);
+    shownState = int(state);
     badge->setVisible(state == DiscState::CannotPrepare);
     actionButton->setVisible(!selectable && state != DiscState::CannotPrepare);
 
@@ -208,6 +209,17 @@ void GameCard::refresh()
     statusColor = status.color;
     noteLabel->setText(noteText(int(state)));
     applyColors();
+}
+
+// The button does what it says: when the disc changed since the card was drawn (its image
+// moved away, or came back), pressing "Play" must not remove it, nor "Remove" start the game.
+void GameCard::requestAction()
+{
+    if (int(app.discState(isoPath)) != shownState) {
+        refresh();
+        return;
+    }
+    Q_EMIT actionRequested();
 }
 
 void GameCard::applyColors()

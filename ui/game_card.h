@@ -54,6 +54,7 @@ private:
         bool enabled;
     };
     void layOut();
+    void requestAction();
     Status statusFor(int state) const;
     QString noteText(int state) const;
     bool isUsable() const;
@@ -70,6 +71,7 @@ private:
     QWidget* actionRow;
     GeneratedArtwork* artwork;
     int statusColor;
+    int shownState = -1;
     bool hovered = false;
     bool selectable = false;
     bool selected = false;

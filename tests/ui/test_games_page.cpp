@@ -439,6 +439,31 @@ private Q_SLOTS:
         QVERIFY(setup.isEmpty());
     }
 
+    // A card acts on the state it shows: a disc that moved away after the card was drawn is not
+    // removed by its "Play", and one that came back does not start by its "Remove".
+    void buttonActsOnlyOnTheStateItShows()
+    {
+        UiFixture fx;
+        const QString disc = fx.writeReadyDisc();
+        LauncherApp& app = fx.load();
+        GamesPage page(app);
+        GameCard* card = page.discs()->cardList().at(0);
+        QCOMPARE(card->action()->text(), QStringLiteral("Play"));
+
+        const QString away = disc + QStringLiteral(".away");
+        QVERIFY(QFile::rename(disc, away));
+        QTest::mouseClick(card->action(), Qt::LeftButton);
+        QVERIFY(app.library().indexOf(disc) >= 0);
+        QVERIFY(!app.process().isRunning());
+        QCOMPARE(card->action()->text(), QStringLiteral("Remove"));
+
+        QVERIFY(QFile::rename(away, disc));
+        QTest::mouseClick(card->action(), Qt::LeftButton);
+        QVERIFY(!app.process().isRunning());
+        QVERIFY(app.library().indexOf(disc) >= 0);
+        QCOMPARE(card->action()->text(), QStringLiteral("Play"));
+    }
+
     void setupActionMakesDiscCurrent()
     {
         UiFixture fx;
