@@ -6,6 +6,7 @@
 #include "description/game_description.h"
 #include "library/game_library.h"
 #include "runners/prepare_runner.h"
+#include "ui/capped_label.h"
 #include "ui/details_sheet.h"
 #include "ui/flat_button.h"
 #include "ui/folder_row.h"
@@ -43,7 +44,7 @@ constexpr int kColumnWidth = 720;
 const char* const kFolderId = "folder_id";
 QLabel* makeLabel(const QString& text, F font, R color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new CappedLabel(text, parent);
     // Paths, disc reasons and refusals are shown as written, never read as markup.
     label->setTextFormat(Qt::PlainText);
     label->setFont(LauncherTheme::instance().font(font));

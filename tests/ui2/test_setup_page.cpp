@@ -364,6 +364,23 @@ private Q_SLOTS:
         QVERIFY(!app.isPreparing());
     }
 
+    // The reason wraps within the column's 720 pixels; its height was asked for at the whole
+    // page width, one line, so the second line was cut off and the row above squeezed.
+    void aWrappedReasonGetsEveryLine()
+    {
+        SetupScene scene("ok:0.3", false);
+        SetupPage& page = *scene.window->page;
+        page.open(sampleDisc(QStringLiteral("another-game.iso")));
+        QTRY_VERIFY(page.status()->isVisible());
+        QLabel* status = page.status();
+        QVERIFY(status->width() <= 720);
+        QTRY_VERIFY2(status->height() >= status->heightForWidth(status->width()),
+                     qPrintable(QStringLiteral("%1 high, needs %2")
+                                    .arg(status->height())
+                                    .arg(status->heightForWidth(status->width()))));
+        QCOMPARE(page.chooseDisc()->height(), page.chooseDisc()->sizeHint().height());
+    }
+
     void anotherComputersTarget()
     {
         SetupScene scene("ok:0.3", true);

@@ -1,0 +1,14 @@
+#include "ui/capped_label.h"
+
+#include <algorithm>
+
+namespace vrek::launcher {
+
+CappedLabel::CappedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+int CappedLabel::heightForWidth(int width) const
+{
+    return QLabel::heightForWidth(std::min(width, maximumWidth()));
+}
+
+}  // namespace vrek::launcher
