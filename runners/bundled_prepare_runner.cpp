@@ -4,6 +4,7 @@
 #include "description/platform.h"
 #include "prepare/pipeline_types.h"
 #include "prepare/prepare_pipeline.h"
+#include "runners/eta_seconds.h"
 #include "runners/runner_post.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 #include <QUrl>
 
 #include <atomic>
-#include <cmath>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -85,7 +85,7 @@ struct BundledPrepareRunner::Impl {
 
         void progress(double fraction, double eta, const std::string& text) override
         {
-            const qlonglong seconds = eta > 0 ? qlonglong(std::floor(eta + 0.5)) : -1;
+            const qlonglong seconds = wholeEtaSeconds(eta);
             const QString phase = fromUtf8(text);
             postToRunner(runner_, [fraction, seconds, phase](PrepareRunner* runner) {
                 Q_EMIT runner->progress(fraction, seconds, phase);

@@ -1,4 +1,5 @@
 #include "runners/bundled_prepare_runner.h"
+#include "runners/eta_seconds.h"
 
 #include "description/game_description.h"
 #include "model_fixtures.h"
@@ -10,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <limits>
 
 using vrek::launcher::BundledPrepareRunner;
 using vrek::launcher::GameDescription;
@@ -51,6 +54,27 @@ private Q_SLOTS:
 
     void init() { m_dir = std::make_unique<QTemporaryDir>(); }
     void cleanup() { m_dir.reset(); }
+
+    // The pipeline's estimate crosses into the launcher as whole seconds; one no whole
+    // number holds (a listed size of nearly 2^64 bytes over a crawling download) is unknown.
+    void etaBecomesWholeSeconds_data()
+    {
+        QTest::addColumn<double>("eta");
+        QTest::addColumn<qlonglong>("seconds");
+        QTest::newRow("none") << -1.0 << qlonglong(-1);
+        QTest::newRow("zero") << 0.0 << qlonglong(-1);
+        QTest::newRow("rounded") << 59.5 << qlonglong(60);
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << qlonglong(-1);
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << qlonglong(-1);
+        QTest::newRow("past 2^63") << 1.8e19 << qlonglong(-1);
+    }
+
+    void etaBecomesWholeSeconds()
+    {
+        QFETCH(double, eta);
+        QFETCH(qlonglong, seconds);
+        QCOMPARE(vrek::launcher::wholeEtaSeconds(eta), seconds);
+    }
 
     void refusesWithoutAnIndexOrForAnotherComputer()
     {
