@@ -9,6 +9,7 @@
 #include "ui/game_card.h"
 #include "ui/launcher_theme.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
@@ -66,6 +67,12 @@ DiscList::DiscList(LauncherApp& model, QWidget* parent)
 
 void DiscList::rebuild()
 {
+    // Hiding the card that holds the focus would pass the focus on down the list, and the
+    // scroll area would follow it to the bottom; the focus is parked here and then given
+    // to the new card of the same disc.
+    const FocusSpot spot = focusSpot();
+    if (!spot.path.isEmpty())
+        setFocus(Qt::OtherFocusReason);
     for (GameCard* card : std::as_const(cards)) {
         cardsBox->layout()->removeWidget(card);
         card->hide();
@@ -90,6 +97,32 @@ void DiscList::rebuild()
         emptyState->setTone(EmptyState::Normal);
     emptyState->setVisible(cards.isEmpty());
     cardsBox->setVisible(!cards.isEmpty());
+    restoreFocus(spot);
+}
+
+DiscList::FocusSpot DiscList::focusSpot() const
+{
+    QWidget* focused = QApplication::focusWidget();
+    for (GameCard* card : std::as_const(cards)) {
+        if (focused != nullptr && (focused == card || card->isAncestorOf(focused)))
+            return {card->path(), focused == card->action()};
+    }
+    return {};
+}
+
+void DiscList::restoreFocus(const FocusSpot& spot)
+{
+    if (spot.path.isEmpty())
+        return;
+    for (GameCard* card : std::as_const(cards)) {
+        if (card->path() != spot.path)
+            continue;
+        if (spot.onAction && card->action()->isVisibleTo(card) && card->action()->isEnabled())
+            card->action()->setFocus(Qt::OtherFocusReason);
+        else
+            card->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void DiscList::refreshCards()

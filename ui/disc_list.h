@@ -37,7 +37,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Which disc's card held the keyboard focus, and whether on its action button.
+    struct FocusSpot {
+        QString path;
+        bool onAction = false;
+    };
+
     void setDropHover(bool value);
+    FocusSpot focusSpot() const;
+    void restoreFocus(const FocusSpot& spot);
 
     LauncherApp& app;
     QWidget* cardsBox;

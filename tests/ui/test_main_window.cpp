@@ -1,9 +1,11 @@
 #include "ui_fixture.h"
 
 #include "app/launcher_app.h"
+#include "library/game_library.h"
 #include "library/game_process.h"
 #include "ui/about_page.h"
 #include "ui/apply_theme.h"
+#include "ui/game_card.h"
 #include "ui/games_page.h"
 #include "ui/flat_button.h"
 #include "ui/launcher_theme.h"
@@ -17,9 +19,12 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -154,6 +159,53 @@ private Q_SLOTS:
         QCOMPARE(main.pageList()->currentIndex(), 2);
         QTest::keyClick(&main, Qt::Key_4, Qt::ControlModifier);
         QCOMPARE(main.currentPage(), 3);
+    }
+
+    // A window opened on the setup flow builds the games page only when the setup is left;
+    // the page must then show its first card, not the bottom of a long list.
+    void leavingSetupShowsTheTopOfTheGames()
+    {
+        UiFixture fx;
+        const QString ready = fx.writeReadyDisc();
+        QJsonArray games{UiFixture::disc(ready, QStringLiteral("supported"), UiFixture::boot())};
+        for (int i = 0; i < 5; ++i) {
+            const QString other = fx.makeFile(QStringLiteral("other-%1.iso").arg(i));
+            games.append(UiFixture::disc(other, QStringLiteral("other_region"), QString(), QStringLiteral("Another region.")));
+        }
+        fx.writeLauncherJson({{QStringLiteral("game_folder"), fx.gameFolder()}, {QStringLiteral("games"), games}});
+        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok:0.5");
+        MainWindow main(fx.load());
+        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
+        main.resize(1120, 720);
+        activate(main);
+        main.showSetup(ready);
+        auto* build = main.setup()->findChild<FlatButton*>(QStringLiteral("setup_build"));
+        auto* play = main.setup()->findChild<FlatButton*>(QStringLiteral("setup_play"));
+        QVERIFY(build && play);
+        QTest::mouseClick(build, Qt::LeftButton);
+        QTRY_VERIFY(play->isVisible());
+        // Play as a player does it: the button takes the focus, the game starts, the setup ends.
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(!main.isSetupShown());
+        auto* scroll = main.games()->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+
+        // Time played is added when a game ends: the list is made anew under the focused card.
+        QTRY_VERIFY(!fx.app().process().isRunning());
+        QApplication::processEvents();
+        auto* first = main.games()->findChild<GameCard*>(QStringLiteral("card_0"));
+        QVERIFY(first);
+        QApplication::setActiveWindow(&main);
+        first->action()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), first->action());
+        fx.app().library().addPlaytime(ready, 5);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        auto* remade = main.games()->findChild<GameCard*>(QStringLiteral("card_0"));
+        QVERIFY(remade);
+        QCOMPARE(QApplication::focusWidget(), remade->action());
     }
 
     void setupOnlyWhenNotReady()
