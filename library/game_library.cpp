@@ -117,11 +117,15 @@ bool GameLibrary::add(const DiscIdentity& identity) {
         entries_.append(entry);
     }
     GameEntry& entry = entries_[isNew ? entries_.size() - 1 : index];
+    const GameEntry before = entry;
     entry.fingerprint = identity.file;
     entry.identity = identity;
     entry.size = identity.size;
     entry.missing = false;
-    saveAndNotify();
+    // Opening the setup page identifies the current disc again: an unchanged result is no
+    // change, and saving it would sync launcher.json to disk before the first paint.
+    if (isNew || before.missing || gameEntryToJson(before) != gameEntryToJson(entry))
+        saveAndNotify();
     return isNew;
 }
 

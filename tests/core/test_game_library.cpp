@@ -41,6 +41,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void addThenIdentifyAgainKeepsStatistics();
+    void identifyAgainUnchangedSavesOnlyAFoundMissingDisc();
     void refusedVerdicts_data();
     void refusedVerdicts();
     void loadsDamagedAndForeignContent();
@@ -112,6 +113,39 @@ void GameLibraryTest::addThenIdentifyAgainKeepsStatistics() {
     QVERIFY(back.identity.volume.isEmpty());
     QCOMPARE(back.lastPlayed, when);
     QVERIFY(!back.missing);
+}
+
+// An unchanged identity is no change (no save, no signal), except for an entry whose image
+// was missing at loading and is back.
+void GameLibraryTest::identifyAgainUnchangedSavesOnlyAFoundMissingDisc() {
+    const QString present = temp_->path() + "/present.iso";
+    const QString returning = temp_->path() + "/returning.iso";
+    QVERIFY(core_test::writeFile(present, "iso"));
+    {
+        LauncherData data("Korvane");
+        GameLibrary library(data);
+        library.add(identity(present, DiscVerdict::Supported));
+        library.add(identity(returning, DiscVerdict::Supported));
+    }
+    LauncherData data("Korvane");
+    GameLibrary library(data);
+    QVERIFY(library.find(returning)->missing);
+    QSignalSpy changed(&library, &GameLibrary::changed);
+
+    QVERIFY(!library.add(identity(present, DiscVerdict::Supported)));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(library.find(present)->identity.volume, QStringLiteral("KORVANE"));
+
+    QVERIFY(core_test::writeFile(returning, "iso"));
+    library.add(identity(returning, DiscVerdict::Supported));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!library.find(returning)->missing);
+
+    DiscIdentity otherHash = identity(present, DiscVerdict::Supported);
+    otherHash.sha256 = QString(64, 'd');
+    library.add(otherHash);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(storedGames(data.folder()).first().toObject().value("sha256").toString(), otherHash.sha256);
 }
 
 void GameLibraryTest::refusedVerdicts_data() {
