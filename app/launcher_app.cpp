@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonValue>
 
 #include <algorithm>
 #include <utility>
@@ -120,8 +121,12 @@ QString LauncherApp::currentDisc() const
 
 void LauncherApp::setCurrentDisc(const QString& imagePath)
 {
-    m_data->insert(QLatin1String(kCurrentDiscKey), imagePath);
-    m_data->save();
+    // Each save syncs launcher.json to disk; the setup page sets the same disc again at start.
+    const QJsonValue stored = m_data->value(QLatin1String(kCurrentDiscKey));
+    if (!stored.isString() || stored.toString() != imagePath) {
+        m_data->insert(QLatin1String(kCurrentDiscKey), imagePath);
+        m_data->save();
+    }
     Q_EMIT stateChanged();
 }
 

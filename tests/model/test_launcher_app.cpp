@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -300,6 +301,37 @@ private Q_SLOTS:
         QCOMPARE(app->currentDisc(), m_supported);
         QFile::remove(m_supported);
         QCOMPARE(app->currentDisc(), QString());
+    }
+
+    // A setup page opening at start identifies the current disc again and makes it current:
+    // when nothing changed, launcher.json is left alone (each save syncs it to disk).
+    void identifyingTheCurrentDiscAgainWritesNothing()
+    {
+        const QString second = path(QStringLiteral("discs/second.iso"));
+        QVERIFY(model_test::makeSupportedIso(second));
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->identifyDisc(second);
+        app->setCurrentDisc(m_supported);
+        const QString file = app->data().folder() + QStringLiteral("/launcher.json");
+        const QByteArray marker("{\"untouched\": true}\n");
+        QVERIFY(writeFile(file, marker));
+
+        QSignalSpy libraryChanged(&app->library(), &GameLibrary::changed);
+        QSignalSpy stateChanged(app.get(), &LauncherApp::stateChanged);
+        QCOMPARE(app->identifyDisc(m_supported).verdict, DiscVerdict::Supported);
+        app->setCurrentDisc(m_supported);
+        QCOMPARE(libraryChanged.count(), 0);
+        QCOMPARE(stateChanged.count(), 1);
+        QFile unchanged(file);
+        QVERIFY(unchanged.open(QIODevice::ReadOnly));
+        QCOMPARE(unchanged.readAll(), marker);
+        unchanged.close();
+
+        app->setCurrentDisc(second);
+        LauncherData reread(QStringLiteral("ModelTest"));
+        QCOMPARE(reread.value(QStringLiteral("current_disc")).toString(), second);
+        QCOMPARE(reread.value(QStringLiteral("games")).toArray().size(), 2);
     }
 
     void gameFolderFromTheEnvironmentOnlyWhenNoneIsStored()
