@@ -209,9 +209,24 @@ TEST_F(DownloadTest, SlowTransferReportsProgressWhileItRuns)
     for (std::size_t i = 1; i < calls.size(); ++i)
         EXPECT_GT(calls[i].fraction, calls[i - 1].fraction);
     EXPECT_NEAR(calls.back().fraction, 0.35, 1e-9);  // all bytes, no units yet
-    EXPECT_EQ(calls.front().eta, -1.0);               // under a second: unknown
-    EXPECT_GE(calls.back().eta, 10.0);                // remaining bytes + the units to come
+    // When the first poll lands depends on the machine's load; the estimate's rule is
+    // checked without a clock in DownloadEta below.
+    EXPECT_GE(calls.back().eta, 10.0);  // remaining bytes + the units to come
     EXPECT_EQ(ctx.result.bytes_downloaded, content.size());
+}
+
+TEST(DownloadEta, UnknownInTheFirstSecondThenRemainingBytesPlusUnits)
+{
+    RunContext ctx(PrepareRequest{}, nullptr);
+    ctx.result.bytes_total = 1000;
+    ctx.units_total = 10;
+    ctx.bytes_done = 250;
+    ctx.download_start = RunContext::Clock::now();
+    EXPECT_EQ(ctx.downloadEta(), -1.0);
+    ctx.download_start = RunContext::Clock::now() - std::chrono::seconds(5);
+    EXPECT_NEAR(ctx.downloadEta(), 750.0 / 50.0 + 10.0, 0.1);  // 50 bytes a second
+    ctx.bytes_done = 0;
+    EXPECT_EQ(ctx.downloadEta(), -1.0);
 }
 
 TEST_F(DownloadTest, CurlSendsTheApiHeaderToTheApiHost)
