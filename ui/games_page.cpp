@@ -21,7 +21,9 @@ GamesPage::GamesPage(LauncherApp& model, QWidget* parent)
     discList = new DiscList(app, body.content);
     discList->setObjectName(QStringLiteral("games_discs"));
     body.column->addWidget(discList);
-    body.column->addStretch();
+    // A stretch factor of its own takes all the spare room: a card's inner stretch would
+    // otherwise make it grow with the window, a lone card taller than its content.
+    body.column->addStretch(1);
 
     connect(discList, &DiscList::actionRequested, this, &GamesPage::act);
     connect(discList, &DiscList::addRequested, this, [this] { Q_EMIT setupRequested(QString()); });

@@ -71,7 +71,9 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
     row->addWidget(openFolderButton);
     row->addWidget(refreshButton);
     column->addLayout(row);
-    column->addStretch();
+    // A stretch factor of its own takes all the spare room: a card's inner stretch would
+    // otherwise make it grow with the window, a lone card taller than its content.
+    column->addStretch(1);
     scrollPageColumn(this, content);
 
     connect(openFolderButton, &FlatButton::clicked, this, &SaveStatesPage::openStatesFolder);

@@ -294,6 +294,21 @@ private Q_SLOTS:
         QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     }
 
+    // A lone card keeps its own height; the page's spare room stays below the list.
+    void aLoneCardIsNotStretched()
+    {
+        UiFixture fx;
+        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}));
+        GamesPage page(fx.load());
+        page.resize(900, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        GameCard* card = page.discs()->cardList().at(0);
+        const int needed = qMax(card->minimumHeight(), card->heightForWidth(card->width()));
+        QCOMPARE(card->height(), needed);
+    }
+
     void markupInNamesIsShownAsWritten()
     {
         UiFixture fx;

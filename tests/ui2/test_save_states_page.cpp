@@ -146,6 +146,21 @@ private Q_SLOTS:
         QCOMPARE(saveStatePlaceholder(0, 2.0, true).size(), QSize(256, 192));
     }
 
+    // A lone card keeps its own height in a tall window; the spare room stays below the list.
+    void aLoneCardIsNotStretched()
+    {
+        Launcher launcher;
+        qputenv("VREK_LAUNCHER_GAME_FOLDER", (launcher.home() + QStringLiteral("/game")).toUtf8());
+        writeState(statesFolder(launcher), QStringLiteral("plain.ps2st"), 10, QByteArray());
+        SaveStatesPage page(launcher.load());
+        page.resize(900, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCOMPARE(page.stateCards().size(), 1);
+        SaveStateCard* card = page.stateCards().first();
+        QCOMPARE(card->height(), qMax(card->minimumHeight(), card->heightForWidth(card->width())));
+    }
+
     void resumeStartsTheGameFromTheState()
     {
         Launcher launcher;
