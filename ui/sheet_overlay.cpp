@@ -89,7 +89,10 @@ void SheetOverlay::close()
 void SheetOverlay::placePanel()
 {
     const int w = qMin(panelWidth, width() - 64);
-    const int h = qMin(panel->sizeHint().height(), height() - 64);
+    // A wrapped text wants its height at the panel's own width; the size hint guesses a
+    // narrower line and would leave empty bands around it.
+    const int wanted = panel->hasHeightForWidth() ? panel->heightForWidth(w) : panel->sizeHint().height();
+    const int h = qMin(wanted, height() - 64);
     const int x = (width() - w) / 2;
     const int y = qMax((height() - h) / 2, 32);
     panel->setGeometry(x, y, w, h);

@@ -170,6 +170,22 @@ private Q_SLOTS:
         }
     }
 
+    // A wrapped text is measured at the panel's width: its size hint guesses a narrower
+    // line and left empty bands above and below the forget sheet's text.
+    void sheetFitsWrappedText()
+    {
+        QWidget covered;
+        covered.resize(1120, 720);
+        auto* text = new QLabel(QStringLiteral("This deletes the launcher's own folder and the logs. ").repeated(4));
+        text->setWordWrap(true);
+        SheetOverlay sheet(QStringLiteral("Forget"), text, &covered);
+        covered.show();
+        sheet.open();
+        QWidget* panel = sheet.panelWidget();
+        QCOMPARE(panel->height(), panel->heightForWidth(panel->width()));
+        QCOMPARE(text->height(), text->heightForWidth(text->width()));
+    }
+
     void sheetFollowsCoveredResize()
     {
         QWidget covered;
