@@ -93,6 +93,10 @@ void DiscList::rebuild()
         cardsBox->layout()->addWidget(card);
         cards.append(card);
     }
+    // New cards join the focus chain at its end, after "Add a game…" below them; Tab
+    // follows the page from top to bottom instead.
+    if (!cards.isEmpty())
+        setTabOrder(cards.last()->action(), addButton);
     if (cards.isEmpty())
         emptyState->setTone(EmptyState::Normal);
     emptyState->setVisible(cards.isEmpty());

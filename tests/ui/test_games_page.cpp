@@ -309,6 +309,33 @@ private Q_SLOTS:
         QCOMPARE(card->height(), needed);
     }
 
+    // Tab goes down the page: each card, its button, then "Add a game…" below the cards.
+    void tabFollowsThePage()
+    {
+        UiFixture fx;
+        const QString first = fx.makeFile(QStringLiteral("a.iso"));
+        const QString second = fx.makeFile(QStringLiteral("b.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(first, QStringLiteral("supported"), UiFixture::boot()),
+                                        UiFixture::disc(second, QStringLiteral("supported"), UiFixture::boot())}));
+        GamesPage page(fx.load());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QList<GameCard*>& cards = page.discs()->cardList();
+        QCOMPARE(cards.size(), 2);
+        auto nextStop = [](QWidget* from) {
+            QWidget* next = from->nextInFocusChain();
+            while (next != from && !(next->focusPolicy() & Qt::TabFocus && next->isVisible()))
+                next = next->nextInFocusChain();
+            return next;
+        };
+        QCOMPARE(nextStop(cards[0]), cards[0]->action());
+        QCOMPARE(nextStop(cards[0]->action()), cards[1]);
+        QCOMPARE(nextStop(cards[1]), cards[1]->action());
+        auto* add = qobject_cast<FlatButton*>(nextStop(cards[1]->action()));
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("Add a game\u2026"));
+    }
+
     void markupInNamesIsShownAsWritten()
     {
         UiFixture fx;
