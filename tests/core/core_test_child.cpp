@@ -8,7 +8,8 @@
 //   args         print every argument after this one on its own line, then exit 0
 //   ignore-term  ignore SIGTERM from now on
 //   save-loop:APP  save a large launcher.json through LauncherData over and over
-//                (LOCALAPPDATA chooses where); prints "ready" after the first save
+//                (LOCALAPPDATA chooses where); prints "ready MS" after the first save,
+//                MS being how long that save took
 #include "app/launcher_data.h"
 
 #include <QJsonArray>
@@ -56,13 +57,17 @@ void write(FILE* stream, const std::string& text) {
                                  {QStringLiteral("reason"), QString(200, QLatin1Char('x'))}});
     data.insert(QStringLiteral("games"), games);
     for (long round = 0;; ++round) {
+        const auto started = std::chrono::steady_clock::now();
         data.insert(QStringLiteral("round"), static_cast<double>(round));
         if (!data.save()) {
             write(stderr, "save failed\n");
             std::exit(2);
         }
-        if (round == 0)
-            write(stdout, "ready\n");
+        if (round == 0) {
+            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - started);
+            write(stdout, "ready " + std::to_string(took.count()) + "\n");
+        }
     }
 }
 

@@ -30,8 +30,12 @@ void SaveKillTest::killedMidSaveLeavesAWholeDocument() {
         child.start(core_test::childProgram(), {"save-loop:Korvane"});
         QVERIFY(child.waitForStarted(5000));
         QVERIFY(child.waitForReadyRead(10000));
-        QCOMPARE(child.readAllStandardOutput(), QByteArray("ready\n"));
-        QThread::msleep(random.bounded(1, 60));
+        const QByteArray ready = child.readAllStandardOutput().trimmed();
+        QVERIFY2(ready.startsWith("ready "), ready.constData());
+        // Kills spread over about two saves, however long one takes on this machine (a
+        // sanitizer build or a busy one writes a save in well over 60 ms).
+        const int saveMs = ready.mid(6).toInt();
+        QThread::msleep(random.bounded(1, qMax(60, 2 * saveMs + 2)));
         child.kill();
         QVERIFY(child.waitForFinished(5000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
