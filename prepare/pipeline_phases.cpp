@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -69,6 +70,8 @@ bool PipelineRun::downloadPhase()
                          (!ctx_.request.compiler_dir.empty() || fetchAsset(ctx_, compiler_asset_, detail));
     if (!fetched)
         return fail(Phase::Download, detail, contains(detail, "sha256") ? kIncomplete : kConnection);
+    // The downloads are over: their share is whole even if the index overstated the sizes.
+    ctx_.bytes_done = std::max(ctx_.bytes_done, ctx_.result.bytes_total);
     endPhase(Phase::Download);
     return true;
 }

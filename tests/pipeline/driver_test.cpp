@@ -257,6 +257,23 @@ void editRelease(const HandmadeRelease& release, const std::function<void(json&)
     writeFile(path, index.dump());
 }
 
+// An index may list sizes far beyond the real files: once the downloads are over, the
+// downloaded share is whole all the same, and the bar does not fall back when unpacking ends.
+TEST_F(DriverTest, ProgressNeverStepsBackWhenTheIndexOverstatesTheSizes)
+{
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
+    editRelease(release, [](json& newest) {
+        for (json& asset : newest["assets"])
+            asset["size"] = asset["size"].get<std::uint64_t>() * 1000;
+    });
+    CheckingListener listener;
+    PrepareResult result;
+    ASSERT_TRUE(prepare(request(release, scratch / "game"), listener, &result)) << result.failure;
+    const auto& calls = listener.progressCalls;
+    for (std::size_t i = 1; i < calls.size(); ++i)
+        EXPECT_GE(calls[i].fraction, calls[i - 1].fraction) << calls[i].text;
+}
+
 const char* kUnreachable = "http://127.0.0.1:1/";
 
 // Real curl retries a refused connection for seconds; what matters here is only which
