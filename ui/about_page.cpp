@@ -12,6 +12,7 @@
 #include "ui/page_column.h"
 #include "ui/page_header.h"
 #include "ui/sheet_overlay.h"
+#include "ui/wrapped_label.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,7 +33,7 @@ constexpr int kTextWidth = 600;
 // Shown as written: names and paths are never read as markup.
 QLabel* makeLabel(const QString& text, F font, R color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new WrappedLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(LauncherTheme::instance().font(font));
     setLabelColor(label, color);
@@ -230,7 +231,7 @@ void AboutPage::askToForget()
     if (forgetOverlay)
         return;
     const LauncherData& data = app.data();
-    auto* body = new QLabel(
+    auto* body = new WrappedLabel(
         QStringLiteral("This deletes the launcher's own folder %1 (%2): the list of discs, the window, the folder "
                        "choice and the logs. The game folder, its saves and your disc images are not touched. The "
                        "launcher then closes and starts over next time.")

@@ -4,11 +4,11 @@
 
 namespace vrek::launcher {
 
-CappedLabel::CappedLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+CappedLabel::CappedLabel(const QString& text, QWidget* parent) : WrappedLabel(text, parent) {}
 
 int CappedLabel::heightForWidth(int width) const
 {
-    return QLabel::heightForWidth(std::min(width, maximumWidth()));
+    return WrappedLabel::heightForWidth(std::min(width, maximumWidth()));
 }
 
 }  // namespace vrek::launcher

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QLabel>
+#include "ui/wrapped_label.h"
 
 namespace vrek::launcher {
 
 // A label whose height for a width honours its maximum width. Layouts ask a word-wrapped
 // label for its height at the whole column's width, so a text capped narrower than the
 // column was given too few lines and cut off, and its neighbours were squeezed.
-class CappedLabel : public QLabel {
+class CappedLabel : public WrappedLabel {
     Q_OBJECT
 
 public:

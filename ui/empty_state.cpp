@@ -3,6 +3,7 @@
 #include "ui/flat_button.h"
 #include "ui/launcher_theme.h"
 #include "ui/page_header.h"
+#include "ui/wrapped_label.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -36,8 +37,8 @@ QString wrappable(const QString& text)
 EmptyState::EmptyState(const QString& title, const QString& text, const QString& primaryText,
                        const QString& quietText, QWidget* parent)
     : QWidget(parent),
-      titleLabel(new QLabel(wrappable(title), this)),
-      textLabel(new QLabel(wrappable(text), this)),
+      titleLabel(new WrappedLabel(wrappable(title), this)),
+      textLabel(new WrappedLabel(wrappable(text), this)),
       icon(new QWidget(this)),
       primaryButton(new FlatButton(primaryText, FlatButton::Primary, this)),
       quietButton(new FlatButton(quietText, FlatButton::Quiet, this))

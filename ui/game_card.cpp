@@ -12,6 +12,7 @@
 #include "ui/generated_artwork.h"
 #include "ui/launcher_theme.h"
 #include "ui/page_header.h"
+#include "ui/wrapped_label.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -34,7 +35,7 @@ const QString kSelectableText =
 // Names, file names and reasons come from outside: shown as written, never as markup.
 QLabel* makeLabel(LauncherTheme::FontRole font, bool wrap, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new WrappedLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(LauncherTheme::instance().font(font));
     label->setWordWrap(wrap);

@@ -1,6 +1,7 @@
 #include "ui/page_header.h"
 
 #include "ui/launcher_theme.h"
+#include "ui/wrapped_label.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -19,7 +20,7 @@ QString colorStyle(int role)
 }
 
 PageHeader::PageHeader(const QString& title, const QString& text, QWidget* parent)
-    : QWidget(parent), titleLabel(new QLabel(title, this)), textLabel(new QLabel(text, this))
+    : QWidget(parent), titleLabel(new QLabel(title, this)), textLabel(new WrappedLabel(text, this))
 {
     const LauncherTheme& theme = LauncherTheme::instance();
     auto* layout = new QVBoxLayout(this);

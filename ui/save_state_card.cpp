@@ -4,6 +4,7 @@
 #include "ui/label_color.h"
 #include "ui/launcher_theme.h"
 #include "ui/page_header.h"
+#include "ui/wrapped_label.h"
 
 #include <QHBoxLayout>
 #include <QImage>
@@ -78,7 +79,7 @@ SaveStateCard::SaveStateCard(const SaveState& state, QWidget* parent)
       entry(state),
       thumbnailLabel(new QLabel(this)),
       nameLabel(new QLabel(state.name, this)),
-      detailsLabel(new QLabel(saveStateDetails(state), this)),
+      detailsLabel(new WrappedLabel(saveStateDetails(state), this)),
       resumeButton(new FlatButton(QStringLiteral("Resume"), FlatButton::Primary, this))
 {
     const LauncherTheme& theme = LauncherTheme::instance();

@@ -11,6 +11,7 @@
 #include "ui/page_column.h"
 #include "ui/page_header.h"
 #include "ui/save_state_card.h"
+#include "ui/wrapped_label.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -49,7 +50,7 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
     connect(emptyState, &EmptyState::primaryClicked, this, &SaveStatesPage::refresh);
     column->addWidget(emptyState);
 
-    errorLabel = new QLabel(content);
+    errorLabel = new WrappedLabel(content);
     errorLabel->setFont(theme.font(LauncherTheme::Body));
     errorLabel->setTextFormat(Qt::PlainText);
     errorLabel->setWordWrap(true);
@@ -58,7 +59,7 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    summaryLabel = new QLabel(content);
+    summaryLabel = new WrappedLabel(content);
     summaryLabel->setObjectName(QStringLiteral("save_states_summary"));
     summaryLabel->setFont(theme.font(LauncherTheme::Caption));
     summaryLabel->setTextFormat(Qt::PlainText);

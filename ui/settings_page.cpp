@@ -11,6 +11,7 @@
 #include "ui/page_column.h"
 #include "ui/page_header.h"
 #include "ui/settings_row.h"
+#include "ui/wrapped_label.h"
 
 #include <QDir>
 #include <QLabel>
@@ -77,7 +78,7 @@ SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent
     addGroups(bodyColumn);
     addFolders(bodyColumn);
     bodyColumn->addSpacing(16);
-    noteLabel = new QLabel(noteText(), body);
+    noteLabel = new WrappedLabel(noteText(), body);
     noteLabel->setObjectName(QStringLiteral("settings_note"));
     noteLabel->setFont(LauncherTheme::instance().font(LauncherTheme::Caption));
     noteLabel->setWordWrap(true);

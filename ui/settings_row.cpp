@@ -7,6 +7,7 @@
 #include "ui/page_header.h"
 #include "ui/segmented_control.h"
 #include "ui/switch_control.h"
+#include "ui/wrapped_label.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -41,7 +42,7 @@ SettingsRow::SettingsRow(const SettingRowSpec& spec, QWidget* parent) : QWidget(
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(4);
 
-    labelLabel = new QLabel(row.label, this);
+    labelLabel = new WrappedLabel(row.label, this);
     labelLabel->setFont(theme.font(LauncherTheme::BodyStrong));
     labelLabel->setMinimumWidth(176);
     labelLabel->setWordWrap(true);
@@ -51,7 +52,7 @@ SettingsRow::SettingsRow(const SettingRowSpec& spec, QWidget* parent) : QWidget(
     control()->setAccessibleName(row.label);
     grid->addWidget(control(), 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
 
-    helpLabel = new QLabel(this);
+    helpLabel = new WrappedLabel(this);
     helpLabel->setFont(theme.font(LauncherTheme::Caption));
     helpLabel->setWordWrap(true);
     helpLabel->setFixedWidth(kHelpWidth);
