@@ -4,15 +4,10 @@
 # through a final sync in both timings). Goal: ratio (cp time / our time) at least 0.9.
 # Usage: bench/copy/run.sh [BUILD_DIR] [SIZE_MIB]
 set -euo pipefail
-build=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
-size_mib=${2:-1024}
-program="$build/bench/copy/bench_copy"
-[ -x "$program" ] || cmake --build "$build" --target bench_copy
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../common.sh"
+bench_setup bench_copy 1024 "$@"
 source="$work/source.bin"
-head -c "$((size_mib * 1048576))" /dev/urandom > "$source"
-cat "$source" > /dev/null
+warm_random_file "$source"
 
 seconds_of() {  # command... -> elapsed seconds including sync of the destination
   local start end

@@ -3,15 +3,10 @@
 # both, alternating, best of 5 each). Goal: ratio (openssl time / our time) at least 1.0.
 # Usage: bench/sha256/run.sh [BUILD_DIR] [SIZE_MIB]
 set -euo pipefail
-build=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
-size_mib=${2:-1024}
-program="$build/bench/sha256/bench_sha256"
-[ -x "$program" ] || cmake --build "$build" --target bench_sha256
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../common.sh"
+bench_setup bench_sha256 1024 "$@"
 file="$work/data.bin"
-head -c "$((size_mib * 1048576))" /dev/urandom > "$file"
-cat "$file" > /dev/null  # warm the page cache
+warm_random_file "$file"
 
 # Alternate the two so that a change of clock speed or a busy neighbour hits both alike.
 best_openssl=1e30

@@ -4,15 +4,10 @@
 # The check runs on the GUI thread, so its speed is how long the window stalls.
 # Usage: bench/update_digest/run.sh [BUILD_DIR] [SIZE_MIB]
 set -euo pipefail
-build=${1:-$(cd "$(dirname "$0")/../.." && pwd)/build}
-size_mib=${2:-512}
-program="$build/bench/update_digest/bench_update_digest"
-[ -x "$program" ] || cmake --build "$build" --target bench_update_digest
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../common.sh"
+bench_setup bench_update_digest 512 "$@"
 file="$work/update.zip"
-head -c "$((size_mib * 1048576))" /dev/urandom > "$file"
-cat "$file" > /dev/null
+warm_random_file "$file"
 
 best_openssl=1e30
 for _ in 1 2 3; do
