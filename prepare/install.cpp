@@ -99,6 +99,17 @@ std::string recordString(const nlohmann::json& record, const char* key)
     return found->get<std::string>();
 }
 
+// A game folder copied elsewhere keeps its record, which still names the original's binary:
+// only a binary in this very folder may answer for it.
+bool standsDirectlyIn(const std::string& folder, const std::string& path)
+{
+    const fs::path parent = fs::path(path).lexically_normal().parent_path();
+    fs::path expected = fs::path(folder).lexically_normal();
+    if (!expected.has_filename())
+        expected = expected.parent_path();
+    return parent == expected;
+}
+
 }  // namespace
 
 bool readIniExtras(const nlohmann::json& bundle, InstallInputs& inputs, std::string& detail)
@@ -153,21 +164,6 @@ bool installOutputs(RunContext& ctx, const InstallInputs& inputs, std::string& d
         fs::remove_all(inputs.obj_dir, error);
     return true;
 }
-
-namespace {
-
-// A game folder copied elsewhere keeps its record, which still names the original's binary:
-// only a binary in this very folder may answer for it.
-bool standsDirectlyIn(const std::string& folder, const std::string& path)
-{
-    const fs::path parent = fs::path(path).lexically_normal().parent_path();
-    fs::path expected = fs::path(folder).lexically_normal();
-    if (!expected.has_filename())
-        expected = expected.parent_path();
-    return parent == expected;
-}
-
-}  // namespace
 
 bool cacheRecordMatches(const std::string& gameFolder, const std::string& elfSha256,
                         const std::string& releaseTag, std::string& binaryPath)
