@@ -4,6 +4,7 @@
 #include "prepare/platform_files.h"
 
 #include <filesystem>
+#include <regex>
 #include <system_error>
 
 namespace vrek::prepare {
@@ -41,18 +42,8 @@ std::string logPrefix(double seconds)
 
 std::string withoutUrlPassword(const std::string& text)
 {
-    const std::size_t scheme = text.find("://");
-    if (scheme == std::string::npos)
-        return text;
-    const std::size_t authority = scheme + 3;
-    const std::size_t end = text.find_first_of("/?#", authority);
-    const std::size_t at = text.rfind('@', end == std::string::npos ? std::string::npos : end);
-    if (at == std::string::npos || at < authority)
-        return text;
-    const std::size_t colon = text.find(':', authority);
-    if (colon == std::string::npos || colon > at)
-        return text;
-    return text.substr(0, colon) + text.substr(at);
+    static const std::regex password(R"(([A-Za-z][A-Za-z0-9+.-]*://[^/?#@\s:]*):[^/?#\s]*@)");
+    return std::regex_replace(text, password, "$1@");
 }
 
 std::string commandEcho(const std::vector<std::string>& argv)

@@ -47,8 +47,9 @@ private:
 std::string logPrefix(double seconds);
 // Arguments joined by spaces; one containing a space is put between double quotes as is.
 std::string commandEcho(const std::vector<std::string>& argv);
-// A URL's password ("scheme://user:secret@host") removed, as "scheme://user@host"; any other
-// text unchanged. Index and asset URLs of a private mirror may carry one; logs never show it.
+// Every URL's password ("scheme://user:secret@host") in the text removed, as
+// "scheme://user@host"; the rest unchanged. A private mirror's URLs may carry one, and error
+// texts repeat URLs: logs never show it.
 std::string withoutUrlPassword(const std::string& text);
 // More than 120 lines: the first 40, an omission line, the last 60. Else unchanged.
 std::string shortenOutput(const std::string& output);

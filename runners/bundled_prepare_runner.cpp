@@ -3,6 +3,7 @@
 #include "description/game_description.h"
 #include "description/platform.h"
 #include "prepare/pipeline_types.h"
+#include "prepare/prepare_log.h"
 #include "prepare/prepare_pipeline.h"
 #include "runners/eta_seconds.h"
 #include "runners/runner_post.h"
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QUrl>
 
 #include <atomic>
 #include <exception>
@@ -28,15 +28,6 @@ namespace {
 QString fromUtf8(const std::string& text)
 {
     return QString::fromStdString(text);
-}
-
-// An index on a private mirror may carry a password in its URL; logs never show it.
-QString withoutPassword(const QString& index)
-{
-    const QUrl url(index);
-    if (!url.isValid() || url.scheme().isEmpty() || url.password().isEmpty())
-        return index;
-    return url.toString(QUrl::RemovePassword);
 }
 
 // The headless command's JSON report of one run.
@@ -177,7 +168,7 @@ struct BundledPrepareRunner::Impl {
         const QString text =
             QStringLiteral("disc: %1\nfolder: %2\nplatform: %3\nindex: %4\nlog: %5/cache/logs/prepare.log\n")
                 .arg(job.discImage, job.gameFolder, fromUtf8(request.platform),
-                     withoutPassword(index), job.gameFolder);
+                     fromUtf8(prepare::withoutUrlPassword(index.toStdString())), job.gameFolder);
         file.write(text.toUtf8());
     }
 

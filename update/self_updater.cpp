@@ -2,6 +2,7 @@
 
 #include "description/game_description.h"
 #include "prepare/download.h"
+#include "prepare/prepare_log.h"
 #include "runners/prepare_runner.h"
 #include "runners/shipped_game_runner.h"
 #include "update/file_digest.h"
@@ -69,15 +70,6 @@ QString oneLine(const QString& text)
 {
     static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
     return text.split(lineBreaks, Qt::SkipEmptyParts).join(QStringLiteral("; "));
-}
-
-// A URL's password ("scheme://user:secret@host") stays out of the log, wherever a URL
-// appears: the API base may carry a mirror's login, and Qt's error texts repeat URLs.
-QString withoutUrlPasswords(const QString& text)
-{
-    static const QRegularExpression password(QStringLiteral("([A-Za-z][A-Za-z0-9+.-]*://[^/?#@\\s:]*):[^/?#\\s]*@"));
-    QString cleaned = text;
-    return cleaned.replace(password, QStringLiteral("\\1@"));
 }
 
 // Nobody else may swap the archive or the unpacked files between the digest check and
@@ -223,7 +215,7 @@ void SelfUpdater::log(const QString& text) const
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    file.write((stamp + QLatin1Char(' ') + withoutUrlPasswords(oneLine(text)) + QLatin1Char('\n')).toUtf8());
+    file.write((stamp + QLatin1Char(' ') + QString::fromStdString(prepare::withoutUrlPassword(oneLine(text).toStdString())) + QLatin1Char('\n')).toUtf8());
 }
 
 QNetworkReply* SelfUpdater::get(const QString& url, int timeoutMs)

@@ -52,6 +52,7 @@ TEST(WithoutUrlPassword, RemovesOnlyTheSecretOfTheAuthority)
         {"https://host/path?user=a:b@c", "https://host/path?user=a:b@c"},
         {"/plain/path:with@signs", "/plain/path:with@signs"},
         {"-H", "-H"},
+        {"error fetching http://a:1@x/y and https://b:2@z:9/w", "error fetching http://a@x/y and https://b@z:9/w"},
         {"", ""},
     };
     for (const auto& [in, out] : cases)
