@@ -1,10 +1,11 @@
 #include "app/launcher_data.h"
 
+#include "description/whole_file_write.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace vrek::launcher {
 
@@ -113,14 +114,8 @@ bool LauncherData::save(QString* error) const {
             *error = QStringLiteral("cannot create %1").arg(folder_);
         return false;
     }
-    QSaveFile file(launcherJsonPath());
-    const QByteArray bytes = QJsonDocument(document_).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(launcherJsonPath());
-        return false;
-    }
-    return true;
+    return writeFileWhole(launcherJsonPath(),
+                          QJsonDocument(document_).toJson(QJsonDocument::Indented), error);
 }
 
 QJsonValue LauncherData::value(const QString& key, const QJsonValue& fallback) const {

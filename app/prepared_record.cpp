@@ -1,10 +1,11 @@
 #include "app/prepared_record.h"
 
+#include "description/whole_file_write.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 namespace vrek::launcher {
 
@@ -43,11 +44,7 @@ PreparedRecord readPreparedRecord(const QString& path) {
 }
 
 bool writePreparedRecord(const QString& path, const PreparedRecord& record) {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return false;
-    QSaveFile file(path);
-    const QByteArray bytes = QJsonDocument(preparedRecordToJson(record)).toJson(QJsonDocument::Indented);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return writeFileWhole(path, QJsonDocument(preparedRecordToJson(record)).toJson(QJsonDocument::Indented));
 }
 
 }  // namespace vrek::launcher

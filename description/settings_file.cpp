@@ -1,9 +1,10 @@
 #include "description/settings_file.h"
 
+#include "description/whole_file_write.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -190,14 +191,7 @@ bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return fail(error, QStringLiteral("cannot create the folder of %1").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(error, QStringLiteral("cannot write %1").arg(path));
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
-        return fail(error, QStringLiteral("cannot write %1").arg(path));
-    }
-    return true;
+    return writeFileWhole(path, bytes, error);
 }
 
 bool writeSettingValue(const QString& path, const QString& key, const QString& value,
