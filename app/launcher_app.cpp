@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonValue>
@@ -40,6 +41,12 @@ bool refuse(QString* message, const QString& text)
     if (message)
         *message = text;
     return false;
+}
+
+// A relative folder would name another place once the launcher starts elsewhere.
+QString absoluteFolder(const QString& folder)
+{
+    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
 }
 
 bool isUsableDisc(const GameEntry& entry)
@@ -88,7 +95,7 @@ void LauncherApp::load(const GameDescription& description)
 
     const QString envFolder = qEnvironmentVariable("VREK_LAUNCHER_GAME_FOLDER");
     if (!envFolder.isEmpty() && !m_gameFolder->hasFolder())
-        m_gameFolder->setFolder(envFolder);
+        m_gameFolder->setFolder(absoluteFolder(envFolder));
     refreshSettingsPath();
 
     connect(m_runner, &PrepareRunner::finished, this, &LauncherApp::onRunnerFinished);
@@ -185,6 +192,7 @@ bool LauncherApp::prepare(const QString& imagePath, const QString& target, QStri
     m_choicesSnapshot = m_gameFolder->resolvedChoices();
     m_settingsSnapshotPath = m_settingsPath;
     m_settingsSnapshot = settingsRowValues();
+    m_settingsChosenMeanwhile.clear();
     QString folderError;
     if (!m_gameFolder->writeSubfolderKeys(&folderError) || !m_gameFolder->makeFolders(&folderError))
         return refuse(message, folderError);
@@ -263,7 +271,8 @@ bool LauncherApp::reprepareIfOutdated()
 
 void LauncherApp::setGameFolder(const QString& folder, bool exact)
 {
-    m_gameFolder->setFolder(exact ? folder : m_gameFolder->normalizeFolder(folder));
+    const QString absolute = absoluteFolder(folder);
+    m_gameFolder->setFolder(exact ? absolute : m_gameFolder->normalizeFolder(absolute));
     refreshSettingsPath();
     Q_EMIT foldersChanged();
     Q_EMIT stateChanged();
@@ -272,6 +281,9 @@ void LauncherApp::setGameFolder(const QString& folder, bool exact)
 void LauncherApp::setSubfolder(const QString& id, const QString& folder)
 {
     m_gameFolder->setChoice(id, folder);
+    // The build rewrites the settings file: the choice made now is the one to put back.
+    if (!m_preparingIso.isEmpty() && m_choicesSnapshot.contains(id))
+        m_choicesSnapshot.insert(id, m_gameFolder->resolvedChoices().value(id));
     const QString key = m_gameFolder->subfolderKey(id);
     if (!key.isEmpty() && m_gameFolder->hasFolder())
         Q_EMIT settingsChanged(key);
@@ -300,8 +312,10 @@ bool LauncherApp::setSetting(const QString& key, const QString& value, QString* 
         return false;
     // A change while the game is being prepared must outlive the build's settings file too.
     if (!m_preparingIso.isEmpty() && m_settingsPath == m_settingsSnapshotPath
-        && isSettingsRowKey(*m_description, key))
+        && isSettingsRowKey(*m_description, key)) {
         m_settingsSnapshot.insert(key, value);
+        m_settingsChosenMeanwhile.insert(key);
+    }
     Q_EMIT settingsChanged(key);
     return true;
 }
@@ -358,18 +372,20 @@ QMap<QString, QString> LauncherApp::settingsRowValues() const
 }
 
 // A build writes the settings file whole and drops the player's settings: they go back in,
-// except where the new file has a value of its own for the key.
+// except where the new file has a value of its own for a key the player left alone
+// while the build ran.
 void LauncherApp::restoreSettingsRows()
 {
     // Taken out first: a listener of settingsChanged may change a setting meanwhile.
     const QMap<QString, QString> values = std::exchange(m_settingsSnapshot, {});
+    const QSet<QString> chosenMeanwhile = std::exchange(m_settingsChosenMeanwhile, {});
     const QString path = m_settingsSnapshotPath;
     if (path.isEmpty())
         return;
     const QString text = readSettingsText(path);
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         QString now;
-        if (findSettingValue(text, it.key(), now) && !now.isEmpty())
+        if (!chosenMeanwhile.contains(it.key()) && findSettingValue(text, it.key(), now) && !now.isEmpty())
             continue;
         if (writeSettingValue(path, it.key(), it.value()) && path == m_settingsPath)
             Q_EMIT settingsChanged(it.key());

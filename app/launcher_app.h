@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -111,6 +112,7 @@ private:
     // preparation started (and changed since): a build writes that file whole.
     QString m_settingsSnapshotPath;
     QMap<QString, QString> m_settingsSnapshot;
+    QSet<QString> m_settingsChosenMeanwhile;  // rows the player set while the build ran
 };
 
 }  // namespace vrek::launcher

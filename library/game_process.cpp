@@ -10,8 +10,12 @@ GameProcess::GameProcess(const GameDescription& description, QObject* parent)
     : QObject(parent), description_(description), runner_(new ProcessRunner(this)) {
     connect(runner_, &ProcessRunner::line, this, &GameProcess::logLine);
     connect(runner_, &ProcessRunner::finished, this, [this](bool ok, int) {
-        const qint64 seconds = clock_.isValid() ? clock_.elapsed() / 1000 : 0;
+        qint64 ms = clock_.isValid() ? clock_.elapsed() : 0;
+        if (stopAskedMs_ >= 0)
+            ms = qMin(ms, stopAskedMs_);
+        const qint64 seconds = ms / 1000;
         clock_.invalidate();
+        stopAskedMs_ = -1;
         Q_EMIT finished(ok, seconds);
     });
 }
@@ -32,6 +36,7 @@ bool GameProcess::start(const QString& executable, const QString& isoPath, const
         return refuse(QStringLiteral("The disc image %1 is gone.").arg(QFileInfo(isoPath).fileName()));
 
     runner_->setLogPath(logPath);
+    stopAskedMs_ = -1;
     runner_->setWorkingDirectory(program.absolutePath());
     clock_.start();
     QString error;
@@ -55,6 +60,8 @@ qint64 GameProcess::elapsedSeconds() const {
 }
 
 void GameProcess::stop() {
+    if (isRunning() && clock_.isValid() && stopAskedMs_ < 0)
+        stopAskedMs_ = clock_.elapsed();
     runner_->cancel();
 }
 

@@ -25,6 +25,8 @@ public:
     QString isoPath() const { return isoPath_; }
     // Whole seconds since the start while running; 0 otherwise.
     qint64 elapsedSeconds() const;
+    // Play time ends here: a game that ignores the request is not credited the wait
+    // before it is killed.
     void stop();
 
 Q_SIGNALS:
@@ -37,6 +39,7 @@ private:
     ProcessRunner* runner_;
     QString isoPath_;
     QElapsedTimer clock_;
+    qint64 stopAskedMs_ = -1;  // when stop() was called; -1 while nobody asked
 };
 
 }  // namespace vrek::launcher

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void playsInItsOwnFolderAndMeasuresTime();
     void secondStartIsRefused();
     void stopEndsTheGame();
+    void playTimeEndsWhenTheGameWasAskedToStop();
     void startFailurePassesTheRunnerMessage();
     void relativeProgramPathStartsThatProgram_data();
     void relativeProgramPathStartsThatProgram();
@@ -128,6 +129,22 @@ void GameProcessTest::stopEndsTheGame() {
     QCOMPARE(finished.first().at(0).toBool(), false);
     QVERIFY(lines.contains("cancelled"));
     QVERIFY(!game.isRunning());
+}
+
+// The runner waits 3 s for a game that ignores the request before it kills it.
+void GameProcessTest::playTimeEndsWhenTheGameWasAskedToStop() {
+    GameProcess game(description_);
+    QSignalSpy finished(&game, &GameProcess::finished);
+    QStringList lines;
+    connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
+    QVERIFY(game.start(core_test::childProgram(), iso_, {"ignore-term", "out:up\\n", "sleep:30000"}, QString()));
+    QTRY_VERIFY(lines.contains("up"));
+    QElapsedTimer waited;
+    waited.start();
+    game.stop();
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY2(waited.elapsed() >= 2500, "the game did not ignore the request");
+    QCOMPARE(finished.first().at(1).toLongLong(), 0);
 }
 
 void GameProcessTest::startFailurePassesTheRunnerMessage() {

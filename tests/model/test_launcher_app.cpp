@@ -202,11 +202,34 @@ private Q_SLOTS:
         QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), gameFolder() + QStringLiteral("/memcards"));
         QCOMPARE(settings.size(), 2);
 
+        // A row the player sets while the build runs stays set over the build's own value.
         QVERIFY(app->prepare(m_supported));
-        QVERIFY(writeFile(app->settingsPath(), "video.vsync = on\n"));
+        QVERIFY(app->setSetting(QStringLiteral("video.scale"), QStringLiteral("2")));
+        QVERIFY(writeFile(app->settingsPath(), "video.vsync = on\nvideo.scale = 3\n"));
         QVERIFY(prepared.wait(5000));
         QCOMPARE(app->setting(QStringLiteral("video.vsync")), QStringLiteral("on"));
-        QCOMPARE(app->setting(QStringLiteral("video.scale")), QStringLiteral("1"));
+        QCOMPARE(app->setting(QStringLiteral("video.scale")), QStringLiteral("2"));
+    }
+
+    // The build rewrites the settings file with the folders it was started with; the
+    // player's move while it ran must win, or the game writes to the old folder.
+    void aSubfolderMovedDuringAPreparationStaysMoved()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        QVERIFY(app->prepare(m_supported));
+        const QString oldCards = app->setting(QStringLiteral("paths.mc_dir"));
+        const QString moved = path(QStringLiteral("Elsewhere/cards"));
+        app->setSubfolder(QStringLiteral("memcards"), moved);
+        QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), moved);
+        QVERIFY(writeFile(app->settingsPath(), "paths.mc_dir = " + oldCards.toUtf8() + "\n"));
+
+        QSignalSpy prepared(app.get(), &LauncherApp::prepared);
+        QVERIFY(prepared.wait(5000));
+        QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), moved);
+        QCOMPARE(app->gameFolder().subfolderPath(QStringLiteral("memcards")), moved);
+        QCOMPARE(app->setting(QStringLiteral("paths.savestate_dir")), gameFolder() + QStringLiteral("/cache/saves"));
     }
 
     // Another computer's target gets that target's program name, and what it made is not
@@ -347,6 +370,19 @@ private Q_SLOTS:
         EnvironmentScope env{{"VREK_LAUNCHER_GAME_FOLDER", fromEnv}};
         auto app = makeApp();
         QCOMPARE(app->gameFolder().folder(), gameFolder());
+    }
+
+    // Stored relative, the folder would mean another place when the launcher starts elsewhere.
+    void aRelativeGameFolderIsStoredAbsolute()
+    {
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        EnvironmentScope env{{"VREK_LAUNCHER_GAME_FOLDER", QStringLiteral("RelGame")}};
+        auto app = makeApp();
+        QDir::setCurrent(previous);
+        const QString expected = QDir(m_dir->path()).absoluteFilePath(QStringLiteral("RelGame"));
+        QCOMPARE(app->gameFolder().folder(), expected);
+        QCOMPARE(app->data().value(QStringLiteral("game_folder")).toString(), expected);
     }
 
     void foldersAndSettingsSignals()
