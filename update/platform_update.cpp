@@ -30,17 +30,20 @@ UnpackCommand firstUnpackCommand(const QString& archive, const QString& folder)
     const QString tar = systemTar();
     if (!QFileInfo::exists(tar))
         return {};
-    return {tar, {QStringLiteral("-xf"), QDir::toNativeSeparators(archive), QStringLiteral("-C"),
-                  QDir::toNativeSeparators(folder)}};
+    return {tar, {QStringLiteral("-tf"), QDir::toNativeSeparators(archive)},
+            {QStringLiteral("-xf"), QDir::toNativeSeparators(archive), QStringLiteral("-C"),
+             QDir::toNativeSeparators(folder)}};
 }
 
 UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder)
 {
-    const QString command =
+    const QStringList options = {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"),
+                                 QStringLiteral("-ExecutionPolicy"), QStringLiteral("Bypass"),
+                                 QStringLiteral("-Command")};
+    const QString list = listArchiveCommand(QDir::toNativeSeparators(archive));
+    const QString expand =
         expandArchiveCommand(QDir::toNativeSeparators(archive), QDir::toNativeSeparators(folder));
-    return {QStringLiteral("powershell.exe"),
-            {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"), QStringLiteral("-ExecutionPolicy"),
-             QStringLiteral("Bypass"), QStringLiteral("-Command"), command}};
+    return {QStringLiteral("powershell.exe"), options + QStringList{list}, options + QStringList{expand}};
 }
 
 // The profile's access lists guard it; Qt reads no access list by default.
@@ -89,14 +92,16 @@ UnpackCommand firstUnpackCommand(const QString& archive, const QString& folder)
     const QString bsdtar = QStandardPaths::findExecutable(QStringLiteral("bsdtar"));
     if (bsdtar.isEmpty())
         return {};
-    return {bsdtar, {QStringLiteral("-xf"), archive, QStringLiteral("-C"), folder}};
+    // Run as root, bsdtar would otherwise give the files the owners stored in the archive.
+    return {bsdtar, {QStringLiteral("-tf"), archive},
+            {QStringLiteral("--no-same-owner"), QStringLiteral("-xf"), archive, QStringLiteral("-C"), folder}};
 }
 
 UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder)
 {
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
     // A missing unzip is left to the start failure, which the updater reports.
-    return {unzip.isEmpty() ? QStringLiteral("unzip") : unzip,
+    return {unzip.isEmpty() ? QStringLiteral("unzip") : unzip, {QStringLiteral("-Z1"), archive},
             {QStringLiteral("-o"), QStringLiteral("-qq"), archive, QStringLiteral("-d"), folder}};
 }
 

@@ -11,14 +11,18 @@ namespace vrek::launcher {
 // hands over and how it starts. Windows uses tar.exe, PowerShell and robocopy; other
 // systems bsdtar, unzip and sh.
 
+// One unpacker: its listing (one entry name a line), which also tells whether it can read
+// the archive at all, and its extraction.
 struct UnpackCommand {
     QString program;  // empty: the program is not on this computer
+    QStringList listArguments;
     QStringList arguments;
 };
 
 // The first try (tar.exe in System32, or bsdtar on PATH).
 UnpackCommand firstUnpackCommand(const QString& archive, const QString& folder);
-// The second and last try (PowerShell's Expand-Archive, or unzip).
+// The last resort when the first is missing or cannot read the archive (PowerShell's
+// Expand-Archive, or unzip).
 UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder);
 
 // True when users other than this one may add, rename or replace files in folder: the

@@ -7,6 +7,7 @@
 #include "runners/shipped_game_runner.h"
 #include "update/file_digest.h"
 #include "update/platform_update.h"
+#include "update/unpacked_tree.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -369,30 +370,39 @@ void SelfUpdater::verify(const QString& expectedDigest)
     unpack();
 }
 
+// Each unpacker first lists the archive: a listing that fails means it cannot read the
+// format, and only then does the last resort get its try. A refusal is never retried:
+// unzip would strip the "../" that bsdtar refused and install the entry anyway.
 void SelfUpdater::unpack()
 {
     Q_EMIT progress(-1, -1, QStringLiteral("Unpacking the new version"));
     QDir(unpackFolder()).removeRecursively();
     QDir().mkpath(unpackFolder());
 
-    UnpackCommand command;
+    m_unpackCommand = {};
     if (!m_usePowerShell)
-        command = firstUnpackCommand(archivePath(), unpackFolder());
-    if (command.program.isEmpty()) {
+        m_unpackCommand = firstUnpackCommand(archivePath(), unpackFolder());
+    if (m_unpackCommand.program.isEmpty()) {
         m_usePowerShell = true;
-        command = lastUnpackCommand(archivePath(), unpackFolder());
+        m_unpackCommand = lastUnpackCommand(archivePath(), unpackFolder());
     }
-    log(QStringLiteral("unpacking with %1").arg(command.program));
+    log(QStringLiteral("unpacking with %1").arg(m_unpackCommand.program));
+    m_listing = true;
+    startUnpacker(m_unpackCommand.listArguments);
+}
 
+void SelfUpdater::startUnpacker(const QStringList& arguments)
+{
     auto* unpacker = new QProcess(this);
     m_unpacker = unpacker;
     unpacker->setStandardInputFile(QProcess::nullDevice());
-    unpacker->setStandardOutputFile(QProcess::nullDevice());
+    if (!m_listing)
+        unpacker->setStandardOutputFile(QProcess::nullDevice());
     connect(unpacker, &QProcess::finished, this,
             [this](int exitCode, QProcess::ExitStatus status) { onUnpackerFinished(exitCode, status); });
     connect(unpacker, &QProcess::errorOccurred, this,
             [this](QProcess::ProcessError error) { onUnpackerError(error); });
-    unpacker->start(command.program, command.arguments);
+    unpacker->start(m_unpackCommand.program, arguments);
 }
 
 void SelfUpdater::onUnpackerFinished(int exitCode, int exitStatus)
@@ -406,10 +416,14 @@ void SelfUpdater::onUnpackerFinished(int exitCode, int exitStatus)
         const QString errors = unpacker ? QString::fromLocal8Bit(unpacker->readAllStandardError()).trimmed()
                                         : QString();
         log(QStringLiteral("unpacking failed (exit %1): %2").arg(exitCode).arg(errors));
-        unpacked(false);
+        unpackerFailed();
         return;
     }
-    unpacked(true);
+    if (m_listing) {
+        listed(unpacker ? QString::fromLocal8Bit(unpacker->readAllStandardOutput()) : QString());
+        return;
+    }
+    unpacked();
 }
 
 void SelfUpdater::onUnpackerError(int error)
@@ -420,25 +434,45 @@ void SelfUpdater::onUnpackerError(int error)
     log(QStringLiteral("unpacker did not start: %1").arg(unpacker ? unpacker->errorString() : QString()));
     if (unpacker)
         unpacker->deleteLater();
-    unpacked(false);
+    unpackerFailed();
 }
 
-void SelfUpdater::unpacked(bool ok)
+void SelfUpdater::unpackerFailed()
 {
-    const QString launcherInRelease = launcherPathInRelease();
-    const bool good = ok && isRealFile(newRoot() + QLatin1Char('/') + launcherInRelease)
-                      && isRealFolder(newRoot() + QStringLiteral("/game"));
-    if (good) {
-        QFile::remove(archivePath());
-        startCopy();
-        return;
-    }
-    if (!m_usePowerShell) {
+    if (m_listing && !m_usePowerShell) {
         m_usePowerShell = true;
         unpack();
         return;
     }
-    fail(notUnpackedText(), QStringLiteral("no %1 under %2").arg(launcherInRelease, newRoot()));
+    fail(notUnpackedText(), QStringLiteral("no %1 under %2").arg(launcherPathInRelease(), newRoot()));
+}
+
+void SelfUpdater::listed(const QString& listing)
+{
+    const QString unsafe = firstUnsafeEntry(listing);
+    if (!unsafe.isEmpty()) {
+        fail(notInstalledText(), QStringLiteral("unsafe entry %1").arg(unsafe));
+        return;
+    }
+    m_listing = false;
+    startUnpacker(m_unpackCommand.arguments);
+}
+
+void SelfUpdater::unpacked()
+{
+    QString fault;
+    if (!checkUnpackedTree(unpackFolder(), newRoot(), &fault)) {
+        fail(notInstalledText(), fault);
+        return;
+    }
+    const QString launcherInRelease = launcherPathInRelease();
+    if (!isRealFile(newRoot() + QLatin1Char('/') + launcherInRelease)
+        || !isRealFolder(newRoot() + QStringLiteral("/game"))) {
+        fail(notUnpackedText(), QStringLiteral("no %1 under %2").arg(launcherInRelease, newRoot()));
+        return;
+    }
+    QFile::remove(archivePath());
+    startCopy();
 }
 
 UpdateScriptInputs SelfUpdater::handOverInputs(const QString& release) const

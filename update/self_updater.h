@@ -1,6 +1,7 @@
 #pragma once
 
 #include "update/release_choice.h"
+#include "update/platform_update.h"
 #include "update/update_script.h"
 
 #include <QFile>
@@ -70,9 +71,12 @@ private:
     void onChecksumFinished();
     void verify(const QString& expectedDigest);
     void unpack();
+    void startUnpacker(const QStringList& arguments);
     void onUnpackerFinished(int exitCode, int exitStatus);
     void onUnpackerError(int error);
-    void unpacked(bool ok);
+    void unpackerFailed();
+    void listed(const QString& listing);
+    void unpacked();
     UpdateScriptInputs handOverInputs(const QString& release) const;
     void startCopy();
     void fail(const QString& text, const QString& detail);
@@ -101,6 +105,8 @@ private:
     bool m_handedOver = false;
     int m_windowSystemOverride = -1;  // -1: ask the application
     bool m_usePowerShell = false;  // the last-resort unpacker: PowerShell, or unzip
+    UnpackCommand m_unpackCommand;
+    bool m_listing = false;  // the unpacker running lists the archive; else it extracts
 };
 
 }  // namespace vrek::launcher

@@ -60,6 +60,14 @@ QString expandArchiveCommand(const QString& archive, const QString& folder)
         .arg(powerShellLiteral(archive), powerShellLiteral(folder));
 }
 
+QString listArchiveCommand(const QString& archive)
+{
+    return QStringLiteral("Add-Type -AssemblyName System.IO.Compression.FileSystem; $z = "
+                          "[IO.Compression.ZipFile]::OpenRead(%1); try { $z.Entries | ForEach-Object "
+                          "{ $_.FullName } } finally { $z.Dispose() }")
+        .arg(powerShellLiteral(archive));
+}
+
 QByteArray buildUpdatePs1(const UpdateScriptInputs& in)
 {
     const QString pid = QString::number(in.launcherPid);

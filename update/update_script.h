@@ -25,6 +25,8 @@ QString shellLiteral(const QString& text);
 
 // The PowerShell command that unpacks the archive into folder when tar.exe cannot.
 QString expandArchiveCommand(const QString& archive, const QString& folder);
+// The PowerShell command that prints the archive's entry names, one a line.
+QString listArchiveCommand(const QString& archive);
 
 // update.ps1: UTF-8 with a byte-order mark, twelve LF-terminated lines.
 QByteArray buildUpdatePs1(const UpdateScriptInputs& inputs);

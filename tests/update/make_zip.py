@@ -5,6 +5,8 @@
 
   NAME=TEXT     a file NAME holding TEXT (NAME is stored as given: "../x", "/abs" too)
   NAME@TARGET   a symbolic link NAME pointing at TARGET
+  NAME#MODE=TEXT  a file whose whole st_mode is the octal MODE (104755 set-user-id,
+                020644 a character device, 010644 a FIFO)
 """
 
 import stat
@@ -18,8 +20,12 @@ def main():
         for entry in entries:
             if "=" in entry:
                 name, text = entry.split("=", 1)
+                mode = stat.S_IFREG | 0o755
+                if "#" in name:
+                    name, octal = name.rsplit("#", 1)
+                    mode = int(octal, 8)
                 info = zipfile.ZipInfo(name)
-                info.external_attr = (stat.S_IFREG | 0o755) << 16
+                info.external_attr = mode << 16
             else:
                 name, text = entry.split("@", 1)
                 info = zipfile.ZipInfo(name)

@@ -1,6 +1,7 @@
 // SelfUpdater against a fake release API on 127.0.0.1: every failure row, the quiet
 // no-update cases, a cancel mid-download and a whole hand-over that really runs.
 #include "update/self_updater.h"
+#include "update/unpacked_tree.h"
 #include "update_fixture.h"
 
 #include <QDir>
@@ -13,7 +14,11 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace vrek::launcher;
 using namespace update_test;
@@ -48,6 +53,9 @@ enum class Fault {
     LauncherIsALink,
     HostileEntries,
     OnlyUnzip,
+    LinkOutside,
+    SetUserId,
+    DeviceNode,
 };
 
 // The release the world serves: v2.0 with its zip and digest, listed before the running v1.0.
@@ -100,7 +108,63 @@ private Q_SLOTS:
     void quietWhenNothingToDo();
     void cancelDuringDownload();
     void wholeUpdateHandsOverAndRestarts();
+    void unpackedTreeCheck_data();
+    void unpackedTreeCheck();
 };
+
+void SelfUpdaterTest::unpackedTreeCheck_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("fault");  // empty: the tree may be handed over
+    QTest::newRow("plain files and inner links") << "inner" << "";
+    QTest::newRow("a fifo") << "fifo" << "root/game/pipe is a device, fifo or socket";
+    QTest::newRow("a socket") << "socket" << "root/game/sock is a device, fifo or socket";
+    QTest::newRow("set-user-id") << "setuid" << "root/game/tool is set-user-id or set-group-id";
+    QTest::newRow("set-group-id") << "setgid" << "root/game/tool is set-user-id or set-group-id";
+    QTest::newRow("absolute link out") << "absolute" << "root/game/out points outside";
+    QTest::newRow("chain of links out") << "chain" << "root/game/b points outside";
+}
+
+// The walk on its own, for the kinds an archive cannot be made to unpack as every user.
+void SelfUpdaterTest::unpackedTreeCheck()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, fault);
+    QTemporaryDir folder;
+    const QString root = folder.filePath("root");
+    QVERIFY(writeFile(root + "/game/korvane", "game", true));
+    QVERIFY(QFile::link("korvane", root + "/game/same"));
+    QVERIFY(QFile::link("game/../game", root + "/up-and-back"));
+    const QByteArray game = QFile::encodeName(root + "/game");
+    if (entry == "fifo")
+        QCOMPARE(::mkfifo(game + "/pipe", 0644), 0);
+    if (entry == "socket") {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = game + "/sock";
+        QVERIFY(name.size() < int(sizeof(address.sun_path)));
+        std::memcpy(address.sun_path, name.constData(), name.size());
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(fd);
+    }
+    if (entry == "setuid" || entry == "setgid") {
+        QVERIFY(writeFile(root + "/game/tool", "x", true));
+        QCOMPARE(::chmod(game + "/tool", entry == "setuid" ? 04755 : 02755), 0);
+    }
+    if (entry == "absolute")
+        QVERIFY(QFile::link("/etc", root + "/game/out"));
+    if (entry == "chain") {  // each step looks local; together they leave the root
+        QVERIFY(QDir().mkpath(root + "/game/deep/er"));
+        QVERIFY(QFile::link("deep/er", root + "/game/a"));
+        QVERIFY(QFile::link("a/../../..", root + "/game/b"));
+    }
+    QString detail;
+    const bool ok = checkUnpackedTree(folder.path(), root, &detail);
+    QCOMPARE(ok, fault.isEmpty());
+    if (!ok)
+        QVERIFY2(detail.startsWith(QString(fault).replace("root/", root + "/")), qPrintable(detail));
+}
 
 void SelfUpdaterTest::failures_data()
 {
@@ -128,12 +192,18 @@ void SelfUpdaterTest::failures_data()
     QTest::newRow("connection cut") << int(Fault::ConnectionCut) << kNotDownloaded << "";
     QTest::newRow("script not writable") << int(Fault::ScriptNotWritable) << kNotInstalled
                                          << "cannot write {update}.sh";
-    QTest::newRow("game folder is a link") << int(Fault::GameFolderIsALink) << kNotUnpacked
-                                           << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
-    QTest::newRow("launcher is a link") << int(Fault::LauncherIsALink) << kNotUnpacked
-                                        << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
-    QTest::newRow("entries climbing out") << int(Fault::HostileEntries) << kNotUnpacked
-                                          << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("game folder is a link") << int(Fault::GameFolderIsALink) << kNotInstalled
+                                           << "{update}/unpacked/Korvane-linux-x86_64/game points outside";
+    QTest::newRow("launcher is a link") << int(Fault::LauncherIsALink) << kNotInstalled
+                                        << "{update}/unpacked/Korvane-linux-x86_64/launcher points outside";
+    QTest::newRow("entries climbing out") << int(Fault::HostileEntries) << kNotInstalled
+                                          << "unsafe entry ../../escaped-up";
+    QTest::newRow("a link out of the new root") << int(Fault::LinkOutside) << kNotInstalled
+                                                << "{update}/unpacked/Korvane-linux-x86_64/game/data points outside";
+    QTest::newRow("a set-user-id file") << int(Fault::SetUserId) << kNotInstalled
+                                        << "{update}/unpacked/Korvane-linux-x86_64/game/helper is set-user-id";
+    QTest::newRow("a device node") << int(Fault::DeviceNode) << kNotInstalled
+                                   << "{update}/unpacked/Korvane-linux-x86_64/game/disk is a device";
     QTest::newRow("only unzip, not an archive") << int(Fault::OnlyUnzip) << kNotUnpacked
                                                 << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
     QTest::newRow("data folder open to others") << int(Fault::DataFolderOpenToOthers) << kNotInstalled
@@ -171,6 +241,15 @@ void SelfUpdaterTest::failures()
         zip = world.makeZipOf({launcherEntry, top + "game/korvane=new game", "../../escaped-up=x",
                                top + "../../../escaped-up-too=x", world.root + "/escaped-absolute=x",
                                top + "game/out@" + outside, top + "game/out/escaped-through-link=x"});
+    const QString gameEntry = top + "game/korvane=new game";
+    if (kind == Fault::LinkOutside)  // the link stays inside the unpack folder, not the new root
+        zip = world.makeZipOf({launcherEntry, gameEntry, top + "game/data@../../other", "other/x=y"});
+    if (kind == Fault::SetUserId || kind == Fault::DeviceNode) {
+        if (::geteuid() != 0)
+            QSKIP("only root unpacks mode bits and device nodes as the archive stores them");
+        zip = world.makeZipOf({launcherEntry, gameEntry,
+                               kind == Fault::SetUserId ? top + "game/helper#104755=x" : top + "game/disk#020644="});
+    }
     QVERIFY(!zip.isEmpty());
     if (kind == Fault::ConnectionCut)
         zip.append(QByteArray(100000, 'p'));
@@ -248,12 +327,15 @@ void SelfUpdaterTest::failures()
     if (kind == Fault::SizeDiffers || kind == Fault::DigestMismatch || kind == Fault::NoDigest
         || kind == Fault::DigestFileMissing || kind == Fault::ConnectionCut)
         QCOMPARE(unpackTries, 0);
-    if (kind == Fault::NoGameFolder || kind == Fault::NotAnArchive || kind == Fault::OtherBundleFolder
-        || kind == Fault::LauncherOneFolderDown || kind == Fault::GameFolderIsALink || kind == Fault::LauncherIsALink
-        || kind == Fault::HostileEntries)
+    // unzip only when bsdtar cannot read the archive at all, never after it read and refused.
+    if (kind == Fault::NotAnArchive) {
         QCOMPARE(unpackTries, 2);
-    if (kind == Fault::NotAnArchive)
         QVERIFY(log.contains("unpacking failed (exit "));
+    }
+    if (kind == Fault::NoGameFolder || kind == Fault::OtherBundleFolder || kind == Fault::LauncherOneFolderDown
+        || kind == Fault::GameFolderIsALink || kind == Fault::LauncherIsALink || kind == Fault::HostileEntries
+        || kind == Fault::LinkOutside || kind == Fault::SetUserId || kind == Fault::DeviceNode)
+        QCOMPARE(unpackTries, 1);
     if (kind == Fault::OnlyUnzip) {  // without bsdtar unzip is the first and last try
         QCOMPARE(unpackTries, 1);
         QVERIFY(log.contains("unpacking with " + emptyBin.filePath("unzip")));
