@@ -343,7 +343,19 @@ QString LauncherApp::engineBuildIdIn(const QString& applicationFolder)
 void LauncherApp::startUpdateCheck(QWidget* window, bool enabled, std::function<void()> continuation)
 {
     startUpdatePrompt(*m_description, launcherVersion(), targetName(), m_data->folder(),
-                      m_data->logFilePath(QStringLiteral("update")), window, enabled, std::move(continuation));
+                      m_data->logFilePath(QStringLiteral("update")), window, enabled, std::move(continuation),
+                      playerActivity());
+}
+
+PlayerActivity LauncherApp::playerActivity()
+{
+    PlayerActivity activity;
+    activity.isBusy = [this] { return m_runner->isBusy() || m_process->isRunning(); };
+    // Every start and end of a preparation or a game reports stateChanged.
+    activity.watch = [this](QObject* context, std::function<void()> changed) {
+        connect(this, &LauncherApp::stateChanged, context, std::move(changed));
+    };
+    return activity;
 }
 
 QString LauncherApp::targetName() const

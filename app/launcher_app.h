@@ -22,6 +22,7 @@ class GameProcess;
 class PrepareRunner;
 struct DiscIdentity;
 struct PrepareJob;
+struct PlayerActivity;
 
 // The model behind the window and the headless prepare command: the loaded description,
 // the launcher's data, the library, the game folder, the prepare runner and the running
@@ -67,6 +68,8 @@ public:
     // The start-up update prompt over window; continuation runs once unless the launcher
     // restarts into an update. enabled is false with --no-update.
     void startUpdateCheck(QWidget* window, bool enabled, std::function<void()> continuation);
+    // Busy while a game or a preparation runs; the update offer waits for neither.
+    PlayerActivity playerActivity();
 
     // Empty when no game folder is chosen.
     QString settingsPath() const { return m_settingsPath; }

@@ -2,6 +2,7 @@
 
 #include "app/launcher_app.h"
 #include "description/game_description.h"
+#include "library/game_process.h"
 #include "runners/bundled_prepare_runner.h"
 #include "ui/apply_theme.h"
 #include "ui/first_paint_probe.h"
@@ -32,16 +33,17 @@ void applyRunnerOverrides(PrepareRunner& runner, const LaunchOptions& options)
         bundled->setJobs(options.jobs);
 }
 
-// Runs once the start-up update prompt is done without installing anything.
-void continueStartup(LauncherApp& app, MainWindow& window, bool isoGiven)
+}  // namespace
+
+void continueWindowStartup(LauncherApp& app, MainWindow& window, bool isoGiven)
 {
-    if (isoGiven)
+    // The check may answer seconds after the window opened: whatever the player started
+    // meanwhile (the setup flow, a build, a game) is kept as it is.
+    if (isoGiven || window.isSetupShown() || app.isPreparing() || app.process().isRunning())
         return;
     if (!app.reprepareIfOutdated())
         window.showSetupIfNotReady();
 }
-
-}  // namespace
 
 void prepareWindowTheme()
 {
@@ -56,16 +58,18 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
     applyRunnerOverrides(model->runner(), options);
     mainWindow = std::make_unique<MainWindow>(*model);
     startFirstPaintProbeIfAsked(*mainWindow);
-    mainWindow->show();
     if (options.isoSet)
         mainWindow->showSetup(QFileInfo(options.iso).absoluteFilePath());
+    // Without an update check the continuation runs at once, before the window is first
+    // shown: a first start then builds and lays out the setup flow only, not the games page too.
     if (!startScreenshotTourIfAsked(*mainWindow, *model)) {
         LauncherApp* app = model.get();
         MainWindow* window = mainWindow.get();
         const bool isoGiven = options.isoSet;
         app->startUpdateCheck(window, !options.noUpdate,
-                              [app, window, isoGiven] { continueStartup(*app, *window, isoGiven); });
+                              [app, window, isoGiven] { continueWindowStartup(*app, *window, isoGiven); });
     }
+    mainWindow->show();
 }
 
 WindowSession::~WindowSession() = default;

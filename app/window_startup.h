@@ -22,6 +22,11 @@ int runNoDescriptionWindow(const QString& loadError);
 class LauncherApp;
 class MainWindow;
 
+// What start-up does once the update prompt is done without installing: re-prepare an
+// outdated shipped game, or open the setup flow when the current disc's game is not
+// ready. Leaves the window alone while the setup flow is shown or a build or game runs.
+void continueWindowStartup(LauncherApp& app, MainWindow& window, bool isoGiven);
+
 // The window mode up to its event loop: the model, the runner overrides, the main window
 // (shown, on the --iso disc when given) and the start-up continuation.
 class WindowSession {

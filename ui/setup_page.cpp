@@ -343,6 +343,9 @@ void SetupPage::connectModel()
 
 void SetupPage::open(const QString& isoPath)
 {
+    // A running build keeps its progress, Stop and, when it is done, Play.
+    if (state == Building)
+        return;
     openPath = isoPath;
     chosenSettings.clear();
     errorText.clear();

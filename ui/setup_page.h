@@ -37,7 +37,8 @@ public:
 
     SetupPage(LauncherApp& app, DetailsSheet& details, QWidget* parent = nullptr);
 
-    // Resets the page for a new setup; an empty path starts without a disc.
+    // Resets the page for a new setup; an empty path starts without a disc. A page whose
+    // build is running is left as it is.
     void open(const QString& isoPath);
     QString openedPath() const { return openPath; }
 

@@ -16,12 +16,28 @@ namespace vrek::launcher {
 namespace {
 
 const int kQuitDelayMs = 400;
+const qlonglong kMiB = 1048576;
+
+QString offerLine(const QString& tag)
+{
+    return QStringLiteral("A new version (%1) is out. Getting it\u2026").arg(tag);
+}
+
+// Whole mebibytes from 10 MB up; below, one decimal, so that a small release moves
+// ("0.5 of 1.0 MB" rather than "0 of 1 MB"). Rounded down, like the bar.
+QString mebibytes(qlonglong bytes)
+{
+    if (bytes >= 10 * kMiB)
+        return QString::number(bytes / kMiB);
+    const qlonglong tenths = bytes * 10 / kMiB;
+    return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+}
 
 QProgressDialog* makeDialog(QWidget* window, const QString& tag)
 {
     auto* dialog = new QProgressDialog(window);
     dialog->setWindowTitle(QStringLiteral("Updating"));
-    dialog->setLabelText(QStringLiteral("A new version (%1) is out. Getting it\u2026").arg(tag));
+    dialog->setLabelText(offerLine(tag));
     dialog->setCancelButtonText(QStringLiteral("Not now"));
     dialog->setRange(0, 0);
     dialog->setMinimumDuration(0);
@@ -71,6 +87,12 @@ void showDownload(SelfUpdater* updater, QWidget* window, const QString& tag, std
     });
     QObject::connect(updater, &SelfUpdater::restartRequired, updater, [=] {
         *done = true;
+        // The window is about to go: the player is told why, and cannot press "Not now".
+        if (dialog) {
+            dialog->setCancelButton(nullptr);
+            dialog->setRange(0, 0);
+            dialog->setLabelText(QStringLiteral("Restarting to finish the update\u2026"));
+        }
         QTimer::singleShot(kQuitDelayMs, QCoreApplication::instance(), quit);
     });
 
@@ -78,50 +100,82 @@ void showDownload(SelfUpdater* updater, QWidget* window, const QString& tag, std
     updater->startDownload();
 }
 
+// The offer once the player is not busy: at once, or when the game or the preparation
+// started before the answer came is over. The start-up goes on meanwhile.
+void offerWhenQuiet(SelfUpdater* updater, const PlayerActivity& activity, std::function<void()> offer,
+                    const std::function<void()>& continuation)
+{
+    if (!activity.isBusy || !activity.isBusy()) {
+        offer();
+        return;
+    }
+    continuation();
+    if (!activity.watch)
+        return;  // nothing tells when the player is done: the next start offers it again
+    auto offered = std::make_shared<bool>(false);
+    const std::function<bool()> isBusy = activity.isBusy;
+    activity.watch(updater, [updater, offered, isBusy, offer] {
+        // Queued: the change is reported before every part of the model has caught up.
+        QTimer::singleShot(0, updater, [offered, isBusy, offer] {
+            if (*offered || isBusy())
+                return;
+            *offered = true;
+            offer();
+        });
+    });
+}
+
 }  // namespace
 
 UpdateProgressView updateProgressView(qlonglong done, qlonglong total, const QString& phase, const QString& tag)
 {
     UpdateProgressView view;
-    if (total < 1 || done < 0) {
-        view.label = QStringLiteral("%1 (%2)").arg(phase, tag);
+    view.label = offerLine(tag) + QLatin1Char('\n') + phase;
+    if (total < 1 || done < 0)
         return view;
-    }
     view.maximum = 1000;
     view.value = static_cast<int>(done * 1000 / total);
-    view.label = QStringLiteral("%1 (%2)\n%3 of %4 MB")
-                     .arg(phase, tag, QString::number(done / 1048576), QString::number(total / 1048576));
+    view.label += QStringLiteral("\n%1 of %2 MB").arg(mebibytes(done), mebibytes(total));
     return view;
 }
 
 void runUpdatePrompt(SelfUpdater* updater, QWidget* window, bool enabled, std::function<void()> continuation,
-                     std::function<void()> quit)
+                     std::function<void()> quit, PlayerActivity activity)
 {
     if (!quit)
         quit = [] { QCoreApplication::quit(); };
+    // A deferred offer lets the start-up go on; a later "Not now" must not run it again.
+    auto ran = std::make_shared<bool>(false);
+    std::function<void()> once = [ran, continuation = std::move(continuation)] {
+        if (*ran)
+            return;
+        *ran = true;
+        continuation();
+    };
     if (!enabled || !updater->mayCheck()) {
         delete updater;
-        continuation();
+        once();
         return;
     }
-    QObject::connect(updater, &SelfUpdater::noUpdate, updater, [updater, continuation] {
+    QObject::connect(updater, &SelfUpdater::noUpdate, updater, [updater, once] {
         updater->deleteLater();
-        continuation();
+        once();
     });
     QObject::connect(updater, &SelfUpdater::updateAvailable, updater,
-                     [updater, window, continuation, quit](const QString& tag) {
-                         showDownload(updater, window, tag, continuation, quit);
+                     [updater, window, once, quit, activity](const QString& tag) {
+                         offerWhenQuiet(
+                             updater, activity, [=] { showDownload(updater, window, tag, once, quit); }, once);
                      });
     updater->check();
 }
 
 void startUpdatePrompt(const GameDescription& description, const QString& version, const QString& platform,
                        const QString& dataFolder, const QString& logPath, QWidget* window, bool enabled,
-                       std::function<void()> continuation)
+                       std::function<void()> continuation, PlayerActivity activity)
 {
     auto* updater = new SelfUpdater(description, version, platform, dataFolder + QStringLiteral("/update"),
                                     logPath, window);
-    runUpdatePrompt(updater, window, enabled, std::move(continuation));
+    runUpdatePrompt(updater, window, enabled, std::move(continuation), {}, std::move(activity));
 }
 
 }  // namespace vrek::launcher

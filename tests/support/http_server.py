@@ -6,7 +6,7 @@ Command line (the interface other tests rely on; keep it stable):
   http_server.py --root DIR [--port-file FILE] [--log FILE]
                  [--cut-after BYTES] [--cut-count N]
                  [--rate BYTES_PER_SECOND] [--fail-first N] [--fail-status CODE]
-                 [--stall] [--stop-after N]
+                 [--stall] [--stop-after N] [--delay SECONDS]
 
   --root DIR          folder served; URL paths map to files below it (GET and HEAD).
                       Missing files (and paths that leave DIR) answer 404.
@@ -22,6 +22,7 @@ Command line (the interface other tests rely on; keep it stable):
   --fail-first N      the first N requests answer --fail-status (default 503).
   --stall             requests are read but never answered (the connection stays open).
   --stop-after N      N requests are served normally, every later one stalls.
+  --delay SECONDS     every request waits SECONDS before it is answered (a slow API).
 
 Range requests ("bytes=START-" and "bytes=START-END") answer 206 with Content-Range;
 a START at or past the end answers 416 with "Content-Range: bytes */SIZE".
@@ -143,6 +144,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def answer(self, send_body):
         args = self.state.args
         number = self.state.next_request()
+        if args.delay:
+            time.sleep(args.delay)
         if args.stall or (args.stop_after is not None and number > args.stop_after):
             self.record(None)
             self.stall()
@@ -222,6 +225,7 @@ def main():
     parser.add_argument("--cut-after", type=int)
     parser.add_argument("--cut-count", type=int)
     parser.add_argument("--rate", type=float)
+    parser.add_argument("--delay", type=float)
     parser.add_argument("--fail-first", type=int, default=0)
     parser.add_argument("--fail-status", type=int, default=503)
     parser.add_argument("--stall", action="store_true")

@@ -142,8 +142,11 @@ void UpdatePromptTest::notNowCancelsAndContinuesOnce()
     QVERIFY(dialog->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(dialog->value() > 0, 10000);
     QCOMPARE(dialog->maximum(), 1000);
-    QVERIFY2(dialog->labelText().startsWith("Downloading the new version (v2.0)\n"), qPrintable(dialog->labelText()));
-    QVERIFY(dialog->labelText().endsWith(" of 2 MB"));
+    // The offer's own line stays on top of the progress, which counts tenths below 10 MB.
+    QVERIFY2(dialog->labelText().startsWith(QStringLiteral("A new version (v2.0) is out. Getting it\u2026\n"
+                                                           "Downloading the new version\n")),
+             qPrintable(dialog->labelText()));
+    QVERIFY(dialog->labelText().endsWith(" of 2.0 MB"));
     QVERIFY(QFileInfo(world.updateFolder()).isDir());
 
     QAbstractButton* notNow = nullptr;
@@ -214,8 +217,19 @@ void UpdatePromptTest::handOverQuitsAfterADelay()
     connect(updater, &SelfUpdater::restartRequired, this, [&] { sinceRestart.start(); });
     int continued = 0;
     qint64 quitAfter = -1;
-    runUpdatePrompt(updater, &window, true, [&] { ++continued; }, [&] { quitAfter = sinceRestart.elapsed(); });
+    QString lastWords;
+    bool mayCancel = true;
+    runUpdatePrompt(updater, &window, true, [&] { ++continued; }, [&] {
+        quitAfter = sinceRestart.elapsed();
+        // The window does not just vanish: the dialog says why, with no "Not now" left.
+        if (auto* dialog = window.findChild<QProgressDialog*>()) {
+            lastWords = dialog->labelText();
+            mayCancel = !dialog->findChildren<QPushButton*>().isEmpty();
+        }
+    });
     QTRY_VERIFY_WITH_TIMEOUT(quitAfter >= 0, 15000);
+    QCOMPARE(lastWords, QStringLiteral("Restarting to finish the update\u2026"));
+    QVERIFY(!mayCancel);
     QVERIFY2(quitAfter >= 390 && quitAfter < 5000, qPrintable(QString::number(quitAfter)));
     Q_EMIT updater->failed(QStringLiteral("a late failure"));  // the hand-over acted first
     QVERIFY(visibleMessageBox() == nullptr);

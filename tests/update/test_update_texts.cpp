@@ -347,13 +347,15 @@ void UpdateTexts::progressView_data()
     QTest::addColumn<int>("maximum");
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("label");
-    QTest::newRow("half of 50 MB") << 26214400LL << 52428800LL << 1000 << 500
-                                   << "Downloading the new version (v2)\n25 of 50 MB";
-    QTest::newRow("no total") << 4096LL << -1LL << 0 << 0 << "Downloading the new version (v2)";
-    QTest::newRow("zero total") << 0LL << 0LL << 0 << 0 << "Downloading the new version (v2)";
-    QTest::newRow("no done") << -1LL << 100LL << 0 << 0 << "Downloading the new version (v2)";
-    QTest::newRow("beyond 2 GiB") << 3000000000LL << 6000000000LL << 1000 << 500
-                                  << "Downloading the new version (v2)\n2861 of 5722 MB";
+    const QString offer = QStringLiteral("A new version (v2) is out. Getting it\u2026\nDownloading the new version");
+    QTest::newRow("half of 50 MB") << 26214400LL << 52428800LL << 1000 << 500 << offer + "\n25 of 50 MB";
+    QTest::newRow("53 % of 1 MB") << 555745LL << 1048576LL << 1000 << 529 << offer + "\n0.5 of 1.0 MB";
+    QTest::newRow("just under 10 MB") << 0LL << 10485759LL << 1000 << 0 << offer + "\n0.0 of 9.9 MB";
+    QTest::newRow("10 MB") << 1048576LL << 10485760LL << 1000 << 100 << offer + "\n1.0 of 10 MB";
+    QTest::newRow("no total") << 4096LL << -1LL << 0 << 0 << offer;
+    QTest::newRow("zero total") << 0LL << 0LL << 0 << 0 << offer;
+    QTest::newRow("no done") << -1LL << 100LL << 0 << 0 << offer;
+    QTest::newRow("beyond 2 GiB") << 3000000000LL << 6000000000LL << 1000 << 500 << offer + "\n2861 of 5722 MB";
 }
 
 void UpdateTexts::progressView()
