@@ -99,7 +99,7 @@ void DiscList::rebuild()
         setTabOrder(cards.last()->action(), addButton);
     if (cards.isEmpty())
         emptyState->setTone(EmptyState::Normal);
-    emptyState->setVisible(cards.isEmpty());
+    showEmptyState(cards.isEmpty());
     cardsBox->setVisible(!cards.isEmpty());
     restoreFocus(spot);
 }
@@ -140,7 +140,14 @@ void DiscList::showError(const QString& message)
     const ErrorTexts texts = splitErrorMessage(message);
     emptyState->setTone(EmptyState::Error);
     emptyState->setTexts(texts.title, texts.text);
-    emptyState->show();
+    showEmptyState(true);
+}
+
+// The empty state has its own "Add a game…": the one below the cards goes while it shows.
+void DiscList::showEmptyState(bool shown)
+{
+    emptyState->setVisible(shown);
+    addButton->setVisible(!shown);
 }
 
 void DiscList::setDropHover(bool value)

@@ -44,6 +44,7 @@ private:
     };
 
     void setDropHover(bool value);
+    void showEmptyState(bool shown);
     FocusSpot focusSpot() const;
     void restoreFocus(const FocusSpot& spot);
 

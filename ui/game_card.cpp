@@ -140,10 +140,11 @@ GameCard::Status GameCard::statusFor(int state) const
     const bool canBuild = !app.isPreparing();
     switch (static_cast<DiscState>(state)) {
     case DiscState::NotPrepared:
-        if (selectable)
-            return {kSelectableText, R::TextMuted, build, FlatButton::Primary, canBuild};
+        // The setup flow's own card too: "Press Build the game below." is wrong while it builds.
         if (app.isPreparing())
             return {QStringLiteral("Preparing your game\u2026"), R::TextMuted, build, FlatButton::Primary, false};
+        if (selectable)
+            return {kSelectableText, R::TextMuted, build, FlatButton::Primary, canBuild};
         if (app.gameFolder().readPrepared().exists)
             return {QStringLiteral("Made by an older version of the launcher. Build it again to play "
                                    "with this one."),

@@ -7,6 +7,7 @@
 #include "ui/disc_list.h"
 #include "ui/page_header.h"
 
+#include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,6 +39,18 @@ GamesPage::GamesPage(LauncherApp& model, QWidget* parent)
     connect(&app.process(), &GameProcess::finished, tick, &QTimer::stop);
     if (app.process().isRunning())
         tick->start();
+}
+
+// A disc image can vanish (or come back) while the launcher runs; nothing reports it, so
+// the cards look again whenever the player may look at them: the page shown again, or the
+// window back in front. The first show follows the cards' own first look.
+bool GamesPage::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate || (event->type() == QEvent::Show && shownBefore))
+        discList->refreshCards();
+    if (event->type() == QEvent::Show)
+        shownBefore = true;
+    return QWidget::event(event);
 }
 
 bool GamesPage::isTicking() const

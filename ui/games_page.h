@@ -23,12 +23,16 @@ Q_SIGNALS:
     // An empty path asks for a new disc.
     void setupRequested(const QString& isoPath);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void act(const QString& isoPath);
 
     LauncherApp& app;
     DiscList* discList;
     QTimer* tick;
+    bool shownBefore = false;
 };
 
 }  // namespace vrek::launcher

@@ -3,6 +3,7 @@
 #include "app/game_folder.h"
 #include "app/launcher_app.h"
 #include "app/launcher_data.h"
+#include "library/game_process.h"
 #include "ui/empty_state.h"
 #include "ui/file_helpers.h"
 #include "ui/flat_button.h"
@@ -80,6 +81,8 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
     connect(openFolderButton, &FlatButton::clicked, this, &SaveStatesPage::openStatesFolder);
     connect(refreshButton, &FlatButton::clicked, this, &SaveStatesPage::refresh);
     connect(&app, &LauncherApp::foldersChanged, this, &SaveStatesPage::refresh);
+    // The game writes its states while it runs; the list would stay as it was before.
+    connect(&app.process(), &GameProcess::finished, this, &SaveStatesPage::refresh);
     applyColors();
     refresh();
 }

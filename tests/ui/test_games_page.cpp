@@ -16,6 +16,7 @@
 #include "ui/launcher_theme.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -204,6 +205,88 @@ private Q_SLOTS:
         }
         if (app.isPreparing())
             app.runner().cancel();
+    }
+
+    void selectableCardFollowsTheBuild()
+    {
+        UiFixture fx;
+        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())},
+                                       fx.gameFolder()));
+        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
+        LauncherApp& app = fx.load();
+        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
+        GameCard card(app, disc);
+        card.setSelectable(true);
+        const QString choose = QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
+        QCOMPARE(card.status()->text(), choose);
+        QString message;
+        QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
+        card.refresh();
+        QCOMPARE(card.status()->text(), QStringLiteral("Preparing your game\u2026"));
+        app.runner().cancel();
+        card.refresh();
+        QCOMPARE(card.status()->text(), choose);
+    }
+
+    // A disc image deleted behind the launcher's back: the card says so once the player
+    // looks again, the page shown anew or the window back in front.
+    void vanishedDiscIsNoticed()
+    {
+        UiFixture fx;
+        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())},
+                                       fx.gameFolder()));
+        GamesPage page(fx.load());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        GameCard* card = page.discs()->cardList().first();
+        const QString notBuilt = card->status()->text();
+        const QString missing = QStringLiteral("The disc image is no longer at this path.");
+
+        QVERIFY(QFile::remove(disc));
+        QCOMPARE(card->status()->text(), notBuilt);
+        page.hide();
+        page.show();
+        QCOMPARE(card->status()->text(), missing);
+        QCOMPARE(card->action()->text(), QStringLiteral("Remove"));
+
+        fx.makeFile(QStringLiteral("korvane.iso"));
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&page, &activate);
+        QCOMPARE(card->status()->text(), notBuilt);
+    }
+
+    void oneAddButton_data()
+    {
+        QTest::addColumn<bool>("withDisc");
+        QTest::addColumn<bool>("withError");
+        QTest::newRow("empty library") << false << false;
+        QTest::newRow("empty library, an error") << false << true;
+        QTest::newRow("one disc") << true << false;
+        QTest::newRow("one disc, an error") << true << true;
+    }
+
+    void oneAddButton()
+    {
+        QFETCH(bool, withDisc);
+        QFETCH(bool, withError);
+        UiFixture fx;
+        QJsonArray games;
+        if (withDisc)
+            games.append(UiFixture::disc(fx.makeFile(QStringLiteral("korvane.iso"))));
+        fx.writeLauncherJson(libraryOf(games));
+        GamesPage page(fx.load());
+        if (withError)
+            page.discs()->showError(QStringLiteral("That file is not a disc image."));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        int shown = 0;
+        for (FlatButton* button : page.findChildren<FlatButton*>()) {
+            if (button->text() == QStringLiteral("Add a game\u2026") && button->isVisible())
+                ++shown;
+        }
+        QCOMPARE(shown, 1);
     }
 
     void selectableCardPicksOnlySupportedDiscs()

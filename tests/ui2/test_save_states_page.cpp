@@ -184,7 +184,11 @@ private Q_SLOTS:
 
         const QString arguments = launcher.root() + QStringLiteral("/arguments.txt");
         const QString program = gameFolder + QStringLiteral("/korvane");
-        QVERIFY(writeFile(program, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n").arg(arguments).toUtf8()));
+        // Like the game, it writes a new state while it runs.
+        QVERIFY(writeFile(program, QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1'\n"
+                                                  "echo state > '%2/korvane-300.ps2st'\n")
+                                       .arg(arguments, statesFolder(launcher))
+                                       .toUtf8()));
         QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
         PreparedRecord record;
         record.binary = program;
@@ -200,6 +204,9 @@ private Q_SLOTS:
         QCOMPARE(got, (QStringList{QStringLiteral("--iso"), app.currentDisc(), QStringLiteral("--config"),
                                    app.settingsPath(), QStringLiteral("--saves"), statesFolder(launcher),
                                    QStringLiteral("--state"), state}));
+        // The page is still shown when the game ends: it lists the new state at once.
+        QTRY_COMPARE(page.stateCards().size(), 2);
+        QCOMPARE(page.summary()->text(), QStringLiteral("2 save states in ~/game/cache/saves"));
     }
 
     void openTheFolderCreatesIt()
