@@ -17,9 +17,17 @@ constexpr double kMinimumDuration = 0.1;
 constexpr double kHangFraction = 0.35;
 constexpr double kHangRampSeconds = 10.0;
 
+// A part that is not a finite number counts as unreadable (0), like any other bad text:
+// toDouble accepts "nan" and "inf", which would never fail or never finish.
+double modeNumber(const QString& text)
+{
+    const double value = text.toDouble();
+    return std::isfinite(value) ? value : 0.0;
+}
+
 double atLeastMinimum(const QString& text)
 {
-    return std::max(kMinimumDuration, text.toDouble());
+    return std::max(kMinimumDuration, modeNumber(text));
 }
 
 }  // namespace
@@ -38,8 +46,8 @@ FakePrepareRunner::FakePrepareRunner(const QString& mode, QObject* parent)
     const QStringList parts = mode.split(QLatin1Char(':'));
     const QString kind = parts.value(0);
     if (kind == QLatin1String("fail")) {
-        // toDouble gives 0 for a missing or unreadable part: the run fails on the first tick.
-        m_failAt = std::clamp(parts.value(1).toDouble(), 0.0, 1.0);
+        // A missing or unreadable part gives 0: the run fails on the first tick.
+        m_failAt = std::clamp(modeNumber(parts.value(1)), 0.0, 1.0);
         if (parts.size() > 2)
             m_duration = atLeastMinimum(parts.at(2));
     } else if (kind == QLatin1String("hang")) {

@@ -45,6 +45,9 @@ private Q_SLOTS:
         QTest::newRow("fail:2") << "fail:2" << 3.0 << 1.0 << false << "a few seconds";
         QTest::newRow("fail:-3") << "fail:-3" << 3.0 << 0.0 << false << "a few seconds";
         QTest::newRow("fail:x") << "fail:x" << 3.0 << 0.0 << false << "a few seconds";
+        QTest::newRow("fail:nan") << "fail:nan" << 3.0 << 0.0 << false << "a few seconds";
+        QTest::newRow("fail:0.5:inf") << "fail:0.5:inf" << 0.1 << 0.5 << false << "a few seconds";
+        QTest::newRow("x:inf") << "x:inf" << 0.1 << -1.0 << false << "a few seconds";
         QTest::newRow("hang") << "hang:0.5" << 3.0 << -1.0 << true << "a few seconds";
     }
 
