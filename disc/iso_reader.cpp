@@ -251,7 +251,16 @@ QString volumeIdentifier(QIODevice& device)
     QByteArray descriptor;
     if (!readPrimaryVolumeDescriptor(device, descriptor))
         return {};
-    return QString::fromLatin1(descriptor.constData() + kVolumeIdOffset, kVolumeIdLength).trimmed();
+    // Some mastering tools pad the field with NUL bytes instead of blanks: both are padding.
+    QString id = QString::fromLatin1(descriptor.constData() + kVolumeIdOffset, kVolumeIdLength);
+    const auto isPadding = [](QChar c) { return c.isSpace() || c.isNull(); };
+    qsizetype end = id.size();
+    while (end > 0 && isPadding(id.at(end - 1)))
+        --end;
+    qsizetype begin = 0;
+    while (begin < end && isPadding(id.at(begin)))
+        ++begin;
+    return id.mid(begin, end - begin);
 }
 
 QString volumeIdentifier(const QString& imagePath)

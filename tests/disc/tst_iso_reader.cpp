@@ -306,10 +306,18 @@ void IsoReaderTest::hashErrors()
 
 void IsoReaderTest::volumeIdentifierIsTrimmed()
 {
-    QByteArray image = standardImage({}, "  MY VOLUME \t").bytes();
-    QBuffer buffer(&image);
-    buffer.open(QIODevice::ReadOnly);
-    QCOMPARE(volumeIdentifier(buffer), QStringLiteral("MY VOLUME"));
+    const QByteArray nul(1, '\0');
+    const QByteArray padded[] = {
+        "  MY VOLUME \t",
+        "MY VOLUME" + QByteArray(23, '\0'),
+        nul + " MY VOLUME " + nul + nul + " ",
+    };
+    for (const QByteArray& field : padded) {
+        QByteArray image = standardImage({}, field).bytes();
+        QBuffer buffer(&image);
+        buffer.open(QIODevice::ReadOnly);
+        QCOMPARE(volumeIdentifier(buffer), QStringLiteral("MY VOLUME"));
+    }
 
     QByteArray text(50000, 'a');
     QBuffer notDisc(&text);
