@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -45,8 +47,15 @@ int runIdentifyCommand(const GameDescription& description, const QString& imageP
     // Text mode would turn every "\n" into "\r\n"; scripts read bare "\n" line ends.
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout);
-    std::fflush(stdout);
+    // A script that reads a full disk or a closed pipe must not take silence for an answer.
+    const bool written = std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout)
+                             == std::size_t(out.size())
+                         && std::fflush(stdout) == 0;
+    if (!written) {
+        std::fprintf(stderr, "cannot write the identify result: %s\n", std::strerror(errno));
+        std::fflush(stderr);
+        return 2;
+    }
     return identity.verdict == DiscVerdict::Supported ? 0 : 1;
 }
 

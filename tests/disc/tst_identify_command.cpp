@@ -13,6 +13,7 @@ namespace {
 struct Run {
     int exitCode = -1;
     QByteArray out;
+    QByteArray err;
     QList<QByteArray> lines() const
     {
         QList<QByteArray> all = out.split('\n');
@@ -33,9 +34,10 @@ private Q_SLOTS:
     void foreignFilesExitOneWithEmptyEntryLines_data();
     void foreignFilesExitOneWithEmptyEntryLines();
     void lineBreakInFileNameKeepsSevenLines();
+    void unwritableOutputIsAFailure();
 
 private:
-    Run identify(const QString& image);
+    Run identify(const QString& image, const QString& outputFile = {});
     QTemporaryDir discs_;
     QTemporaryDir home_;
 };
@@ -47,9 +49,11 @@ void IdentifyCommandTest::initTestCase()
     QVERIFY2(makeSampleDiscs(discs_.path(), &output), qPrintable(output));
 }
 
-Run IdentifyCommandTest::identify(const QString& image)
+Run IdentifyCommandTest::identify(const QString& image, const QString& outputFile)
 {
     QProcess launcher;
+    if (!outputFile.isEmpty())
+        launcher.setStandardOutputFile(outputFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home_.path());
     env.insert("XDG_DATA_HOME", home_.path());
@@ -63,6 +67,7 @@ Run IdentifyCommandTest::identify(const QString& image)
         return run;
     run.exitCode = launcher.exitCode();
     run.out = launcher.readAllStandardOutput();
+    run.err = launcher.readAllStandardError();
     return run;
 }
 
@@ -119,6 +124,16 @@ void IdentifyCommandTest::lineBreakInFileNameKeepsSevenLines()
     QCOMPARE(lines[0], QByteArray("status=not_the_game"));
     QVERIFY2(lines[6].startsWith("reason=This is not a Korvane Sample disc image. \"two lines.iso\""),
              lines[6].constData());
+}
+
+// A full disk must not pass for a supported disc: the answer never reached the script.
+void IdentifyCommandTest::unwritableOutputIsAFailure()
+{
+    if (!QFile::exists("/dev/full"))
+        QSKIP("no /dev/full here");
+    const Run run = identify(discs_.filePath("korvane-sample.iso"), "/dev/full");
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.err.contains("cannot write the identify result: "), run.err.constData());
 }
 
 QTEST_GUILESS_MAIN(IdentifyCommandTest)
