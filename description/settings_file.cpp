@@ -83,6 +83,21 @@ bool setSettingInLines(QStringList& lines, const QString& key, const QString& va
     return true;
 }
 
+// A key that would not read back as itself: the reader trims names, ends them at "=",
+// cuts comments at "#" or ";", may take a "[" line for a header and splits at line
+// breaks. Written anyway, it would never be found and be appended again at every write.
+bool settingsFileCanHoldKey(const QString& key)
+{
+    static const QString kBreaksTheSyntax = QStringLiteral("=#;[\n\r");
+    if (key != key.trimmed())
+        return false;
+    for (const QChar c : key) {
+        if (kBreaksTheSyntax.contains(c))
+            return false;
+    }
+    return true;
+}
+
 bool fail(QString* error, const QString& text)
 {
     if (error)
@@ -183,6 +198,8 @@ bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const
     // (a folder name, say) become lines and keys of its own.
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
         return fail(error, QStringLiteral("cannot write a line break into %1").arg(path));
+    if (!settingsFileCanHoldKey(key))
+        return fail(error, QStringLiteral("cannot write the key \"%1\" into %2").arg(key, path));
     QString current;
     if (!readExistingSettingsText(path, current))
         return fail(error, QStringLiteral("cannot write %1").arg(path));

@@ -39,6 +39,7 @@ private slots:
     void writesFileThroughSaveFile();
     void refusesToReplaceUnreadableFile();
     void refusesLineBreaksInValues();
+    void refusesKeysTheFileCannotHold();
     void reportsFolderThatCannotBeCreated();
 };
 
@@ -212,6 +213,23 @@ void SettingsFileTest::refusesLineBreaksInValues()
         QCOMPARE(error, "cannot write a line break into " + path);
         QCOMPARE(contentOf(path), "paths.mc_dir = /cards\n");
     }
+}
+
+// Such a key would never read back, so every write would append it once more.
+void SettingsFileTest::refusesKeysTheFileCannotHold()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("korvane.ini");
+    writeFile(path, "a = 1\n");
+    for (const QString& key : {QString(" a"), QString("a "), QString("a=b"), QString("a#b"),
+                               QString("a;b"), QString("[a"), QString("a\nb")}) {
+        QString error;
+        QVERIFY2(!writeSettingValue(path, key, "2", &error), qPrintable(key));
+        QCOMPARE(error, "cannot write the key \"" + key + "\" into " + path);
+        QCOMPARE(contentOf(path), "a = 1\n");
+    }
+    QVERIFY(writeSettingValue(path, "odd.key with blanks]", "2"));
+    QCOMPARE(readSettingValue(path, "odd.key with blanks]", ""), "2");
 }
 
 void SettingsFileTest::reportsFolderThatCannotBeCreated()
