@@ -1,5 +1,6 @@
 // The driver over a hand-made release: real tar, file:// downloads, real clang++ and ar.
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -140,6 +141,16 @@ TEST_F(DriverTest, PreparesAPlayableGameThenSkipsTheUnchangedRerun)
     EXPECT_TRUE(listener.logged("compiling 5 translation units with 2 jobs"));
     EXPECT_TRUE(listener.logged("recomp.sha256: 3 rows match"));
     EXPECT_TRUE(listener.logged("archived " + F + "/cache/work/v1/obj/archives/libee.a (3 objects)"));
+    // Extract before embedded, recompile before iop_recompile, whatever the file order.
+    EXPECT_EQ(readFile(F + "/cache/work/v1/gen/steps.order"), "extract\nembedded\nrecompile\niop_recompile\n");
+    // The log shows where a run began and how it ended.
+    const std::string log = readFile(F + "/cache/logs/prepare.log");
+    EXPECT_NE(log.find("] == prepare: index=" + release.index + " iso=" + release.disc + " folder=" + F +
+                       " platform=" + release.platform + "\n"),
+              std::string::npos) << log;
+    char done[64];
+    std::snprintf(done, sizeof done, "] done in %.6f s: ", result.total_seconds);
+    EXPECT_NE(log.find(done + result.binary_path + "\n"), std::string::npos) << log;
 
     const auto& calls = listener.progressCalls;
     ASSERT_FALSE(calls.empty());
@@ -220,11 +231,44 @@ TEST_F(DriverTest, ForceAndAChangedBinaryDefeatTheCache)
         EXPECT_EQ(run(F + "/korvane"), "ran 42\n");
     }
     r.force = true;
+    r.jobs = 0;  // as many as the computer has threads, also where ${jobs} is expanded
+    const std::string threads = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
     CheckingListener listener;
     PrepareResult result;
     ASSERT_TRUE(prepare(r, listener, &result)) << result.failure;
     EXPECT_FALSE(result.cache_hit);
-    EXPECT_TRUE(listener.logged("compiling 5 translation units"));
+    EXPECT_TRUE(listener.logged("compiling 5 translation units with " + threads + " jobs"));
+    EXPECT_NE(readFile(F + "/cache/work/v1/gen/pch/korv.h").find("#define KORV_JOBS " + threads + "\n"),
+              std::string::npos);
+}
+
+// Overlap, not speed: every unit waits until another one has started too (or 10 s have
+// passed) and notes whether it met one. With the units run one at a time the first one
+// is alone, however fast or loaded the computer.
+TEST_F(DriverTest, CompileUnitsRunAtTheSameTime)
+{
+    const std::string running = scratch / "running";
+    const std::string met = scratch / "met";
+    fs::create_directories(running);
+    const std::string wrapper = scratch / "meet.sh";
+    testing::writeScript(wrapper,
+                         "touch '" + running + "/'$$; i=0\n"
+                         "count() { ls '" + running + "' | wc -l; }\n"
+                         "while [ $(count) -lt 2 ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                         "if [ $(count) -ge 2 ]; then echo met; else echo alone; fi >> '" + met + "'\n"
+                         "exec \"$@\"\n");
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release", [&](json& b) {
+        auto wrap = [&](json& unit) { unit["command"].insert(unit["command"].begin(), wrapper); };
+        for (auto& group : b["compile"])
+            for (json& unit : group)
+                wrap(unit);
+        for (json& unit : b["on_machine_sources"])
+            wrap(unit);
+    });
+    CheckingListener listener;
+    PrepareResult result;
+    ASSERT_TRUE(prepare(request(release, scratch / "game"), listener, &result)) << result.failure;
+    EXPECT_EQ(readFile(met), "met\nmet\nmet\nmet\nmet\n");
 }
 
 TEST_F(DriverTest, ALocalCompilerFolderNeedsNoCompilerAsset)
@@ -282,6 +326,34 @@ void refuseConnections(PrepareRequest& r, const HandmadeRelease& release)
 {
     r.curl = release.root + "/curl-refused";
     testing::writeScript(r.curl, "echo 'curl: (7) Failed to connect' >&2; exit 7\n");
+}
+
+// While the archives arrive, the estimate adds one second per unit of the work after them:
+// 236 before BUNDLE.json tells the real count.
+TEST_F(DriverTest, DownloadEstimateCountsTheWorkAhead)
+{
+    const HandmadeRelease release =
+        testing::makeHandmadeRelease(scratch / "release", [](json& b) { b["platform"] = "plan9-mips"; });
+    editRelease(release, [](json& v1) {
+        for (json& asset : v1["assets"])
+            asset["browser_download_url"] = std::string(kUnreachable) + asset["name"].get<std::string>();
+    });
+    PrepareRequest r = request(release, scratch / "game");
+    // A slow network: the first archive takes over a second, so that a rate is known.
+    r.curl = release.root + "/curl-slow";
+    testing::writeScript(r.curl, "while [ $# -gt 1 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+                                 "case $1 in *engine-bundle*) sleep 1.2;; esac\n"
+                                 "cp '" + release.root + "/release/'\"${1##*/}\" \"$out\"\n");
+    CheckingListener listener;
+    PrepareResult result;
+    EXPECT_FALSE(prepare(r, listener, &result));
+    ASSERT_STREQ(phaseName(result.failed_phase), "unpack") << result.failure;
+    const auto& calls = listener.progressCalls;
+    const auto unpacking =
+        std::find_if(calls.begin(), calls.end(), [](const auto& c) { return c.text == "Unpacking"; });
+    ASSERT_NE(unpacking, calls.begin());
+    // Everything has arrived: nothing left to wait for but the 236 units.
+    EXPECT_DOUBLE_EQ(std::prev(unpacking)->eta, 236.0);
 }
 
 struct FailureCase {
@@ -391,6 +463,10 @@ TEST_F(DriverTest, EachFailureEndsInItsPhaseWithItsMessage)
         EXPECT_EQ(listener.failures[0], std::string(c.message) + " | " + F + "/cache/logs/prepare.log");
         EXPECT_NE(readFile(F + "/cache/logs/prepare.log").find(std::string("FAILED (") + c.phase + "): "),
                   std::string::npos);
+        // A phase that fails is not timed; unpacking ends, for timing, once the archives are
+        // unpacked, before every unpack failure here.
+        if (std::string(c.phase) != "unpack")
+            EXPECT_EQ(result.phase_seconds.count(c.phase), 0u);
         if (std::string(c.phase) == "link") {
             EXPECT_FALSE(fs::exists(F + "/korvane.part"));
             if (fs::is_regular_file(F + "/korvane"))

@@ -35,6 +35,11 @@ json unit(const std::string& source, const std::string& input, const std::string
             {"object", object}};
 }
 
+json noteStep(const std::string& kind)
+{
+    return {{"argv", {"/bin/sh", "-c", "echo " + kind + " >> \"$0\"", "${gen_root}/steps.order"}}};
+}
+
 json bundleJson(const std::string& platform, const std::string& elfSha256)
 {
     const std::string ee = "${gen_root}/recomp/ee/";
@@ -49,19 +54,25 @@ json bundleJson(const std::string& platform, const std::string& elfSha256)
           {"elf_path", "BOOT.ELF"},
           {"recomp_manifest", "${bundle}/manifests/recomp.sha256"},
           {"iop_manifests", {{"mod", "${bundle}/manifests/iop_mod.sha256"}}}}},
+        // Listed out of their running order (iop_recompile before recompile); each step
+        // notes its kind in gen/steps.order.
         {"steps",
          json::array({
              {{"kind", "extract"},
               {"steps", {{{"argv", {"/bin/sh", "${bundle}/tools/extract.sh", "${iso}",
-                                    "${gen_root}/inputs/BOOT.ELF", elfSha256}}}}}},
+                                    "${gen_root}/inputs/BOOT.ELF", elfSha256}}},
+                         noteStep("extract")}}},
+             {{"kind", "embedded"}, {"steps", {noteStep("embedded")}}},
              {{"kind", "prepare"}, {"steps", {{{"argv", {"/bin/false"}}}}}},
+             {{"kind", "iop_recompile"},
+              {"steps", {{{"argv", {"/bin/sh", "${bundle}/tools/copy.sh", "${bundle}/payload/iop",
+                                    "${gen_root}/iop"}}},
+                         noteStep("iop_recompile")}}},
              {{"kind", "recompile"},
               {"steps", {{{"argv", {"/bin/sh", "${bundle}/tools/copy.sh", "${bundle}/payload/recomp",
                                     "${gen_root}/recomp"}},
-                          {"cd", "${gen_root}/recomp"}}}}},
-             {{"kind", "iop_recompile"},
-              {"steps", {{{"argv", {"/bin/sh", "${bundle}/tools/copy.sh", "${bundle}/payload/iop",
-                                    "${gen_root}/iop"}}}}}},
+                          {"cd", "${gen_root}/recomp"}},
+                         noteStep("recompile")}}},
          })},
         {"pch",
          {{"header_text", "#pragma once\n#define KORV_JOBS ${jobs}\n"},

@@ -2,7 +2,8 @@
 // A tiny but real release made on the spot: a BUNDLE.json driving shell-script generators,
 // generated C++ that the machine's clang++ compiles and links into a program printing
 // "ran 42", a compiler archive wrapping clang++ and ar, a file:// release index and a disc
-// image whose last 64 bytes are the game's executable.
+// image whose last 64 bytes are the game's executable. Every generator step appends its
+// kind to gen/steps.order.
 
 #include <functional>
 #include <string>
