@@ -2,6 +2,7 @@
 #include "library/game_process.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -83,7 +84,9 @@ void GameProcessTest::playsInItsOwnFolderAndMeasuresTime() {
     connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
     const QString log = temp_->path() + "/Logs/play-1.log";
     QString message;
-    QVERIFY2(game.start(core_test::childProgram(), iso_, {"pwd", "sleep:1200", "out:bye\\n"}, log, &message),
+    QElapsedTimer outside;  // starts before the game's own clock and reads after it
+    outside.start();
+    QVERIFY2(game.start(core_test::childProgram(), iso_, {"pwd", "sleep:1550", "out:bye\\n"}, log, &message),
              qPrintable(message));
     QCOMPARE(started.count(), 1);
     QVERIFY(game.isRunning());
@@ -91,7 +94,9 @@ void GameProcessTest::playsInItsOwnFolderAndMeasuresTime() {
     QVERIFY(finished.wait(10000));
 
     QCOMPARE(finished.first().at(0).toBool(), true);
-    QCOMPARE(finished.first().at(1).toLongLong(), 1);  // 1.2 s counts as 1
+    // Whole seconds, rounded down: 1.55 s and a little more counts as 1, never 2.
+    const qint64 seconds = finished.first().at(1).toLongLong();
+    QVERIFY2(seconds >= 1 && seconds <= outside.elapsed() / 1000, qPrintable(QString::number(seconds)));
     QCOMPARE(game.elapsedSeconds(), 0);
     QCOMPARE(game.isoPath(), iso_);
     const QString programFolder = QFileInfo(core_test::childProgram()).absolutePath();

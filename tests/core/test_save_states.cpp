@@ -94,6 +94,8 @@ void SaveStatesTest::listsNewestFirst() {
     touch(saves + "/LOUD.PS2ST", "x", base.addSecs(60));
     touch(saves + "/Same.ps2st", "x", base.addSecs(120));
     touch(saves + "/same.ps2st", "x", base.addSecs(120));
+    touch(saves + "/ant.ps2st", "x", base.addSecs(180));  // capitals first: Bee before ant
+    touch(saves + "/Bee.ps2st", "x", base.addSecs(180));
     touch(saves + "/meta.ps2st", "x", base);  // its metadata makes it the newest
     const QDateTime wall = base.addDays(1);
     QVERIFY(core_test::writeFile(saves + "/meta.ps2st.meta",
@@ -110,14 +112,14 @@ void SaveStatesTest::listsNewestFirst() {
     QStringList names;
     for (const SaveState& state : list.states())
         names << state.name;
-    QCOMPARE(names, QStringList({"meta", "Same", "same", "LOUD", "old", "zero"}));
+    QCOMPARE(names, QStringList({"meta", "Bee", "ant", "Same", "same", "LOUD", "old", "zero"}));
 
     const SaveState& meta = list.states().first();
     QCOMPARE(meta.path, saves + "/meta.ps2st");
     QCOMPARE(meta.frame, quint64(1200));
     QCOMPARE(meta.time, wall);
     QCOMPARE(meta.thumbnail, saves + "/meta.ps2st.png");
-    const SaveState& old = list.states()[4];
+    const SaveState& old = list.states()[6];
     QCOMPARE(old.size, 5);
     QCOMPARE(old.time, base);
     QVERIFY(old.thumbnail.isEmpty());
