@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -179,6 +180,10 @@ private Q_SLOTS:
         QVERIFY(record.when.isValid());
         // The sub-folder keys are in the settings file after the run.
         QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), gameFolder() + QStringLiteral("/memcards"));
+
+        // The library still has the disc, but its image is gone.
+        QVERIFY(QFile::remove(m_supported));
+        QCOMPARE(app->discState(m_supported), DiscState::Missing);
     }
 
     // A build writes the settings file whole. The player's settings from before it, and
@@ -295,9 +300,12 @@ private Q_SLOTS:
         const QString binary = gameFolder() + QStringLiteral("/game");
         QVERIFY(writeFile(binary, "#!/bin/sh\nsleep 1\n", true));
         writeRecord(*app, m_supported, LauncherApp::launcherVersion(), binary);
+        const QString cards = gameFolder() + QStringLiteral("/memcards");
+        QVERIFY(!QFileInfo::exists(cards));
 
         QString message;
         QVERIFY2(app->play(m_supported, &message), qPrintable(message));
+        QVERIFY(QFileInfo(cards).isDir());  // the game finds its folders in place
         QCOMPARE(app->playingIso(), m_supported);
         QCOMPARE(app->discState(m_supported), DiscState::Playing);
         QVERIFY(app->library().find(m_supported)->lastPlayed.isValid());
@@ -465,6 +473,17 @@ private Q_SLOTS:
         const QString folder = qEnvironmentVariable("MODEL_GAME_FOLDER");
         app.setGameFolder(folder, true);
         QVERIFY(!app.reprepareIfOutdated());  // nothing prepared yet
+
+        // An old record of another disc: this one is not a stand-in for it.
+        PreparedRecord other;
+        other.disc = disc;
+        other.discSha256 = QString(64, QLatin1Char('0'));
+        other.target = kHere;
+        other.binary = folder + QStringLiteral("/game");
+        other.launcherVersion = QStringLiteral("win-test-6");
+        QVERIFY(writeFile(other.binary, "old\n", true));
+        QVERIFY(app.gameFolder().writePrepared(other));
+        QVERIFY(!app.reprepareIfOutdated());
 
         QVERIFY(writeFile(folder + QStringLiteral("/game"), "old\n", true));
         writeRecord(app, disc, QStringLiteral("win-test-6"), folder + QStringLiteral("/game"));
