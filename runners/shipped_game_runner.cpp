@@ -60,7 +60,8 @@ struct CopyTask {
     std::shared_ptr<ProgressMailbox> mailbox = std::make_shared<ProgressMailbox>();
 };
 
-// Every file below the shipped folder but the top-level settings file, in walk order.
+// Every file below the shipped folder but the top-level settings file and special files,
+// in walk order.
 std::vector<ShippedFile> listShippedFiles(const CopyTask& task, qint64& total)
 {
     std::vector<ShippedFile> files;
@@ -71,6 +72,10 @@ std::vector<ShippedFile> listShippedFiles(const CopyTask& task, qint64& total)
     while (walk.hasNext()) {
         walk.next();
         const QFileInfo info = walk.fileInfo();
+        // A FIFO, socket or device is no game file, and opening a FIFO to copy it would
+        // wait for a writer for ever. (A broken link stays listed: its copy fails.)
+        if (info.exists() && !info.isFile())
+            continue;
         const QString relative = root.relativeFilePath(info.filePath());
         if (relative.compare(task.configName, Qt::CaseInsensitive) == 0)
             continue;

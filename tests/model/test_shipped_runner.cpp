@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using vrek::launcher::findShippedGameFrom;
 using vrek::launcher::PrepareJob;
 using vrek::launcher::ShippedGameRunner;
@@ -134,6 +138,27 @@ private Q_SLOTS:
         checkProgress(progress);
         for (qsizetype i = 1; i < progress.size(); ++i)
             QCOMPARE(progress.at(i).at(0).toDouble(), 1.0);
+    }
+
+    // A FIFO (or any other special file) is no game file: opening it to copy it would wait
+    // for a writer for ever.
+    void specialFilesAreLeftOut()
+    {
+        writeFile(shipped() + QStringLiteral("/game"), "#!/bin/sh\nexit 0\n", true);
+        const QByteArray fifo = QFile::encodeName(shipped() + QStringLiteral("/data/pipe"));
+        QVERIFY(QDir().mkpath(shipped() + QStringLiteral("/data")));
+        QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
+        ShippedGameRunner runner(shipped(), kPlatform, QStringLiteral("game.ini"));
+        QSignalSpy finished(&runner, &ShippedGameRunner::finished);
+        QVERIFY(runner.start(job()));
+        const bool done = finished.wait(5000);
+        // Let a worker stuck in open() go, so that a failure here does not hang the test.
+        const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        QVERIFY(done);
+        QVERIFY(!QFileInfo::exists(gameFolder() + QStringLiteral("/data/pipe")));
+        QVERIFY(readFile(runner.logPath()).contains("copied 1 files (17 bytes); ready: "));
     }
 
     void refusesAnotherComputersTarget()
