@@ -56,6 +56,7 @@ private Q_SLOTS:
     void emptyModifiedReasonGivesTheDefaultSentence();
     void primaryWinsWhenSeveralFingerprintFilesArePresent();
     void emptyBootFileIsModified();
+    void alternatesAreJudgedByTheirOwnEntry();
     void verdictNames();
     void summaries_data();
     void summaries();
@@ -241,6 +242,54 @@ void DiscIdentityTest::emptyBootFileIsModified()
                  "BOOT.ELF could not be read from the disc (BOOT.ELF has an impossible size). "),
              qPrintable(identity.reason));
     QVERIFY(identity.sha256.isEmpty());
+}
+
+// An alternate is held to the required files like the primary, and a supported one to
+// its own checksum.
+void DiscIdentityTest::alternatesAreJudgedByTheirOwnEntry()
+{
+    QTemporaryDir dir;
+    const QString withSystem = dir.filePath("with-system.iso");
+    const QString withoutSystem = dir.filePath("without-system.iso");
+    QVERIFY(writeFile(withSystem, standardImage({{"BOOT_EU.ELF;1", "eu"}, {"SYSTEM.CNF;1", "cnf"}}).bytes()));
+    QVERIFY(writeFile(withoutSystem, standardImage({{"BOOT_EU.ELF;1", "eu"}}).bytes()));
+    const QByteArray euHash = QCryptographicHash::hash("eu", QCryptographicHash::Sha256).toHex();
+    const auto describe = [](const QByteArray& alternate) {
+        GameDescription description;
+        parseDescription(R"({"id": "t", "name": "T", "disc": {
+            "fingerprint": {"file": "BOOT.ELF", "region": "US"},
+            "alternates": [)" + alternate + R"(], "required_files": ["SYSTEM.CNF"]}})", description);
+        return description;
+    };
+    const QByteArray unsupported = R"({"file": "BOOT_EU.ELF", "region": "PAL", "id": "E-1"})";
+    const QByteArray supported =
+        R"({"file": "BOOT_EU.ELF", "region": "PAL", "id": "E-1", "supported": true, "sha256": ")"
+        + euHash.toUpper() + R"("})";
+    const QByteArray otherHash = R"({"file": "BOOT_EU.ELF", "region": "PAL", "id": "E-1", "supported": true,
+                                    "sha256": ")" + QByteArray(64, 'a') + R"("})";
+    const struct {
+        const char* name;
+        QByteArray alternate;
+        QString image;
+        DiscVerdict verdict;
+        QString reason;
+        QByteArray sha256;
+    } cases[] = {
+        {"unsupported, required file missing", unsupported, withoutSystem, DiscVerdict::Modified,
+         "SYSTEM.CNF is missing from the disc. " + kModifiedReason, {}},
+        {"unsupported, complete", unsupported, withSystem, DiscVerdict::OtherRegion, {}, {}},
+        {"supported, its own hash", supported, withSystem, DiscVerdict::Supported, {}, euHash},
+        {"supported, another hash", otherHash, withSystem, DiscVerdict::Modified, kModifiedReason, euHash},
+    };
+    for (const auto& c : cases) {
+        const DiscIdentity identity = identifyDiscImage(describe(c.alternate), c.image);
+        QVERIFY2(identity.verdict == c.verdict, c.name);
+        QCOMPARE(identity.region, QStringLiteral("PAL"));
+        QCOMPARE(identity.id, QStringLiteral("E-1"));
+        if (c.verdict != DiscVerdict::OtherRegion)
+            QCOMPARE(identity.reason, c.reason);
+        QCOMPARE(identity.sha256.toLatin1(), c.sha256);
+    }
 }
 
 void DiscIdentityTest::verdictNames()

@@ -258,6 +258,12 @@ void IsoReaderTest::hashesAcrossChunksAndIgnoresLetterCase()
     QString error;
     QCOMPARE(hashBytes(image.bytes(), "game.ELF", &error), sha256Hex(data));
     QCOMPARE(hashBytes(image.bytes(), "SMALL.TXT", &error), sha256Hex("hello"));
+
+    // The largest boot file accepted is exactly 64 MiB (one byte more: hashErrors).
+    const qint64 limit = 64 * 1024 * 1024;
+    QByteArray largest = imageWithRoot(selfAndParent() + directoryRecord("BOOT.ELF;1", 20, limit));
+    largest.resize(20 * kSector + limit, '\0');
+    QCOMPARE(hashBytes(largest, "boot.elf", &error), sha256Hex(QByteArray(limit, '\0')));
 }
 
 void IsoReaderTest::hashSkipsDirectoryOfTheSameName()
