@@ -8,11 +8,12 @@ namespace vrek::launcher {
 
 namespace {
 
-// The layouts the launcher ships in: a macOS bundle, beside the executable, and one or
-// two levels above it.
+// The layouts the launcher ships in: a macOS bundle, beside the executable, an installed
+// prefix (bin/ beside share/), and one or two levels above the executable.
 QStringList titlesFoldersAround(const QString& appFolder)
 {
     return {appFolder + QStringLiteral("/../Resources/titles"), appFolder + QStringLiteral("/titles"),
+            appFolder + QStringLiteral("/../share/" VREK_APP_FOLDER "/titles"),
             appFolder + QStringLiteral("/../titles"), appFolder + QStringLiteral("/../../titles")};
 }
 

@@ -10,7 +10,8 @@
 namespace vrek::launcher {
 
 // The description files to try, in order: the --manifest path, then for each search
-// location (VREK_LAUNCHER_MANIFEST, then the titles folders around appFolder) the
+// location (VREK_LAUNCHER_MANIFEST, then the titles folders around appFolder, among them
+// an installed prefix's share/<app folder>/titles) the
 // location itself when it is a file, or its "*.json" files by name when it is a folder.
 QStringList gameDescriptionCandidates(const QString& manifest, const QString& environmentManifest,
                                       const QString& appFolder);

@@ -58,14 +58,16 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
     applyRunnerOverrides(model->runner(), options);
     mainWindow = std::make_unique<MainWindow>(*model);
     startFirstPaintProbeIfAsked(*mainWindow);
-    if (options.isoSet)
+    // The desktop entry's "--iso=%f" is an empty --iso when the launcher is started from
+    // the menu without a file: that is no disc given.
+    const bool isoGiven = options.isoSet && !options.iso.isEmpty();
+    if (isoGiven)
         mainWindow->showSetup(QFileInfo(options.iso).absoluteFilePath());
     // Without an update check the continuation runs at once, before the window is first
     // shown: a first start then builds and lays out the setup flow only, not the games page too.
     if (!startScreenshotTourIfAsked(*mainWindow, *model)) {
         LauncherApp* app = model.get();
         MainWindow* window = mainWindow.get();
-        const bool isoGiven = options.isoSet;
         app->startUpdateCheck(window, !options.noUpdate,
                               [app, window, isoGiven] { continueWindowStartup(*app, *window, isoGiven); });
     }

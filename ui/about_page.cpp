@@ -56,7 +56,8 @@ QString unsupportedText(const GameDescription& description)
 
 QString findLicenceFile(const QString& applicationFolder, const QString& file)
 {
-    for (const QString& prefix : {QStringLiteral("/../Resources/"), QStringLiteral("/"), QStringLiteral("/../")}) {
+    for (const QString& prefix : {QStringLiteral("/../Resources/"), QStringLiteral("/"),
+                                  QStringLiteral("/../share/" VREK_APP_FOLDER "/"), QStringLiteral("/../")}) {
         const QString candidate = QDir::cleanPath(applicationFolder + prefix + file);
         if (QFileInfo::exists(candidate))
             return candidate;

@@ -18,7 +18,8 @@ class LauncherApp;
 
 // The paragraphs of the "What is not supported" list, label and reason HTML-escaped.
 QString unsupportedText(const GameDescription& description);
-// Where a licence file is looked for beside the application; the first that exists, or empty.
+// Where a licence file is looked for beside the application (and in an installed prefix's
+// share/<app folder>); the first that exists, or empty.
 QString findLicenceFile(const QString& applicationFolder, const QString& file);
 
 // What the game is, what is not supported, where the files are, versions and licences,

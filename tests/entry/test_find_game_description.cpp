@@ -59,13 +59,16 @@ void FindGameDescriptionTest::listsCandidatesInOrder()
     QDir().mkpath(top + "/env/folder.json");
     layout.putValid("app/Resources/titles/r.json", "r");
     layout.putValid("app/bin/titles/t.json", "t");
+    // An installed prefix: bin/launcher beside share/<app folder>/titles.
+    layout.putValid("app/share/" VREK_APP_FOLDER "/titles/s.json", "s");
     layout.putValid("app/titles/u.json", "u");
     layout.putValid("titles/v.json", "v");
 
     QCOMPARE(gameDescriptionCandidates("given.json", top + "/env", bin),
              QStringList({"given.json", top + "/env/a.json", top + "/env/b.json",
                           bin + "/../Resources/titles/r.json", bin + "/titles/t.json",
-                          bin + "/../titles/u.json", bin + "/../../titles/v.json"}));
+                          bin + "/../share/" VREK_APP_FOLDER "/titles/s.json", bin + "/../titles/u.json",
+                          bin + "/../../titles/v.json"}));
     // A file named by the environment comes before the application's folders; missing
     // places are skipped.
     QCOMPARE(gameDescriptionCandidates("", top + "/env/b.json", top + "/nowhere"),

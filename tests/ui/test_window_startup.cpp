@@ -109,6 +109,20 @@ private Q_SLOTS:
         QCOMPARE(setupDiscPath(session.window()), current);
     }
 
+    // The desktop entry's "--iso=%f" without a file: started from the menu, not on a disc.
+    void emptyIsoCountsAsNone()
+    {
+        UiFixture fx;
+        const QString current = fx.makeFile(QStringLiteral("current.iso"));
+        fx.writeLauncherJson(oneDisc(current));
+        LaunchOptions options;
+        options.noUpdate = true;
+        options.isoSet = true;
+        WindowSession session(sample(), options);
+        QVERIFY(session.window().isSetupShown());
+        QCOMPARE(setupDiscPath(session.window()), current);
+    }
+
     void continuationKeepsShellWhenReady()
     {
         UiFixture fx;

@@ -130,6 +130,10 @@ private Q_SLOTS:
         QCOMPARE(findLicenceFile(app, QStringLiteral("LICENSE.txt")),
                  launcher.root() + QStringLiteral("/release/Resources/LICENSE.txt"));
         QCOMPARE(findLicenceFile(app, QStringLiteral("NONE.txt")), QString());
+        // An installed prefix keeps it with the titles, in share/<app folder>.
+        const QString installed = launcher.root() + QStringLiteral("/usr/share/" VREK_APP_FOLDER "/titles/L.txt");
+        QVERIFY(writeFile(installed, "installed"));
+        QCOMPARE(findLicenceFile(launcher.root() + QStringLiteral("/usr/bin"), QStringLiteral("titles/L.txt")), installed);
     }
 
     void forgetSheet()
