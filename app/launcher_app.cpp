@@ -10,6 +10,7 @@
 #include "library/game_process.h"
 #include "runners/prepare_runner.h"
 #include "runners/shipped_game_runner.h"
+#include "update/interrupted_update.h"
 #include "update/update_prompt.h"
 
 #include <QCoreApplication>
@@ -342,9 +343,11 @@ QString LauncherApp::engineBuildIdIn(const QString& applicationFolder)
 
 void LauncherApp::startUpdateCheck(QWidget* window, bool enabled, std::function<void()> continuation)
 {
-    startUpdatePrompt(*m_description, launcherVersion(), targetName(), m_data->folder(),
-                      m_data->logFilePath(QStringLiteral("update")), window, enabled, std::move(continuation),
-                      playerActivity());
+    const QString logPath = m_data->logFilePath(QStringLiteral("update"));
+    // Even with updates off: a cut-short install must not leave two versions mixed.
+    finishInterruptedUpdate(QCoreApplication::applicationFilePath(), logPath);
+    startUpdatePrompt(*m_description, launcherVersion(), targetName(), m_data->folder(), logPath, window, enabled,
+                      std::move(continuation), playerActivity());
 }
 
 PlayerActivity LauncherApp::playerActivity()

@@ -117,6 +117,18 @@ bool canWriteProbe(const QString& folder)
 
 }  // namespace
 
+bool appendUpdateLog(const QString& logPath, const QString& text)
+{
+    QDir().mkpath(QFileInfo(logPath).path());
+    QFile file(logPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QString clean = QString::fromStdString(prepare::withoutUrlPassword(oneLine(text).toStdString()));
+    const QByteArray line = (stamp + QLatin1Char(' ') + clean + QLatin1Char('\n')).toUtf8();
+    return file.write(line) == line.size() && file.flush();
+}
+
 QString findReleaseFolder(const QString& launcherPath, const QString& binaryName)
 {
     const QString launcher = QDir::cleanPath(launcherPath);
@@ -211,12 +223,7 @@ bool SelfUpdater::mayCheck() const
 
 void SelfUpdater::log(const QString& text) const
 {
-    QDir().mkpath(QFileInfo(m_logPath).path());
-    QFile file(m_logPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-    file.write((stamp + QLatin1Char(' ') + QString::fromStdString(prepare::withoutUrlPassword(oneLine(text).toStdString())) + QLatin1Char('\n')).toUtf8());
+    appendUpdateLog(m_logPath, text);
 }
 
 QNetworkReply* SelfUpdater::get(const QString& url, int timeoutMs)

@@ -17,6 +17,10 @@ namespace vrek::launcher {
 
 class GameDescription;
 
+// Appends one dated line ("yyyy-MM-ddTHH:mm:ss text", URL passwords masked) to the update
+// log; false when it could not be written.
+bool appendUpdateLog(const QString& logPath, const QString& text);
+
 // The release folder: the parent of the shipped "game" folder found beside the launcher,
 // provided the launcher lies inside it; empty otherwise.
 QString findReleaseFolder(const QString& launcherPath, const QString& binaryName);

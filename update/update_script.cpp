@@ -1,5 +1,6 @@
 #include "update/update_script.h"
 
+#include <QFileInfo>
 #include <QStringList>
 
 namespace vrek::launcher {
@@ -49,6 +50,11 @@ QString powerShellLiteral(const QString& text)
     return QLatin1Char('\'') + powerShellQuotedText(text) + QLatin1Char('\'');
 }
 
+QString updateWorkFolderName()
+{
+    return QStringLiteral(".update-work");
+}
+
 QString shellLiteral(const QString& text)
 {
     return QLatin1Char('\'') + shellQuotedText(text) + QLatin1Char('\'');
@@ -68,23 +74,92 @@ QString listArchiveCommand(const QString& archive)
         .arg(powerShellLiteral(archive));
 }
 
+namespace {
+
+// The same journal as update.sh: "old" mirrors the replaced files, "added" lists what was new.
+QStringList ps1RestoreFunction()
+{
+    return {
+        QStringLiteral("function Restore {"),
+        QStringLiteral("  try {"),
+        QStringLiteral("    $old = Join-Path $work 'old'"),
+        QStringLiteral("    if (Test-Path -LiteralPath $old) { foreach ($e in @(Get-ChildItem -LiteralPath $old -Recurse -Force -File)) {"),
+        QStringLiteral("      $t = Join-Path $rel $e.FullName.Substring($old.Length + 1)"),
+        QStringLiteral("      if (Test-Path -LiteralPath $t) { Remove-Item -LiteralPath $t -Force -ErrorAction Stop }"),
+        QStringLiteral("      Move-Item -LiteralPath $e.FullName -Destination $t -ErrorAction Stop } }"),
+        QStringLiteral("    $added = Join-Path $work 'added'"),
+        QStringLiteral("    if (Test-Path -LiteralPath $added) { foreach ($f in @(Get-Content -LiteralPath $added | Sort-Object -Descending)) {"),
+        QStringLiteral("      $t = Join-Path $rel $f"),
+        QStringLiteral("      if (Test-Path -LiteralPath $t -PathType Container) { Remove-Item -LiteralPath $t -ErrorAction SilentlyContinue }"),
+        QStringLiteral("      elseif (Test-Path -LiteralPath $t) { Remove-Item -LiteralPath $t -Force -ErrorAction Stop } } }"),
+        QStringLiteral("    Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction Stop; return $true"),
+        QStringLiteral("  } catch { return $false }"),
+        QStringLiteral("}"),
+    };
+}
+
+// Staged beside the release folder's files, then each file takes its place by a move,
+// its predecessor saved in the journal first.
+QStringList ps1InstallFunction()
+{
+    return {
+        QStringLiteral("function Install {"),
+        QStringLiteral("  $stage = Join-Path $work 'stage'"),
+        QStringLiteral("  try {"),
+        QStringLiteral("    foreach ($e in @(Get-ChildItem -LiteralPath $stage -Recurse -Force | Sort-Object FullName)) {"),
+        QStringLiteral("      $p = $e.FullName.Substring($stage.Length + 1); $t = Join-Path $rel $p"),
+        QStringLiteral("      if ($e.PSIsContainer) {"),
+        QStringLiteral("        if (Test-Path -LiteralPath $t -PathType Container) { continue }"),
+        QStringLiteral("        if (Test-Path -LiteralPath $t) { throw \"cannot replace $p\" }"),
+        QStringLiteral("        Add-Content -LiteralPath (Join-Path $work 'added') -Value $p -ErrorAction Stop"),
+        QStringLiteral("        New-Item -ItemType Directory -Path $t -ErrorAction Stop | Out-Null; continue }"),
+        QStringLiteral("      if (Test-Path -LiteralPath $t -PathType Container) { throw \"cannot replace $p\" }"),
+        QStringLiteral("      if (Test-Path -LiteralPath $t) { $b = Join-Path (Join-Path $work 'old') $p"),
+        QStringLiteral("        New-Item -ItemType Directory -Path (Split-Path -Parent $b) -Force -ErrorAction Stop | Out-Null"),
+        QStringLiteral("        Copy-Item -LiteralPath $t -Destination (Join-Path $work 'part') -Force -ErrorAction Stop"),
+        QStringLiteral("        Move-Item -LiteralPath (Join-Path $work 'part') -Destination $b -Force -ErrorAction Stop"),
+        QStringLiteral("      } else { Add-Content -LiteralPath (Join-Path $work 'added') -Value $p -ErrorAction Stop }"),
+        QStringLiteral("      Move-Item -LiteralPath $e.FullName -Destination $t -Force -ErrorAction Stop"),
+        QStringLiteral("    }"),
+        QStringLiteral("    return $true"),
+        QStringLiteral("  } catch { Say \"$_\"; return $false }"),
+        QStringLiteral("}"),
+    };
+}
+
+}  // namespace
+
+// All or nothing, as update.sh: the new tree is checked, staged, put in place file by file,
+// and every replaced file goes back when any step fails.
 QByteArray buildUpdatePs1(const UpdateScriptInputs& in)
 {
     const QString pid = QString::number(in.launcherPid);
-    const QStringList lines = {
+    QStringList lines = {
         QStringLiteral("$log = %1").arg(powerShellLiteral(in.logPath)),
         QStringLiteral("function Say($t) { Add-Content -LiteralPath $log -Value ((Get-Date -Format s) + ' ' + $t) }"),
+        QStringLiteral("$new = %1; $rel = %2; $work = Join-Path $rel '%3'")
+            .arg(powerShellLiteral(in.newRoot), powerShellLiteral(in.releaseFolder), updateWorkFolderName()),
         QStringLiteral("Say 'waiting for the launcher (%1) to close'").arg(pid),
         QStringLiteral("try { Wait-Process -Id %1 -Timeout 120 -ErrorAction Stop } catch { }").arg(pid),
-        QStringLiteral("$ok = $false"),
-        QStringLiteral("for ($i = 0; $i -lt 30 -and -not $ok; $i++) {"),
-        QStringLiteral("  & robocopy %1 %2 /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null")
-            .arg(powerShellLiteral(in.newRoot), powerShellLiteral(in.releaseFolder)),
-        QStringLiteral("  if ($LASTEXITCODE -lt 8) { $ok = $true } else { Say \"copy attempt $i failed "
-                       "(robocopy $LASTEXITCODE)\"; Start-Sleep -Seconds 1 }"),
-        QStringLiteral("}"),
-        QStringLiteral("if ($ok) { Say 'installed %1' } else { Say 'the copy did not go through; the "
-                       "launcher keeps its version' }").arg(powerShellQuotedText(in.tag)),
+    };
+    lines << ps1RestoreFunction() << ps1InstallFunction();
+    lines << QStringList{
+        QStringLiteral("$state = 'skip'"),
+        QStringLiteral("if ((Test-Path -LiteralPath $work) -and -not (Restore)) { Say 'an earlier update could not be undone' }"),
+        QStringLiteral("elseif (-not (Test-Path -LiteralPath (Join-Path $new %1) -PathType Leaf) -or -not (Test-Path -LiteralPath (Join-Path $new 'game') -PathType Container) -or (Test-Path -LiteralPath (Join-Path $new '%2'))) { Say 'the new release is not complete' }")
+            .arg(powerShellLiteral(launcherInRelease(in)), updateWorkFolderName()),
+        QStringLiteral("else { $state = 'copy'"),
+        QStringLiteral("  for ($i = 0; $i -lt 30 -and $state -eq 'copy'; $i++) {"),
+        QStringLiteral("    Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction SilentlyContinue"),
+        QStringLiteral("    New-Item -ItemType Directory -Path (Join-Path $work 'stage') -Force | Out-Null; Set-Content -LiteralPath (Join-Path $work 'journal') -Value $PID"),
+        QStringLiteral("    & robocopy $new (Join-Path $work 'stage') /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null"),
+        QStringLiteral("    if ($LASTEXITCODE -lt 8) { $state = 'staged' } else { Say \"copy attempt $i failed (robocopy $LASTEXITCODE)\"; Start-Sleep -Seconds 1 }"),
+        QStringLiteral("  } }"),
+        QStringLiteral("if ($state -eq 'staged' -and (Install)) { Set-Content -LiteralPath (Join-Path $work 'committed') -Value ''; Say 'installed %1'; Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction SilentlyContinue }")
+            .arg(powerShellQuotedText(in.tag)),
+        QStringLiteral("elseif ($state -eq 'staged' -and (Restore)) { Say 'restored the files already replaced; the launcher keeps its version' }"),
+        QStringLiteral("elseif ($state -eq 'staged') { Say 'the old files could not all be put back; the next start finishes that' }"),
+        QStringLiteral("elseif ($state -eq 'copy') { Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction SilentlyContinue; Say 'the copy did not go through; the launcher keeps its version' }"),
         QStringLiteral("Remove-Item -LiteralPath %1 -Recurse -Force -ErrorAction SilentlyContinue")
             .arg(powerShellLiteral(in.updateFolder)),
         QStringLiteral("Start-Process -FilePath %1").arg(powerShellLiteral(in.launcherPath)),
@@ -92,26 +167,91 @@ QByteArray buildUpdatePs1(const UpdateScriptInputs& in)
     return QByteArray("\xEF\xBB\xBF") + joinLines(lines);
 }
 
+QString launcherInRelease(const UpdateScriptInputs& in)
+{
+    const QString& release = in.releaseFolder;
+    const bool inside = in.launcherPath.size() > release.size() + 1 && in.launcherPath.startsWith(release)
+                        && (in.launcherPath[release.size()] == QLatin1Char('/')
+                            || in.launcherPath[release.size()] == QLatin1Char('\\'));
+    return inside ? in.launcherPath.mid(release.size() + 1) : QFileInfo(in.launcherPath).fileName();
+}
+
+namespace {
+
+// Puts back what an interrupted or failed install changed, from the journal in $work:
+// "old" mirrors every replaced file, "added" lists, one a line, what was new.
+QStringList shRestoreFunction()
+{
+    return {
+        QStringLiteral("restore() {"),
+        QStringLiteral("  if [ -d \"$work/old\" ]; then (cd \"$work/old\" && find . ! -type d) | while IFS= read -r f; do"),
+        QStringLiteral("    mv -fT \"$work/old/$f\" \"$rel/$f\" || exit 1; done || return 1; fi"),
+        QStringLiteral("  if [ -f \"$work/added\" ]; then sort -r \"$work/added\" | while IFS= read -r f; do"),
+        QStringLiteral("    if [ -d \"$rel/$f\" ] && [ ! -L \"$rel/$f\" ]; then rmdir \"$rel/$f\"; else rm -f \"$rel/$f\"; fi"),
+        QStringLiteral("  done; fi"),
+        QStringLiteral("  rm -rf \"$work\""),
+        QStringLiteral("}"),
+    };
+}
+
+// The new tree is copied beside the release folder's files first (same file system), then
+// each file takes its place by a rename, its predecessor saved in the journal before.
+QStringList shInstallSteps()
+{
+    return {
+        QStringLiteral("install() {"),
+        QStringLiteral("  cd \"$work/stage\" || return 1"),
+        QStringLiteral("  find . -mindepth 1 -type d | sort > \"$work/dirs\" && find . ! -type d | sort > \"$work/files\" || return 1"),
+        QStringLiteral("  while IFS= read -r d; do"),
+        QStringLiteral("    if [ -d \"$rel/$d\" ] && [ ! -L \"$rel/$d\" ]; then continue; fi"),
+        QStringLiteral("    if [ -e \"$rel/$d\" ] || [ -L \"$rel/$d\" ]; then say \"cannot replace $d\"; return 1; fi"),
+        QStringLiteral("    printf '%s\\n' \"$d\" >> \"$work/added\" && mkdir \"$rel/$d\" || { say \"cannot create $d\"; return 1; }"),
+        QStringLiteral("  done < \"$work/dirs\""),
+        QStringLiteral("  while IFS= read -r f; do"),
+        QStringLiteral("    if [ -d \"$rel/$f\" ] && [ ! -L \"$rel/$f\" ]; then say \"cannot replace $f\"; return 1; fi"),
+        QStringLiteral("    if [ -e \"$rel/$f\" ] || [ -L \"$rel/$f\" ]; then"),
+        QStringLiteral("      mkdir -p \"$work/old/${f%/*}\" && cp -a \"$rel/$f\" \"$work/part\" && mv -fT \"$work/part\" \"$work/old/$f\" || { say \"cannot keep $f\"; return 1; }"),
+        QStringLiteral("    else printf '%s\\n' \"$f\" >> \"$work/added\" || return 1; fi"),
+        QStringLiteral("    mv -fT \"$work/stage/$f\" \"$rel/$f\" || { say \"cannot replace $f\"; return 1; }"),
+        QStringLiteral("  done < \"$work/files\""),
+        QStringLiteral("}"),
+    };
+}
+
+}  // namespace
+
 // Every outside text enters as a whole single-quoted word; the tag sits inside the
 // quoted text of the "installed" line, so it is escaped the same way without its own quotes.
+// All or nothing: a failure at any point, or an interruption finished by the launcher's
+// next start, puts every replaced file back.
 QByteArray buildUpdateSh(const UpdateScriptInputs& in)
 {
     const QString pid = QString::number(in.launcherPid);
-    const QStringList lines = {
+    QStringList lines = {
         QStringLiteral("#!/bin/sh"),
         QStringLiteral("log=%1").arg(shellLiteral(in.logPath)),
         QStringLiteral("say() { printf '%s %s\\n' \"$(date +%Y-%m-%dT%H:%M:%S)\" \"$1\" >> \"$log\"; }"),
+        QStringLiteral("new=%1; rel=%2; work=\"$rel/%3\"; LC_ALL=C; export LC_ALL")
+            .arg(shellLiteral(in.newRoot), shellLiteral(in.releaseFolder), updateWorkFolderName()),
         QStringLiteral("say 'waiting for the launcher (%1) to close'").arg(pid),
         // 600 polls of 0.2 s: up to 120 s, without a second's delay after the exit.
         QStringLiteral("n=0; while [ $n -lt 600 ] && kill -0 %1 2>/dev/null; do sleep 0.2; n=$((n+1)); done").arg(pid),
-        QStringLiteral("ok=0"),
-        QStringLiteral("i=0; while [ $i -lt 30 ] && [ $ok -eq 0 ]; do"),
-        QStringLiteral("  cp -a %1/. %2/ 2>/dev/null; code=$?")
-            .arg(shellLiteral(in.newRoot), shellLiteral(in.releaseFolder)),
-        QStringLiteral("  if [ $code -eq 0 ]; then ok=1; else say \"copy attempt $i failed (cp $code)\"; sleep 1; fi; i=$((i+1))"),
-        QStringLiteral("done"),
-        QStringLiteral("if [ $ok -eq 1 ]; then say 'installed %1'; else say 'the copy did not go through; the "
-                       "launcher keeps its version'; fi").arg(shellQuotedText(in.tag)),
+    };
+    lines << shRestoreFunction() << shInstallSteps();
+    lines << QStringList{
+        QStringLiteral("state=skip"),
+        QStringLiteral("if [ -d \"$work\" ] && ! restore; then say 'an earlier update could not be undone'"),
+        QStringLiteral("elif [ ! -f \"$new\"/%1 ] || [ ! -d \"$new/game\" ] || [ -e \"$new/%2\" ] || [ -n \"$(find \"$new\" -name \"$(printf '*\\n*')\")\" ]; then say 'the new release is not complete'")
+            .arg(shellLiteral(launcherInRelease(in)), updateWorkFolderName()),
+        QStringLiteral("else state=copy; i=0; while [ $i -lt 30 ] && [ $state = copy ]; do"),
+        QStringLiteral("  rm -rf \"$work\" && mkdir -p \"$work/stage\" && echo $$ > \"$work/journal\" && cp -a \"$new/.\" \"$work/stage/\" 2>/dev/null; code=$?"),
+        QStringLiteral("  if [ $code -eq 0 ]; then state=staged; else say \"copy attempt $i failed (cp $code)\"; sleep 1; fi; i=$((i+1))"),
+        QStringLiteral("done; fi"),
+        QStringLiteral("if [ $state = staged ] && ( install ); then : > \"$work/committed\"; say 'installed %1'; rm -rf \"$work\"")
+            .arg(shellQuotedText(in.tag)),
+        QStringLiteral("elif [ $state = staged ] && restore; then say 'restored the files already replaced; the launcher keeps its version'"),
+        QStringLiteral("elif [ $state = staged ]; then say 'the old files could not all be put back; the next start finishes that'"),
+        QStringLiteral("elif [ $state = copy ]; then rm -rf \"$work\"; say 'the copy did not go through; the launcher keeps its version'; fi"),
         QStringLiteral("rm -rf %1").arg(shellLiteral(in.updateFolder)),
         QStringLiteral("%1 </dev/null >/dev/null 2>&1 &").arg(shellLiteral(in.launcherPath)),
     };

@@ -23,6 +23,12 @@ QString powerShellLiteral(const QString& text);
 // 'text' with every ' written as '\'', so that sh expands nothing inside it.
 QString shellLiteral(const QString& text);
 
+// The hand-over's journal and staged copy inside the release folder (one file system, so
+// that files take their place by renames): while it exists, an install is unfinished.
+QString updateWorkFolderName();
+// The launcher's path below the release folder.
+QString launcherInRelease(const UpdateScriptInputs& inputs);
+
 // The PowerShell command that unpacks the archive into folder when tar.exe cannot.
 QString expandArchiveCommand(const QString& archive, const QString& folder);
 // The PowerShell command that prints the archive's entry names, one a line.

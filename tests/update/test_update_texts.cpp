@@ -1,5 +1,6 @@
 // The self-update's pure parts: script texts and quoting, the release choice, the digest
 // file, the progress view, the release folder and the gate.
+#include "update/interrupted_update.h"
 #include "update/release_choice.h"
 #include "update/self_updater.h"
 #include "update/update_prompt.h"
@@ -55,6 +56,52 @@ QString assetOf(const QString& tag)
     return QStringLiteral("K-%1.zip").arg(tag);
 }
 
+// An old release and a newer unpacked one whose file names sort NEW-RELEASE, game/...,
+// launcher, titles/...: a failure or a kill at titles comes after files were replaced.
+struct TwoReleases {
+    QTemporaryDir dir;
+    UpdateScriptInputs in;
+    QString script;
+
+    bool setUp()
+    {
+        in.logPath = dir.filePath(QStringLiteral("data/Logs/update.log"));
+        in.updateFolder = dir.filePath(QStringLiteral("data/update"));
+        in.newRoot = in.updateFolder + QStringLiteral("/unpacked/Korvane-linux-x86_64");
+        in.releaseFolder = dir.filePath(QStringLiteral("release"));
+        in.launcherPath = in.releaseFolder + QStringLiteral("/launcher");
+        in.tag = QStringLiteral("v2");
+        in.launcherPid = 999999;
+        script = dir.filePath(QStringLiteral("data/update.sh"));
+        return QDir().mkpath(dir.filePath(QStringLiteral("data/Logs"))) && writeFile(in.newRoot + "/launcher", standInLauncher("new"), true)
+               && writeFile(in.newRoot + "/game/korvane", "new game\n") && writeFile(in.newRoot + "/NEW-RELEASE", "2\n")
+               && writeFile(in.newRoot + "/game/levels/one", "new level\n")
+               && writeFile(in.newRoot + "/titles/korvane.json", "{}\n")
+               && writeFile(in.launcherPath, standInLauncher("old"), true)
+               && writeFile(in.releaseFolder + "/game/korvane", "old game\n")
+               && writeFile(in.releaseFolder + "/game/saves.dat", "player data\n")
+               && writeFile(in.releaseFolder + "/titles/old.json", "old\n") && writeFile(script, buildUpdateSh(in));
+    }
+    // The release folder as the old version left it, and nothing of the hand-over's work.
+    void verifyOld() const
+    {
+        QCOMPARE(readFile(in.launcherPath), standInLauncher("old"));
+        QCOMPARE(readFile(in.releaseFolder + "/game/korvane"), QByteArray("old game\n"));
+        QCOMPARE(readFile(in.releaseFolder + "/game/saves.dat"), QByteArray("player data\n"));
+        QVERIFY(!QFileInfo::exists(in.releaseFolder + "/NEW-RELEASE"));
+        QVERIFY(!QFileInfo::exists(in.releaseFolder + "/game/levels"));
+        QVERIFY(!QFileInfo::exists(in.releaseFolder + "/.update-work"));
+        QVERIFY(QFileInfo(in.launcherPath).isExecutable());
+    }
+    QStringList logLines() const
+    {
+        QStringList lines = QString::fromUtf8(readFile(in.logPath)).split('\n', Qt::SkipEmptyParts);
+        for (QString& line : lines)
+            line = line.mid(20);
+        return lines;
+    }
+};
+
 }  // namespace
 
 class UpdateTexts : public QObject {
@@ -64,6 +111,8 @@ private Q_SLOTS:
     void shellLiteralsSurviveTheShell();
     void shScriptReplacesTheReleaseAndRunsNothingElse();
     void shScriptWaitsAtMost120sAndTries30Copies();
+    void shScriptPutsEverythingBackWhenOneFileCannotBeReplaced();
+    void nextStartFinishesAnInstallCutShort();
     void releaseChoice_data();
     void releaseChoice();
     void releaseChoiceWithWrongTypes();
@@ -86,37 +135,41 @@ void UpdateTexts::ps1FollowsTheTemplateWithLiteralQuoting()
     in.updateFolder = QStringLiteral("C:\\Users\\O'Brien\\AppData\\Local\\Korvane\\update");
     in.launcherPath = QStringLiteral("D:\\Games\\Korvane\\Korvane Launcher.exe");
 
-    const QByteArray expected =
-        "\xEF\xBB\xBF"
-        "$log = 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\Logs\\update-20250101-120000.log'\n"
-        "function Say($t) { Add-Content -LiteralPath $log -Value ((Get-Date -Format s) + ' ' + $t) }\n"
-        "Say 'waiting for the launcher (4242) to close'\n"
-        "try { Wait-Process -Id 4242 -Timeout 120 -ErrorAction Stop } catch { }\n"
-        "$ok = $false\n"
-        "for ($i = 0; $i -lt 30 -and -not $ok; $i++) {\n"
-        "  & robocopy 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\update\\unpacked\\Korvane-windows-x86_64' "
-        "'D:\\Games\\Korvane' /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null\n"
-        "  if ($LASTEXITCODE -lt 8) { $ok = $true } else { Say \"copy attempt $i failed (robocopy $LASTEXITCODE)\"; "
-        "Start-Sleep -Seconds 1 }\n"
-        "}\n"
-        "if ($ok) { Say 'installed it''s' } else { Say 'the copy did not go through; the launcher keeps its version' }\n"
-        "Remove-Item -LiteralPath 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\update' -Recurse -Force "
-        "-ErrorAction SilentlyContinue\n"
-        "Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe'\n";
-    QCOMPARE(buildUpdatePs1(in), expected);
+    const QByteArray script = buildUpdatePs1(in);
+    QVERIFY(script.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(!script.contains('\r'));
+    const QList<QByteArray> lines = script.mid(3).split('\n');
+    QCOMPARE(lines.first(), QByteArray("$log = 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\Logs\\update-20250101-120000.log'"));
+    QCOMPARE(lines.last(), QByteArray());  // every line ends in LF
+    for (const QByteArray& line : {
+             QByteArray("function Say($t) { Add-Content -LiteralPath $log -Value ((Get-Date -Format s) + ' ' + $t) }"),
+             QByteArray("$new = 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\update\\unpacked\\Korvane-windows-x86_64'; "
+                        "$rel = 'D:\\Games\\Korvane'; $work = Join-Path $rel '.update-work'"),
+             QByteArray("Say 'waiting for the launcher (4242) to close'"),
+             QByteArray("try { Wait-Process -Id 4242 -Timeout 120 -ErrorAction Stop } catch { }"),
+             QByteArray("  for ($i = 0; $i -lt 30 -and $state -eq 'copy'; $i++) {"),
+             QByteArray("    & robocopy $new (Join-Path $work 'stage') /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null"),
+             QByteArray("Remove-Item -LiteralPath 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\update' -Recurse -Force "
+                        "-ErrorAction SilentlyContinue"),
+             QByteArray("Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe'")})
+        QVERIFY2(lines.contains(line), line.constData());
+    QCOMPARE(lines.at(lines.size() - 2), QByteArray("Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe'"));
+    QVERIFY(script.contains("(Join-Path $new 'Korvane Launcher.exe') -PathType Leaf"));
+    QVERIFY(script.contains("Say 'installed it''s';"));
+    QVERIFY(script.contains("Say 'restored the files already replaced; the launcher keeps its version'"));
     QCOMPARE(expandArchiveCommand(QStringLiteral("C:\\Users\\O'Brien\\update\\K 1.zip"),
                                   QStringLiteral("C:\\Users\\O'Brien\\update\\unpacked")),
              QStringLiteral("Expand-Archive -LiteralPath 'C:\\Users\\O''Brien\\update\\K 1.zip' "
                             "-DestinationPath 'C:\\Users\\O''Brien\\update\\unpacked' -Force"));
     // A placeholder-looking path is taken as it is, not filled in again.
     in.releaseFolder = QStringLiteral("D:\\%1 %7");
-    QVERIFY(buildUpdatePs1(in).contains("' 'D:\\%1 %7' /E"));
+    QVERIFY(buildUpdatePs1(in).contains("$rel = 'D:\\%1 %7';"));
 
     // PowerShell closes a single-quoted string at a typographic quote as well: a tag from
     // the listing must not end line 10's text and run the rest.
     in.tag = QStringLiteral("v2\u2019; Start-Process calc; \u2018\u201A\u201B");
     QVERIFY(buildUpdatePs1(in).contains(
-        QStringLiteral("Say 'installed v2\u2019\u2019; Start-Process calc; \u2018\u2018\u201A\u201A\u201B\u201B' }")
+        QStringLiteral("Say 'installed v2\u2019\u2019; Start-Process calc; \u2018\u2018\u201A\u201A\u201B\u201B';")
             .toUtf8()));
     QCOMPARE(powerShellLiteral(QStringLiteral("C:\\Users\\O\u2019Brien")),
              QStringLiteral("'C:\\Users\\O\u2019\u2019Brien'"));
@@ -209,6 +262,7 @@ void UpdateTexts::shScriptWaitsAtMost120sAndTries30Copies()
     in.launcherPath = in.releaseFolder + QStringLiteral("/launcher");
     in.tag = QStringLiteral("v2");
     QVERIFY(writeFile(in.newRoot + QStringLiteral("/launcher"), standInLauncher(QStringLiteral("new")), true));
+    QVERIFY(writeFile(in.newRoot + QStringLiteral("/game/korvane"), "new game\n"));
     QVERIFY(writeFile(in.launcherPath, standInLauncher(QStringLiteral("old")), true));
     update_test::StandInProcess launcher;  // never ends: the script must stop waiting
     QVERIFY(launcher.start());
@@ -244,6 +298,53 @@ void UpdateTexts::shScriptWaitsAtMost120sAndTries30Copies()
     QVERIFY(!QFileInfo::exists(in.updateFolder));
     // Restarted all the same, with the version it has.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(in.releaseFolder + QStringLiteral("/old-ran")), 10000);
+}
+
+// A folder where the new release has a file: the files before it were already replaced.
+void UpdateTexts::shScriptPutsEverythingBackWhenOneFileCannotBeReplaced()
+{
+    TwoReleases world;
+    QVERIFY(world.setUp());
+    QVERIFY(writeFile(world.in.releaseFolder + "/titles/korvane.json/inside", "in the way\n"));
+    QProcess sh;
+    sh.start(QStringLiteral("/bin/sh"), {world.script});
+    QVERIFY(sh.waitForFinished(20000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.in.releaseFolder + "/old-ran"), 10000);
+    world.verifyOld();
+    QCOMPARE(readFile(world.in.releaseFolder + "/titles/korvane.json/inside"), QByteArray("in the way\n"));
+    QCOMPARE(world.logLines(),
+             QStringList({"waiting for the launcher (999999) to close", "cannot replace ./titles/korvane.json",
+                          "restored the files already replaced; the launcher keeps its version"}));
+    QVERIFY(!QFileInfo::exists(world.in.updateFolder));
+}
+
+// A stand-in mv kills the whole script (its own process group) as it is about to replace
+// the launcher; the next start then puts back what had been replaced already.
+void UpdateTexts::nextStartFinishesAnInstallCutShort()
+{
+    TwoReleases world;
+    QVERIFY(world.setUp());
+    const QString bin = world.dir.filePath("bin");
+    QVERIFY(writeFile(bin + "/mv",
+                      "#!/bin/sh\nn=$(cat \"$COUNT\" 2>/dev/null || echo 0); n=$((n+1)); echo $n > \"$COUNT\"\n"
+                      "case \"$*\" in *\"/stage/./launcher \"*) kill -KILL 0;; esac\nexec /bin/mv \"$@\"\n",
+                      true));
+    QProcess sh;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", bin + ":/usr/bin:/bin");
+    environment.insert("COUNT", world.dir.filePath("count"));
+    sh.setProcessEnvironment(environment);
+    sh.start(QStringLiteral("setsid"), {QStringLiteral("/bin/sh"), world.script});
+    QVERIFY(sh.waitForFinished(20000));
+    QCOMPARE(readFile(world.in.releaseFolder + "/game/korvane"), QByteArray("new game\n"));  // cut short
+    QVERIFY(QFileInfo::exists(world.in.releaseFolder + "/.update-work/journal"));
+    QVERIFY(!world.logLines().join('|').contains("installed"));
+
+    const QString nextLog = world.dir.filePath("data/Logs/update-next.log");
+    QVERIFY(finishInterruptedUpdate(world.in.launcherPath, nextLog));
+    world.verifyOld();
+    QVERIFY(readFile(nextLog).contains("an update was cut short: restored the old files in " + world.in.releaseFolder.toUtf8()));
+    QVERIFY(finishInterruptedUpdate(world.in.launcherPath, nextLog));  // nothing left to do
 }
 
 void UpdateTexts::releaseChoice_data()

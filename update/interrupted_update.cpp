@@ -1,0 +1,123 @@
+#include "update/interrupted_update.h"
+
+#include "update/self_updater.h"
+#include "update/update_script.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
+
+#ifndef _WIN32
+#include <csignal>
+#include <unistd.h>
+#endif
+
+namespace vrek::launcher {
+
+namespace {
+
+// A script still at work (waiting for this launcher, or copying) is left alone.
+bool scriptStillRuns(const QString& work)
+{
+#ifndef _WIN32
+    QFile journal(work + QStringLiteral("/journal"));
+    if (!journal.open(QIODevice::ReadOnly))
+        return false;
+    bool number = false;
+    const qint64 pid = QString::fromLatin1(journal.readAll()).trimmed().toLongLong(&number);
+    return number && pid > 1 && pid != ::getpid() && ::kill(pid_t(pid), 0) == 0;
+#else
+    Q_UNUSED(work);
+    return false;
+#endif
+}
+
+bool removeEntry(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        return QDir(path).removeRecursively();
+    return !info.exists() && !info.isSymLink() ? true : QFile::remove(path);
+}
+
+// Every saved file goes back over whatever stands in its place.
+bool putBackOldFiles(const QString& work, const QString& release, QString* detail)
+{
+    const QString old = work + QStringLiteral("/old");
+    QDirIterator it(old, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString saved = it.next();
+        const QString target = release + QLatin1Char('/') + QDir(old).relativeFilePath(saved);
+        const QFileInfo standing(target);
+        if ((standing.isDir() && !standing.isSymLink()) || !removeEntry(target)
+            || !QFile::rename(saved, target)) {
+            *detail = QStringLiteral("cannot put back %1").arg(target);
+            return false;
+        }
+    }
+    return true;
+}
+
+// What the install added goes, deepest first; a folder the player has filled since stays.
+bool removeAddedEntries(const QString& work, const QString& release, QString* detail)
+{
+    QFile list(work + QStringLiteral("/added"));
+    if (!list.exists())
+        return true;
+    if (!list.open(QIODevice::ReadOnly)) {
+        *detail = QStringLiteral("cannot read %1").arg(list.fileName());
+        return false;
+    }
+    QStringList added = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::sort(added.begin(), added.end(), std::greater<QString>());
+    for (const QString& entry : added) {
+        const QString target = QDir::cleanPath(release + QLatin1Char('/') + entry);
+        const QFileInfo info(target);
+        if (info.isDir() && !info.isSymLink())
+            QDir().rmdir(target);
+        else if (!removeEntry(target)) {
+            *detail = QStringLiteral("cannot remove %1").arg(target);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool finishIn(const QString& release, const QString& logPath)
+{
+    const QString work = release + QLatin1Char('/') + updateWorkFolderName();
+    if (!QFileInfo(work + QStringLiteral("/journal")).isFile() || scriptStillRuns(work))
+        return true;
+    if (QFileInfo::exists(work + QStringLiteral("/committed"))) {
+        QDir(work).removeRecursively();
+        appendUpdateLog(logPath, QStringLiteral("removed what the installed update left in %1").arg(work));
+        return true;
+    }
+    QString detail;
+    if (!putBackOldFiles(work, release, &detail) || !removeAddedEntries(work, release, &detail)
+        || !QDir(work).removeRecursively()) {
+        appendUpdateLog(logPath, QStringLiteral("an update was cut short and %1; trying again at the next start")
+                                     .arg(detail.isEmpty() ? QStringLiteral("its journal stays") : detail));
+        return false;
+    }
+    appendUpdateLog(logPath, QStringLiteral("an update was cut short: restored the old files in %1").arg(release));
+    return true;
+}
+
+}  // namespace
+
+bool finishInterruptedUpdate(const QString& launcherPath, const QString& logPath)
+{
+    const QString beside = QFileInfo(QDir::cleanPath(launcherPath)).path();
+    bool finished = true;
+    for (const QString& release : {beside, QFileInfo(beside).path()})
+        finished = finishIn(release, logPath) && finished;
+    return finished;
+}
+
+}  // namespace vrek::launcher
