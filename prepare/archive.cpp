@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "prepare/bundle_json.h"
+#include "prepare/path_bounds.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
 
@@ -51,6 +52,7 @@ bool readPlan(const nlohmann::json& entry, const std::string& where, const Varia
         detail = "BUNDLE.json: " + where + " is not an object";
         return false;
     }
+    plan.where = where;
     return readRequiredString(entry, "archive", where, variables, plan.archive, detail) &&
            readExpandedList(entry, "objects", where, variables, plan.objects, detail);
 }
@@ -126,6 +128,9 @@ bool buildArchives(RunContext& ctx, const nlohmann::json& bundle, std::string& d
     std::vector<std::vector<std::string>> rule;
     if (!readArchivePlans(bundle, ctx.variables, plans, rule, detail))
         return false;
+    for (const ArchivePlan& plan : plans)
+        if (!requireInsideGameFolder(ctx, plan.archive, plan.where + ".archive", detail))
+            return false;
     const auto obj = ctx.variables.find("obj");
     if (obj != ctx.variables.end()) {
         std::error_code error;

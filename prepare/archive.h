@@ -22,6 +22,7 @@ std::vector<std::string> archiveCommand(const std::vector<std::string>& words,
 struct ArchivePlan {
     std::string archive;               // expanded
     std::vector<std::string> objects;  // expanded, in order
+    std::string where;                 // the entry's place in BUNDLE.json
 };
 
 // link "archives_on_machine" and link "archive_rule" (its words as written).
@@ -29,7 +30,8 @@ bool readArchivePlans(const nlohmann::json& bundle, const Variables& variables,
                       std::vector<ArchivePlan>& plans, std::vector<std::vector<std::string>>& rule,
                       std::string& detail);
 
-// Rebuilds every archive of link "archives_on_machine" (obj/archives is created first).
+// Rebuilds every archive of link "archives_on_machine" (obj/archives is created first). An
+// archive path that leaves the game folder fails before any archive is touched.
 bool buildArchives(RunContext& ctx, const nlohmann::json& bundle, std::string& detail);
 
 }  // namespace vrek::prepare

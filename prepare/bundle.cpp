@@ -19,6 +19,27 @@ bool checkInside(const std::string& value, const char* key, bool mayBeEmpty, std
     return true;
 }
 
+// The install writes these itself: a binary there would be overwritten by them, or they by it.
+bool namesAnInstalledFile(const std::string& binaryName, std::string& detail)
+{
+    static const char* const files[] = {"korvane.ini", "prepared.json", "cache/prepared.json"};
+    static const char* const folders[] = {"title", "vu1_aot_prelude"};
+    std::string name = std::filesystem::path(binaryName).lexically_normal().generic_string();
+    // Names compare without regard to case on Windows and macOS.
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    const std::string first = name.substr(0, name.find('/'));
+    bool reserved = false;
+    for (const char* file : files)
+        reserved = reserved || name == file;
+    for (const char* folder : folders)
+        reserved = reserved || first == folder;
+    if (reserved)
+        detail = "BUNDLE.json: title.binary_name names a file the install writes: " + binaryName;
+    return reserved;
+}
+
 }  // namespace
 
 bool staysInside(const std::string& relative)
@@ -57,6 +78,7 @@ bool readBundleFacts(const nlohmann::json& bundle, BundleFacts& facts, std::stri
         return false;
     return checkInside(facts.id, "id", true, detail) &&
            checkInside(facts.binary_name, "binary_name", false, detail) &&
+           !namesAnInstalledFile(facts.binary_name, detail) &&
            checkInside(facts.elf_path, "elf_path", true, detail) &&
            checkInside(facts.elf_dir, "elf_dir", true, detail);
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "prepare/bundle_json.h"
+#include "prepare/path_bounds.h"
 #include "prepare/platform_files.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
@@ -39,6 +40,7 @@ bool readUnit(const nlohmann::json& unit, const std::string& where, const Variab
     if (!readRequiredString(unit, "object", where, variables, job.object, detail))
         return false;
     job.label = std::filesystem::path(source).filename().string();
+    job.where = where;
     job.weight = onMachine ? 1.0 : compileWeight(source);
     return true;
 }
@@ -268,6 +270,10 @@ bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, std::
         return false;
     if (!present)
         return true;
+    if (!requireInsideGameFolder(ctx, pch.header, "pch.header", detail) ||
+        !requireInsideGameFolder(ctx, pch.source, "pch.source", detail) ||
+        (!pch.object.empty() && !requireInsideGameFolder(ctx, pch.object, "pch.object", detail)))
+        return false;
     if (!writeWhole(pch.header, pch.header_text) || !writeWhole(pch.source, pch.source_text)) {
         detail = kPchWriteFailure;
         return false;
@@ -287,6 +293,9 @@ bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std:
     // Heaviest first, so that the long units do not start last and stretch the makespan.
     std::stable_sort(jobs.begin(), jobs.end(),
                      [](const CompileJob& a, const CompileJob& b) { return a.weight > b.weight; });
+    for (const CompileJob& job : jobs)
+        if (!requireInsideGameFolder(ctx, job.object, job.where + ".object", detail))
+            return false;
     for (const CompileJob& job : jobs)
         createParentFolder(job.object);
 

@@ -17,6 +17,7 @@ struct CompileJob {
     std::string object;
     std::string label;   // file name of the unit's "source"
     double weight = 1;   // expected seconds
+    std::string where;   // the unit's place in BUNDLE.json, for details
 };
 
 // 40 for the main recompiled unit, 5.5 for its shards, 1 for anything else.
@@ -45,7 +46,8 @@ inline constexpr const char* kPchWriteFailure = "cannot write the precompiled he
 // Builds "pch" when the bundle has one; nothing to do otherwise.
 bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, std::string& detail);
 
-// Runs the jobs on `threads` workers (at least 1). A failure keeps the first failing unit's
+// Runs the jobs on `threads` workers (at least 1); an object that leaves the game folder fails
+// before anything runs. A failure keeps the first failing unit's
 // detail and deletes its object; units already running finish, no new ones start. Cancel
 // works the same way and gives "cancelled". On success the finished weight is added to
 // ctx.units_done.

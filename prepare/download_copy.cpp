@@ -17,9 +17,6 @@ namespace vrek::prepare {
 
 namespace {
 
-// strerror's buffer may be shared between threads; this text is not.
-std::string systemErrorText(int code) { return std::generic_category().message(code); }
-
 // Descriptors for UTF-8 paths, never inherited by children.
 #if defined(_WIN32)
 int openForReading(const std::string& path)

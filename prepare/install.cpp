@@ -6,9 +6,11 @@
 
 #include "prepare/bundle.h"
 #include "prepare/bundle_json.h"
+#include "prepare/path_bounds.h"
 #include "prepare/platform_files.h"
 #include "prepare/run_context.h"
 #include "prepare/sha256.h"
+#include "prepare/tree_copy.h"
 
 namespace vrek::prepare {
 
@@ -21,46 +23,111 @@ std::string under(const std::string& folder, const std::string& relative)
     return (fs::path(folder) / relative).string();
 }
 
-// Replaces `from`'s copy at `to` wholesale; a missing source leaves nothing there.
-void replaceTree(const fs::path& from, const fs::path& to)
+// The host-side IOP module source is the engine's own, not the game's.
+const char* const kEngineOnlyFile = "hle/iop_host.cpp";
+
+// What the install copies: a tree or a single file, staged before anything old is replaced.
+struct Piece {
+    fs::path source;   // absent source: the target is left absent
+    fs::path target;
+    fs::path staged;   // filled once staged
+    bool tree = true;
+};
+
+bool stagePiece(Piece& piece, const fs::path& staging, const char* name, std::string& detail)
 {
     std::error_code error;
-    fs::remove_all(to, error);
-    if (!fs::is_directory(from, error))
-        return;
-    fs::copy(from, to, fs::copy_options::recursive, error);
+    const bool present = piece.tree ? fs::is_directory(piece.source, error) : fs::is_regular_file(piece.source, error);
+    if (!present)
+        return true;
+    piece.staged = staging / name;
+    if (!piece.tree)
+        return copyRegularFile(piece.source.string(), piece.staged.string(), detail);
+    return copyTree(piece.source.string(), piece.staged.string(), detail);
 }
 
-void copyExecutable(const InstallInputs& inputs, const std::string& gameFolder)
+// Renames a staged piece over its target. Only renames are left by now, so a full disk can
+// no longer leave half a piece behind.
+bool commitPiece(const Piece& piece, std::string& detail)
 {
-    const BundleFacts& facts = *inputs.facts;
-    const fs::path target = fs::path(gameFolder) / "game" / facts.elf_dir / facts.elf_path;
-    const fs::path source = fs::path(inputs.gen_root) / "inputs" / facts.elf_path;
     std::error_code error;
-    fs::create_directories(fs::path(gameFolder) / "game" / facts.elf_dir, error);
-    if (facts.elf_path.empty() || !fs::is_regular_file(source, error))
-        return;
-    fs::create_directories(target.parent_path(), error);
-    fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
+    if (piece.tree)
+        fs::remove_all(piece.target, error);
+    if (!error && !piece.staged.empty()) {
+        fs::create_directories(piece.target.parent_path(), error);
+        if (!error)
+            fs::rename(piece.staged, piece.target, error);
+    }
+    if (error)
+        detail = "cannot install " + piece.target.string() + ": " + error.message();
+    return !error;
+}
+
+bool createFolder(const fs::path& folder, std::string& detail)
+{
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        detail = "cannot create " + folder.string() + ": " + error.message();
+    return !error;
 }
 
 // Written beside the target and renamed over it, so a full disk never leaves half a file.
-bool writeReplacing(const fs::path& target, const std::string& text)
+bool writeReplacing(const fs::path& target, const std::string& text, std::string& reason)
 {
-    fs::path temporary = target;
-    temporary += ".tmp";
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
-    if (!writeTextFile(temporary.string(), text)) {
-        fs::remove(temporary, error);
+    return replaceFileWhole(target.string(), text, reason);
+}
+
+// The title's files, the prelude and the game's executable, in that order. The executable's
+// place comes from BUNDLE.json and must stay inside the game folder.
+bool planPieces(const RunContext& ctx, const InstallInputs& inputs, std::vector<Piece>& pieces,
+                std::string& detail)
+{
+    const BundleFacts& facts = *inputs.facts;
+    const fs::path folder(ctx.request.folder);
+    const fs::path bundle(ctx.result.bundle_dir);
+    pieces = {{bundle / "title" / facts.id, folder / "title"},
+              {bundle / "vu1_aot_prelude", folder / "vu1_aot_prelude"}};
+    const fs::path gameFiles = folder / "game" / facts.elf_dir;
+    if (!requireInsideGameFolder(ctx, gameFiles.string(), "title.elf_dir", detail))
         return false;
-    }
-    fs::rename(temporary, target, error);
-    if (error) {
-        fs::remove(temporary, error);
+    if (facts.elf_path.empty())
+        return true;
+    const fs::path target = gameFiles / facts.elf_path;
+    if (!requireInsideGameFolder(ctx, target.string(), "title.elf_path", detail))
         return false;
-    }
+    pieces.push_back({fs::path(inputs.gen_root) / "inputs" / facts.elf_path, target, {}, false});
     return true;
+}
+
+// Every file the piece's source holds stands at its target with the same size.
+bool matchesSource(const Piece& piece, std::string& missing)
+{
+    std::error_code error;
+    const auto sameFile = [&](const fs::path& from, const fs::path& to) {
+        return fs::is_regular_file(to, error) && fs::file_size(from, error) == fs::file_size(to, error);
+    };
+    if (!piece.tree) {
+        missing = piece.target.string();
+        return !fs::is_regular_file(piece.source, error) || sameFile(piece.source, piece.target);
+    }
+    if (!fs::is_directory(piece.source, error))
+        return true;
+    fs::recursive_directory_iterator it(piece.source, fs::directory_options::none, error);
+    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+        const fs::path relative = it->path().lexically_relative(piece.source);
+        const fs::path target = piece.target / relative;
+        missing = target.string();
+        const fs::file_type type = it->symlink_status(error).type();
+        if (relative == kEngineOnlyFile)
+            continue;
+        if (type == fs::file_type::regular ? !sameFile(it->path(), target)
+                                           : fs::symlink_status(target, error).type() != type)
+            return false;
+    }
+    return !error;
 }
 
 std::string composeRecord(const RunContext& ctx, const InstallInputs& inputs)
@@ -82,6 +149,22 @@ std::string composeRecord(const RunContext& ctx, const InstallInputs& inputs)
     };
     // Paths are meant to be UTF-8; anything else is replaced rather than thrown on.
     return record.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+// Every value must stay on its own line: a line break in one would add settings of its own.
+bool iniIsClean(const std::string& text, std::string& detail)
+{
+    std::size_t begin = 0;
+    for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
+        const std::string line = text.substr(begin, end - begin);
+        if (holdsControlCharacter(line)) {
+            const std::size_t equals = line.find(" = ");
+            detail = "korvane.ini: " + (equals == std::string::npos ? "the release tag" : line.substr(0, equals)) +
+                     " holds a control character";
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string readWhole(const std::string& path)
@@ -142,27 +225,61 @@ std::string composeIni(const RunContext& ctx, const InstallInputs& inputs)
 
 bool installOutputs(RunContext& ctx, const InstallInputs& inputs, std::string& detail)
 {
-    const std::string& folder = ctx.request.folder;
-    const fs::path bundle(ctx.result.bundle_dir);
+    const fs::path folder(ctx.request.folder);
+    ctx.result.ini_path = under(ctx.request.folder, "korvane.ini");
+    const std::string ini = composeIni(ctx, inputs);
+    std::vector<Piece> pieces;
+    if (!iniIsClean(ini, detail) || !planPieces(ctx, inputs, pieces, detail))
+        return false;
+
+    // Everything is copied aside first: a copy that fails leaves the old install as it was.
+    const fs::path staging = folder / "cache" / "install";
     std::error_code error;
+    fs::remove_all(staging, error);
+    const char* const names[] = {"title", "vu1_aot_prelude", "executable"};
+    if (!createFolder(staging, detail))
+        return false;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (!stagePiece(pieces[i], staging, names[i], detail))
+            return false;
+    fs::remove(staging / "title" / kEngineOnlyFile, error);
+    for (const Piece& piece : pieces)
+        if (!commitPiece(piece, detail))
+            return false;
+    fs::remove_all(staging, error);
+    if (!createFolder(folder / "game" / inputs.facts->elf_dir, detail) || !createFolder(folder / "memcards", detail) ||
+        !createFolder(folder / "cache" / "saves", detail))
+        return false;
 
-    replaceTree(bundle / "title" / inputs.facts->id, fs::path(folder) / "title");
-    // The host-side IOP module source is the engine's own, not the game's.
-    fs::remove(fs::path(folder) / "title" / "hle" / "iop_host.cpp", error);
-    replaceTree(bundle / "vu1_aot_prelude", fs::path(folder) / "vu1_aot_prelude");
-    copyExecutable(inputs, folder);
-    fs::create_directories(fs::path(folder) / "memcards", error);
-    fs::create_directories(fs::path(folder) / "cache" / "saves", error);
-
-    ctx.result.ini_path = under(folder, "korvane.ini");
-    if (!writeReplacing(ctx.result.ini_path, composeIni(ctx, inputs))) {
-        detail = "cannot write korvane.ini";
+    std::string reason;
+    if (!writeReplacing(ctx.result.ini_path, ini, reason)) {
+        detail = "cannot write korvane.ini: " + reason;
         return false;
     }
-    writeReplacing(fs::path(folder) / "cache" / "prepared.json", composeRecord(ctx, inputs));
+    // Last, so that only a complete install is ever trusted by a later run.
+    if (!writeReplacing(folder / "cache" / "prepared.json", composeRecord(ctx, inputs), reason)) {
+        detail = "cannot write the cache record: " + reason;
+        return false;
+    }
     if (!ctx.request.keep_work && !inputs.obj_dir.empty())
         fs::remove_all(inputs.obj_dir, error);
     return true;
+}
+
+bool installedFilesPresent(const RunContext& ctx, const InstallInputs& inputs, std::string& missing)
+{
+    std::vector<Piece> pieces;
+    std::string detail;
+    if (!planPieces(ctx, inputs, pieces, detail)) {
+        missing = detail;
+        return false;
+    }
+    for (const Piece& piece : pieces)
+        if (!matchesSource(piece, missing))
+            return false;
+    std::error_code error;
+    missing = ctx.result.ini_path.empty() ? under(ctx.request.folder, "korvane.ini") : ctx.result.ini_path;
+    return fs::is_regular_file(missing, error);
 }
 
 bool cacheRecordMatches(const std::string& gameFolder, const std::string& elfSha256,

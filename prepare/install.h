@@ -27,9 +27,17 @@ bool readIniExtras(const nlohmann::json& bundle, InstallInputs& inputs, std::str
 // The whole settings file: eight lines, a ninth when the bundle names a vu1 AOT pack.
 std::string composeIni(const RunContext& ctx, const InstallInputs& inputs);
 
-// Only a settings file that cannot be written fails ("cannot write korvane.ini"); every
-// other file-system error leaves its target absent.
+// All or nothing: the title's files, the prelude and the executable are copied aside first
+// and only then renamed into place, so any copy error (a full disk, a refused special file)
+// fails the phase with the old install intact. Missing sources leave their targets absent.
+// korvane.ini ("cannot write korvane.ini: <reason>") and then the cache record are written
+// last, each replaced whole; a value holding a control character is refused.
 bool installOutputs(RunContext& ctx, const InstallInputs& inputs, std::string& detail);
+
+// Whether what installOutputs would copy stands in the game folder, with korvane.ini: a
+// matching cache record alone does not make a complete game. `missing` names the first
+// thing that is not there.
+bool installedFilesPresent(const RunContext& ctx, const InstallInputs& inputs, std::string& missing);
 
 // F/cache/prepared.json names this disc's executable and release, and its binary still
 // hashes as recorded. binaryPath receives the recorded binary.

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "prepare/bundle_json.h"
+#include "prepare/path_bounds.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
 
@@ -33,6 +34,10 @@ bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string
                 std::string& detail)
 {
     const std::string temporary = finalPath + ".part";
+    // binary_name stays inside by its text; a link on the way could still lead out.
+    if (!requireInsideGameFolder(ctx, finalPath, "title.binary_name", detail) ||
+        !requireInsideGameFolder(ctx, temporary, "title.binary_name", detail))
+        return false;
     Variables variables = ctx.variables;
     variables["out"] = temporary;
     std::vector<std::string> argv;

@@ -7,6 +7,7 @@
 #include "prepare/install.h"
 #include "prepare/link.h"
 #include "prepare/manifest.h"
+#include "prepare/path_bounds.h"
 #include "prepare/pipeline_run.h"
 #include "prepare/prepare_pipeline.h"
 #include "prepare/release_index.h"
@@ -36,11 +37,49 @@ const char* unlessBundleFault(const std::string& detail, const char* message)
     return isBundleFault(detail) ? kSomethingWrong : message;
 }
 
+// The system's words for a full disk or quota (as tar, the compiler and our own writers pass
+// them on), or the pipeline's own check before unpacking.
+bool saysDiskIsFull(const std::string& detail)
+{
+    return contains(detail, "No space left on device") || contains(detail, "Disk quota exceeded") ||
+           contains(detail, "not enough free space");
+}
+
+// Some programs only say that a write failed (curl's exit 23, a generator's "cannot write");
+// with next to no room left in the game folder that is the reason.
+bool folderIsFull(const std::string& folder)
+{
+    constexpr std::uintmax_t kNextToNothing = 1u << 20;
+    std::error_code error;
+    const fs::space_info space = fs::space(folder, error);
+    return !error && space.available < kNextToNothing;
+}
+
+// A folder name is all a tag may be: it becomes cache/bundle/<tag> and cache/work/<tag>.
+bool plainReleaseTag(const std::string& tag, std::string& detail)
+{
+    if (holdsControlCharacter(tag))
+        detail = "release tag holds a control character";
+    else if (tag.empty() || tag == "." || tag == ".." || tag.find_first_of("/\\") != std::string::npos)
+        detail = "release tag " + tag + " is not a plain name";
+    else
+        return true;
+    return false;
+}
+
 }  // namespace
+
+const char* PipelineRun::orNoSpace(const std::string& detail, const char* message) const
+{
+    return saysDiskIsFull(detail) || folderIsFull(ctx_.request.folder) ? kNoSpace : message;
+}
 
 bool PipelineRun::checkDisc()
 {
     const std::string& iso = ctx_.request.iso;
+    // Its path is written into korvane.ini as one line.
+    if (holdsControlCharacter(iso))
+        return fail(Phase::Disc, "disc image path holds a control character", kUnreadableDisc);
     std::error_code error;
     const std::uintmax_t size = fs::is_regular_file(iso, error) ? fs::file_size(iso, error) : 0;
     if (error || size < kSmallestDisc)
@@ -55,6 +94,8 @@ bool PipelineRun::indexPhase()
     std::string detail;
     if (!readReleaseIndex(ctx_, bundle_asset_, compiler_asset_, detail))
         return fail(Phase::Index, detail, contains(detail, "curl exit") ? kConnection : kUnavailable);
+    if (!plainReleaseTag(ctx_.result.release_tag, detail))
+        return fail(Phase::Index, detail, kUnavailable);
     endPhase(Phase::Index);
     return true;
 }
@@ -69,7 +110,7 @@ bool PipelineRun::downloadPhase()
     const bool fetched = fetchAsset(ctx_, bundle_asset_, detail) &&
                          (!ctx_.request.compiler_dir.empty() || fetchAsset(ctx_, compiler_asset_, detail));
     if (!fetched)
-        return fail(Phase::Download, detail, contains(detail, "sha256") ? kIncomplete : kConnection);
+        return fail(Phase::Download, detail, contains(detail, "sha256") ? kIncomplete : orNoSpace(detail, kConnection));
     // The downloads are over: their share is whole even if the index overstated the sizes.
     ctx_.bytes_done = std::max(ctx_.bytes_done, ctx_.result.bytes_total);
     endPhase(Phase::Download);
@@ -85,7 +126,7 @@ bool PipelineRun::unpackPhase()
     const std::string bundleRoot = ctx_.bundleUnpackDir();
     if (!unpackArchive(ctx_, (fs::path(downloads) / bundle_asset_.name).string(), bundleRoot,
                        bundle_asset_.sha256, detail))
-        return fail(Phase::Unpack, detail, kIncomplete);
+        return fail(Phase::Unpack, detail, orNoSpace(detail, kIncomplete));
     ctx_.result.bundle_dir = findFolderContaining(bundleRoot, "BUNDLE.json", 3);
     if (ctx_.result.bundle_dir.empty())
         return fail(Phase::Unpack, "cannot read BUNDLE.json", kIncomplete);
@@ -93,7 +134,7 @@ bool PipelineRun::unpackPhase()
         const std::string compilerRoot = ctx_.compilerUnpackDir();
         if (!unpackArchive(ctx_, (fs::path(downloads) / compiler_asset_.name).string(), compilerRoot,
                            compiler_asset_.sha256, detail))
-            return fail(Phase::Unpack, detail, kIncomplete);
+            return fail(Phase::Unpack, detail, orNoSpace(detail, kIncomplete));
         ctx_.result.compiler_dir = compilerRoot;
     } else {
         ctx_.result.compiler_dir = ctx_.request.compiler_dir;
@@ -145,7 +186,7 @@ bool PipelineRun::discPhase()
     int code = 0;
     if (!runStepsOfKind(ctx_, bundle_, "extract", detail, &code) ||
         !runStepsOfKind(ctx_, bundle_, "embedded", detail, &code)) {
-        const char* message = code == 6 ? kWrongEdition : kUnreadableDisc;
+        const char* message = code == 6 ? kWrongEdition : orNoSpace(detail, kUnreadableDisc);
         return fail(Phase::Disc, detail, unlessBundleFault(detail, message));
     }
     ctx_.result.elf_sha256 = facts_.elf_sha256;
@@ -167,10 +208,21 @@ bool PipelineRun::skipRule()
     if (ctx_.request.force ||
         !cacheRecordMatches(ctx_.request.folder, result.elf_sha256, result.release_tag, binary))
         return false;
-    result.cache_hit = true;
     result.binary_path = binary;
     result.ini_path = inFolder("korvane.ini");
     result.manifest_ok = true;
+    InstallInputs inputs;
+    std::string missing;
+    if (!installInputs(inputs, missing) || !installedFilesPresent(ctx_, inputs, missing)) {
+        // The binary is good; only what the install copies is not all there.
+        ctx_.log.logLine("prepared.json matches but " + missing + " is missing: installing again");
+        beginPhase(Phase::Write);
+        if (!writePhase())
+            return true;  // reported
+        succeed();
+        return true;
+    }
+    result.cache_hit = true;
     result.total_seconds = ctx_.secondsSinceStart();
     ctx_.log.logLine("prepared.json matches (elf " + result.elf_sha256 + ", " + result.release_tag +
                      "): nothing to do");
@@ -185,7 +237,7 @@ bool PipelineRun::generatePhase()
     std::string detail;
     if (!runStepsOfKind(ctx_, bundle_, "recompile", detail) ||
         !runStepsOfKind(ctx_, bundle_, "iop_recompile", detail) || !checkManifests(detail))
-        return fail(Phase::Generate, detail, kSomethingWrong);
+        return fail(Phase::Generate, detail, unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
     ctx_.result.manifest_ok = true;
     ctx_.units_done += 4;
     endPhase(Phase::Generate);
@@ -227,12 +279,13 @@ bool PipelineRun::compilePhase()
     beginPhase(Phase::Compile);
     std::string detail;
     if (!buildPrecompiledHeader(ctx_, bundle_, detail))
-        return fail(Phase::Compile, detail, detail == kPchWriteFailure ? kNoSpace : kSomethingWrong);
+        return fail(Phase::Compile, detail,
+                    detail == kPchWriteFailure ? kNoSpace : unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
     const int threads = compileThreads();
     ctx_.log.logLine("compiling " + std::to_string(jobs_.size()) + " translation units with " +
                      std::to_string(threads) + " jobs");
     if (!compileAll(ctx_, jobs_, threads, detail))
-        return fail(Phase::Compile, detail, kSomethingWrong);
+        return fail(Phase::Compile, detail, unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
     endPhase(Phase::Compile);
     return true;
 }
@@ -244,28 +297,38 @@ bool PipelineRun::linkPhase()
     std::string detail;
     const std::string binary = inFolder(facts_.binary_name);
     if (!buildArchives(ctx_, bundle_, detail) || !linkBinary(ctx_, bundle_, binary, detail))
-        return fail(Phase::Link, detail, detail.rfind("cannot place ", 0) == 0 ? kNoSpace : kSomethingWrong);
+        return fail(Phase::Link, detail,
+                    detail.rfind("cannot place ", 0) == 0 ? kNoSpace : unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
     ctx_.result.binary_path = binary;
     ctx_.units_done += 1;
     endPhase(Phase::Link);
     return true;
 }
 
-bool PipelineRun::writePhase()
+bool PipelineRun::installInputs(InstallInputs& inputs, std::string& detail)
 {
-    followPhase(Phase::Write);  // the link's end is the write's start
-    InstallInputs inputs;
     inputs.facts = &facts_;
     inputs.gen_root = gen_root_;
     inputs.obj_dir = obj_dir_;
     inputs.bundle_sha256 = bundle_asset_.sha256;
     if (ctx_.request.compiler_dir.empty())
         inputs.compiler_sha256 = compiler_asset_.sha256;
+    return readIniExtras(bundle_, inputs, detail);
+}
+
+bool PipelineRun::writePhase()
+{
+    followPhase(Phase::Write);  // the link's end is the write's start
+    InstallInputs inputs;
     std::string detail;
-    if (!readIniExtras(bundle_, inputs, detail))
+    if (!installInputs(inputs, detail))
         return fail(Phase::Write, detail, kSomethingWrong);
-    if (!installOutputs(ctx_, inputs, detail))
-        return fail(Phase::Write, detail, kNoSpace);
+    if (!installOutputs(ctx_, inputs, detail)) {
+        // What the bundle holds or names, not the disk, is at fault there.
+        const bool refused = isBundleFault(detail) || detail.rfind("refused ", 0) == 0 ||
+                             detail.rfind("korvane.ini: ", 0) == 0;
+        return fail(Phase::Write, detail, refused ? kSomethingWrong : kNoSpace);
+    }
     ctx_.units_done += 1;
     PrepareResult& result = ctx_.result;
     result.total_seconds = ctx_.secondsSinceStart();

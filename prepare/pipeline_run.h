@@ -11,6 +11,7 @@
 #include "prepare/bundle.h"
 #include "prepare/compile.h"
 #include "prepare/download.h"
+#include "prepare/install.h"
 #include "prepare/pipeline_types.h"
 
 namespace vrek::prepare {
@@ -39,6 +40,9 @@ private:
     bool compilePhase();
     bool linkPhase();
     bool writePhase();
+    bool installInputs(InstallInputs& inputs, std::string& detail);
+    // The free-space message when the detail or the game folder says the disk is full.
+    const char* orNoSpace(const std::string& detail, const char* message) const;
 
     // Records the failure, logs it and tells the listener (the stop message after a cancel).
     bool fail(Phase phase, const std::string& detail, const char* message);

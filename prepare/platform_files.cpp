@@ -1,6 +1,12 @@
 #include "prepare/platform_files.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <memory>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #if defined(_WIN32)
 #ifndef NOMINMAX
@@ -8,6 +14,9 @@
 #endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+#include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace vrek::prepare {
@@ -15,6 +24,81 @@ namespace vrek::prepare {
 namespace {
 
 using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+#if defined(_WIN32)
+int createTemporary(std::string& path)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = path + "." + std::to_string(GetCurrentProcessId()) + "-" +
+                                      std::to_string(attempt) + ".tmp";
+        const int fd = ::_wopen(widenUtf8(candidate).c_str(),
+                                _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (fd >= 0 || errno != EEXIST) {
+            path = candidate;
+            return fd;
+        }
+    }
+    return -1;
+}
+long long writeSome(int fd, const char* data, std::size_t size) { return ::_write(fd, data, unsigned(size)); }
+int flushToDisk(int fd) { return ::_commit(fd); }
+int closeDescriptor(int fd) { return ::_close(fd); }
+bool renameOver(const std::string& from, const std::string& to)
+{
+    return MoveFileExW(widenUtf8(from).c_str(), widenUtf8(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+int lastError() { return errno ? errno : EIO; }
+#else
+int createTemporary(std::string& path)
+{
+    path += ".XXXXXX";
+    return ::mkostemp(path.data(), O_CLOEXEC);
+}
+long long writeSome(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
+int flushToDisk(int fd) { return ::fsync(fd); }
+int closeDescriptor(int fd) { return ::close(fd); }
+bool renameOver(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+int lastError() { return errno; }
+
+// A replaced file keeps the access its owner gave the old one.
+void keepModeOf(const std::string& path, int fd)
+{
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0)
+        ::fchmod(fd, old.st_mode & 0777);
+    else
+        ::fchmod(fd, 0644);
+}
+#endif
+
+bool writeAll(int fd, const std::string& text)
+{
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const long long n = writeSome(fd, text.data() + written, text.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Writes, flushes to disk and closes; the first failure's errno is kept.
+bool writeFlushClose(int fd, const std::string& text, int& failure)
+{
+    errno = 0;
+    bool ok = writeAll(fd, text) && flushToDisk(fd) == 0;
+    if (!ok)
+        failure = errno ? errno : EIO;
+    if (closeDescriptor(fd) != 0 && ok) {
+        failure = lastError();
+        ok = false;
+    }
+    return ok;
+}
 
 } // namespace
 
@@ -58,6 +142,28 @@ bool readTextFile(const std::string& path, std::string& text)
         return false;
     text = std::move(content);
     return true;
+}
+
+std::string systemErrorText(int code) { return std::generic_category().message(code); }
+
+bool replaceFileWhole(const std::string& path, const std::string& text, std::string& detail)
+{
+    std::string temporary = path;
+    const int fd = createTemporary(temporary);
+    if (fd < 0) {
+        detail = systemErrorText(lastError());
+        return false;
+    }
+#if !defined(_WIN32)
+    keepModeOf(path, fd);
+#endif
+    int failure = 0;
+    if (writeFlushClose(fd, text, failure) && renameOver(temporary, path))
+        return true;
+    detail = systemErrorText(failure ? failure : lastError());
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    return false;
 }
 
 bool writeTextFile(const std::string& path, const std::string& text)

@@ -15,6 +15,14 @@ bool readTextFile(const std::string& path, std::string& text);
 // Replaces the file's content; false when it cannot be written completely.
 bool writeTextFile(const std::string& path, const std::string& text);
 
+// Replaces the file whole: written to a temporary file beside it, every write, the flush to
+// disk and the close checked, then renamed over it. On any failure the old file stays exactly
+// as it was and detail holds the system's reason ("No space left on device").
+bool replaceFileWhole(const std::string& path, const std::string& text, std::string& detail);
+
+// The system's text for an errno value; unlike strerror, safe from any thread.
+std::string systemErrorText(int code);
+
 #if defined(_WIN32)
 std::wstring widenUtf8(const std::string& text);
 #endif

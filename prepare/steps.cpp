@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "prepare/bundle_json.h"
+#include "prepare/path_bounds.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
 
@@ -13,16 +14,21 @@ namespace {
 constexpr std::size_t kDetailOutputLimit = 4000;
 
 // Generators write below gen_root without creating folders themselves.
-void createOutputFolders(const std::vector<std::string>& argv, const std::string& genRoot)
+bool createOutputFolders(const RunContext& ctx, const StepCommand& command, const std::string& genRoot,
+                         std::string& detail)
 {
     if (genRoot.empty())
-        return;
+        return true;
+    const std::vector<std::string>& argv = command.argv;
     for (std::size_t i = 1; i < argv.size(); ++i) {
         if (argv[i].compare(0, genRoot.size(), genRoot) != 0)
             continue;
+        if (!requireInsideGameFolder(ctx, argv[i], bundleIndexPath(command.where + ".argv", i), detail))
+            return false;
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(argv[i]).parent_path(), error);
     }
+    return true;
 }
 
 bool readCommand(const nlohmann::json& command, const std::string& where, const Variables& variables,
@@ -39,17 +45,22 @@ bool readCommand(const nlohmann::json& command, const std::string& where, const 
         detail = "BUNDLE.json: " + where + ".argv is empty";
         return false;
     }
+    out.where = where;
     return true;
 }
 
 bool runCommandOfStep(RunContext& ctx, const StepCommand& command, std::string& detail, int* exitCode)
 {
     if (!command.folder.empty()) {
+        if (!requireInsideGameFolder(ctx, command.folder, command.where + ".cd", detail))
+            return false;
         std::error_code error;
         std::filesystem::create_directories(command.folder, error);
     }
     const auto genRoot = ctx.variables.find("gen_root");
-    createOutputFolders(command.argv, genRoot == ctx.variables.end() ? std::string() : genRoot->second);
+    if (!createOutputFolders(ctx, command, genRoot == ctx.variables.end() ? std::string() : genRoot->second,
+                             detail))
+        return false;
 
     ctx.log.logCommand(command.argv);
     std::string output;

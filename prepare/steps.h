@@ -17,6 +17,7 @@ class RunContext;
 struct StepCommand {
     std::vector<std::string> argv;  // expanded; never empty
     std::string folder;             // expanded "cd"; empty = the launcher's own folder
+    std::string where;              // its place in BUNDLE.json ("steps[2].steps[0]")
 };
 
 // The commands of one step object, expanded.
@@ -28,7 +29,8 @@ bool readStepCommands(const nlohmann::json& step, std::string_view where, const 
 bool readStepsOfKind(const nlohmann::json& bundle, std::string_view kind, const Variables& variables,
                      std::vector<std::vector<StepCommand>>& steps, std::string& detail);
 
-// Runs one step's commands in order. On failure *exitCode (when given) receives the failing
+// Runs one step's commands in order. A "cd" or an output under gen_root that leaves the game
+// folder fails before anything runs or is created. On failure *exitCode (when given) receives the failing
 // command's exit code.
 bool runStepCommands(RunContext& ctx, const std::vector<StepCommand>& commands, std::string& detail,
                      int* exitCode = nullptr);

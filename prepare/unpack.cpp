@@ -3,10 +3,14 @@
 #include "prepare/platform_files.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
+#include "prepare/tree_check.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 namespace vrek::prepare {
@@ -29,6 +33,11 @@ bool markerMatches(const fs::path& destination, const std::string& expectedSha25
 void removeFolder(const fs::path& folder)
 {
     std::error_code error;
+    // A link in its place goes, never what it points to.
+    if (fs::is_symlink(folder, error)) {
+        fs::remove(folder, error);
+        return;
+    }
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code ignored;
         fs::remove_all(it->path(), ignored);
@@ -68,6 +77,101 @@ bool holds(const fs::path& folder, const std::string& relative)
     return fs::exists(folder / relative, error);
 }
 
+constexpr std::uint64_t kBlockSize = 4096;
+
+std::uint64_t roundedUp(std::uint64_t bytes) { return (bytes + kBlockSize - 1) / kBlockSize * kBlockSize; }
+
+// What tar's verbose listing says about one member: its type letter and its size. GNU tar
+// writes "mode owner/group size date time name", bsdtar "mode links owner group size ...".
+bool readListingLine(const std::string& line, char& type, std::uint64_t& size)
+{
+    std::istringstream words(line);
+    std::string mode, second, third, fourth, fifth;
+    if (!(words >> mode >> second >> third) || mode.size() < 10)
+        return false;
+    type = mode[0];
+    const std::string* sizeWord = &third;
+    if (second.find('/') == std::string::npos) {
+        if (!(words >> fourth >> fifth))
+            return false;
+        sizeWord = &fifth;
+    }
+    const char* const text = sizeWord->c_str();
+    char* end = nullptr;
+    size = std::strtoull(text, &end, 10);
+    if (end == text || *end != '\0')
+        size = 0;  // a device's "major,minor"
+    return true;
+}
+
+// Lists the archive before anything is unpacked: tar running as root would make device nodes
+// and FIFOs, and no option of its own stops it. Sums the members' sizes on the way.
+bool checkListing(const std::string& output, const std::string& archive, std::uint64_t& bytes,
+                  std::string& detail)
+{
+    bytes = 0;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        char type = 0;
+        std::uint64_t size = 0;
+        if (!readListingLine(line, type, size))
+            continue;
+        const char* kind = type == 'c' || type == 'b' ? "device" : type == 'p' ? "fifo" : type == 's' ? "socket" : nullptr;
+        if (kind) {
+            detail = std::string("refused ") + kind + " in " + archive + ": " + line;
+            return false;
+        }
+        bytes += roundedUp(size) + kBlockSize;
+    }
+    return true;
+}
+
+std::uint64_t treeBytes(const fs::path& folder)
+{
+    std::uint64_t bytes = 0;
+    std::error_code error;
+    if (fs::is_symlink(folder, error))
+        return 0;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::none, error);
+    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && !it->is_symlink(ignored))
+            bytes += roundedUp(it->file_size(ignored));
+        bytes += kBlockSize;
+    }
+    return bytes;
+}
+
+// Room for the unpacked tree, counting what the old folder frees, before it is removed.
+bool roomToUnpack(const fs::path& folder, std::uint64_t needed, const std::string& archive, std::string& detail)
+{
+    fs::path existing = folder;
+    std::error_code error;
+    while (!existing.empty() && !fs::exists(existing, error) && existing != existing.parent_path())
+        existing = existing.parent_path();
+    const fs::space_info space = fs::space(existing.empty() ? fs::path(".") : existing, error);
+    if (error)
+        return true;  // nothing known: tar's own write errors will tell
+    const std::uint64_t available = space.available + treeBytes(folder);
+    if (needed <= available)
+        return true;
+    detail = "not enough free space to unpack " + fs::path(archive).filename().string() + ": needs " +
+             std::to_string(needed) + " bytes, " + std::to_string(available) + " available";
+    return false;
+}
+
+bool runTar(RunContext& ctx, std::vector<std::string> arguments, std::string& output, std::string& detail)
+{
+    const bool ownTar = !ctx.request.tar.empty();
+    arguments.insert(arguments.begin(), ownTar ? ctx.request.tar : "tar");
+    ctx.log.logCommand(arguments);
+    const int code = runCommand(arguments, !ownTar, {}, &output);
+    if (code == 0)
+        return true;
+    detail = "tar exit " + std::to_string(code) + ": " + withoutFinalLineBreaks(output);
+    return false;
+}
+
 } // namespace
 
 bool unpackArchive(RunContext& ctx, const std::string& archive, const std::string& destination,
@@ -78,21 +182,29 @@ bool unpackArchive(RunContext& ctx, const std::string& archive, const std::strin
         ctx.log.logLine(lastComponent(folder) + ": already unpacked");
         return true;
     }
+    std::string listing;
+    std::uint64_t needed = 0;
+    if (!runTar(ctx, {"-tvf", archive}, listing, detail) || !checkListing(listing, archive, needed, detail) ||
+        !roomToUnpack(folder, needed, archive, detail))
+        return false;
     removeFolder(folder);
     std::error_code error;
     fs::create_directories(folder, error);
 
-    const bool ownTar = !ctx.request.tar.empty();
-    const std::vector<std::string> argv = {ownTar ? ctx.request.tar : "tar", "-xf", archive,
-                                           "-C", destination};
-    ctx.log.logCommand(argv);
+    // As root tar would restore the archive's owners and set-user-id bits by default.
     std::string output;
-    const int code = runCommand(argv, !ownTar, {}, &output);
-    if (code != 0) {
-        detail = "tar exit " + std::to_string(code) + ": " + withoutFinalLineBreaks(output);
+    if (!runTar(ctx, {"--no-same-owner", "--no-same-permissions", "-xf", archive, "-C", destination}, output,
+                detail))
+        return false;
+    if (!checkUnpackedTree(destination, detail)) {
+        removeFolder(folder);
         return false;
     }
-    writeTextFile((folder / kUnpackMarker).string(), expectedSha256);
+    std::string reason;
+    if (!replaceFileWhole((folder / kUnpackMarker).string(), expectedSha256, reason)) {
+        detail = "cannot write " + (folder / kUnpackMarker).string() + ": " + reason;
+        return false;
+    }
     return true;
 }
 

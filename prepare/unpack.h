@@ -11,7 +11,11 @@ class RunContext;
 inline constexpr const char* kUnpackMarker = ".unpacked.sha256";
 
 // Skips the work when destination's marker equals expectedSha256; otherwise rebuilds
-// destination from scratch with tar and writes the marker.
+// destination from scratch with tar and writes the marker. The archive is listed first: a
+// device, FIFO or socket member, or a tree larger than the free space, fails before the old
+// folder is touched. tar never restores owners or set-user-id bits, and the unpacked tree
+// must pass checkUnpackedTree (tree_check.h) or it is removed again. A link standing where
+// the destination should be is removed itself, never what it points to.
 bool unpackArchive(RunContext& ctx, const std::string& archive, const std::string& destination,
                    const std::string& expectedSha256, std::string& detail);
 

@@ -137,9 +137,11 @@ TEST_F(InstallTest, ASettingsFileThatCannotBeWrittenFailsThePhase)
 {
     fs::create_directories(F + "/korvane.ini");
     EXPECT_FALSE(installOutputs(*ctx, inputs, detail));
-    EXPECT_EQ(detail, "cannot write korvane.ini");
+    EXPECT_EQ(detail.rfind("cannot write korvane.ini: ", 0), 0u) << detail;
     EXPECT_EQ(ctx->result.ini_path, F + "/korvane.ini");
-    EXPECT_FALSE(fs::exists(F + "/korvane.ini.tmp"));
+    for (const auto& entry : fs::directory_iterator(F))
+        EXPECT_EQ(entry.path().filename().string().rfind("korvane.ini.", 0), std::string::npos) << entry.path();
+    EXPECT_FALSE(fs::exists(F + "/cache/prepared.json"));  // only a complete install is recorded
 }
 
 // A folder name need not be UTF-8 here; the record must still be JSON that reads back.

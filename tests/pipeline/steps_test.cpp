@@ -18,7 +18,11 @@ using testing::ScratchFolder;
 
 class StepsTest : public ::testing::Test {
 protected:
-    StepsTest() { ctx.variables["gen_root"] = folder / "gen"; }
+    StepsTest()
+    {
+        ctx.request.folder = folder.path().string();
+        ctx.variables["gen_root"] = folder / "gen";
+    }
 
     ScratchFolder folder;
     testing::RecordingListener listener;
@@ -69,6 +73,34 @@ TEST_F(StepsTest, AFailingCommandStopsTheStepWithItsCodeAndOutput)
     EXPECT_FALSE(runStepsOfKind(ctx, bundle, "extract", detail, &code));
     EXPECT_EQ(detail, "cancelled");
     EXPECT_EQ(code, 0);
+}
+
+// A "cd" or an output folder may not lead out of the game folder, by ".." or by a link; the
+// detail names the field and nothing is made or run.
+TEST_F(StepsTest, FoldersThatLeaveTheGameFolderAreRefusedBeforeAnythingRuns)
+{
+    ScratchFolder outside;
+    fs::create_directories(folder / "gen");
+    fs::create_directory_symlink(outside.path(), folder / "gen/out");
+    struct Case {
+        json command;
+        const char* field;
+    };
+    const Case cases[] = {
+        {{{"argv", {"/bin/sh", "-c", "touch ran"}}, {"cd", "${gen_root}/../../escaped"}}, "steps[0].steps[0].cd"},
+        {{{"argv", {"/bin/sh", "-c", "touch ran"}}, {"cd", "${gen_root}/out/made"}}, "steps[0].steps[0].cd"},
+        {{{"argv", {"/bin/sh", "-c", "touch ran", "${gen_root}/../../escaped/x.cpp"}}}, "steps[0].steps[0].argv[3]"},
+        {{{"argv", {"/bin/sh", "${gen_root}/out/made/x.cpp"}}}, "steps[0].steps[0].argv[1]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        const json bundle = {{"steps", {{{"kind", "extract"}, {"steps", {c.command}}}}}};
+        EXPECT_FALSE(runStepsOfKind(ctx, bundle, "extract", detail, &code));
+        EXPECT_EQ(detail.rfind(std::string("BUNDLE.json: ") + c.field + " leaves the game folder: ", 0), 0u) << detail;
+    }
+    EXPECT_FALSE(fs::exists(folder.path().parent_path() / "escaped"));
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+    EXPECT_FALSE(listener.logged("$ /bin/sh"));
 }
 
 }  // namespace

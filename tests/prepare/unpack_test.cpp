@@ -55,7 +55,8 @@ TEST_F(UnpackTest, UnpacksOnceThenTrustsTheMarker)
     ASSERT_TRUE(unpack(archive)) << detail;
     EXPECT_EQ(testing::readFile(destination + "/top/BUNDLE.json"), "{}");
     EXPECT_EQ(testing::readFile(destination + "/.unpacked.sha256"), sha256File(archive));
-    EXPECT_TRUE(listener.logged("$ tar -xf " + archive + " -C " + destination));
+    EXPECT_TRUE(listener.logged("$ tar -tvf " + archive));
+    EXPECT_TRUE(listener.logged("$ tar --no-same-owner --no-same-permissions -xf " + archive + " -C " + destination));
 
     // No tar may run the second time: make any attempt fail loudly.
     ctx.request.tar = scratch / "no-tar-here";
@@ -120,9 +121,10 @@ TEST_F(UnpackTest, RequestedTarIsRunByPath)
 {
     const std::string archive = makeArchive(scratch, "a.tar.xz", {{"f", "1"}});
     ctx.request.tar = scratch / "my-tar";
-    testing::writeScript(ctx.request.tar, "echo \"$@\" > '" + scratch / "tar-args" + "'\nexec tar \"$@\"\n");
+    testing::writeScript(ctx.request.tar, "echo \"$@\" >> '" + scratch / "tar-args" + "'\nexec tar \"$@\"\n");
     ASSERT_TRUE(unpack(archive)) << detail;
-    EXPECT_EQ(testing::readFile(scratch / "tar-args"), "-xf " + archive + " -C " + destination + "\n");
+    EXPECT_EQ(testing::readFile(scratch / "tar-args"), "-tvf " + archive + "\n--no-same-owner --no-same-permissions -xf " +
+                                                           archive + " -C " + destination + "\n");
 }
 
 TEST(FindFolderContaining, DepthFirstInNameOrderWithinTheDepth)

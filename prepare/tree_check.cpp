@@ -1,0 +1,90 @@
+#include "prepare/tree_check.h"
+
+#include "prepare/path_bounds.h"
+
+namespace vrek::prepare {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* foreignKind(fs::file_type type)
+{
+    switch (type) {
+    case fs::file_type::fifo:
+        return "fifo";
+    case fs::file_type::block:
+    case fs::file_type::character:
+        return "device";
+    case fs::file_type::socket:
+        return "socket";
+    case fs::file_type::regular:
+    case fs::file_type::directory:
+    case fs::file_type::symlink:
+        return nullptr;
+    default:
+        return "special file";
+    }
+}
+
+// Its text must stay inside (a dangling link has nothing else to judge), and so must what it
+// really leads to (links on its way may turn a harmless-looking ".." outward).
+bool linkStaysInside(const fs::path& root, const fs::path& link, fs::path& target)
+{
+    std::error_code error;
+    target = fs::read_symlink(link, error);
+    if (error)
+        return false;
+    const fs::path lexical = target.is_absolute() ? target : link.parent_path() / target;
+    return resolvesInside(root.string(), lexical.lexically_normal().string()) &&
+           resolvesInside(root.string(), link.string());
+}
+
+}  // namespace
+
+bool entryBelongs(const fs::path& root, const fs::directory_entry& entry, std::string& detail)
+{
+    std::error_code error;
+    const fs::file_status status = entry.symlink_status(error);
+    if (error) {
+        detail = "cannot read " + entry.path().string() + ": " + error.message();
+        return false;
+    }
+    if (const char* kind = foreignKind(status.type())) {
+        detail = std::string("refused ") + kind + ": " + entry.path().string();
+        return false;
+    }
+    if (status.type() == fs::file_type::regular) {
+        const fs::perms perms = status.permissions();
+        const char* bit = (perms & fs::perms::set_uid) != fs::perms::none   ? "set-user-id"
+                          : (perms & fs::perms::set_gid) != fs::perms::none ? "set-group-id"
+                                                                            : nullptr;
+        if (bit) {
+            detail = std::string("refused ") + bit + " file: " + entry.path().string();
+            return false;
+        }
+    }
+    fs::path target;
+    if (status.type() == fs::file_type::symlink && !linkStaysInside(root, entry.path(), target)) {
+        detail = "refused link out of the tree: " + entry.path().string() + " -> " + target.string();
+        return false;
+    }
+    return true;
+}
+
+bool checkUnpackedTree(const std::string& root, std::string& detail)
+{
+    const fs::path base(root);
+    std::error_code error;
+    fs::recursive_directory_iterator it(base, fs::directory_options::none, error);
+    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error))
+        if (!entryBelongs(base, *it, detail))
+            return false;
+    if (error) {
+        detail = "cannot walk " + root + ": " + error.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vrek::prepare
