@@ -1,6 +1,8 @@
 #include "prepare/install.h"
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -151,16 +153,34 @@ std::string composeRecord(const RunContext& ctx, const InstallInputs& inputs)
     return record.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-// Every value must stay on its own line: a line break in one would add settings of its own.
-bool iniIsClean(const std::string& text, std::string& detail)
+// The settings after the comment line, in file order.
+std::vector<std::pair<std::string, std::string>> iniSettings(const RunContext& ctx, const InstallInputs& inputs)
 {
-    std::size_t begin = 0;
-    for (std::size_t end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1) {
-        const std::string line = text.substr(begin, end - begin);
-        if (holdsControlCharacter(line)) {
-            const std::size_t equals = line.find(" = ");
-            detail = "korvane.ini: " + (equals == std::string::npos ? "the release tag" : line.substr(0, equals)) +
-                     " holds a control character";
+    const std::string& folder = ctx.request.folder;
+    std::vector<std::pair<std::string, std::string>> settings = {
+        {"paths.user_data", under(folder, "cache")},
+        {"paths.mc_dir", under(folder, "memcards")},
+        {"paths.game_files", under(folder, "game")},
+        {"paths.iso", ctx.request.iso},
+        {"engine.vu1_aot_prelude", under(folder, "vu1_aot_prelude")},
+        {"engine.vu1_aot_compiler", ctx.result.compiler_driver},
+        {"engine.vu1_aot_sysroot", ctx.result.sysroot},
+    };
+    if (inputs.hasVu1AotPack)
+        settings.emplace_back("engine.vu1_aot_pack", inputs.vu1_aot_pack);
+    return settings;
+}
+
+// Every value must stay on its own line: a line break in one would add settings of its own.
+bool iniIsClean(const RunContext& ctx, const InstallInputs& inputs, std::string& detail)
+{
+    if (holdsControlCharacter(ctx.result.release_tag)) {
+        detail = "korvane.ini: the release tag holds a control character";
+        return false;
+    }
+    for (const auto& [key, value] : iniSettings(ctx, inputs)) {
+        if (holdsControlCharacter(value)) {
+            detail = "korvane.ini: " + key + " holds a control character";
             return false;
         }
     }
@@ -208,18 +228,10 @@ bool readIniExtras(const nlohmann::json& bundle, InstallInputs& inputs, std::str
 
 std::string composeIni(const RunContext& ctx, const InstallInputs& inputs)
 {
-    const std::string& folder = ctx.request.folder;
     std::string text = "# korvane.ini -- written by korvane-prepare (" + ctx.result.release_tag +
                        "); the game and the launcher write here too.\n";
-    text += "paths.user_data = " + under(folder, "cache") + "\n";
-    text += "paths.mc_dir = " + under(folder, "memcards") + "\n";
-    text += "paths.game_files = " + under(folder, "game") + "\n";
-    text += "paths.iso = " + ctx.request.iso + "\n";
-    text += "engine.vu1_aot_prelude = " + under(folder, "vu1_aot_prelude") + "\n";
-    text += "engine.vu1_aot_compiler = " + ctx.result.compiler_driver + "\n";
-    text += "engine.vu1_aot_sysroot = " + ctx.result.sysroot + "\n";
-    if (inputs.hasVu1AotPack)
-        text += "engine.vu1_aot_pack = " + inputs.vu1_aot_pack + "\n";
+    for (const auto& [key, value] : iniSettings(ctx, inputs))
+        text += key + " = " + value + "\n";
     return text;
 }
 
@@ -229,7 +241,7 @@ bool installOutputs(RunContext& ctx, const InstallInputs& inputs, std::string& d
     ctx.result.ini_path = under(ctx.request.folder, "korvane.ini");
     const std::string ini = composeIni(ctx, inputs);
     std::vector<Piece> pieces;
-    if (!iniIsClean(ini, detail) || !planPieces(ctx, inputs, pieces, detail))
+    if (!iniIsClean(ctx, inputs, detail) || !planPieces(ctx, inputs, pieces, detail))
         return false;
 
     // Everything is copied aside first: a copy that fails leaves the old install as it was.

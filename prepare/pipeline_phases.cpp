@@ -55,18 +55,6 @@ bool folderIsFull(const std::string& folder)
     return !error && space.available < kNextToNothing;
 }
 
-// A folder name is all a tag may be: it becomes cache/bundle/<tag> and cache/work/<tag>.
-bool plainReleaseTag(const std::string& tag, std::string& detail)
-{
-    if (holdsControlCharacter(tag))
-        detail = "release tag holds a control character";
-    else if (tag.empty() || tag == "." || tag == ".." || tag.find_first_of("/\\") != std::string::npos)
-        detail = "release tag " + tag + " is not a plain name";
-    else
-        return true;
-    return false;
-}
-
 }  // namespace
 
 const char* PipelineRun::orNoSpace(const std::string& detail, const char* message) const
@@ -94,8 +82,10 @@ bool PipelineRun::indexPhase()
     std::string detail;
     if (!readReleaseIndex(ctx_, bundle_asset_, compiler_asset_, detail))
         return fail(Phase::Index, detail, contains(detail, "curl exit") ? kConnection : kUnavailable);
-    if (!plainReleaseTag(ctx_.result.release_tag, detail))
-        return fail(Phase::Index, detail, kUnavailable);
+    // The index already refuses tags that would name other folders; korvane.ini's first line
+    // carries the tag too.
+    if (holdsControlCharacter(ctx_.result.release_tag))
+        return fail(Phase::Index, "release tag holds a control character", kUnavailable);
     endPhase(Phase::Index);
     return true;
 }
