@@ -71,9 +71,11 @@ std::vector<Row> hostileRows(const std::string& sibling)
          {}, {}, "disc", kSomethingWrong, "BUNDLE.json: steps[0].steps[0].cd leaves the game folder: "},
         {"an output folder outside",
          [work](json& b, const std::string&) {
-             b["steps"][2]["steps"][0]["argv"].push_back("${gen_root}/" + work + "sibling/out/x.cpp");
+             for (json& step : b["steps"])
+                 if (step["kind"] == "recompile")
+                     step["steps"][0]["argv"].push_back("${gen_root}/" + work + "sibling/out/x.cpp");
          },
-         {}, {}, "generate", kSomethingWrong, "BUNDLE.json: steps[2].steps[0].argv[4] leaves the game folder: "},
+         {}, {}, "generate", kSomethingWrong, "].steps[0].argv[4] leaves the game folder: "},
         {"an archive outside",
          [](json& b, const std::string& s) { b["link"]["archives_on_machine"][0]["archive"] = s + "/libee.a"; }, {}, {},
          "link", kSomethingWrong, "BUNDLE.json: link.archives_on_machine[0].archive leaves the game folder: "},
