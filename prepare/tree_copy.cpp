@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "prepare/descriptor.h"
 #include "prepare/platform_files.h"
 #include "prepare/tree_check.h"
 
@@ -21,29 +22,6 @@ namespace {
 
 #if !defined(_WIN32)
 constexpr std::size_t kBlock = 1u << 20;
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closes now and says whether the close worked (a full disk may only show here).
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 bool copyRangeByReadWrite(int in, int out, off_t offset, off_t length)
 {

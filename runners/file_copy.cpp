@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "prepare/descriptor.h"
+
 #if defined(__linux__)
 #include <cerrno>
 #include <fcntl.h>
@@ -18,28 +20,7 @@ namespace vrek::launcher {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    // Closing can report a failed write-back: it counts.
-    bool close()
-    {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
+using prepare::Descriptor;
 
 bool makeParents(const QByteArray& path)
 {
