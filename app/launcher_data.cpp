@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QLockFile>
 
 namespace vrek::launcher {
 
@@ -17,6 +19,92 @@ QString environmentText(const char* name) {
 
 int clamped(int value, int low, int high) {
     return value < low ? low : (value > high ? high : value);
+}
+
+// A save waits this long for another launcher's save; a lock left by a killed process is
+// taken over at once (QLockFile sees that its process is gone).
+const int kLockWaitMs = 5000;
+
+const QString kGamesKey = QStringLiteral("games");
+const QString kPlaytimeKey = QStringLiteral("playtime_seconds");
+
+QJsonObject readDocument(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    return error.error == QJsonParseError::NoError && document.isObject() ? document.object() : QJsonObject();
+}
+
+int indexOfPath(const QJsonArray& games, const QString& path) {
+    for (int i = 0; i < games.size(); ++i) {
+        if (games.at(i).toObject().value(QStringLiteral("path")).toString() == path)
+            return i;
+    }
+    return -1;
+}
+
+// One entry this process changed, laid over the stored one field by field; play time is
+// added as the seconds this process played, so that two launchers' times both count.
+QJsonObject mergedEntry(const QJsonObject& base, const QJsonObject& mine, QJsonObject stored) {
+    for (auto it = mine.begin(); it != mine.end(); ++it) {
+        if (base.value(it.key()) == it.value())
+            continue;
+        if (it.key() == kPlaytimeKey)
+            stored.insert(kPlaytimeKey, stored.value(kPlaytimeKey).toDouble(0) + it.value().toDouble(0) -
+                                            base.value(kPlaytimeKey).toDouble(0));
+        else
+            stored.insert(it.key(), it.value());
+    }
+    for (auto it = base.begin(); it != base.end(); ++it) {
+        if (!mine.contains(it.key()))
+            stored.remove(it.key());
+    }
+    return stored;
+}
+
+// The games this process added, changed or removed since it last read the file, applied to
+// the stored list; entries keep the stored order, new ones go to the end.
+QJsonArray mergedGames(const QJsonArray& base, const QJsonArray& mine, QJsonArray stored) {
+    for (const QJsonValue& value : mine) {
+        const QJsonObject entry = value.toObject();
+        const QString path = entry.value(QStringLiteral("path")).toString();
+        const int before = indexOfPath(base, path);
+        const QJsonObject was = before < 0 ? QJsonObject() : base.at(before).toObject();
+        if (before >= 0 && was == entry)
+            continue;
+        const int at = indexOfPath(stored, path);
+        if (at < 0)
+            stored.append(entry);
+        else
+            stored.replace(at, mergedEntry(was, entry, stored.at(at).toObject()));
+    }
+    for (const QJsonValue& value : base) {
+        const QString path = value.toObject().value(QStringLiteral("path")).toString();
+        const int at = indexOfPath(stored, path);
+        if (indexOfPath(mine, path) < 0 && at >= 0)
+            stored.removeAt(at);
+    }
+    return stored;
+}
+
+// The stored document with only this process's changes (mine against base) laid over it.
+QJsonObject mergedDocument(const QJsonObject& base, const QJsonObject& mine, QJsonObject stored) {
+    QStringList keys = base.keys() + mine.keys();
+    keys.removeDuplicates();
+    for (const QString& key : keys) {
+        if (base.value(key) == mine.value(key))
+            continue;
+        if (key == kGamesKey)
+            stored.insert(key, mergedGames(base.value(key).toArray(), mine.value(key).toArray(),
+                                           stored.value(key).toArray()));
+        else if (mine.contains(key))
+            stored.insert(key, mine.value(key));
+        else
+            stored.remove(key);
+    }
+    return stored;
 }
 
 }  // namespace
@@ -83,13 +171,8 @@ LauncherData::LauncherData(const QString& appDataFolder)
 }
 
 void LauncherData::read() {
-    QFile file(launcherJsonPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error == QJsonParseError::NoError && document.isObject())
-        document_ = document.object();
+    document_ = readDocument(launcherJsonPath());
+    stored_ = document_;
 }
 
 bool LauncherData::ensureFolders(QString* error) const {
@@ -103,7 +186,7 @@ bool LauncherData::ensureFolders(QString* error) const {
     return true;
 }
 
-bool LauncherData::save(QString* error) const {
+bool LauncherData::save(QString* error) {
     if (forgotten_) {
         if (error)
             *error = QStringLiteral("cannot write %1").arg(launcherJsonPath());
@@ -114,8 +197,20 @@ bool LauncherData::save(QString* error) const {
             *error = QStringLiteral("cannot create %1").arg(folder_);
         return false;
     }
-    return writeFileWhole(launcherJsonPath(),
-                          QJsonDocument(document_).toJson(QJsonDocument::Indented), error);
+    // Another launcher on this data folder may have saved since: read the file again under
+    // the lock and change only what this process changed.
+    QLockFile lock(launcherJsonPath() + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        if (error)
+            *error = QStringLiteral("cannot lock %1").arg(launcherJsonPath());
+        return false;
+    }
+    const QJsonObject merged = mergedDocument(stored_, document_, readDocument(launcherJsonPath()));
+    if (!writeFileWhole(launcherJsonPath(), QJsonDocument(merged).toJson(QJsonDocument::Indented), error))
+        return false;
+    document_ = merged;
+    stored_ = merged;
+    return true;
 }
 
 QJsonValue LauncherData::value(const QString& key, const QJsonValue& fallback) const {

@@ -14,7 +14,9 @@ struct WindowState {
 };
 
 // The launcher's own per-user data folder and its launcher.json document.
-// The document is read once at construction; every save writes it whole.
+// The document is read at construction; a save, under a lock beside the file, reads the
+// file again and writes it with only this process's changes laid over it, so that two
+// launchers on one data folder (a window and a headless preparation) keep each other's.
 class LauncherData {
 public:
     // appDataFolder: the description's app_data_folder (already defaulted by the parser).
@@ -28,8 +30,9 @@ public:
 
     // Creates the data folder and its Logs folder; "cannot create %1" on failure.
     bool ensureFolders(QString* error = nullptr) const;
-    // Writes the document atomically; "cannot create %1" / "cannot write %1".
-    bool save(QString* error = nullptr) const;
+    // Writes the document atomically; "cannot create %1" / "cannot lock %1" / "cannot write %1".
+    // Afterwards the document also holds what other processes saved meanwhile.
+    bool save(QString* error = nullptr);
 
     QJsonValue value(const QString& key, const QJsonValue& fallback = QJsonValue()) const;
     void insert(const QString& key, const QJsonValue& value);
@@ -64,6 +67,7 @@ private:
     QString base_;
     QString folder_;
     QJsonObject document_;
+    QJsonObject stored_;  // the file as this process last read or wrote it
     bool forgotten_ = false;
 };
 

@@ -6,6 +6,9 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <algorithm>
+#include <utility>
+
 namespace vrek::launcher {
 
 namespace {
@@ -77,7 +80,10 @@ GameLibrary::GameLibrary(LauncherData& data, QObject* parent) : QObject(parent),
     load();
 }
 
+// Entries already listed keep their missing flag: it is judged once per entry, not at
+// every save that brings in another launcher's entries.
 void GameLibrary::load() {
+    const QList<GameEntry> previous = std::exchange(entries_, {});
     const QJsonArray games = data_.value(kGamesKey).toArray();
     QSet<QString> paths;
     for (const QJsonValue& element : games) {
@@ -86,7 +92,9 @@ void GameLibrary::load() {
         if (!entry || paths.contains(entry->path))
             continue;
         paths.insert(entry->path);
-        entry->missing = !QFileInfo::exists(entry->path);
+        const auto known = std::find_if(previous.cbegin(), previous.cend(),
+                                        [&entry](const GameEntry& e) { return e.path == entry->path; });
+        entry->missing = known != previous.cend() ? known->missing : !QFileInfo::exists(entry->path);
         entries_.append(*entry);
     }
 }
@@ -158,7 +166,9 @@ void GameLibrary::saveAndNotify() {
     for (const GameEntry& entry : entries_)
         games.append(gameEntryToJson(entry));
     data_.insert(kGamesKey, games);
-    data_.save();
+    // The save brings in what another launcher stored meanwhile: the list shows it too.
+    if (data_.save())
+        load();
     Q_EMIT changed();
 }
 

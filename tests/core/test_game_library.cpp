@@ -46,6 +46,7 @@ private Q_SLOTS:
     void refusedVerdicts();
     void loadsDamagedAndForeignContent();
     void playtimeAndRemoval();
+    void twoLaunchersKeepEachOthersChanges();
     void lastPlayedTexts_data();
     void lastPlayedTexts();
     void playtimeTexts_data();
@@ -203,6 +204,50 @@ void GameLibraryTest::loadsDamagedAndForeignContent() {
     // Re-identifying a missing image clears the flag.
     library.add(identity("/gone/capital.iso", DiscVerdict::Supported));
     QVERIFY(!library.find("/gone/capital.iso")->missing);
+}
+
+// Two launchers on one data folder (a window and a headless preparation): each save lays
+// only its own changes over what the other stored.
+void GameLibraryTest::twoLaunchersKeepEachOthersChanges() {
+    const QString first = temp_->path() + "/first.iso";
+    const QString second = temp_->path() + "/second.iso";
+    const QString shared = temp_->path() + "/shared.iso";
+    for (const QString& image : {first, second, shared})
+        QVERIFY(core_test::writeFile(image, "iso"));
+    {
+        LauncherData seed("Korvane");
+        GameLibrary library(seed);
+        library.add(identity(shared, DiscVerdict::Supported));
+        library.addPlaytime(shared, 100);
+        library.add(identity(temp_->path() + "/dropped.iso", DiscVerdict::Supported));
+    }
+    LauncherData windowData("Korvane");
+    LauncherData headlessData("Korvane");
+    GameLibrary window(windowData);
+    GameLibrary headless(headlessData);
+
+    window.add(identity(first, DiscVerdict::Supported));
+    windowData.insert("current_disc", first);
+    QVERIFY(windowData.save());
+    headless.add(identity(second, DiscVerdict::Supported));
+    headlessData.insert("game_folder", temp_->path() + "/Game");
+    QVERIFY(headlessData.save());
+    window.addPlaytime(shared, 20);
+    headless.addPlaytime(shared, 5);
+    window.remove(temp_->path() + "/dropped.iso");
+    window.markPlayed(first, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+
+    LauncherData reread("Korvane");
+    GameLibrary stored(reread);
+    QStringList paths;
+    for (const GameEntry& entry : stored.entries())
+        paths << entry.path;
+    QCOMPARE(paths, QStringList({shared, first, second}));
+    QCOMPARE(stored.find(shared)->playtimeSeconds, 125);
+    QVERIFY(stored.find(first)->lastPlayed.isValid());
+    QCOMPARE(reread.value("current_disc").toString(), first);
+    QCOMPARE(reread.value("game_folder").toString(), temp_->path() + "/Game");
+    QCOMPARE(window.entries().size(), 3);  // the window's list shows the other's disc too
 }
 
 void GameLibraryTest::playtimeAndRemoval() {

@@ -362,7 +362,9 @@ private Q_SLOTS:
         app->setCurrentDisc(second);
         LauncherData reread(QStringLiteral("ModelTest"));
         QCOMPARE(reread.value(QStringLiteral("current_disc")).toString(), second);
-        QCOMPARE(reread.value(QStringLiteral("games")).toArray().size(), 2);
+        // What the other writer stored (no games, a key of its own) stays: only the disc changed.
+        QVERIFY(reread.value(QStringLiteral("untouched")).toBool());
+        QCOMPARE(reread.value(QStringLiteral("games")).toArray().size(), 0);
     }
 
     void gameFolderFromTheEnvironmentOnlyWhenNoneIsStored()
