@@ -116,6 +116,10 @@ SetupPage::SetupPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     auto* sections = new QVBoxLayout(content);
     sections->setContentsMargins(0, 0, 16, 0);
     sections->setSpacing(8);
+    // Given to the scroll area while still empty: setWidget measures the whole content at
+    // the unshown viewport's width, a narrow width that is never drawn, and every wrapped
+    // label would be broken into lines for it once for nothing.
+    scroll->setWidget(content);
     sections->addWidget(makeDiscSection(content));
     sections->addSpacing(16);
     sections->addWidget(makeFolderSection(content));
@@ -124,7 +128,6 @@ SetupPage::SetupPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     sections->addSpacing(8);
     sections->addWidget(makeAdvancedSection(content));
     sections->addStretch();
-    scroll->setWidget(content);
     layout->addWidget(scroll, 1);
     layout->addWidget(makeActionArea(), 0);
 

@@ -97,27 +97,23 @@ private Q_SLOTS:
         QCOMPARE(setupDiscPath(session.window()), fx.root() + QStringLiteral("/discs/given.iso"));
     }
 
-    void continuationOpensSetupWhenNotReady()
+    void continuationOpensSetupWhenNotReady_data()
     {
-        UiFixture fx;
-        const QString current = fx.makeFile(QStringLiteral("current.iso"));
-        fx.writeLauncherJson(oneDisc(current));
-        LaunchOptions options;
-        options.noUpdate = true;
-        WindowSession session(sample(), options);
-        QVERIFY(session.window().isSetupShown());
-        QCOMPARE(setupDiscPath(session.window()), current);
+        QTest::addColumn<bool>("emptyIso");
+        QTest::newRow("no --iso") << false;
+        // The desktop entry's "--iso=%f" without a file: started from the menu, not on a disc.
+        QTest::newRow("an empty --iso") << true;
     }
 
-    // The desktop entry's "--iso=%f" without a file: started from the menu, not on a disc.
-    void emptyIsoCountsAsNone()
+    void continuationOpensSetupWhenNotReady()
     {
+        QFETCH(bool, emptyIso);
         UiFixture fx;
         const QString current = fx.makeFile(QStringLiteral("current.iso"));
         fx.writeLauncherJson(oneDisc(current));
         LaunchOptions options;
         options.noUpdate = true;
-        options.isoSet = true;
+        options.isoSet = emptyIso;
         WindowSession session(sample(), options);
         QVERIFY(session.window().isSetupShown());
         QCOMPARE(setupDiscPath(session.window()), current);

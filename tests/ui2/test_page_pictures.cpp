@@ -146,6 +146,8 @@ private Q_SLOTS:
             QTest::mouseClick(page->build(), Qt::LeftButton);
             Q_EMIT app.runner().progress(0.42, 75, QStringLiteral("Making the game for this computer"));
             w.picture(QStringLiteral("setup-building"));
+            page->scrollArea()->verticalScrollBar()->setValue(0);
+            w.picture(QStringLiteral("setup-building-card"));
             QTest::mouseClick(page->stop(), Qt::LeftButton);
             w.picture(QStringLiteral("setup-failed"));
             QTest::mouseClick(page->tryAgain(), Qt::LeftButton);
