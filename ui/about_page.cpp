@@ -5,6 +5,7 @@
 #include "app/launcher_data.h"
 #include "description/game_description.h"
 #include "ui/details_sheet.h"
+#include "ui/elided_label.h"
 #include "ui/file_helpers.h"
 #include "ui/flat_button.h"
 #include "ui/label_color.h"
@@ -154,7 +155,11 @@ AboutPage::PathRow AboutPage::addPathRow(QVBoxLayout* column, const QString& tit
     row->setSpacing(8);
     QLabel* titleLabel = makeLabel(title, F::BodyStrong, R::Text, parent);
     titleLabel->setMinimumWidth(112);
-    QLabel* pathLabel = makeLabel(QString(), F::Body, R::TextMuted, parent);  // plain: a folder may look like markup
+    // Plain, since a folder may look like markup; shortened in the middle so that a long path
+    // keeps its start and its last folder and never pushes "Open" out of the window.
+    auto* pathLabel = new ElidedLabel(Qt::ElideMiddle, parent);
+    pathLabel->setFont(LauncherTheme::instance().font(F::Body));
+    setLabelColor(pathLabel, R::TextMuted);
     pathLabel->setObjectName(QStringLiteral("about_path"));
     pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* open = new FlatButton(QStringLiteral("Open"), FlatButton::Quiet, parent);

@@ -1,5 +1,6 @@
 #include "ui/apply_theme.h"
 
+#include "ui/accessibility.h"
 #include "ui/launcher_style.h"
 #include "ui/launcher_theme.h"
 
@@ -35,7 +36,7 @@ constexpr PaletteEntry kPaletteRoles[] = {
 };
 
 // Selector and declarations; %1 Border, %2 Surface, %3 SurfaceRaised, %4 Text, %5 Accent,
-// %6 TextMuted, %7 AccentSoft, %8 Window.
+// %6 TextMuted, %7 AccentSoft, %8 Window, %9 TextFaint.
 constexpr const char* kStyleRules[][2] = {
     {"QScrollArea", "border: none; background: transparent;"},
     {"QScrollArea > QWidget > QWidget", "background: transparent;"},
@@ -58,6 +59,9 @@ constexpr const char* kStyleRules[][2] = {
      "background: %2; color: %4; border: 1px solid %1; border-radius: 6px; padding: 0 8px; "
      "min-height: 30px; selection-background-color: %5;"},
     {"QLineEdit:focus", "border: 2px solid %5;"},
+    // The field's own colour would otherwise hide that it takes no input.
+    {"QLineEdit:disabled", "color: %9; background: %8;"},
+    {"QPlainTextEdit:focus", "border: 2px solid %5;"},
     {"QMainWindow, QDialog", "background: %8;"},
     {"QLabel", "background: transparent;"},
 };
@@ -107,7 +111,7 @@ QString launcherStyleSheet(const LauncherTheme& theme)
     return text.arg(theme.colorName(R::Border), theme.colorName(R::Surface),
                     theme.colorName(R::SurfaceRaised), theme.colorName(R::Text),
                     theme.colorName(R::Accent), theme.colorName(R::TextMuted),
-                    theme.colorName(R::AccentSoft), theme.colorName(R::Window));
+                    theme.colorName(R::AccentSoft), theme.colorName(R::Window), theme.colorName(R::TextFaint));
 }
 
 void applyTheme()
@@ -117,6 +121,9 @@ void applyTheme()
     QApplication::setPalette(launcherPalette(theme));
     qApp->setStyleSheet(launcherStyleSheet(theme));
     QApplication::setFont(theme.font(LauncherTheme::Body));
+    // Every mode with a window themes the application before building it; that is also
+    // when the painted controls must learn to speak to assistive technology.
+    installAccessibility();
 }
 
 }  // namespace vrek::launcher

@@ -35,10 +35,22 @@ void FlatButton::setLarge(bool value)
     update();
 }
 
+void FlatButton::setOpensMenu(bool value)
+{
+    menu = value;
+    updateGeometry();
+    update();
+}
+
+namespace {
+// The arrow of a menu button and the gap before it.
+constexpr int kArrowRoom = 18;
+}  // namespace
+
 QSize FlatButton::sizeHint() const
 {
     const int padding = kind == Quiet ? 10 : (large ? 26 : 18);
-    const int width = fontMetrics().horizontalAdvance(text()) + 2 * padding;
+    const int width = fontMetrics().horizontalAdvance(text()) + 2 * padding + (menu ? kArrowRoom : 0);
     return {width, large ? 44 : 36};
 }
 
@@ -55,7 +67,7 @@ FlatButton::Colors FlatButton::colors() const
         QColor fill = theme.color(R::Accent);
         if (pressed)
             fill = fill.lighter(90);
-        else if (hovered)
+        else if (hovered && !hasFocus())  // a lighter fill would swallow the focus ring
             fill = fill.lighter(108);
         return {fill, fill, theme.color(R::OnAccent)};
     }
@@ -84,13 +96,26 @@ void FlatButton::paintEvent(QPaintEvent*)
     painter.setBrush(c.fill);
     painter.drawRoundedRect(frame.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
     if (hasFocus()) {
-        painter.setPen(QPen(LauncherTheme::instance().color(LauncherTheme::Accent), 2));
+        painter.setPen(QPen(LauncherTheme::instance().focusRing(c.fill), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
     }
     painter.setPen(c.text);
     painter.setFont(font());
-    painter.drawText(frame, Qt::AlignCenter, text());
+    const QRectF textArea = menu ? frame.adjusted(0, 0, -kArrowRoom, 0) : frame;
+    painter.drawText(textArea, Qt::AlignCenter, text());
+    if (menu)
+        paintArrow(painter, frame, c.text);
+}
+
+// A small chevron pointing down, centred in the room kept for it at the right.
+void FlatButton::paintArrow(QPainter& painter, const QRectF& frame, const QColor& color) const
+{
+    const QPointF centre(frame.right() - 16, frame.center().y() + 0.5);
+    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(Qt::NoBrush);
+    const QPointF points[] = {centre + QPointF(-4, -2), centre + QPointF(0, 2), centre + QPointF(4, -2)};
+    painter.drawPolyline(points, 3);
 }
 
 void FlatButton::enterEvent(QEnterEvent* event)

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 namespace vrek::launcher {
 
 // The launcher's only push button: flat, rounded, coloured by kind from the theme.
@@ -18,6 +20,10 @@ public:
     bool isHovered() const { return hovered; }
     void setKind(int value);
     void setLarge(bool value);
+    // A button that opens a menu of choices draws a down arrow after its text and tells
+    // assistive technology that it opens a menu.
+    void setOpensMenu(bool value);
+    bool opensMenu() const { return menu; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -35,10 +41,12 @@ private:
         QColor text;
     };
     Colors colors() const;
+    void paintArrow(QPainter& painter, const QRectF& frame, const QColor& color) const;
 
     int kind = Primary;
     bool hovered = false;
     bool large = false;
+    bool menu = false;
 };
 
 }  // namespace vrek::launcher

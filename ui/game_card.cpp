@@ -7,6 +7,7 @@
 #include "disc/disc_identity.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
+#include "ui/accessibility.h"
 #include "ui/elided_label.h"
 #include "ui/flat_button.h"
 #include "ui/generated_artwork.h"
@@ -67,7 +68,7 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     : QWidget(parent),
       app(model),
       isoPath(path),
-      titleLabel(makeOneLineLabel(LauncherTheme::Heading, Qt::ElideRight, this)),
+      titleLabel(makeOneLineLabel(LauncherTheme::Heading, Qt::ElideMiddle, this)),
       summaryLabel(makeOneLineLabel(LauncherTheme::Body, Qt::ElideMiddle, this)),
       badge(makeLabel(LauncherTheme::Caption, false, this)),
       statusLabel(makeLabel(LauncherTheme::Body, true, this)),
@@ -254,8 +255,11 @@ void GameCard::setSelectable(bool value)
 
 void GameCard::setSelected(bool value)
 {
+    const bool changed = value != selected;
     selected = value;
     update();
+    if (changed)
+        announceSelected(this);
 }
 
 void GameCard::paintEvent(QPaintEvent*)
@@ -271,8 +275,9 @@ void GameCard::paintEvent(QPaintEvent*)
     painter.setBrush(fill);
     const qreal inset = ring ? 1 : 0.5;
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 10, 10);
-    if (selectable && hasFocus()) {
-        painter.setPen(QPen(theme.color(R::Accent), 2));
+    // The card is a Tab stop in both forms, so it shows where the keyboard is in both.
+    if (hasFocus()) {
+        painter.setPen(QPen(theme.focusRing(fill), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 8, 8);
     }
@@ -299,8 +304,18 @@ void GameCard::mousePressEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    if (isUsable())
+    pick();
+}
+
+void GameCard::pick()
+{
+    if (selectable && isUsable())
         Q_EMIT selectRequested();
+}
+
+bool GameCard::isRemovable() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&GameCard::removeRequested));
 }
 
 void GameCard::keyPressEvent(QKeyEvent* event)
@@ -308,8 +323,7 @@ void GameCard::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (selectable && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         event->accept();
-        if (isUsable())
-            Q_EMIT selectRequested();
+        pick();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -318,7 +332,7 @@ void GameCard::keyPressEvent(QKeyEvent* event)
 void GameCard::contextMenuEvent(QContextMenuEvent* event)
 {
     // Where nothing removes the disc (the setup page's card), the entry would do nothing.
-    if (!isSignalConnected(QMetaMethod::fromSignal(&GameCard::removeRequested))) {
+    if (!isRemovable()) {
         QWidget::contextMenuEvent(event);
         return;
     }

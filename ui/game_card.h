@@ -22,6 +22,11 @@ public:
     void refresh();
     void setSelectable(bool value);
     void setSelected(bool value);
+    // Asks to be chosen, as a click on the selectable card does; a disc that cannot be
+    // prepared is never chosen.
+    void pick();
+    // Whether the card offers "Remove from the list" on its context menu.
+    bool isRemovable() const;
 
     QString path() const { return isoPath; }
     bool isSelectable() const { return selectable; }

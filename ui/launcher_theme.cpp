@@ -10,7 +10,9 @@
 #include <QPalette>
 #include <QStyleHints>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 namespace vrek::launcher {
@@ -88,6 +90,36 @@ QColor LauncherTheme::colorFor(Role role, bool darkScheme)
 QColor LauncherTheme::color(Role role) const
 {
     return colorFor(role, dark);
+}
+
+double LauncherTheme::contrastRatio(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor LauncherTheme::focusRing(const QColor& fill) const
+{
+    const QColor page = color(Window);
+    const QColor behind = fill.alpha() == 0 ? page : fill;
+    const QColor candidates[] = {color(Accent), color(Text), dark ? QColor(Qt::white) : QColor(Qt::black)};
+    QColor best = candidates[0];
+    double bestContrast = 0;
+    for (const QColor& candidate : candidates) {
+        const double contrast = std::min(contrastRatio(candidate, behind), contrastRatio(candidate, page));
+        if (contrast >= 3)
+            return candidate;
+        if (contrast > bestContrast) {
+            best = candidate;
+            bestContrast = contrast;
+        }
+    }
+    return best;
 }
 
 QString LauncherTheme::colorName(Role role) const

@@ -51,6 +51,14 @@ public:
 
     static QColor colorFor(Role role, bool darkScheme);
 
+    // The WCAG 2 contrast ratio of two opaque colours: 1 for the same, 21 for black on white.
+    static double contrastRatio(const QColor& a, const QColor& b);
+    // The keyboard-focus ring drawn against `fill` on a page of the window colour: the accent
+    // wherever it stands out 3:1 from both, else the text colour or, failing that, its
+    // extreme (a ring in the accent round an accent button would not be seen). A transparent
+    // fill is the page itself.
+    QColor focusRing(const QColor& fill) const;
+
 Q_SIGNALS:
     void changed();
 

@@ -19,6 +19,9 @@ void scrollPageColumn(QWidget* page, QWidget* content)
     auto* scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The controls inside take the keyboard; a focused scroll area would be a Tab stop that
+    // shows nothing. It still scrolls to whatever control Tab reaches.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,10 +1,10 @@
 #include "ui/page_header.h"
 
 #include "ui/launcher_theme.h"
+#include "ui/page_column.h"
 #include "ui/wrapped_label.h"
 
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vrek::launcher {
@@ -50,19 +50,9 @@ void PageHeader::fitText()
 
 PageBody makeScrollingPage(QWidget* page, const QString& title, const QString& text, int spacing)
 {
-    auto* scroll = new QScrollArea(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(32, 0, 32, 32);
-    column->setSpacing(spacing);
+    const auto [content, column] = makePageColumn(spacing);
     column->addWidget(new PageHeader(title, text, content));
-    scroll->setWidget(content);
-
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
+    scrollPageColumn(page, content);
     return {content, column};
 }
 

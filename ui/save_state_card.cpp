@@ -1,5 +1,6 @@
 #include "ui/save_state_card.h"
 
+#include "ui/elided_label.h"
 #include "ui/flat_button.h"
 #include "ui/label_color.h"
 #include "ui/launcher_theme.h"
@@ -78,7 +79,7 @@ SaveStateCard::SaveStateCard(const SaveState& state, QWidget* parent)
     : QWidget(parent),
       entry(state),
       thumbnailLabel(new QLabel(this)),
-      nameLabel(new QLabel(state.name, this)),
+      nameLabel(new ElidedLabel(Qt::ElideMiddle, this)),
       detailsLabel(new WrappedLabel(saveStateDetails(state), this)),
       resumeButton(new FlatButton(QStringLiteral("Resume"), FlatButton::Primary, this))
 {
@@ -96,8 +97,9 @@ SaveStateCard::SaveStateCard(const SaveState& state, QWidget* parent)
     auto* text = new QVBoxLayout;
     text->setContentsMargins(0, 0, 0, 0);
     text->setSpacing(4);
-    // The name is the file's: shown as written, never read as markup.
-    nameLabel->setTextFormat(Qt::PlainText);
+    // The name is the file's: shown as written, never read as markup, and shortened in the
+    // middle rather than pushing "Resume" out of the card.
+    nameLabel->setText(entry.name);
     detailsLabel->setTextFormat(Qt::PlainText);
     nameLabel->setFont(theme.font(LauncherTheme::Heading));
     detailsLabel->setFont(theme.font(LauncherTheme::Body));

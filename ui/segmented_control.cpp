@@ -1,5 +1,6 @@
 #include "ui/segmented_control.h"
 
+#include "ui/accessibility.h"
 #include "ui/launcher_theme.h"
 
 #include <QKeyEvent>
@@ -52,6 +53,7 @@ void SegmentedControl::setValue(const QString& value)
         return;
     current = index;
     update();
+    announceCurrentItem(this, current);
 }
 
 int SegmentedControl::segmentWidth() const
@@ -84,8 +86,10 @@ void SegmentedControl::select(int index)
     const bool changed = index != current;
     current = index;
     update();
-    if (changed)
+    if (changed) {
+        announceCurrentItem(this, current);
         Q_EMIT valueChanged(values.at(current));
+    }
 }
 
 void SegmentedControl::mouseMoveEvent(QMouseEvent* event)
@@ -178,7 +182,7 @@ void SegmentedControl::paintEvent(QPaintEvent*)
     }
 
     if (hasFocus()) {
-        painter.setPen(QPen(theme.color(R::Accent), 2));
+        painter.setPen(QPen(theme.focusRing(theme.color(R::Surface)), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(track.adjusted(-1, -1, 1, 1), 8, 8);
     }

@@ -23,6 +23,8 @@ public:
     QStringList optionLabels() const { return labels; }
     QStringList optionValues() const { return values; }
     int segmentWidth() const;
+    // Picks a segment as a click on it does (emits valueChanged when it changes).
+    void select(int index);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -39,7 +41,6 @@ protected:
 
 private:
     int hitTest(int x) const;
-    void select(int index);
 
     QStringList labels;
     QStringList values;

@@ -75,6 +75,7 @@ void SettingsRow::buildControl()
     }
     if (row.choices.size() > kMostSegments) {
         menuButton = new FlatButton(QString(), FlatButton::Secondary, this);
+        menuButton->setOpensMenu(true);
         setMenuChoice(row.choices.first());
         connect(menuButton, &FlatButton::clicked, this, &SettingsRow::openMenu);
         return;
@@ -138,9 +139,15 @@ void SettingsRow::setMenuChoice(const SettingChoice& choice)
 void SettingsRow::openMenu()
 {
     QMenu menu(this);
+    menu.setObjectName(QStringLiteral("setting_menu"));
     for (const SettingChoice& choice : row.choices) {
         QAction* action = menu.addAction(choice.label);
         action->setData(choice.value);
+        // The current choice carries a mark, and the menu opens on it.
+        action->setCheckable(true);
+        action->setChecked(choice.value == menuValue);
+        if (action->isChecked())
+            menu.setActiveAction(action);
     }
     const QAction* picked = menu.exec(menuButton->mapToGlobal(menuButton->rect().bottomLeft()));
     if (!picked)

@@ -111,6 +111,7 @@ SetupPage::SetupPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     scroll->setObjectName(QStringLiteral("setup_scroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus);  // a Tab stop that would show nothing
     auto* content = new QWidget;
     content->setAcceptDrops(false);
     auto* sections = new QVBoxLayout(content);

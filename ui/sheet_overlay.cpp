@@ -74,6 +74,24 @@ void SheetOverlay::open()
     show();
     raise();
     setFocus(Qt::OtherFocusReason);
+    // The backdrop itself draws no focus ring: the keyboard starts on the panel's first control.
+    if (QWidget* first = nextInPanel(this, true))
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+// The next (or previous) control after `start` in the focus chain that takes Tab and lies on
+// the panel, or none.
+QWidget* SheetOverlay::nextInPanel(QWidget* start, bool next) const
+{
+    QWidget* candidate = start;
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        const bool takesTab = (candidate->focusPolicy() & Qt::TabFocus) != 0 && candidate->isVisibleTo(this) &&
+                              candidate->isEnabled();
+        if (takesTab && panel->isAncestorOf(candidate))
+            return candidate;
+    } while (candidate != start);
+    return nullptr;
 }
 
 void SheetOverlay::close()
@@ -139,16 +157,8 @@ bool SheetOverlay::focusNextPrevChild(bool next)
     QWidget* start = QApplication::focusWidget();
     if (start == nullptr || !isAncestorOf(start))
         start = this;
-    QWidget* candidate = start;
-    do {
-        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        const bool takesTab = (candidate->focusPolicy() & Qt::TabFocus) != 0 && candidate->isVisible() &&
-                              candidate->isEnabled();
-        if (takesTab && panel->isAncestorOf(candidate)) {
-            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return true;
-        }
-    } while (candidate != start);
+    if (QWidget* candidate = nextInPanel(start, next))
+        candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     return true;
 }
 

@@ -39,6 +39,7 @@ protected:
 
 private:
     void placePanel();
+    QWidget* nextInPanel(QWidget* start, bool next) const;
 
     QWidget* covered;
     QWidget* panel;

@@ -1,12 +1,15 @@
 #include "ui/sidebar.h"
 
 #include "app/launcher_data.h"
+#include "ui/accessibility.h"
 #include "ui/flat_button.h"
 #include "ui/launcher_theme.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace vrek::launcher {
 
@@ -16,6 +19,7 @@ constexpr int kWidth = 220;
 constexpr int kItemTop = 104;
 constexpr int kItemPitch = 40;
 constexpr int kItemHeight = 36;
+const QString kSeparator = QStringLiteral(" \u00b7 ");
 
 }  // namespace
 
@@ -42,6 +46,7 @@ void Sidebar::setCurrentIndex(int index)
         return;
     current = index;
     update();
+    announceCurrentItem(this, current);
 }
 
 void Sidebar::setFolder(const QString& path)
@@ -71,10 +76,11 @@ int Sidebar::itemAt(const QPoint& point) const
 
 void Sidebar::select(int index)
 {
-    if (index == -1 || index == current)
+    if (index < 0 || index >= pages.size() || index == current)
         return;
     current = index;
     update();
+    announceCurrentItem(this, current);
     Q_EMIT selected(index);
 }
 
@@ -98,11 +104,37 @@ void Sidebar::paintItems(QPainter& painter) const
         painter.setPen(textColor);
         painter.drawText(item.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, pages.at(i));
         if (i == current && hasFocus()) {
-            painter.setPen(QPen(theme.color(R::Accent), 2));
+            painter.setPen(QPen(theme.focusRing(theme.color(R::AccentSoft)), 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(item.adjusted(-1, -1, 1, 1), 8, 8);
         }
     }
+}
+
+QStringList Sidebar::versionLines() const
+{
+    const QFontMetrics metrics(LauncherTheme::instance().font(LauncherTheme::Caption));
+    const int separator = int(versionLine.lastIndexOf(kSeparator));
+    if (metrics.horizontalAdvance(versionLine) <= textWidth() || separator < 0)
+        return {versionLine};
+    // Too long for one line: the engine goes on a line of its own rather than losing its end.
+    return {versionLine.left(separator), versionLine.mid(separator + kSeparator.size())};
+}
+
+QList<Sidebar::Line> Sidebar::lines() const
+{
+    const int w = textWidth();
+    QList<Line> result{{QRect(16, 28, w, 24), LauncherTheme::Heading, title}};
+    const QStringList version = versionLines();
+    for (int i = 0; i < version.size(); ++i)
+        result.append({QRect(16, 54 + 16 * i, w, 16), LauncherTheme::Caption, version.at(i)});
+    result.append({QRect(16, height() - openButton->height() - 34, w, 16), LauncherTheme::Caption, folderLine()});
+    return result;
+}
+
+int Sidebar::textWidth() const
+{
+    return width() - 32;
 }
 
 void Sidebar::paintEvent(QPaintEvent*)
@@ -117,27 +149,33 @@ void Sidebar::paintEvent(QPaintEvent*)
     // would smear over two columns at half strength.
     painter.drawLine(QLineF(width() - 0.5, 0, width() - 0.5, height()));
 
-    const int textWidth = width() - 32;
-    paintLine(painter, QRect(16, 28, textWidth, 24), LauncherTheme::Heading, R::Text, title, Qt::ElideRight);
-    paintLine(painter, QRect(16, 54, textWidth, 16), LauncherTheme::Caption, R::TextMuted, versionLine,
-              Qt::ElideRight);
-
+    for (const Line& line : lines()) {
+        const QFont font = theme.font(static_cast<LauncherTheme::FontRole>(line.font));
+        painter.setFont(font);
+        painter.setPen(theme.color(line.font == LauncherTheme::Heading ? R::Text : R::TextMuted));
+        painter.drawText(line.area, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(font).elidedText(line.text, Qt::ElideMiddle, line.area.width()));
+    }
     paintItems(painter);
-
-    paintLine(painter, QRect(16, height() - openButton->height() - 34, textWidth, 16), LauncherTheme::Caption,
-              R::TextMuted, folderLine(), Qt::ElideMiddle);
 }
 
-// One line, left-aligned and shortened to its rectangle: a long game name or folder must
-// not run over the sidebar's edge.
-void Sidebar::paintLine(QPainter& painter, const QRect& area, int fontRole, int colorRole, const QString& text,
-                        Qt::TextElideMode mode) const
+// A line shortened to fit (a long game name or folder) shows itself whole as a tool tip.
+bool Sidebar::event(QEvent* event)
 {
-    const LauncherTheme& theme = LauncherTheme::instance();
-    const QFont font = theme.font(static_cast<LauncherTheme::FontRole>(fontRole));
-    painter.setFont(font);
-    painter.setPen(theme.color(static_cast<LauncherTheme::Role>(colorRole)));
-    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(text, mode, area.width()));
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    for (const Line& line : lines()) {
+        const QFontMetrics metrics(LauncherTheme::instance().font(static_cast<LauncherTheme::FontRole>(line.font)));
+        if (line.area.contains(help->pos()) && metrics.horizontalAdvance(line.text) > line.area.width()) {
+            QToolTip::showText(help->globalPos(), QStringLiteral("<qt>%1</qt>").arg(line.text.toHtmlEscaped()), this,
+                               line.area);
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    event->ignore();
+    return true;
 }
 
 void Sidebar::resizeEvent(QResizeEvent* event)

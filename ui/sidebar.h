@@ -22,9 +22,14 @@ public:
     int hoveredIndex() const { return hovered; }
     QString folderPath() const { return folder; }
     QString folderLine() const;
+    // The version line as painted: whole on one line, or broken before the engine.
+    QStringList versionLines() const;
     // The page whose item holds the point, or -1.
     int itemAt(const QPoint& point) const;
     QRect itemRect(int index) const;
+    QStringList pageNames() const { return pages; }
+    // Picks a page as a click on its item does (emits selected when it changes).
+    void select(int index);
     FlatButton* open() const { return openButton; }
 
 Q_SIGNALS:
@@ -32,6 +37,7 @@ Q_SIGNALS:
     void openRequested();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -40,10 +46,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void select(int index);
+    // One line of text the sidebar paints: the title, the version (one or two lines), the folder.
+    struct Line {
+        QRect area;
+        int font;
+        QString text;
+    };
     void paintItems(QPainter& painter) const;
-    void paintLine(QPainter& painter, const QRect& area, int fontRole, int colorRole, const QString& text,
-                   Qt::TextElideMode mode) const;
+    QList<Line> lines() const;
+    int textWidth() const;
 
     QString title;
     QString versionLine;

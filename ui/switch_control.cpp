@@ -10,6 +10,16 @@ namespace vrek::launcher {
 namespace {
 constexpr QRectF kTrack(2, 2, 40, 22);
 constexpr qreal kKnob = 18;
+
+// The dark scheme's hairline colour all but vanishes on the dark page, so an off switch
+// there takes the faint text colour, which stands out 3:1 from the page and from its knob.
+QColor trackColor(const LauncherTheme& theme, bool on)
+{
+    using R = LauncherTheme::Role;
+    if (on)
+        return theme.color(R::Accent);
+    return theme.color(theme.isDark() ? R::TextFaint : R::Border);
+}
 }  // namespace
 
 SwitchControl::SwitchControl(QWidget* parent) : QAbstractButton(parent)
@@ -44,10 +54,11 @@ void SwitchControl::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
 
     const bool on = isChecked();
+    const QColor track = trackColor(theme, on);
     painter.save();
     if (!isEnabled())
         painter.setOpacity(0.5);
-    painter.setBrush(theme.color(on ? R::Accent : R::Border));
+    painter.setBrush(track);
     painter.drawRoundedRect(kTrack, 11, 11);
     painter.restore();
     const qreal knobX = on ? kTrack.right() - 20 : kTrack.left() + 2;
@@ -55,7 +66,7 @@ void SwitchControl::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRectF(knobX, kTrack.top() + 2, kKnob, kKnob));
 
     if (hasFocus()) {
-        painter.setPen(QPen(theme.color(R::Accent), 2));
+        painter.setPen(QPen(theme.focusRing(track), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 13, 13);
     }
