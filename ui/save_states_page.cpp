@@ -129,6 +129,12 @@ void SaveStatesPage::rebuildCards()
         cards.append(card);
         cardsLayout->addWidget(card);
     }
+    // New cards join the focus chain at its end, after the buttons below them; Tab follows
+    // the page from top to bottom instead, each Resume before the page's own buttons.
+    if (!cards.isEmpty()) {
+        setTabOrder(cards.last()->resume(), openFolderButton);
+        setTabOrder(openFolderButton, refreshButton);
+    }
 }
 
 void SaveStatesPage::showSummary(bool hasFolder)
