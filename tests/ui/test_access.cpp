@@ -127,6 +127,12 @@ struct LongTextLibrary {
     }
 };
 
+// Lets queued shows, layouts and deferred deletions of rebuilt cards happen.
+void settle()
+{
+    QTest::qWait(20);
+}
+
 void activate(QWidget& window)
 {
     window.show();
@@ -356,7 +362,7 @@ struct Walk {
 
 QStringList walk(QWidget& window, QHash<QString, int>* seen = nullptr)
 {
-    QCoreApplication::processEvents();
+    settle();
     Walk w;
     w.visit(QAccessible::queryAccessibleInterface(&window));
     if (seen)
@@ -396,7 +402,7 @@ private Q_SLOTS:
         activate(window);
         for (int page = 0; page < MainWindow::PageCount; ++page) {
             window.showPage(page);
-            QCoreApplication::processEvents();
+            settle();
             QWidget* shown = window.currentPageWidget();
             for (QWidget* w : shown->findChildren<QWidget*>()) {
                 if (!w->isVisible() || !(qobject_cast<FlatButton*>(w) || qobject_cast<SwitchControl*>(w) ||
@@ -426,20 +432,20 @@ private Q_SLOTS:
         activate(window);
         for (int page = 0; page < MainWindow::PageCount; ++page) {
             window.showPage(page);
-            QCoreApplication::processEvents();
+            settle();
             const QStringList faults = tabOrderFaults(window.currentPageWidget());
             QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + faults.join(QStringLiteral("; "))));
         }
         // The save states page: each Resume right after its card's text, before the page's buttons.
         window.showPage(MainWindow::SaveStates);
-        QCoreApplication::processEvents();
+        settle();
         const QList<QWidget*> stops = tabThrough(window.currentPageWidget());
         QVERIFY(stops.size() >= 4);
         QVERIFY(qobject_cast<FlatButton*>(stops.at(0))->text() == QLatin1String("Resume"));
         QVERIFY(qobject_cast<FlatButton*>(stops.at(1))->text() == QLatin1String("Resume"));
 
         window.showSetup(app.currentDisc());
-        QCoreApplication::processEvents();
+        settle();
         const QStringList faults = tabOrderFaults(window.setup());
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("setup: ") + faults.join(QStringLiteral("; "))));
     }
@@ -544,6 +550,9 @@ private Q_SLOTS:
         window.showPage(MainWindow::About);
         QTest::mouseClick(window.about()->forget(), Qt::LeftButton);
         QVERIFY(window.about()->forgetSheet() != nullptr);
+        // The keyboard starts on the sheet's first button, which draws its ring, not on the backdrop.
+        QTRY_COMPARE(qobject_cast<FlatButton*>(QApplication::focusWidget()) != nullptr, true);
+        QCOMPARE(qobject_cast<FlatButton*>(QApplication::focusWidget())->text(), QStringLiteral("Cancel"));
         QStringList faults = walk(window, &seen);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
         QCOMPARE(seen.value(QStringLiteral("sheet")), 1);
@@ -559,6 +568,15 @@ private Q_SLOTS:
         window.showSetup(app.currentDisc());
         faults = walk(window, &seen);
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("setup: ") + faults.join(QStringLiteral("; "))));
+        // The setup page's form of a card is selectable, and says whether it is the one chosen.
+        GameCard card(app, app.currentDisc());
+        card.setSelectable(true);
+        card.setSelected(true);
+        card.resize(600, 170);
+        card.show();
+        faults = walk(card, &seen);
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("selectable card: ") + faults.join(QStringLiteral("; "))));
+        QCOMPARE(seen.value(QStringLiteral("card")), 1);
         // The walk met every kind of custom control.
         for (const char* kind : {"button", "switch", "segments", "sidebar", "card", "state card"})
             QVERIFY2(all.value(QLatin1String(kind)) > 0, kind);
