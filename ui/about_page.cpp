@@ -4,6 +4,7 @@
 #include "app/launcher_app.h"
 #include "app/launcher_data.h"
 #include "description/game_description.h"
+#include "ui/capped_label.h"
 #include "ui/details_sheet.h"
 #include "ui/elided_label.h"
 #include "ui/file_helpers.h"
@@ -31,10 +32,11 @@ using F = LauncherTheme::FontRole;
 
 constexpr int kTextWidth = 600;
 
-// Shown as written: names and paths are never read as markup.
+// Shown as written: names and paths are never read as markup. Capped, so that a text kept
+// narrower than the page is given all its lines when the window is short.
 QLabel* makeLabel(const QString& text, F font, R color, QWidget* parent)
 {
-    auto* label = new WrappedLabel(text, parent);
+    auto* label = new CappedLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(LauncherTheme::instance().font(font));
     setLabelColor(label, color);

@@ -32,8 +32,10 @@
 #include <QHash>
 #include <QImage>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -411,6 +413,12 @@ private Q_SLOTS:
                 QVERIFY2(inWindow(w).right() < window.width(),
                          qPrintable(QStringLiteral("page %1: %2 ends at %3").arg(page).arg(describe(w)).arg(inWindow(w).right())));
             }
+            // A short window scrolls; it never cuts the lines of a wrapped text.
+            for (QLabel* label : shown->findChildren<QLabel*>()) {
+                if (label->isVisible() && label->wordWrap() && !label->text().isEmpty())
+                    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                             qPrintable(QStringLiteral("page %1: cut off: ").arg(page) + label->text().left(60)));
+            }
             for (QScrollArea* area : shown->findChildren<QScrollArea*>())
                 QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(QStringLiteral("page %1 scrolls sideways").arg(page)));
         }
@@ -508,6 +516,10 @@ private Q_SLOTS:
         card->move(300, 400);
         sidebar->resize(220, 300);
         activate(host);
+        // Every case without and with the focus, side by side, kept for a person to look at.
+        QImage sheet(QSize(host.width() * 2, host.height()), QImage::Format_RGB32);
+        sheet.fill(theme.color(R::Window));
+        QPainter painter(&sheet);
         for (const Case& c : cases) {
             other->setFocus();
             QTRY_VERIFY(other->hasFocus());
@@ -517,6 +529,8 @@ private Q_SLOTS:
             QTRY_VERIFY(c.widget->hasFocus());
             const QImage after = host.grab(around).toImage();
             QCOMPARE(after.size(), before.size());
+            painter.drawImage(around.topLeft(), before);
+            painter.drawImage(around.topLeft() + QPoint(host.width(), 0), after);
             const QColor ring = commonest(after, after.rect(), [&](int x, int y) { return after.pixel(x, y) != before.pixel(x, y); });
             const QColor fill = commonest(before, c.fillArea.translated(3, 3), [](int, int) { return true; });
             const QColor page = QColor::fromRgb(before.pixel(0, 0));
@@ -525,6 +539,10 @@ private Q_SLOTS:
             QVERIFY2(contrast(ring, fill) >= 3, qPrintable(what));
             QVERIFY2(contrast(ring, page) >= 3, qPrintable(what));
         }
+        painter.end();
+        QDir().mkpath(QStringLiteral(VREK_BINARY_DIR "/tests/ui/focus-pictures"));
+        sheet.save(QStringLiteral(VREK_BINARY_DIR "/tests/ui/focus-pictures/focus-%1.png")
+                       .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
         theme.setDark(false);
         applyTheme();
     }

@@ -17,6 +17,8 @@ PAGES = ["games", "save-states", "settings", "about", "setup", "setup-disc"]
 BACKGROUND = {"light": "#f3f4f6", "dark": "#141518"}
 # The details sheet covers the window with its panel.
 PANEL = {"light": "#ffffff", "dark": "#22242a"}
+# The smallest window and a large one, over a 200-character game folder.
+SIZES = {"minimum": (1024, 640), "large": (1560, 960)}
 
 
 def write_json(path, value):
@@ -33,7 +35,14 @@ def disc_entry(path, status, sha="", reason="", size=1638400, **extra):
     return entry
 
 
-def make_data(root, source, launcher):
+def long_folder(home, length=200):
+    path = os.path.join(home, "Games", "")
+    while len(path) < length:
+        path += "a-game-folder-with-a-long-name-"
+    return path[:length]
+
+
+def make_data(root, source, launcher, long_path=False):
     discs = os.path.join(root, "discs")
     subprocess.run([os.path.join(source, "sample/discs/make-discs"), discs], check=True,
                    stdout=subprocess.DEVNULL)
@@ -42,7 +51,7 @@ def make_data(root, source, launcher):
     with open(os.path.join(source, "titles/korvane-sample.json")) as f:
         title = json.load(f)
     home = os.path.join(root, "home")
-    game = os.path.join(home, "Games", "Korvane")
+    game = long_folder(home) if long_path else os.path.join(home, "Games", "Korvane")
     binary = os.path.join(game, "korvane")
     os.makedirs(game, exist_ok=True)
     with open(binary, "w") as f:
@@ -69,6 +78,32 @@ def make_data(root, source, launcher):
         "game_folder": game, "current_disc": os.path.join(discs, "korvane-sample.iso"),
         "games": games})
     return home
+
+
+def set_window_size(root, source, width, height):
+    with open(os.path.join(source, "titles/korvane-sample.json")) as f:
+        title = json.load(f)
+    path = os.path.join(root, "appdata", title.get("app_data_folder") or title["product"], "launcher.json")
+    with open(path) as f:
+        data = json.load(f)
+    data["window"] = {"width": width, "height": height, "page": 0}
+    write_json(path, data)
+
+
+def check_pictures(checker, folder, scheme, size):
+    """Runs the checker over every page's picture; True when all are there and sound."""
+    files = [os.path.join(folder, page + ".png") for page in PAGES]
+    details = os.path.join(folder, "details.png")
+    missing = [f for f in files + [details] if not os.path.exists(f)]
+    if missing:
+        print("no picture:", " ".join(missing))
+        return False
+    ok = True
+    for colour, pictures in ((BACKGROUND[scheme], files), (PANEL[scheme], [details])):
+        check = subprocess.run([checker, str(size[0]), str(size[1]), colour] + pictures,
+                               env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        ok = ok and check.returncode == 0
+    return ok
 
 
 def shoot(launcher, root, home, scheme, out):
@@ -101,17 +136,15 @@ def main():
         for scheme in ("light", "dark"):
             folder = os.path.join(out, scheme)
             shoot(launcher, root, home, scheme, folder)
-            files = [os.path.join(folder, page + ".png") for page in PAGES]
-            details = os.path.join(folder, "details.png")
-            missing = [f for f in files + [details] if not os.path.exists(f)]
-            if missing:
-                print("no picture:", " ".join(missing))
-                failed = True
-                continue
-            for colour, pictures in ((BACKGROUND[scheme], files), (PANEL[scheme], [details])):
-                check = subprocess.run([checker, "1120", "720", colour] + pictures,
-                                       env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-                failed = failed or check.returncode != 0
+            failed = not check_pictures(checker, folder, scheme, (1120, 720)) or failed
+    with tempfile.TemporaryDirectory() as root:
+        home = make_data(root, source, launcher, long_path=True)
+        for name, size in SIZES.items():
+            for scheme in ("light", "dark"):
+                set_window_size(root, source, *size)
+                folder = os.path.join(out, name + "-" + scheme)
+                shoot(launcher, root, home, scheme, folder)
+                failed = not check_pictures(checker, folder, scheme, size) or failed
     print("pictures in", out)
     return 1 if failed else 0
 
