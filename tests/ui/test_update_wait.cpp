@@ -28,7 +28,7 @@ using update_test::UpdateWorld;
 namespace {
 
 // The release API answers every request this late: long after the player pressed a button.
-const QStringList kSlowApi{QStringLiteral("--delay"), QStringLiteral("1.2")};
+const QStringList kSlowApi{QStringLiteral("--delay"), QStringLiteral("1")};
 
 void serveReleases(UpdateWorld& world, bool newer)
 {
@@ -98,7 +98,8 @@ private Q_SLOTS:
         const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
         fx.writeLauncherJson({{QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"),
                                                                                    UiFixture::boot())}}});
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok:2.5");
+        // Long enough that the slow answer surely comes while it runs, even on a busy machine.
+        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok:4");
         LauncherApp& app = fx.load();
         qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
         UpdateWorld world;
