@@ -1,0 +1,290 @@
+#include "prepare/minisign.h"
+
+#include "prepare/platform_files.h"
+
+#include <sodium.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace vrek::prepare {
+
+namespace {
+
+constexpr const char* kUntrusted = "untrusted comment: ";
+constexpr const char* kTrusted = "trusted comment: ";
+// minisign's own limits: a trusted comment of at most 1 KiB, so a real file is far smaller.
+constexpr std::uintmax_t kLargestSignatureFile = 64 * 1024;
+// A legacy (not prehashed) signature needs the whole file in memory.
+constexpr std::uintmax_t kLargestLegacyMessage = 256u * 1024 * 1024;
+constexpr std::size_t kReadBlock = 1 << 20;
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> found;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(begin, end - begin);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        found.push_back(std::move(line));
+        begin = end + 1;
+    }
+    while (!found.empty() && found.back().empty())
+        found.pop_back();
+    return found;
+}
+
+std::string trimmed(const std::string& text)
+{
+    const char* space = " \t\r\n";
+    const std::size_t begin = text.find_first_not_of(space);
+    if (begin == std::string::npos)
+        return {};
+    return text.substr(begin, text.find_last_not_of(space) - begin + 1);
+}
+
+// Exactly `size` bytes from standard base64 with its padding, nothing else.
+bool decodeBase64(const std::string& text, unsigned char* out, std::size_t size)
+{
+    std::size_t length = 0;
+    const char* end = nullptr;
+    if (sodium_base642bin(out, size, text.data(), text.size(), nullptr, &length, &end,
+                          sodium_base64_VARIANT_ORIGINAL) != 0)
+        return false;
+    return length == size && end == text.data() + text.size();
+}
+
+bool fileSize(const std::string& path, std::uintmax_t& size)
+{
+    std::error_code error;
+    size = std::filesystem::file_size(std::filesystem::u8path(path), error);
+    return !error;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool blake2bOfFile(const std::string& path, unsigned char* digest)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(openFile(path, "rb"));
+    if (!file)
+        return false;
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+    std::vector<unsigned char> block(kReadBlock);
+    std::size_t got = 0;
+    while ((got = std::fread(block.data(), 1, block.size(), file.get())) > 0)
+        crypto_generichash_update(&state, block.data(), got);
+    if (std::ferror(file.get()))
+        return false;
+    crypto_generichash_final(&state, digest, crypto_generichash_BYTES_MAX);
+    return true;
+}
+
+// The signature line over `message`, then the global signature; the key id was checked.
+bool verifySignatures(const MinisignKey& key, const MinisignSignature& signature,
+                      const unsigned char* message, std::size_t size, std::string& detail)
+{
+    if (crypto_sign_verify_detached(signature.signature.data(), message, size,
+                                    key.public_key.data()) != 0) {
+        detail = "signature does not match the file";
+        return false;
+    }
+    std::vector<unsigned char> global(signature.signature.begin(), signature.signature.end());
+    global.insert(global.end(), signature.trusted_comment.begin(), signature.trusted_comment.end());
+    if (crypto_sign_verify_detached(signature.global_signature.data(), global.data(), global.size(),
+                                    key.public_key.data()) != 0) {
+        detail = "trusted comment signature does not match";
+        return false;
+    }
+    return true;
+}
+
+bool checkKeyId(const MinisignKey& key, const MinisignSignature& signature, std::string& detail)
+{
+    if (!sodiumReady()) {
+        detail = "libsodium did not start";
+        return false;
+    }
+    if (signature.key_id != key.key_id) {
+        detail = "signed with key " + minisignKeyIdText(signature.key_id) + ", not " +
+                 minisignKeyIdText(key.key_id);
+        return false;
+    }
+    return true;
+}
+
+bool isDigits(const std::string& text, std::size_t from, std::size_t count)
+{
+    for (std::size_t i = from; i < from + count; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// YYYY-MM-DDTHH:MM:SSZ exactly, so that texts compare in time order.
+bool isUtcTime(const std::string& text)
+{
+    return text.size() == 20 && isDigits(text, 0, 4) && text[4] == '-' && isDigits(text, 5, 2) &&
+           text[7] == '-' && isDigits(text, 8, 2) && text[10] == 'T' && isDigits(text, 11, 2) &&
+           text[13] == ':' && isDigits(text, 14, 2) && text[16] == ':' && isDigits(text, 17, 2) &&
+           text[19] == 'Z';
+}
+
+}  // namespace
+
+bool parseMinisignKey(const std::string& text, MinisignKey& key, std::string& detail)
+{
+    std::vector<std::string> found = lines(text);
+    if (found.size() == 2 && startsWith(found[0], kUntrusted))
+        found.erase(found.begin());
+    unsigned char raw[42];
+    if (found.size() != 1 || !decodeBase64(trimmed(found[0]), raw, sizeof raw)) {
+        detail = "not the base64 of a minisign public key";
+        return false;
+    }
+    if (raw[0] != 'E' || raw[1] != 'd') {
+        detail = "not an Ed25519 minisign public key";
+        return false;
+    }
+    std::memcpy(key.key_id.data(), raw + 2, key.key_id.size());
+    std::memcpy(key.public_key.data(), raw + 10, key.public_key.size());
+    return true;
+}
+
+bool parseMinisignSignature(const std::string& text, MinisignSignature& signature,
+                            std::string& detail)
+{
+    const std::vector<std::string> found = lines(text);
+    if (found.size() != 4 || !startsWith(found[0], kUntrusted) || !startsWith(found[2], kTrusted)) {
+        detail = "not a minisign signature";
+        return false;
+    }
+    unsigned char raw[74];
+    if (!decodeBase64(trimmed(found[1]), raw, sizeof raw) ||
+        !decodeBase64(trimmed(found[3]), signature.global_signature.data(),
+                      signature.global_signature.size())) {
+        detail = "minisign signature is not base64 of the right length";
+        return false;
+    }
+    if (raw[0] != 'E' || (raw[1] != 'd' && raw[1] != 'D')) {
+        detail = "unknown minisign signature algorithm";
+        return false;
+    }
+    signature.prehashed = raw[1] == 'D';
+    std::memcpy(signature.key_id.data(), raw + 2, signature.key_id.size());
+    std::memcpy(signature.signature.data(), raw + 10, signature.signature.size());
+    signature.trusted_comment = found[2].substr(std::strlen(kTrusted));
+    return true;
+}
+
+std::string minisignKeyIdText(const MinisignKeyId& keyId)
+{
+    // minisign reads the id as a little-endian number and prints it without leading zeros.
+    unsigned long long number = 0;
+    for (auto byte = keyId.rbegin(); byte != keyId.rend(); ++byte)
+        number = (number << 8) | *byte;
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%llX", number);
+    return digits;
+}
+
+bool verifyMinisign(const MinisignKey& key, const MinisignSignature& signature,
+                    const std::string& message, std::string& detail)
+{
+    if (!checkKeyId(key, signature, detail))
+        return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
+    if (!signature.prehashed)
+        return verifySignatures(key, signature, bytes, message.size(), detail);
+    unsigned char digest[crypto_generichash_BYTES_MAX];
+    crypto_generichash(digest, sizeof digest, bytes, message.size(), nullptr, 0);
+    return verifySignatures(key, signature, digest, sizeof digest, detail);
+}
+
+bool verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature,
+                        const std::string& path, std::string& detail)
+{
+    if (!checkKeyId(key, signature, detail))
+        return false;
+    if (signature.prehashed) {
+        unsigned char digest[crypto_generichash_BYTES_MAX];
+        if (!blake2bOfFile(path, digest)) {
+            detail = "cannot read " + path;
+            return false;
+        }
+        return verifySignatures(key, signature, digest, sizeof digest, detail);
+    }
+    std::uintmax_t size = 0;
+    std::string message;
+    if (!fileSize(path, size) || size > kLargestLegacyMessage || !readTextFile(path, message)) {
+        detail = "cannot read " + path;
+        return false;
+    }
+    return verifyMinisign(key, signature, message, detail);
+}
+
+bool parseReleaseComment(const std::string& trustedComment, SignedRelease& release,
+                         std::string& detail)
+{
+    release = SignedRelease{};
+    std::size_t begin = 0;
+    while (begin < trustedComment.size()) {
+        std::size_t end = trustedComment.find(' ', begin);
+        if (end == std::string::npos)
+            end = trustedComment.size();
+        const std::string word = trustedComment.substr(begin, end - begin);
+        if (startsWith(word, "tag:"))
+            release.tag = word.substr(4);
+        else if (startsWith(word, "signed:"))
+            release.signed_at = word.substr(7);
+        begin = end + 1;
+    }
+    if (release.tag.empty() || !isUtcTime(release.signed_at)) {
+        detail = "trusted comment \"" + trustedComment + "\" names no tag and signing time";
+        return false;
+    }
+    return true;
+}
+
+bool verifySignedFile(const MinisignKey& key, const std::string& path,
+                      const std::string& signaturePath, const std::string& label,
+                      SignedRelease& release, std::string& detail)
+{
+    std::uintmax_t size = 0;
+    std::string text;
+    if (!fileSize(signaturePath, size) || size > kLargestSignatureFile ||
+        !readTextFile(signaturePath, text)) {
+        detail = "cannot read the signature of " + label;
+        return false;
+    }
+    MinisignSignature signature;
+    std::string why;
+    if (!parseMinisignSignature(text, signature, why) || !verifyMinisignFile(key, signature, path, why) ||
+        !parseReleaseComment(signature.trusted_comment, release, why)) {
+        detail = label + ": " + why;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace vrek::prepare

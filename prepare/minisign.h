@@ -1,0 +1,63 @@
+#pragma once
+// Publisher signatures in minisign's format: the public key a game description carries,
+// the ".minisig" files beside signed release files, and their check with Ed25519 through
+// libsodium. A signature proves who made a file, not only that it arrived whole; its
+// trusted comment names the release tag and the signing time, so that an old release
+// cannot be passed off as the current one.
+
+#include <array>
+#include <string>
+
+namespace vrek::prepare {
+
+using MinisignKeyId = std::array<unsigned char, 8>;
+
+struct MinisignKey {
+    MinisignKeyId key_id{};
+    std::array<unsigned char, 32> public_key{};
+};
+
+struct MinisignSignature {
+    bool prehashed = false;  // "ED": the signature covers the BLAKE2b-512 of the file
+    MinisignKeyId key_id{};
+    std::array<unsigned char, 64> signature{};
+    std::string trusted_comment;  // without its "trusted comment: " prefix
+    std::array<unsigned char, 64> global_signature{};
+};
+
+// What a release's trusted comment says: "tag:<tag> signed:<YYYY-MM-DDTHH:MM:SSZ>".
+struct SignedRelease {
+    std::string tag;
+    std::string signed_at;  // compares in time order as text
+};
+
+// The key's base64 line, optionally below its "untrusted comment:" line.
+bool parseMinisignKey(const std::string& text, MinisignKey& key, std::string& detail);
+
+// The four lines of a ".minisig" file. Checks the form only, not the signature.
+bool parseMinisignSignature(const std::string& text, MinisignSignature& signature,
+                            std::string& detail);
+
+// The key id as minisign prints it: upper-case hex digits without leading zeros.
+std::string minisignKeyIdText(const MinisignKeyId& keyId);
+
+// The key id, the signature over the message and the global signature over the signature
+// and the trusted comment, in that order. Details are short lower-case phrases.
+bool verifyMinisign(const MinisignKey& key, const MinisignSignature& signature,
+                    const std::string& message, std::string& detail);
+
+// The same over a file's content; a prehashed signature streams the file.
+bool verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature,
+                        const std::string& path, std::string& detail);
+
+bool parseReleaseComment(const std::string& trustedComment, SignedRelease& release,
+                         std::string& detail);
+
+// The ".minisig" file beside a signed file: read (a size cap keeps a hostile server from
+// filling memory), parsed and checked against `path` with `key`; then its trusted comment
+// read as a release's. Details name `label`, the signed file as the player knows it.
+bool verifySignedFile(const MinisignKey& key, const std::string& path,
+                      const std::string& signaturePath, const std::string& label,
+                      SignedRelease& release, std::string& detail);
+
+}  // namespace vrek::prepare
