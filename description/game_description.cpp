@@ -1,6 +1,7 @@
 #include "description/game_description.h"
 
 #include "description/json_values.h"
+#include "prepare/minisign.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -185,7 +186,25 @@ bool readDisc(const QJsonObject& disc, GameDescription& d, QString* error)
     return true;
 }
 
-void readRelease(const QJsonObject& release, GameDescription& d)
+// Unlike every other member, a key that is there but unusable is an error: falling back to
+// "no key" would quietly turn the signature checks off.
+bool readPublicKey(const QJsonObject& release, GameDescription& d, QString* error)
+{
+    d.minisign_public_key.clear();
+    const auto found = release.find(QLatin1String("minisign_public_key"));
+    if (found == release.end())
+        return true;
+    std::string detail = "it is not a string";
+    vrek::prepare::MinisignKey key;
+    if (!found->isString() ||
+        !vrek::prepare::parseMinisignKey(found->toString().toStdString(), key, detail))
+        return fail(error, QStringLiteral("release.minisign_public_key is not a minisign public key: %1")
+                               .arg(QString::fromStdString(detail)));
+    d.minisign_public_key = found->toString().trimmed();
+    return true;
+}
+
+bool readRelease(const QJsonObject& release, GameDescription& d, QString* error)
 {
     d.repo = stringOf(release, "repo");
     d.asset_pattern =
@@ -193,6 +212,7 @@ void readRelease(const QJsonObject& release, GameDescription& d)
     d.bundle_folder = stringOf(release, "bundle_folder", QStringLiteral("${product}-${platform}"));
     d.index_url = stringOf(release, "index_url");
     d.estimate = stringOf(release, "estimate");
+    return readPublicKey(release, d, error);
 }
 
 void readGameFolder(const QJsonObject& gameFolder, GameDescription& d)
@@ -262,7 +282,8 @@ bool GameDescription::parse(const QJsonObject& object, QString* error)
 {
     if (!readIdentity(object, *this, error) || !readDisc(objectOf(object, "disc"), *this, error))
         return false;
-    readRelease(objectOf(object, "release"), *this);
+    if (!readRelease(objectOf(object, "release"), *this, error))
+        return false;
     targets = readTargets(objectOf(object, "targets"), binary_name);
     unsupported = listOf(object, "unsupported", readNote);
     readGameFolder(objectOf(object, "game_folder"), *this);

@@ -94,6 +94,7 @@ public:
     QString bundle_folder;
     QString index_url;
     QString estimate;
+    QString minisign_public_key;  // the publisher's key; empty: releases are not signed
 
     QList<GameTarget> targets;  // sorted: macos, windows, linux, others; then by key
     QList<UnsupportedNote> unsupported;

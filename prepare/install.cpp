@@ -149,6 +149,8 @@ std::string composeRecord(const RunContext& ctx, const InstallInputs& inputs)
         {"schema", 1},
         {"vu1_aot_abi_key", result.vu1_aot_abi_key},
     };
+    if (!inputs.signed_at.empty())
+        record["signed_at"] = inputs.signed_at;
     // Paths are meant to be UTF-8; anything else is replaced rather than thrown on.
     return record.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
@@ -292,6 +294,14 @@ bool installedFilesPresent(const RunContext& ctx, const InstallInputs& inputs, s
     std::error_code error;
     missing = ctx.result.ini_path.empty() ? under(ctx.request.folder, "korvane.ini") : ctx.result.ini_path;
     return fs::is_regular_file(missing, error);
+}
+
+void recordedSignature(const std::string& gameFolder, std::string& tag, std::string& signedAt)
+{
+    const nlohmann::json record =
+        nlohmann::json::parse(readWhole(under(gameFolder, "cache/prepared.json")), nullptr, false);
+    tag = record.is_object() ? recordString(record, "release_tag") : std::string();
+    signedAt = record.is_object() ? recordString(record, "signed_at") : std::string();
 }
 
 bool cacheRecordMatches(const std::string& gameFolder, const std::string& elfSha256,

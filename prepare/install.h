@@ -17,6 +17,7 @@ struct InstallInputs {
     std::string obj_dir;          // removed unless the request keeps work files
     std::string bundle_sha256;    // of the archives, as the index listed them
     std::string compiler_sha256;  // empty with a local compiler folder
+    std::string signed_at;        // the release signature's time; empty when unsigned
     std::string vu1_aot_pack;     // BUNDLE.json ini "engine.vu1_aot_pack"; see hasVu1AotPack
     bool hasVu1AotPack = false;
 };
@@ -43,5 +44,9 @@ bool installedFilesPresent(const RunContext& ctx, const InstallInputs& inputs, s
 // hashes as recorded. binaryPath receives the recorded binary.
 bool cacheRecordMatches(const std::string& gameFolder, const std::string& elfSha256,
                         const std::string& releaseTag, std::string& binaryPath);
+
+// The tag and signing time F/cache/prepared.json records; empty when it names none (no game
+// yet, or an unsigned release).
+void recordedSignature(const std::string& gameFolder, std::string& tag, std::string& signedAt);
 
 }  // namespace vrek::prepare

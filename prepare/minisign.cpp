@@ -266,25 +266,50 @@ bool parseReleaseComment(const std::string& trustedComment, SignedRelease& relea
     return true;
 }
 
-bool verifySignedFile(const MinisignKey& key, const std::string& path,
-                      const std::string& signaturePath, const std::string& label,
-                      SignedRelease& release, std::string& detail)
+bool isSigningTime(const std::string& text) { return isUtcTime(text); }
+
+bool readMinisignFile(const std::string& path, std::string& text)
 {
     std::uintmax_t size = 0;
-    std::string text;
-    if (!fileSize(signaturePath, size) || size > kLargestSignatureFile ||
-        !readTextFile(signaturePath, text)) {
-        detail = "cannot read the signature of " + label;
-        return false;
-    }
+    return fileSize(path, size) && size <= kLargestSignatureFile && readTextFile(path, text);
+}
+
+namespace {
+
+template <typename Verify>
+bool verifySigned(const std::string& signatureText, const std::string& label,
+                  SignedRelease& release, std::string& detail, Verify verify)
+{
     MinisignSignature signature;
     std::string why;
-    if (!parseMinisignSignature(text, signature, why) || !verifyMinisignFile(key, signature, path, why) ||
+    if (!parseMinisignSignature(signatureText, signature, why) || !verify(signature, why) ||
         !parseReleaseComment(signature.trusted_comment, release, why)) {
         detail = label + ": " + why;
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool verifySignedText(const MinisignKey& key, const std::string& message,
+                      const std::string& signatureText, const std::string& label,
+                      SignedRelease& release, std::string& detail)
+{
+    return verifySigned(signatureText, label, release, detail,
+                        [&](const MinisignSignature& signature, std::string& why) {
+                            return verifyMinisign(key, signature, message, why);
+                        });
+}
+
+bool verifySignedFile(const MinisignKey& key, const std::string& path,
+                      const std::string& signatureText, const std::string& label,
+                      SignedRelease& release, std::string& detail)
+{
+    return verifySigned(signatureText, label, release, detail,
+                        [&](const MinisignSignature& signature, std::string& why) {
+                            return verifyMinisignFile(key, signature, path, why);
+                        });
 }
 
 }  // namespace vrek::prepare

@@ -53,11 +53,21 @@ bool verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signatu
 bool parseReleaseComment(const std::string& trustedComment, SignedRelease& release,
                          std::string& detail);
 
-// The ".minisig" file beside a signed file: read (a size cap keeps a hostile server from
-// filling memory), parsed and checked against `path` with `key`; then its trusted comment
-// read as a release's. Details name `label`, the signed file as the player knows it.
+// YYYY-MM-DDTHH:MM:SSZ, the form whose texts compare in time order.
+bool isSigningTime(const std::string& text);
+
+// A ".minisig" file's text; false when it cannot be read or is far larger than any real
+// one (a hostile server must not fill memory).
+bool readMinisignFile(const std::string& path, std::string& text);
+
+// A release file's signature: parsed, checked against the message (or the file at path)
+// with `key`, then its trusted comment read as a release's. Details begin with `label`,
+// the signed file as the log names it.
+bool verifySignedText(const MinisignKey& key, const std::string& message,
+                      const std::string& signatureText, const std::string& label,
+                      SignedRelease& release, std::string& detail);
 bool verifySignedFile(const MinisignKey& key, const std::string& path,
-                      const std::string& signaturePath, const std::string& label,
+                      const std::string& signatureText, const std::string& label,
                       SignedRelease& release, std::string& detail);
 
 }  // namespace vrek::prepare

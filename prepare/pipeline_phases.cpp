@@ -11,6 +11,7 @@
 #include "prepare/pipeline_run.h"
 #include "prepare/prepare_pipeline.h"
 #include "prepare/release_index.h"
+#include "prepare/release_signature.h"
 #include "prepare/run_context.h"
 #include "prepare/sha256.h"
 #include "prepare/steps.h"
@@ -80,7 +81,7 @@ bool PipelineRun::indexPhase()
     beginPhase(Phase::Index);
     ctx_.reportProgress(0, -1, kFetching);
     std::string detail;
-    if (!readReleaseIndex(ctx_, bundle_asset_, compiler_asset_, detail))
+    if (!readReleaseIndex(ctx_, bundle_asset_, compiler_asset_, detail, &release_))
         return fail(Phase::Index, detail, contains(detail, "curl exit") ? kConnection : kUnavailable);
     // The index already refuses tags that would name other folders; korvane.ini's first line
     // carries the tag too.
@@ -96,6 +97,8 @@ bool PipelineRun::downloadPhase()
     ctx_.result.bytes_total = bundle_asset_.size + compiler_asset_.size;
     ctx_.units_total = RunContext::kInitialUnits;
     ctx_.download_start = Clock::now();
+    if (!checkSignature())
+        return false;
     std::string detail;
     const bool fetched = fetchAsset(ctx_, bundle_asset_, detail) &&
                          (!ctx_.request.compiler_dir.empty() || fetchAsset(ctx_, compiler_asset_, detail));
@@ -104,6 +107,17 @@ bool PipelineRun::downloadPhase()
     // The downloads are over: their share is whole even if the index overstated the sizes.
     ctx_.bytes_done = std::max(ctx_.bytes_done, ctx_.result.bytes_total);
     endPhase(Phase::Download);
+    return true;
+}
+
+// Without the publisher's key the index's digests stand, as they always have.
+bool PipelineRun::checkSignature()
+{
+    if (ctx_.request.minisign_public_key.empty())
+        return true;
+    std::string detail;
+    if (!checkSignedChecksums(ctx_, release_, bundle_asset_, compiler_asset_, signed_at_, detail))
+        return fail(Phase::Download, detail, contains(detail, "curl exit") ? kConnection : kUnavailable);
     return true;
 }
 
@@ -301,6 +315,7 @@ bool PipelineRun::installInputs(InstallInputs& inputs, std::string& detail)
     inputs.gen_root = gen_root_;
     inputs.obj_dir = obj_dir_;
     inputs.bundle_sha256 = bundle_asset_.sha256;
+    inputs.signed_at = signed_at_;
     if (ctx_.request.compiler_dir.empty())
         inputs.compiler_sha256 = compiler_asset_.sha256;
     return readIniExtras(bundle_, inputs, detail);

@@ -13,6 +13,7 @@
 #include "prepare/download.h"
 #include "prepare/install.h"
 #include "prepare/pipeline_types.h"
+#include "prepare/release_index.h"
 
 namespace vrek::prepare {
 
@@ -31,6 +32,7 @@ private:
     bool checkDisc();
     bool indexPhase();
     bool downloadPhase();
+    bool checkSignature();
     bool unpackPhase();
     bool readBundle();
     bool discPhase();
@@ -64,6 +66,8 @@ private:
 
     ReleaseAsset bundle_asset_;
     ReleaseAsset compiler_asset_;
+    IndexChoice release_;   // where the checksum list and its signature are
+    std::string signed_at_;  // the release signature's time; empty when unsigned
     nlohmann::json bundle_;
     BundleFacts facts_;
     std::string gen_root_;

@@ -22,6 +22,8 @@ struct PrepareRequest {
     std::string sysroot;       // overrides the sysroot search
     std::string curl;          // program instead of "curl" on the search path
     std::string tar;           // program instead of "tar" on the search path
+    // The publisher's minisign public key; empty = the release's checksums are unsigned.
+    std::string minisign_public_key;
 };
 
 // Phase values are stable: the report and the log use their names.

@@ -78,6 +78,8 @@ void readAssets(const json& release, IndexChoice& choice)
             choice.compiler = read;
         else if (read.name == "SHA256SUMS")
             choice.sums_url = read.url;
+        else if (read.name == "SHA256SUMS.minisig")
+            choice.sums_signature_url = read.url;
     }
 }
 
@@ -215,7 +217,7 @@ void applyChecksumList(const std::string& sumsText, IndexChoice& choice)
 }
 
 bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler,
-                      std::string& detail)
+                      std::string& detail, IndexChoice* chosen)
 {
     const std::string indexPath = (fs::path(ctx.downloadsDir()) / "releases.json").string();
     if (!downloadFile(ctx, ctx.request.index_url, indexPath, false, detail))
@@ -238,6 +240,8 @@ bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compi
     ctx.log.logLine(describeChoice(choice));
     bundle = choice.bundle;
     compiler = choice.compiler;
+    if (chosen)
+        *chosen = choice;
     return true;
 }
 

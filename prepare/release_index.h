@@ -19,6 +19,7 @@ struct IndexChoice {
     ReleaseAsset bundle;
     ReleaseAsset compiler;
     std::string sums_url;  // the "SHA256SUMS" asset, empty when none
+    std::string sums_signature_url;  // its "SHA256SUMS.minisig", empty when none
 };
 
 // Pure reading of the index text. Never throws, whatever the JSON holds.
@@ -30,7 +31,8 @@ void applyChecksumList(const std::string& sumsText, IndexChoice& choice);
 
 // The index phase: downloads the index to F/cache/downloads/releases.json (and the
 // checksum list when needed), chooses, sets result.release_tag and logs the choice.
+// chosen, when given, receives the whole choice (the checksum list's URLs too).
 bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler,
-                      std::string& detail);
+                      std::string& detail, IndexChoice* chosen = nullptr);
 
 } // namespace vrek::prepare

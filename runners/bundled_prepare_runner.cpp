@@ -154,6 +154,8 @@ struct BundledPrepareRunner::Impl {
         request.jobs = jobs;
         request.force = false;
         request.keep_work = true;
+        if (description)
+            request.minisign_public_key = description->minisign_public_key.toStdString();
         return request;
     }
 

@@ -50,6 +50,8 @@ QString field(const GameDescription& d, const QString& name)
     if (name == "release")
         return QStringList{d.repo, d.asset_pattern, d.bundle_folder, d.index_url, d.estimate}
             .join('|');
+    if (name == "minisign_public_key")
+        return d.minisign_public_key;
     if (name == "fingerprint")
         return describe(d.fingerprint);
     if (name == "alternates") {
@@ -160,6 +162,11 @@ void GameDescriptionTest::parsesFieldsWithDefaults_data()
     QTest::newRow("release values")
         << QByteArray(R"({"release":{"repo":"o/n","asset_pattern":"a","bundle_folder":"b","index_url":"u","estimate":"e"}})")
         << "release" << "o/n|a|b|u|e";
+    QTest::newRow("no key: releases unsigned") << QByteArray("{}") << "minisign_public_key" << "";
+    QTest::newRow("key with its comment line")
+        << QByteArray(R"({"release":{"minisign_public_key":"untrusted comment: minisign public key A325EBC063DED32B\nRWQr095jwOslo0jEd2OZK93Zvhh1kCHLutwyCNvTpIBIUw5VNu5Qog59\n"}})")
+        << "minisign_public_key"
+        << "untrusted comment: minisign public key A325EBC063DED32B\nRWQr095jwOslo0jEd2OZK93Zvhh1kCHLutwyCNvTpIBIUw5VNu5Qog59";
     QTest::newRow("targets sorted by system then key")
         << QByteArray(R"({"targets":{"linux-x86_64":{},"windows-arm64":{},"windows-x86_64":{},"macos-arm64":{},"freebsd-x86_64":{}}})")
         << "targets"
@@ -243,6 +250,20 @@ void GameDescriptionTest::rejectsWhatIsNoDescription_data()
                                          << "the game description needs disc.fingerprint.file";
     QTest::newRow("disc not an object") << QByteArray(R"({"id":"g","name":"G","disc":["B"]})")
                                         << "the game description needs disc.fingerprint.file";
+    // A key that is there but unusable must not turn the signature checks off.
+    const QByteArray withKey = R"({"id":"g","name":"G","disc":{"fingerprint":{"file":"B"}},"release":{"minisign_public_key":%1}})";
+    const QString badKey = QStringLiteral("release.minisign_public_key is not a minisign public key: %1");
+    QTest::newRow("key not base64") << QByteArray(withKey).replace("%1", "\"RWQ not a key\"")
+                                    << badKey.arg("not the base64 of a minisign public key");
+    QTest::newRow("key cut short") << QByteArray(withKey).replace("%1", "\"RWQr095jwOslo0jEd2OZK93Zvhh1kCHLutwyCNvTpIBIUw5VNu5Q\"")
+                                   << badKey.arg("not the base64 of a minisign public key");
+    QTest::newRow("key of another algorithm")
+        << QByteArray(withKey).replace("%1", "\"RXQr095jwOslo0jEd2OZK93Zvhh1kCHLutwyCNvTpIBIUw5VNu5Qog59\"")
+        << badKey.arg("not an Ed25519 minisign public key");
+    QTest::newRow("key empty") << QByteArray(withKey).replace("%1", "\"\"")
+                               << badKey.arg("not the base64 of a minisign public key");
+    QTest::newRow("key not a string") << QByteArray(withKey).replace("%1", "[\"RWQr\"]")
+                                      << badKey.arg("it is not a string");
 }
 
 void GameDescriptionTest::rejectsWhatIsNoDescription()

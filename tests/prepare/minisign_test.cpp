@@ -151,20 +151,22 @@ TEST(Minisign, SignedFilesAreCheckedFromTheirSignatureFile)
 {
     ScratchFolder folder;
     writeFile(folder / "SUMS", kMessage);
+    std::string text;
+    EXPECT_FALSE(readMinisignFile(folder / "SUMS.minisig", text));
+    writeFile(folder / "SUMS.minisig", kPrehashed + std::string(70000, '\n'));
+    EXPECT_FALSE(readMinisignFile(folder / "SUMS.minisig", text));
+    writeFile(folder / "SUMS.minisig", replaced(kPrehashed, "\n", "\r\n"));
+    ASSERT_TRUE(readMinisignFile(folder / "SUMS.minisig", text));
+
     SignedRelease release;
     std::string detail;
-    EXPECT_FALSE(verifySignedFile(key(), folder / "SUMS", folder / "SUMS.minisig", "SHA256SUMS", release, detail));
-    EXPECT_EQ(detail, "cannot read the signature of SHA256SUMS");
-    writeFile(folder / "SUMS.minisig", kPrehashed + std::string(70000, '\n'));
-    EXPECT_FALSE(verifySignedFile(key(), folder / "SUMS", folder / "SUMS.minisig", "SHA256SUMS", release, detail));
-    EXPECT_EQ(detail, "cannot read the signature of SHA256SUMS");
-    writeFile(folder / "SUMS.minisig", replaced(kPrehashed, "\n", "\r\n"));
-    ASSERT_TRUE(verifySignedFile(key(), folder / "SUMS", folder / "SUMS.minisig", "SHA256SUMS", release, detail))
-        << detail;
+    ASSERT_TRUE(verifySignedFile(key(), folder / "SUMS", text, "SHA256SUMS", release, detail)) << detail;
     EXPECT_EQ(release.tag, "v1.1.0");
-    writeFile(folder / "SUMS.minisig", kByOtherKey);
-    EXPECT_FALSE(verifySignedFile(key(), folder / "SUMS", folder / "SUMS.minisig", "SHA256SUMS", release, detail));
+    EXPECT_TRUE(verifySignedText(key(), kMessage, kLegacy, "SHA256SUMS", release, detail)) << detail;
+    EXPECT_FALSE(verifySignedFile(key(), folder / "SUMS", kByOtherKey, "SHA256SUMS", release, detail));
     EXPECT_EQ(detail, "SHA256SUMS: signed with key 527D23C6D7B22B3, not A325EBC063DED32B");
+    EXPECT_FALSE(verifySignedText(key(), kMessage, kPrehashed.substr(0, 60), "SHA256SUMS", release, detail));
+    EXPECT_EQ(detail, "SHA256SUMS: not a minisign signature");
 }
 
 }  // namespace
