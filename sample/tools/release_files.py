@@ -5,7 +5,9 @@ shell. Called by sample/make-release; one sub-command per file:
   bundle-json OUT --platform P --shards N --elf-sha256 H --build-id ID
   iop-module OUT                      the sound module the iop_recompile step translates
   build-id BUNDLE_DIR                 16 hex digits naming the bundle's content
-  index OUT --release-dir D --platform P [--base-url URL]
+  index OUT --release-dir D --platform P [--base-url URL] [--signed]
+  tags                                the index's tags, one a line
+  signed-title TITLE_JSON OUT --key PUB   the description with the publisher's key
   zip ZIP SOURCE_DIR TOP              deterministic zip of SOURCE_DIR stored under TOP/
   shipped-names TITLE_JSON --platform P   prints product, tag and the zip's top folder
 """
@@ -171,9 +173,10 @@ def file_sha256(path):
     return digest.hexdigest()
 
 
-def asset(release_dir, name, base_url):
-    path = os.path.join(release_dir, name)
-    url = base_url.rstrip("/") + "/" + name if base_url else "file://" + os.path.abspath(path)
+def asset(release_dir, name, base_url, file_name=None):
+    file_name = file_name or name
+    path = os.path.join(release_dir, file_name)
+    url = base_url.rstrip("/") + "/" + file_name if base_url else "file://" + os.path.abspath(path)
     return {"name": name, "browser_download_url": url, "size": os.path.getsize(path),
             "digest": "sha256:" + file_sha256(path), "content_type": "application/octet-stream"}
 
@@ -184,6 +187,10 @@ def cmd_index(args):
     releases = []
     for number, (tag, draft, prerelease) in enumerate(RELEASES):
         assets = [asset(args.release_dir, n, args.base_url) for n in names]
+        if args.signed:
+            # Every release shares SHA256SUMS; each signs it for its own tag.
+            assets.append(asset(args.release_dir, "SHA256SUMS.minisig", args.base_url,
+                                "SHA256SUMS-%s.minisig" % tag))
         if tag == SHIPPED_TAG:
             assets += [asset(args.release_dir, n, args.base_url) for n in args.extra_asset]
         releases.append({
@@ -214,6 +221,20 @@ def cmd_zip(args):
                 info.compress_type = zipfile.ZIP_DEFLATED
                 with open(path, "rb") as f:
                     archive.writestr(info, f.read())
+
+
+def cmd_tags(args):
+    print("\n".join(tag for tag, _, _ in RELEASES))
+
+
+def cmd_signed_title(args):
+    with open(args.title_json, encoding="utf-8") as f:
+        title = json.load(f)
+    with open(args.key, encoding="utf-8") as f:
+        key = [line.strip() for line in f if line.strip() and not line.startswith("untrusted comment:")]
+    title.setdefault("release", {})["minisign_public_key"] = key[0]
+    os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
+    write_text(args.out, json.dumps(title, indent=2, ensure_ascii=False) + "\n")
 
 
 def text_member(obj, key, fallback):
@@ -257,7 +278,15 @@ def main(argv):
     p.add_argument("--platform", required=True)
     p.add_argument("--base-url", default="")
     p.add_argument("--extra-asset", action="append", default=[])
+    p.add_argument("--signed", action="store_true")
     p.set_defaults(run=cmd_index)
+    p = sub.add_parser("tags")
+    p.set_defaults(run=cmd_tags)
+    p = sub.add_parser("signed-title")
+    p.add_argument("title_json")
+    p.add_argument("out")
+    p.add_argument("--key", required=True)
+    p.set_defaults(run=cmd_signed_title)
     p = sub.add_parser("zip")
     p.add_argument("zip")
     p.add_argument("source_dir")

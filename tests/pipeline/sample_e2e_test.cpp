@@ -1,12 +1,16 @@
 // End to end over the sample release: an http:// index on 127.0.0.1, real curl, tar, the
 // sample generators and compiler, the link, and the installed game run once.
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "prepare/prepare_pipeline.h"
 #include "prepare/process.h"
+#include "prepare/sha256.h"
 #include "tests/prepare/http_server_process.h"
 #include "tests/prepare/recording_listener.h"
 #include "tests/prepare/scratch_folder.h"
@@ -99,6 +103,8 @@ TEST_F(SampleRelease, PreparesAGameThatRunsThenTheRerunIsACacheHit)
     EXPECT_EQ(readFile(F + "/korvane.ini").find("engine.vu1_aot_pack = korvane-sample-vu1-pack-1\n") != std::string::npos, true);
     EXPECT_TRUE(fs::exists(F + "/game/korvane-sample/BOOT.ELF"));
     EXPECT_FALSE(fs::exists(F + "/title/hle/iop_host.cpp"));
+    EXPECT_EQ(readFile(F + "/cache/prepared.json").find("signed_at"), std::string::npos);
+    EXPECT_FALSE(listener.logged("SHA256SUMS signed"));
 
     std::string output;
     const int code = runCommand({result.binary_path, "--iso", disc("korvane-sample.iso"), "--config",
@@ -146,6 +152,198 @@ TEST_F(SampleRelease, DiscsThatAreNotTheEditionOrNotCompleteAreTold)
         ASSERT_EQ(listener.failures.size(), 1u);
         EXPECT_EQ(listener.failures[0].substr(0, listener.failures[0].find(" | ")), c.message);
     }
+}
+
+// The signed variant: the publisher's key from the maker's key pair, the index whose
+// releases carry SHA256SUMS.minisig. Each tampering gets a served folder of its own.
+class SignedSampleRelease : public SampleRelease {
+protected:
+    static std::string publicKey() { return readFile(*folder_ / "keys/minisign.pub"); }
+
+    static std::string sign(const std::string& file, const std::string& signature, const std::string& comment,
+                            const std::string& secretKey = *folder_ / "keys/minisign.key")
+    {
+        std::string output;
+        const int code = runCommand({"minisign", "-S", "-s", secretKey, "-m", file, "-x", signature, "-t", comment},
+                                    true, "", &output);
+        EXPECT_EQ(code, 0) << output;
+        return readFile(signature);
+    }
+
+    PrepareRequest signedRequest(const std::string& game, const std::string& served = "release") const
+    {
+        PrepareRequest r = request(game);
+        r.index_url = server_->url(served + "/releases-signed.json");
+        r.minisign_public_key = publicKey();
+        return r;
+    }
+
+    // A copy of the signed release under `name`, its index pointing there.
+    static std::string servedCopy(const std::string& name)
+    {
+        const fs::path from = *folder_ / "release";
+        const fs::path to = *folder_ / name;
+        fs::remove_all(to);
+        fs::create_directories(to);
+        for (const auto& entry : fs::directory_iterator(from))
+            fs::copy_file(entry.path(), to / entry.path().filename());
+        std::string index = readFile(from / "releases-signed.json");
+        const std::string base = server_->url("release") + "/";
+        for (std::size_t at = index.find(base); at != std::string::npos; at = index.find(base, at))
+            index.replace(at, base.size(), server_->url(name) + "/");
+        testing::writeFile(to / "releases-signed.json", index);
+        return to.string();
+    }
+};
+
+TEST_F(SignedSampleRelease, PreparesWhenTheSignatureIsRightAndKeepsItsTime)
+{
+    const std::string F = scratch / "Signed";
+    testing::RecordingListener listener;
+    PrepareResult result;
+    ASSERT_TRUE(prepare(signedRequest(F), listener, result)) << result.failure;
+    EXPECT_EQ(result.release_tag, "v1.1.0");
+    EXPECT_TRUE(listener.logged("SHA256SUMS signed by key ")) << listener.lines.size();
+    const nlohmann::json record = nlohmann::json::parse(readFile(F + "/cache/prepared.json"), nullptr, false);
+    ASSERT_TRUE(record.is_object());
+    EXPECT_EQ(record.value("signed_at", "").size(), 20u) << record.dump();
+    std::string output;
+    EXPECT_EQ(runCommand({result.binary_path, "--iso", disc("korvane-sample.iso"), "--config", result.ini_path,
+                          "--saves", F + "/cache/saves"},
+                         false, "", &output),
+              0)
+        << output;
+}
+
+TEST_F(SignedSampleRelease, EveryTamperingIsRefusedBeforeAnythingIsUnpacked)
+{
+    // The game every case tries to replace: the signed release, prepared once.
+    const std::string F = scratch / "Game";
+    std::string bundleName;
+    {
+        testing::RecordingListener listener;
+        PrepareResult result;
+        ASSERT_TRUE(prepare(signedRequest(F), listener, result)) << result.failure;
+        bundleName = "engine-bundle-" + result.platform + ".tar.xz";
+    }
+    const std::string binaryHash = sha256File(F + "/korvane");
+    const std::string record = readFile(F + "/cache/prepared.json");
+    const std::string cachedBundle = sha256File(F + "/cache/downloads/" + bundleName);
+    const std::string otherKey = *folder_ / "other.key";
+    if (!fs::exists(otherKey)) {
+        std::string output;
+        ASSERT_EQ(runCommand({"minisign", "-G", "-W", "-p", *folder_ / "other.pub", "-s", otherKey}, true, "", &output), 0)
+            << output;
+    }
+    const std::string comment = "tag:v1.1.0 signed:2099-01-01T00:00:00Z";
+    const std::string sums = "SHA256SUMS";
+    const std::string signature = "SHA256SUMS-v1.1.0.minisig";
+
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& dir)> tamper;
+        const char* detail;
+        const char* message = messages::kUnavailable;
+    };
+    const Case cases[] = {
+        {"bundle changed, SHA256SUMS re-made but not re-signed",
+         [&](const std::string& dir) {
+             testing::writeFile(dir + "/" + bundleName, "not the bundle");
+             const std::string list = readFile(dir + "/" + sums);
+             const std::string hash = sha256File(dir + "/" + bundleName);
+             testing::writeFile(dir + "/" + sums, hash + list.substr(64));
+         },
+         "SHA256SUMS: signature does not match the file"},
+        {"signed by another key", [&](const std::string& dir) { sign(dir + "/" + sums, dir + "/" + signature, comment, otherKey); },
+         "SHA256SUMS: signed with key "},
+        {"trusted comment changed",
+         [&](const std::string& dir) {
+             std::string text = readFile(dir + "/" + signature);
+             text.replace(text.find("tag:v1.1.0"), 10, "tag:v1.1.1");
+             testing::writeFile(dir + "/" + signature, text);
+         },
+         "SHA256SUMS: trusted comment signature does not match"},
+        {"signature not listed",
+         [&](const std::string& dir) {
+             nlohmann::json index = nlohmann::json::parse(readFile(dir + "/releases-signed.json"));
+             for (auto& release : index) {
+                 auto& assets = release["assets"];
+                 for (auto it = assets.begin(); it != assets.end();)
+                     it = (*it)["name"] == "SHA256SUMS.minisig" ? assets.erase(it) : it + 1;
+             }
+             testing::writeFile(dir + "/releases-signed.json", index.dump());
+         },
+         "release v1.1.0 has no SHA256SUMS.minisig"},
+        {"signature file missing",
+         [&](const std::string& dir) {
+             nlohmann::json index = nlohmann::json::parse(readFile(dir + "/releases-signed.json"));
+             for (auto& release : index)
+                 for (auto& asset : release["assets"])
+                     if (asset["name"] == "SHA256SUMS.minisig")
+                         asset["browser_download_url"] = "file://" + dir + "/absent.minisig";
+             testing::writeFile(dir + "/releases-signed.json", index.dump());
+         },
+         "no such file: "},
+        {"signature truncated",
+         [&](const std::string& dir) {
+             const std::string text = readFile(dir + "/" + signature);
+             testing::writeFile(dir + "/" + signature, text.substr(0, text.size() - 30));
+         },
+         "SHA256SUMS: minisign signature is not base64 of the right length"},
+        {"signature garbage", [&](const std::string& dir) { testing::writeFile(dir + "/" + signature, "\x7f" "ELF garbage"); },
+         "SHA256SUMS: not a minisign signature"},
+        {"signed for another tag",
+         [&](const std::string& dir) { fs::copy_file(dir + "/SHA256SUMS-v1.2.0-rc1.minisig", dir + "/" + signature,
+                                                      fs::copy_options::overwrite_existing); },
+         "SHA256SUMS is signed for release v1.2.0-rc1, not v1.1.0"},
+        {"index digest disagrees with the signed list",
+         [&](const std::string& dir) {
+             nlohmann::json index = nlohmann::json::parse(readFile(dir + "/releases-signed.json"));
+             for (auto& release : index)
+                 for (auto& asset : release["assets"])
+                     if (asset["name"] == bundleName)
+                         asset["digest"] = "sha256:" + std::string(64, 'e');
+             testing::writeFile(dir + "/releases-signed.json", index.dump());
+         },
+         "the index's sha256 of engine-bundle-"},
+        {"signed list without the compiler",
+         [&](const std::string& dir) {
+             const std::string list = readFile(dir + "/" + sums);
+             testing::writeFile(dir + "/" + sums, list.substr(0, list.find('\n') + 1));
+             sign(dir + "/" + sums, dir + "/" + signature, comment);
+         },
+         "the signed SHA256SUMS does not list compiler-"},
+        {"an old signed release replayed",
+         [&](const std::string& dir) { sign(dir + "/" + sums, dir + "/" + signature, "tag:v1.1.0 signed:2020-01-01T00:00:00Z"); },
+         "release v1.1.0 was signed 2020-01-01T00:00:00Z, before the installed v1.1.0"},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "tampered-" + std::to_string(++number);
+        c.tamper(servedCopy(name));
+        testing::RecordingListener listener;
+        PrepareResult result;
+        EXPECT_FALSE(prepare(signedRequest(F, name), listener, result));
+        EXPECT_STREQ(phaseName(result.failed_phase), "download");
+        EXPECT_NE(result.failure.find(c.detail), std::string::npos) << result.failure;
+        ASSERT_EQ(listener.failures.size(), 1u);
+        EXPECT_EQ(listener.failures[0].substr(0, listener.failures[0].find(" | ")), c.message);
+        EXPECT_FALSE(listener.logged(" -xf ")) << "nothing may be unpacked";
+        EXPECT_EQ(sha256File(F + "/cache/downloads/" + bundleName), cachedBundle);
+        EXPECT_EQ(sha256File(F + "/korvane"), binaryHash);
+        EXPECT_EQ(readFile(F + "/cache/prepared.json"), record);
+    }
+
+    // Naming the old release is the player's way back to it.
+    const std::string name = "replayed-by-name";
+    const std::string dir = servedCopy(name);
+    sign(dir + "/" + sums, dir + "/" + signature, "tag:v1.1.0 signed:2020-01-01T00:00:00Z");
+    PrepareRequest named = signedRequest(F, name);
+    named.release_tag = "v1.1.0";
+    testing::RecordingListener listener;
+    PrepareResult result;
+    EXPECT_TRUE(prepare(named, listener, result)) << result.failure;
 }
 
 }  // namespace
