@@ -26,6 +26,8 @@ bool takeAssets(const QJsonObject& release, const QString& wantedName, ReleaseCh
             found = true;
         } else if (name == checksumName) {
             choice->checksumUrl = url;
+        } else if (name == wantedName + QStringLiteral(".minisig")) {
+            choice->signatureUrl = url;
         }
     }
     return found;

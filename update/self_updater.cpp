@@ -1,7 +1,9 @@
 #include "update/self_updater.h"
 
 #include "description/game_description.h"
+#include "description/whole_file_write.h"
 #include "prepare/download.h"
+#include "prepare/minisign.h"
 #include "prepare/prepare_log.h"
 #include "runners/prepare_runner.h"
 #include "runners/shipped_game_runner.h"
@@ -14,6 +16,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -28,6 +32,8 @@ namespace {
 const int kListingTimeoutMs = 8000;
 const int kDownloadTimeoutMs = 30000;
 const int kChecksumTimeoutMs = 15000;
+// Far above a real ".minisig" (minisign caps its comment at 1 KiB).
+const qint64 kLargestSignature = 64 * 1024;
 
 QString notInstalledText()
 {
@@ -103,6 +109,15 @@ bool writeOwnerOnlyFile(const QString& path, const QByteArray& content)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
            && file.write(content) == content.size() && file.flush();
+}
+
+// A record the player can edit: anything unreadable counts as empty.
+QByteArray readWholeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kLargestSignature)
+        return {};
+    return file.readAll();
 }
 
 bool canWriteProbe(const QString& folder)
@@ -374,7 +389,94 @@ void SelfUpdater::verify(const QString& expectedDigest)
         return;
     }
     log(QStringLiteral("checksum ok"));
+    if (m_description.minisign_public_key.isEmpty()) {
+        unpack();
+        return;
+    }
+    fetchSignature();
+}
+
+// With the publisher's key, the digest only proves the download whole; the signature
+// proves who made it.
+void SelfUpdater::fetchSignature()
+{
+    if (m_choice.signatureUrl.isEmpty()) {
+        fail(notInstalledText(), QStringLiteral("release %1 has no %2.minisig")
+                                     .arg(m_choice.tag, m_description.assetName(m_choice.tag, m_platform)));
+        return;
+    }
+    QNetworkReply* reply = get(m_choice.signatureUrl, kChecksumTimeoutMs);
+    connect(reply, &QNetworkReply::finished, this, &SelfUpdater::onSignatureFinished);
+}
+
+void SelfUpdater::onSignatureFinished()
+{
+    auto* reply = qobject_cast<QNetworkReply*>(sender());
+    reply->deleteLater();
+    if (m_cancelled)
+        return;
+    if (reply->error() != QNetworkReply::NoError) {
+        fail(notDownloadedText(), reply->errorString());
+        return;
+    }
+    checkSignature(reply->read(kLargestSignature + 1));
+}
+
+void SelfUpdater::checkSignature(const QByteArray& signature)
+{
+    prepare::MinisignKey key;
+    prepare::SignedRelease release;
+    std::string detail;
+    const std::string label = m_description.assetName(m_choice.tag, m_platform).toStdString();
+    if (signature.size() > kLargestSignature) {
+        fail(notInstalledText(), QStringLiteral("%1.minisig is too large").arg(QString::fromStdString(label)));
+        return;
+    }
+    if (!prepare::parseMinisignKey(m_description.minisign_public_key.toStdString(), key, detail) ||
+        !prepare::verifySignedFile(key, archivePath().toStdString(), signature.toStdString(), label, release,
+                                   detail)) {
+        fail(notInstalledText(), QString::fromStdString(detail));
+        return;
+    }
+    const QString keyId = QString::fromStdString(prepare::minisignKeyIdText(key.key_id));
+    const QString tag = QString::fromStdString(release.tag);
+    const QString signedAt = QString::fromStdString(release.signed_at);
+    if (tag != m_choice.tag) {
+        fail(notInstalledText(), QStringLiteral("signed by key %1 for release %2, not %3").arg(keyId, tag, m_choice.tag));
+        return;
+    }
+    const QString running = QJsonDocument::fromJson(readWholeFile(signingRecordPath()))
+                                .object().value(m_version).toString();
+    if (prepare::isSigningTime(running.toStdString()) && signedAt < running) {
+        fail(notInstalledText(), QStringLiteral("release %1 was signed %2, before the running %3 (signed %4)")
+                                     .arg(tag, signedAt, m_version, running));
+        return;
+    }
+    QString writeError;
+    if (!recordSigningTime(signedAt, writeError)) {
+        fail(notInstalledText(), writeError);
+        return;
+    }
+    log(QStringLiteral("signature ok: key %1, release %2 signed %3").arg(keyId, tag, signedAt));
     unpack();
+}
+
+QString SelfUpdater::signingRecordPath() const
+{
+    return QFileInfo(m_updateFolder).path() + QStringLiteral("/signed-releases.json");
+}
+
+// Kept beside the launcher data: the running version's signing time is the floor for the
+// next update. Only the running version's entry and the new one are kept; the new one
+// counts only once that version runs, so a hand-over that fails changes nothing.
+bool SelfUpdater::recordSigningTime(const QString& signedAt, QString& detail) const
+{
+    const QJsonObject old = QJsonDocument::fromJson(readWholeFile(signingRecordPath())).object();
+    QJsonObject record;
+    if (old.value(m_version).isString())
+        record.insert(m_version, old.value(m_version));
+    record.insert(m_choice.tag, signedAt);
+    return writeFileWhole(signingRecordPath(), QJsonDocument(record).toJson(), &detail);
 }
 
 // Each unpacker first lists the archive: a listing that fails means it cannot read the

@@ -35,6 +35,8 @@ QString updateGateRefusal(bool hasWindowSystem, const QString& version, const QS
 // verifies it, unpacks it and hands over to a script that replaces the release folder's
 // files once this launcher has quit. Lives for one start; everything runs on the GUI
 // thread through the event loop. A failure or a cancel removes the update folder.
+// When the description carries the publisher's key, the archive's ".minisig" must verify
+// for the chosen tag, signed no earlier than the running version, before it is unpacked.
 class SelfUpdater : public QObject {
     Q_OBJECT
 public:
@@ -74,6 +76,11 @@ private:
     void onDownloadFinished();
     void onChecksumFinished();
     void verify(const QString& expectedDigest);
+    void fetchSignature();
+    void onSignatureFinished();
+    void checkSignature(const QByteArray& signature);
+    bool recordSigningTime(const QString& signedAt, QString& detail) const;
+    QString signingRecordPath() const;
     void unpack();
     void startUnpacker(const QStringList& arguments);
     void onUnpackerFinished(int exitCode, int exitStatus);

@@ -110,6 +110,12 @@ private Q_SLOTS:
     void wholeUpdateHandsOverAndRestarts();
     void unpackedTreeCheck_data();
     void unpackedTreeCheck();
+    void initTestCase();
+    void signedUpdates_data();
+    void signedUpdates();
+
+private:
+    QTemporaryDir m_keys;
 };
 
 void SelfUpdaterTest::unpackedTreeCheck_data()
@@ -526,6 +532,145 @@ void SelfUpdaterTest::wholeUpdateHandsOverAndRestarts()
     const QJsonObject first = QJsonDocument::fromJson(entries.value(0)).object();
     QCOMPARE(first.value("path").toString(), QStringLiteral("/api/repos/korvane/korvane-launcher/releases?per_page=30"));
     QCOMPARE(first.value("accept").toString(), QStringLiteral("application/vnd.github+json"));
+}
+
+namespace {
+
+bool minisign(const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("minisign"), arguments);
+    const bool ok = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+                    && process.exitCode() == 0;
+    if (output)
+        *output = process.readAll();
+    return ok;
+}
+
+QByteArray signatureOf(const QString& file, const QString& secretKey, const QString& comment)
+{
+    const QString signature = file + QStringLiteral(".sig");
+    QByteArray output;
+    if (!minisign({"-S", "-s", secretKey, "-m", file, "-x", signature, "-t", comment}, &output))
+        qWarning("minisign -S: %s", output.constData());
+    return readFile(signature);
+}
+
+QString publicKeyLine(const QString& path)
+{
+    return QString::fromUtf8(readFile(path)).split('\n').value(1).trimmed();
+}
+
+enum class Signing { Good, NotListed, OtherKey, CommentChanged, Truncated, Garbage, ArchiveChanged, OtherTag,
+                     Replayed, RecordNotWritable, RecordGarbage };
+
+}  // namespace
+
+void SelfUpdaterTest::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("minisign")).isEmpty())
+        return;
+    for (const char* name : {"publisher", "other"}) {
+        QByteArray output;
+        QVERIFY2(minisign({"-G", "-W", "-p", m_keys.filePath(QString(name) + ".pub"), "-s",
+                           m_keys.filePath(QString(name) + ".key")}, &output),
+                 output.constData());
+    }
+}
+
+void SelfUpdaterTest::signedUpdates_data()
+{
+    QTest::addColumn<int>("signing");
+    QTest::addColumn<QString>("detail");  // part of the log's FAILED line; empty: the update goes through
+    QTest::newRow("signed right") << int(Signing::Good) << QString();
+    QTest::newRow("an old record of an older version") << int(Signing::RecordGarbage) << QString();
+    QTest::newRow("no .minisig listed") << int(Signing::NotListed) << "release v2.0 has no {zip}.minisig";
+    QTest::newRow("another key") << int(Signing::OtherKey) << "{zip}: signed with key ";
+    QTest::newRow("trusted comment changed") << int(Signing::CommentChanged)
+                                             << "{zip}: trusted comment signature does not match";
+    QTest::newRow("truncated") << int(Signing::Truncated) << "{zip}: not a minisign signature";
+    QTest::newRow("garbage") << int(Signing::Garbage) << "{zip}: not a minisign signature";
+    QTest::newRow("archive and .sha256 re-made, not re-signed") << int(Signing::ArchiveChanged)
+                                                                 << "{zip}: signature does not match the file";
+    QTest::newRow("signed for another tag") << int(Signing::OtherTag) << "for release v1.5, not v2.0";
+    QTest::newRow("older than the running version") << int(Signing::Replayed)
+        << "release v2.0 was signed 2020-01-01T00:00:00Z, before the running v1.0 (signed 2024-01-01T00:00:00Z)";
+    QTest::newRow("record cannot be written") << int(Signing::RecordNotWritable) << "cannot write ";
+}
+
+void SelfUpdaterTest::signedUpdates()
+{
+    QFETCH(int, signing);
+    QFETCH(QString, detail);
+    if (QStandardPaths::findExecutable(QStringLiteral("minisign")).isEmpty())
+        QSKIP("minisign is not installed");
+    const Signing kind = Signing(signing);
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error), qPrintable(error));
+    QVERIFY2(world.startServer({}, &error), qPrintable(error));
+    world.description.minisign_public_key = publicKeyLine(m_keys.filePath("publisher.pub"));
+
+    const QString zipName = world.assetName("v2.0");
+    QByteArray zip = world.makeZip("new");
+    const QString staged = world.root + "/" + zipName;
+    QVERIFY(writeFile(staged, zip));
+    const QString key = m_keys.filePath(kind == Signing::OtherKey ? "other.key" : "publisher.key");
+    const QString tag = kind == Signing::OtherTag ? QStringLiteral("v1.5") : QStringLiteral("v2.0");
+    const QString when = kind == Signing::Replayed ? QStringLiteral("2020-01-01T00:00:00Z")
+                                                   : QStringLiteral("2026-06-01T12:00:00Z");
+    QByteArray signature = signatureOf(staged, key, "tag:" + tag + " signed:" + when);
+    QVERIFY(!signature.isEmpty());
+    if (kind == Signing::CommentChanged)
+        signature.replace("signed:2026", "signed:2027");
+    if (kind == Signing::Truncated)
+        signature.truncate(signature.size() / 2);
+    if (kind == Signing::Garbage)
+        signature = QByteArray("\x7f" "ELF not a signature\n").repeated(50);
+    if (kind == Signing::ArchiveChanged)
+        zip = world.makeZip("evil");
+    serveRelease(world, zip, digestLine(zip, zipName));
+    world.serveAsset(zipName + ".minisig", signature);
+    QStringList assets{zipName, zipName + ".sha256"};
+    if (kind != Signing::NotListed)
+        assets << zipName + ".minisig";
+    world.writeListing({world.release("v2.0", assets), world.release("v1.0", {})});
+
+    const QString record = world.dataFolder + "/signed-releases.json";
+    if (kind == Signing::Replayed)
+        QVERIFY(writeFile(record, R"({"v1.0": "2024-01-01T00:00:00Z"})"));
+    if (kind == Signing::RecordGarbage)
+        QVERIFY(writeFile(record, R"({"v0.9": "2099-01-01T00:00:00Z", "v1.0": 7})"));
+    if (kind == Signing::RecordNotWritable)
+        QVERIFY(QDir().mkpath(record));
+
+    auto updater = world.makeUpdater();
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    runToEnd(*updater, failed, restart);
+    const QString log = world.logText();
+    if (detail.isEmpty()) {
+        QVERIFY2(failed.isEmpty(), qPrintable(log));
+        QCOMPARE(restart.size(), 1);
+        const QString keyId = QString::fromUtf8(readFile(m_keys.filePath("publisher.pub")))
+                                  .section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), -1);
+        QVERIFY2(log.contains("signature ok: key " + keyId + ", release v2.0 signed 2026-06-01T12:00:00Z"),
+                 qPrintable(log));
+        const QJsonObject kept = QJsonDocument::fromJson(readFile(record)).object();
+        QCOMPARE(kept, QJsonObject({{"v2.0", "2026-06-01T12:00:00Z"}}));
+        return;
+    }
+    QCOMPARE(restart.size(), 0);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QString::fromLatin1(kNotInstalled));
+    const QString failure = log.section(QStringLiteral("FAILED: "), 1).section(QLatin1Char('\n'), 0, 0);
+    const QString expected = QString(detail).replace("{zip}", zipName);
+    QVERIFY2(failure.contains(expected), qPrintable(expected + " missing in\n" + log));
+    QVERIFY2(!log.contains("unpacking with"), qPrintable(log));
+    QVERIFY(!QFileInfo::exists(world.updateFolder()));
+    QCOMPARE(readFile(world.launcherPath), standInLauncher("old"));
 }
 
 QTEST_GUILESS_MAIN(SelfUpdaterTest)
