@@ -224,6 +224,28 @@ class SampleRelease(unittest.TestCase):
                       os.path.join(self.temp, "absent.ini"), "--saves", os.path.join(self.temp, "shipped saves")])
         self.assertEqual(played.returncode, 0, played.stdout)
 
+        # The signed variant: minisign itself accepts what the maker signed, for the tag.
+        if shutil.which("minisign") is None:
+            return
+        public = os.path.join(out, "keys", "minisign.pub")
+        for signed, signature, tag in ((archive, archive + ".minisig", "v1.1.0"),
+                                       (os.path.join(out, "release", "SHA256SUMS"),
+                                        os.path.join(out, "release", "SHA256SUMS-v1.2.0-rc1.minisig"), "v1.2.0-rc1")):
+            done = run(["minisign", "-V", "-p", public, "-m", signed, "-x", signature])
+            self.assertEqual(done.returncode, 0, done.stdout)
+            self.assertRegex(done.stdout, r"Trusted comment: tag:%s signed:\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\n"
+                             % re.escape(tag))
+        title = json.load(open(os.path.join(out, "titles-signed", "korvane-sample.json")))
+        self.assertEqual(title["release"]["minisign_public_key"], open(public).read().split("\n")[1])
+        signed = json.load(open(os.path.join(out, "release", "releases-signed.json")))
+        urls = {a["name"]: a["browser_download_url"] for a in signed[-1]["assets"]}
+        self.assertEqual(urls["SHA256SUMS.minisig"], "http://127.0.0.1:8765/r/SHA256SUMS-v1.1.0.minisig")
+        self.assertIn(zip_name + ".minisig", urls)
+        self.assertNotIn("SHA256SUMS.minisig", {a["name"] for a in releases[-1]["assets"]})
+        key = open(os.path.join(out, "keys", "minisign.key")).read()
+        make_release(out, "--base-url", "http://127.0.0.1:8765/r")
+        self.assertEqual(open(os.path.join(out, "keys", "minisign.key")).read(), key, "one key pair per folder")
+
 
 def main():
     global BUILD
