@@ -52,21 +52,12 @@ std::vector<std::string> lines(const std::string& text)
     return found;
 }
 
-std::string trimmed(const std::string& text)
-{
-    const char* space = " \t\r\n";
-    const std::size_t begin = text.find_first_not_of(space);
-    if (begin == std::string::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(space) - begin + 1);
-}
-
-// Exactly `size` bytes from standard base64 with its padding, nothing else.
+// Exactly `size` bytes from standard base64 with its padding; blanks around it are skipped.
 bool decodeBase64(const std::string& text, unsigned char* out, std::size_t size)
 {
     std::size_t length = 0;
     const char* end = nullptr;
-    if (sodium_base642bin(out, size, text.data(), text.size(), nullptr, &length, &end,
+    if (sodium_base642bin(out, size, text.data(), text.size(), " \t", &length, &end,
                           sodium_base64_VARIANT_ORIGINAL) != 0)
         return false;
     return length == size && end == text.data() + text.size();
@@ -158,7 +149,7 @@ bool parseMinisignKey(const std::string& text, MinisignKey& key, std::string& de
     if (found.size() == 2 && startsWith(found[0], kUntrusted))
         found.erase(found.begin());
     unsigned char raw[42];
-    if (found.size() != 1 || !decodeBase64(trimmed(found[0]), raw, sizeof raw)) {
+    if (found.size() != 1 || !decodeBase64(found[0], raw, sizeof raw)) {
         detail = "not the base64 of a minisign public key";
         return false;
     }
@@ -180,8 +171,8 @@ bool parseMinisignSignature(const std::string& text, MinisignSignature& signatur
         return false;
     }
     unsigned char raw[74];
-    if (!decodeBase64(trimmed(found[1]), raw, sizeof raw) ||
-        !decodeBase64(trimmed(found[3]), signature.global_signature.data(),
+    if (!decodeBase64(found[1], raw, sizeof raw) ||
+        !decodeBase64(found[3], signature.global_signature.data(),
                       signature.global_signature.size())) {
         detail = "minisign signature is not base64 of the right length";
         return false;

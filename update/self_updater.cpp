@@ -362,17 +362,25 @@ void SelfUpdater::onDownloadFinished()
     connect(checksum, &QNetworkReply::finished, this, &SelfUpdater::onChecksumFinished);
 }
 
-void SelfUpdater::onChecksumFinished()
+// The companion reply that just finished; null once cancelled or when it failed (then the
+// failure is already reported).
+QNetworkReply* SelfUpdater::finishedCompanion()
 {
     auto* reply = qobject_cast<QNetworkReply*>(sender());
     reply->deleteLater();
     if (m_cancelled)
-        return;
+        return nullptr;
     if (reply->error() != QNetworkReply::NoError) {
         fail(notDownloadedText(), reply->errorString());
-        return;
+        return nullptr;
     }
-    verify(digestFromChecksumFile(reply->readAll()));
+    return reply;
+}
+
+void SelfUpdater::onChecksumFinished()
+{
+    if (QNetworkReply* reply = finishedCompanion())
+        verify(digestFromChecksumFile(reply->readAll()));
 }
 
 // An empty expected digest never matches: nothing is installed unchecked.
@@ -411,15 +419,8 @@ void SelfUpdater::fetchSignature()
 
 void SelfUpdater::onSignatureFinished()
 {
-    auto* reply = qobject_cast<QNetworkReply*>(sender());
-    reply->deleteLater();
-    if (m_cancelled)
-        return;
-    if (reply->error() != QNetworkReply::NoError) {
-        fail(notDownloadedText(), reply->errorString());
-        return;
-    }
-    checkSignature(reply->read(kLargestSignature + 1));
+    if (QNetworkReply* reply = finishedCompanion())
+        checkSignature(reply->read(kLargestSignature + 1));
 }
 
 void SelfUpdater::checkSignature(const QByteArray& signature)

@@ -74,6 +74,7 @@ private:
     void onDownloadData();
     void onDownloadProgress(qint64 received, qint64 total);
     void onDownloadFinished();
+    QNetworkReply* finishedCompanion();
     void onChecksumFinished();
     void verify(const QString& expectedDigest);
     void fetchSignature();
