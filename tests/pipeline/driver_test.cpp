@@ -292,6 +292,31 @@ TEST_F(DriverTest, ALocalCompilerFolderNeedsNoCompilerAsset)
     EXPECT_EQ(run(result.binary_path), "ran 42\n");
 }
 
+// The cache record is keyed on the executable as extracted; the pinned hash stands in only
+// when the extract steps left no executable. (Both runs stop early, at the manifests.)
+TEST_F(DriverTest, TheExtractedExecutableOutranksThePinnedHash)
+{
+    const std::string pinned(64, 'f');
+    const struct {
+        std::string elfPath;
+        bool pinnedWins;
+    } cases[] = {{"BOOT.ELF", false}, {"NOT-EXTRACTED.ELF", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.elfPath);
+        ScratchFolder folder;
+        const HandmadeRelease release = testing::makeHandmadeRelease(folder / "release", [&](json& b) {
+            b["title"]["elf_sha256"] = pinned;  // the extract step still checks the real one
+            b["title"]["elf_path"] = c.elfPath;
+            b["title"]["recomp_manifest"] = "${bundle}/no-such-manifest";
+        });
+        CheckingListener listener;
+        PrepareResult result;
+        EXPECT_FALSE(prepare(request(release, folder / "game"), listener, &result));
+        EXPECT_STREQ(phaseName(result.failed_phase), "generate") << result.failure;
+        EXPECT_EQ(result.elf_sha256, c.pinnedWins ? pinned : release.elfSha256);
+    }
+}
+
 // Rewrites the release's index; `edit` gets its newest release.
 void editRelease(const HandmadeRelease& release, const std::function<void(json&)>& edit)
 {
