@@ -107,17 +107,21 @@ TEST_F(CompileTest, FirstFailureIsKeptRunningUnitsFinishNoNewOneStarts)
 {
     std::vector<CompileJob> jobs = {
         job("recompiled.cpp", std::string("touch started-main; ") + kWaitForGo + "touch obj/recompiled.cpp.o"),
-        job("recompiled_shard_001.cpp", "touch obj/recompiled_shard_001.cpp.o; echo broken; exit 3"),
+        job("recompiled_shard_001.cpp", "while [ ! -e started-002 ]; do sleep 0.01; done; "
+                                        "touch obj/recompiled_shard_001.cpp.o; echo broken; exit 3"),
+        // Fails too, but later: the first failure's detail stays.
+        job("recompiled_shard_002.cpp", std::string("touch started-002; ") + kWaitForGo + "exit 5"),
         job("late1.cpp", "touch obj/late1.cpp.o"),
         job("late2.cpp", "touch obj/late2.cpp.o; exit 4"),
     };
     std::thread releaser([&] {
         waitFor(folder / "started-main");
-        // Give the failing unit time to end while the heavy one still runs.
+        waitFor(folder / "started-002");
+        // Give the failing unit time to end while the other two still run.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         writeFile(folder / "go", "");
     });
-    EXPECT_FALSE(compileAll(*ctx, jobs, 2, detail));
+    EXPECT_FALSE(compileAll(*ctx, jobs, 3, detail));
     releaser.join();
     EXPECT_EQ(detail.rfind("recompiled_shard_001.cpp: exit 3\n/bin/sh -c \"cd ", 0), 0u) << detail;
     EXPECT_NE(detail.find("\nbroken\n"), std::string::npos) << detail;
