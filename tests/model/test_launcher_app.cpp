@@ -162,6 +162,10 @@ private Q_SLOTS:
             stateAtPrepared = app->discState(m_supported);
         });
         QSignalSpy prepared(app.get(), &LauncherApp::prepared);
+        const QString second = path(QStringLiteral("discs/second.iso"));
+        QVERIFY(model_test::makeSupportedIso(second));
+        app->identifyDisc(second);
+        app->setCurrentDisc(second);  // the disc being prepared becomes the current one
         QVERIFY(app->prepare(m_supported));
         QCOMPARE(app->preparingIso(), m_supported);
         QCOMPARE(app->currentDisc(), m_supported);
@@ -302,11 +306,16 @@ private Q_SLOTS:
         writeRecord(*app, m_supported, LauncherApp::launcherVersion(), binary);
         const QString cards = gameFolder() + QStringLiteral("/memcards");
         QVERIFY(!QFileInfo::exists(cards));
+        const QString second = path(QStringLiteral("discs/second.iso"));
+        QVERIFY(model_test::makeSupportedIso(second));
+        app->identifyDisc(second);
+        app->setCurrentDisc(second);  // the disc played becomes the current one
 
         QString message;
         QVERIFY2(app->play(m_supported, &message), qPrintable(message));
         QVERIFY(QFileInfo(cards).isDir());  // the game finds its folders in place
         QCOMPARE(app->playingIso(), m_supported);
+        QCOMPARE(app->currentDisc(), m_supported);
         QCOMPARE(app->discState(m_supported), DiscState::Playing);
         QVERIFY(app->library().find(m_supported)->lastPlayed.isValid());
         QVERIFY(!app->play(m_supported, &message));
