@@ -7,6 +7,7 @@
 #include "description/platform.h"
 #include "disc/disc_identity.h"
 #include "library/game_library.h"
+#include "library/game_process.h"
 #include "model_fixtures.h"
 #include "runners/prepare_runner.h"
 #include "runners/bundled_prepare_runner.h"
@@ -496,8 +497,16 @@ private Q_SLOTS:
         QVERIFY(app.gameFolder().writePrepared(other));
         QVERIFY(!app.reprepareIfOutdated());
 
-        QVERIFY(writeFile(folder + QStringLiteral("/game"), "old\n", true));
+        // Not while the old game runs from that folder.
+        QVERIFY(writeFile(folder + QStringLiteral("/game"), "#!/bin/sh\nsleep 30\n", true));
         writeRecord(app, disc, QStringLiteral("win-test-6"), folder + QStringLiteral("/game"));
+        QString message;
+        QVERIFY2(app.play(disc, &message), qPrintable(message));
+        QVERIFY(!app.reprepareIfOutdated());
+        app.process().stop();
+        QTRY_VERIFY(app.playingIso().isEmpty());
+
+        QVERIFY(writeFile(folder + QStringLiteral("/game"), "old\n", true));
         QSignalSpy prepared(&app, &LauncherApp::prepared);
         QVERIFY(app.reprepareIfOutdated());
         QVERIFY(prepared.wait(10000));
