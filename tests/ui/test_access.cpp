@@ -28,6 +28,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -40,6 +41,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -677,6 +679,17 @@ private Q_SLOTS:
                 painted = QColor(picture.pixel(x, y)) != fill;
         }
         QCOMPARE(painted, lines.size() == 2);
+
+        // The folder line is shortened in the middle and shows itself whole as a tool tip.
+        const QString folder = QStringLiteral("/srv/games/") + kLongTail.repeated(3) + QStringLiteral("korvane");
+        sidebar.setFolder(folder);
+        sidebar.show();
+        const QPoint onFolder(40, sidebar.height() - sidebar.open()->height() - 26);
+        QHelpEvent help(QEvent::ToolTip, onFolder, sidebar.mapToGlobal(onFolder));
+        QApplication::sendEvent(&sidebar, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(folder), qPrintable(QToolTip::text()));
+        QToolTip::hideText();
     }
 
     void disabledTextFieldIsDimmed()
