@@ -549,6 +549,28 @@ private Q_SLOTS:
         applyTheme();
     }
 
+    // The ring's colour, from the theme's own colours, against every fill a focusable control
+    // has (resting, hovered or pressed) and against the page, in both schemes.
+    void focusRingColoursStandOut()
+    {
+        for (bool dark : {false, true}) {
+            LauncherTheme theme;
+            theme.setDark(dark);
+            const QColor page = theme.color(R::Window);
+            const QList<QColor> fills = {theme.color(R::Accent), theme.color(R::Accent).lighter(90),
+                                         theme.color(R::Surface), theme.color(R::SurfaceRaised),
+                                         theme.color(R::AccentSoft), theme.color(R::Border),
+                                         theme.color(R::TextFaint), page, QColor(Qt::transparent)};
+            for (const QColor& fill : fills) {
+                const QColor ring = theme.focusRing(fill);
+                const QColor behind = fill.alpha() == 0 ? page : fill;
+                const QString what = QStringLiteral("%1: ring %2 on %3").arg(dark ? "dark" : "light", ring.name(), behind.name());
+                QVERIFY2(contrast(ring, behind) >= 3, qPrintable(what));
+                QVERIFY2(contrast(ring, page) >= 3, qPrintable(what));
+            }
+        }
+    }
+
     // The tree of every page, the setup page and both kinds of sheet: no interactive object
     // without a name or with a wrong role or state.
     void accessibilityWalk()
@@ -753,6 +775,8 @@ private Q_SLOTS:
                 return;
             for (QAction* action : menu->actions())
                 marks.append({action->data().toString(), action->isChecked()});
+            QDir().mkpath(QStringLiteral(VREK_BINARY_DIR "/tests/ui/focus-pictures"));
+            menu->grab().save(QStringLiteral(VREK_BINARY_DIR "/tests/ui/focus-pictures/menu.png"));
             menu->close();
         });
         QTest::mouseClick(button, Qt::LeftButton);
