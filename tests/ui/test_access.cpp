@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -496,6 +497,8 @@ private Q_SLOTS:
                              {QStringLiteral("vulkan"), QStringLiteral("opengl"), QStringLiteral("software")});
         auto* edit = new QLineEdit(QStringLiteral("korvane.iso"));
         auto* card = new GameCard(app, disc);
+        auto* log = new QPlainTextEdit(QStringLiteral("[    0.00] unpacked compiler"));
+        log->setReadOnly(true);
         auto* sidebar = new Sidebar(QStringLiteral("Korvane"), QStringLiteral("Launcher"), {QStringLiteral("Games"), QStringLiteral("About")});
         struct Case {
             const char* name;
@@ -510,10 +513,12 @@ private Q_SLOTS:
             {"switch off", place(new SwitchControl, 10, 200), QRect(24, 5, 8, 6)},
             {"segments", place(segments, 10, 240), QRect(120, 5, 40, 6)},
             {"text field", place(edit, 10, 290), QRect(100, 3, 40, 4)},
+            {"log view", place(log, 10, 340), QRect(150, 40, 40, 20)},
             {"card", place(card, 300, 10), QRect(200, 8, 40, 4)},
             {"page list", place(sidebar, 600, 10), QRect(20, 106, 60, 4)},
         };
         edit->resize(240, edit->height());
+        log->resize(260, 120);
         card->resize(560, 170);
         card->move(300, 400);
         sidebar->resize(220, 300);
