@@ -260,6 +260,31 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/prepared.json")));
     }
 
+    // The description's key reaches the pipeline: the signed index prepares, the unsigned
+    // one (no SHA256SUMS.minisig) is refused before anything is downloaded.
+    void signedDescriptionNeedsASignedRelease()
+    {
+        const QString signedTitle = m_release.root() + QStringLiteral("/titles-signed/korvane-sample.json");
+        QVERIFY2(QFileInfo::exists(signedTitle), "make-release wrote no signed variant (is minisign installed?)");
+        const QString folder = path(QStringLiteral("G"));
+        const QString report = path(QStringLiteral("r.json"));
+        QStringList arguments = sampleArguments(folder, report) + QStringList{QStringLiteral("--manifest"), signedTitle};
+        const LauncherRun refused = prepare(arguments);
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains("\nThis version of the game isn't available for your computer yet.\n"),
+                 refused.err.constData());
+        QCOMPARE(jsonObjectIn(readFile(report)).value("failure").toString(),
+                 QStringLiteral("release v1.1.0 has no SHA256SUMS.minisig"));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/cache/downloads/engine-bundle-")
+                                   + jsonObjectIn(readFile(report)).value("platform").toString()
+                                   + QStringLiteral(".tar.xz")));
+
+        arguments[5] = m_release.indexUrl().replace(QStringLiteral("releases.json"), QStringLiteral("releases-signed.json"));
+        const LauncherRun prepared = prepare(arguments);
+        QCOMPARE(prepared.exitCode, 0);
+        QVERIFY(readFile(folder + QStringLiteral("/cache/logs/prepare.log")).contains("SHA256SUMS signed by key "));
+    }
+
     // A release download with the game built in: the launcher beside it takes the copying
     // runner, which has no pipeline to run headless.
     void shippedLayoutCarriesNoPipeline()
