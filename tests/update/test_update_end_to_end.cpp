@@ -2,13 +2,15 @@
 // out by sample/make-release in a folder whose name holds a quote, a space and "$(...)",
 // a newer release on the fake API, the old launcher (with a window, under Xvfb) finding,
 // fetching, verifying and handing over, the script replacing the files, and the new
-// launcher starting with its own version text.
+// launcher starting with its own version text. Once as the sample ships, once with the
+// signed sample description, whose update must carry the publisher's signature.
 //
 // The newer launcher is this very build with its version text changed in place (same
 // length), which is all that tells two builds apart here and needs no second build.
 #include "update_fixture.h"
 
 #include <QDir>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -111,13 +113,25 @@ private:
 class UpdateEndToEnd : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void oldLauncherHandsOverToTheNewOne_data();
     void oldLauncherHandsOverToTheNewOne();
 };
 
+void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne_data()
+{
+    QTest::addColumn<bool>("signedRelease");
+    QTest::newRow("unsigned") << false;
+    QTest::newRow("signed") << true;
+}
+
 void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
 {
-    for (const char* tool : {"Xvfb", "zip", "bsdtar"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+    QFETCH(bool, signedRelease);
+    QStringList tools{"Xvfb", "zip", "bsdtar"};
+    if (signedRelease)
+        tools << "minisign";
+    for (const QString& tool : tools) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
             QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(tool)));
     }
     QTemporaryDir temporary;
@@ -139,6 +153,9 @@ void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
     const QString release = root + "/it's my $(touch pwned) release";
     QVERIFY(runTool("cp", {"-a", layout, release}));
     const QString launcher = release + "/launcher";
+    const QString signedTitle = root + "/made/titles-signed/korvane-sample.json";
+    if (signedRelease)
+        QVERIFY(runTool("cp", {signedTitle, release + "/titles/korvane-sample.json"}));
 
     // The newer release: the same files, a marker, and the launcher's new version text.
     const QString newVersion = nextVersion();
@@ -148,6 +165,8 @@ void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
     QVERIFY(runTool("cp", {"-a", layout, stage + "/" + top}));
     QVERIFY(rewriteVersion(stage + "/" + top + "/launcher", kOldVersion, newVersion));
     QVERIFY(writeFile(stage + "/" + top + "/NEW-RELEASE", newVersion.toUtf8() + "\n"));
+    if (signedRelease)
+        QVERIFY(runTool("cp", {signedTitle, stage + "/" + top + "/titles/korvane-sample.json"}));
     const QByteArray newLauncher = readFile(stage + "/" + top + "/launcher");
     const QString zipName = description.assetName(newVersion, platform);
     const QString assets = root + "/served/api/assets";
@@ -155,6 +174,14 @@ void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
     QVERIFY(runTool("zip", {"-qry", assets + "/" + zipName, top}, stage));
     QVERIFY(writeFile(assets + "/" + zipName + ".sha256", sha256Hex(readFile(assets + "/" + zipName)) + "  " +
                                                               zipName.toUtf8() + "\n"));
+
+    if (signedRelease) {
+        const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
+        QVERIFY2(runTool("minisign", {"-S", "-s", root + "/made/keys/minisign.key", "-m", assets + "/" + zipName, "-x",
+                                      assets + "/" + zipName + ".minisig", "-t", "tag:" + newVersion + " signed:" + now},
+                         {}, &output),
+                 output.constData());
+    }
 
     HttpServer server;
     QVERIFY2(server.start(root + "/served", {}, &error), qPrintable(error));
@@ -166,7 +193,9 @@ void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
                                                       {"browser_download_url", base + "/assets/" + zipName},
                                                       {"size", QFileInfo(assets + "/" + zipName).size()}},
                                           QJsonObject{{"name", zipName + ".sha256"},
-                                                      {"browser_download_url", base + "/assets/" + zipName + ".sha256"}}}}},
+                                                      {"browser_download_url", base + "/assets/" + zipName + ".sha256"}},
+                                          QJsonObject{{"name", zipName + ".minisig"},
+                                                      {"browser_download_url", base + "/assets/" + zipName + ".minisig"}}}}},
         QJsonObject{{"tag_name", kOldVersion}, {"draft", false}, {"assets", QJsonArray()}}};
     QVERIFY(writeFile(root + "/served/api/repos/" + description.repo + "/releases", QJsonDocument(listing).toJson()));
 
@@ -205,6 +234,7 @@ void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
     QTRY_VERIFY2_WITH_TIMEOUT(allUpdateLogs(logs).contains("up to date") && allUpdateLogs(logs).contains(startedNew),
                               qPrintable(allUpdateLogs(logs)), 30000);
     const QString log = allUpdateLogs(logs);
+    QCOMPARE(log.contains(QStringLiteral("signature ok: key ")), signedRelease);
     for (const QString& line : {QStringLiteral("launcher %1 (%2): checking").arg(kOldVersion, platform),
                                 QStringLiteral("update %1: ").arg(newVersion), QStringLiteral("checksum ok"),
                                 QStringLiteral("waiting for the launcher (%1) to close").arg(oldPid),
