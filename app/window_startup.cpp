@@ -1,6 +1,8 @@
 #include "app/window_startup.h"
 
 #include "app/launcher_app.h"
+#include "app/launcher_data.h"
+#include "app/single_instance.h"
 #include "description/game_description.h"
 #include "library/game_process.h"
 #include "runners/bundled_prepare_runner.h"
@@ -76,9 +78,30 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
 
 WindowSession::~WindowSession() = default;
 
+namespace {
+
+// A later window start on this data folder brings this window forward on its disc.
+void showHandedOver(MainWindow& window, const QString& isoPath)
+{
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    if (!isoPath.isEmpty())
+        window.showSetup(isoPath);
+}
+
+}  // namespace
+
 int runWindowMode(const GameDescription& description, const LaunchOptions& options)
 {
+    SingleInstance instance(launcherDataFolder(description.app_data_folder));
+    if (instance.handOverOrListen(options.isoSet ? QFileInfo(options.iso).absoluteFilePath() : QString()))
+        return 0;
     WindowSession session(description, options);
+    MainWindow* window = &session.window();
+    QObject::connect(&instance, &SingleInstance::activated, window,
+                     [window](const QString& isoPath) { showHandedOver(*window, isoPath); });
     return QApplication::exec();
 }
 

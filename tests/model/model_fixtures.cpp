@@ -15,7 +15,7 @@ QByteArray bootCode()
     return QByteArray("\x7f" "ELF test boot code ", 19).repeated(64);
 }
 
-vrek::launcher::GameDescription testDescription()
+QByteArray testDescriptionJson()
 {
     const QString sha = QString::fromLatin1(
         QCryptographicHash::hash(bootCode(), QCryptographicHash::Sha256).toHex());
@@ -44,8 +44,13 @@ vrek::launcher::GameDescription testDescription()
         {"key": "video.vsync", "kind": "switch", "default": "true"},
         {"key": "video.scale", "default": "2", "choices": [{"value": "1"}, {"value": "2"}]}]}]}
     })").arg(sha).toUtf8();
+    return json;
+}
+
+vrek::launcher::GameDescription testDescription()
+{
     vrek::launcher::GameDescription description;
-    description.parse(QJsonDocument::fromJson(json).object());
+    description.parse(QJsonDocument::fromJson(testDescriptionJson()).object());
     return description;
 }
 

@@ -16,6 +16,8 @@ QByteArray bootCode();
 // A small title for this computer: BOOT.ELF pinned, SYSTEM.CNF required, one alternate
 // region, memcards and saves changeable, cache fixed, settings file "game.ini".
 vrek::launcher::GameDescription testDescription();
+// The same title as a description file's text.
+QByteArray testDescriptionJson();
 
 // An ISO 9660 image made by xorriso holding the given root files.
 bool makeIso(const QString& isoPath, const QMap<QString, QByteArray>& files);
