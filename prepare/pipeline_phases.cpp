@@ -328,6 +328,7 @@ bool PipelineRun::writePhase()
     std::string detail;
     if (!installInputs(inputs, detail))
         return fail(Phase::Write, detail, kSomethingWrong);
+    ctx_.log.logLine("installing into " + ctx_.request.folder);
     if (!installOutputs(ctx_, inputs, detail)) {
         // What the bundle holds or names, not the disk, is at fault there.
         const bool refused = isBundleFault(detail) || detail.rfind("refused ", 0) == 0 ||
