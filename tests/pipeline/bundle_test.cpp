@@ -182,5 +182,22 @@ TEST(BundleFacts, NamesThatLeaveTheGameFolderAreRefused)
     }
 }
 
+// The install writes these itself; the binary may not take their place.
+TEST(BundleFacts, ABinaryMayNotNameWhatTheInstallWrites)
+{
+    for (const char* name : {"korvane.ini", "./KORVANE.INI", "prepared.json", "cache/prepared.json", "title",
+                             "title/korvane", "vu1_aot_prelude/x", "bin/../title/x"}) {
+        BundleFacts f;
+        std::string detail;
+        EXPECT_FALSE(readBundleFacts({{"title", {{"binary_name", name}}}}, f, detail)) << name;
+        EXPECT_EQ(detail, std::string("BUNDLE.json: title.binary_name names a file the install writes: ") + name);
+    }
+    for (const char* name : {"korvane", "korvane.ini.exe", "bin/title", "titles"}) {
+        BundleFacts f;
+        std::string detail;
+        EXPECT_TRUE(readBundleFacts({{"title", {{"binary_name", name}}}}, f, detail)) << name << ": " << detail;
+    }
+}
+
 }  // namespace
 }  // namespace vrek::prepare

@@ -271,6 +271,33 @@ TEST_F(DriverTest, CompileUnitsRunAtTheSameTime)
     EXPECT_EQ(readFile(met), "met\nmet\nmet\nmet\nmet\n");
 }
 
+// A matching record alone is no complete game: what the install copied must still be there.
+TEST_F(DriverTest, ACacheHitWithMissingInstalledFilesInstallsAgainWithoutRebuilding)
+{
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
+    const std::string F = scratch / "game";
+    {
+        CheckingListener listener;
+        ASSERT_TRUE(prepare(request(release, F), listener));
+    }
+    fs::remove_all(F + "/title");
+    fs::remove(F + "/game/game/BOOT.ELF");
+    CheckingListener listener;
+    PrepareResult result;
+    ASSERT_TRUE(prepare(request(release, F), listener, &result)) << result.failure;
+    EXPECT_FALSE(result.cache_hit);
+    EXPECT_FALSE(listener.logged("compiling"));
+    EXPECT_TRUE(listener.logged("prepared.json matches but " + F + "/title/"));
+    EXPECT_TRUE(listener.logged(" is missing: installing again"));
+    EXPECT_EQ(readFile(F + "/title/title.ini"), "[title]\n");
+    EXPECT_TRUE(fs::is_regular_file(F + "/game/game/BOOT.ELF"));
+    EXPECT_EQ(listener.finishes, std::vector<std::string>{F + "/korvane"});
+
+    CheckingListener third;
+    ASSERT_TRUE(prepare(request(release, F), third, &result)) << result.failure;
+    EXPECT_TRUE(result.cache_hit);
+}
+
 TEST_F(DriverTest, ALocalCompilerFolderNeedsNoCompilerAsset)
 {
     const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");

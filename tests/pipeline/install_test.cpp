@@ -1,5 +1,7 @@
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -142,6 +144,41 @@ TEST_F(InstallTest, ASettingsFileThatCannotBeWrittenFailsThePhase)
     for (const auto& entry : fs::directory_iterator(F))
         EXPECT_EQ(entry.path().filename().string().rfind("korvane.ini.", 0), std::string::npos) << entry.path();
     EXPECT_FALSE(fs::exists(F + "/cache/prepared.json"));  // only a complete install is recorded
+}
+
+// Copies are made aside first: one that fails leaves the old install as it was, and no
+// record vouches for it.
+TEST_F(InstallTest, ACopyThatFailsLeavesTheOldInstallAndNoRecord)
+{
+    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
+    fs::remove(F + "/cache/prepared.json");
+    const std::string ini = readFile(F + "/korvane.ini");
+    ASSERT_EQ(::mkfifo((ctx->result.bundle_dir + "/vu1_aot_prelude/pipe").c_str(), 0644), 0);
+    writeFile(ctx->result.bundle_dir + "/title/t1/title.ini", "newer");
+    EXPECT_FALSE(installOutputs(*ctx, inputs, detail));
+    EXPECT_EQ(detail, "refused fifo: " + ctx->result.bundle_dir + "/vu1_aot_prelude/pipe");
+    EXPECT_EQ(readFile(F + "/title/title.ini"), "x");
+    EXPECT_EQ(readFile(F + "/vu1_aot_prelude/p.h"), "prelude");
+    EXPECT_EQ(readFile(F + "/korvane.ini"), ini);
+    EXPECT_FALSE(fs::exists(F + "/cache/prepared.json"));
+}
+
+TEST_F(InstallTest, PresenceOfTheInstalledFilesIsChecked)
+{
+    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
+    std::string missing;
+    EXPECT_TRUE(installedFilesPresent(*ctx, inputs, missing)) << missing;
+    for (const char* installed : {"/title/hle/keep.cpp", "/vu1_aot_prelude/p.h", "/game/game/SYS/BOOT.ELF", "/korvane.ini"}) {
+        SCOPED_TRACE(installed);
+        const std::string path = F + installed;
+        const std::string kept = readFile(path);
+        writeFile(path, kept + "changed size");
+        EXPECT_FALSE(installedFilesPresent(*ctx, inputs, missing) && std::string(installed) != "/korvane.ini");
+        fs::remove(path);
+        EXPECT_FALSE(installedFilesPresent(*ctx, inputs, missing));
+        EXPECT_EQ(missing, path);
+        writeFile(path, kept);
+    }
 }
 
 // A folder name need not be UTF-8 here; the record must still be JSON that reads back.

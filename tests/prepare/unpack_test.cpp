@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vrek::prepare {
@@ -125,6 +126,35 @@ TEST_F(UnpackTest, RequestedTarIsRunByPath)
     ASSERT_TRUE(unpack(archive)) << detail;
     EXPECT_EQ(testing::readFile(scratch / "tar-args"), "-tvf " + archive + "\n--no-same-owner --no-same-permissions -xf " +
                                                            archive + " -C " + destination + "\n");
+}
+
+// A link where the unpack folder should be goes itself; what it points to stays.
+TEST_F(UnpackTest, ALinkInPlaceOfTheFolderIsRemovedNotFollowed)
+{
+    const std::string archive = makeArchive(scratch, "a.tar.xz", {{"f", "1"}});
+    testing::writeFile(scratch / "elsewhere/keep.txt", "the player's");
+    fs::create_directories(fs::path(destination).parent_path());
+    fs::create_directory_symlink(scratch / "elsewhere", destination);
+    ASSERT_TRUE(unpack(archive)) << detail;
+    EXPECT_FALSE(fs::is_symlink(destination));
+    EXPECT_EQ(testing::readFile(destination + "/f"), "1");
+    EXPECT_EQ(testing::readFile(scratch / "elsewhere/keep.txt"), "the player's");
+    EXPECT_FALSE(fs::exists(scratch / "elsewhere/f"));
+}
+
+// Refused before the old folder is touched: its marker and files stay as they were.
+TEST_F(UnpackTest, AnArchiveWithAFifoIsRefusedBeforeAnythingIsReplaced)
+{
+    ASSERT_TRUE(unpack(makeArchive(scratch, "old.tar.xz", {{"old.txt", "old"}}))) << detail;
+    const std::string source = scratch / "src-fifo";
+    fs::create_directories(source);
+    ASSERT_EQ(::mkfifo((source + "/pipe").c_str(), 0644), 0);
+    const std::string archive = scratch / "fifo.tar.xz";
+    ASSERT_EQ(std::system(("tar -cJf '" + archive + "' -C '" + source + "' .").c_str()), 0);
+    EXPECT_FALSE(unpack(archive));
+    EXPECT_EQ(detail.rfind("refused fifo in " + archive + ": p", 0), 0u) << detail;
+    EXPECT_EQ(testing::readFile(destination + "/old.txt"), "old");
+    EXPECT_FALSE(fs::exists(destination + "/pipe"));
 }
 
 TEST(FindFolderContaining, DepthFirstInNameOrderWithinTheDepth)
