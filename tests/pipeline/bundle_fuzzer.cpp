@@ -15,6 +15,7 @@
 #include "prepare/install.h"
 #include "prepare/link.h"
 #include "prepare/manifest.h"
+#include "prepare/path_bounds.h"
 #include "prepare/release_index.h"
 #include "prepare/steps.h"
 
@@ -74,6 +75,14 @@ void readWholeBundle(const json& bundle)
     (void)readLinkCommand(bundle, kVariables, argv, detail);
     InstallInputs inputs;
     (void)readIniExtras(bundle, inputs, detail);
+    // The guards see every path and value the readers let through.
+    for (const CompileJob& job : jobs)
+        (void)resolvesInside("/F", job.object);
+    for (const ArchivePlan& plan : plans)
+        (void)resolvesInside("/F", plan.archive);
+    (void)resolvesInside("/F", pch.header);
+    (void)resolvesInside("/F/" + facts.binary_name, facts.elf_path);
+    (void)holdsControlCharacter(inputs.vu1_aot_pack);
 }
 
 void readIndex(const std::string& text)
