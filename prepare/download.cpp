@@ -6,8 +6,10 @@
 #include "prepare/sha256.h"
 #include "prepare/thread_start.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -70,6 +72,8 @@ public:
     }
     int code() const { return code_; }
     const std::string& output() const { return output_; }
+    // Kills the command; safe while runPolling's tick runs.
+    void stop() { stop_.store(true); }
 
 private:
     void runCommandOnce()
@@ -77,7 +81,7 @@ private:
         std::string output;
         int code = -1;
         try {
-            code = runCommand(argv_, searchPath_, {}, &output);
+            code = runCommand(argv_, searchPath_, {}, &output, &stop_);
         } catch (...) {
             output.clear();  // out of memory: nothing may end the program from this thread
         }
@@ -95,6 +99,7 @@ private:
 
     const std::vector<std::string> argv_;
     const bool searchPath_;
+    std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::condition_variable ended_;
     bool done_ = false;
@@ -118,6 +123,7 @@ public:
             ctx_.addDownloaded(now - last_);
         last_ = now;
     }
+    std::uint64_t size() const { return last_; }
 
 private:
     RunContext& ctx_;
@@ -130,11 +136,29 @@ std::string curlProgram(const RunContext& ctx)
     return ctx.request.curl.empty() ? "curl" : ctx.request.curl;
 }
 
-bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string& destination,
-                      bool resume, std::string& detail)
+bool exceeds(std::uint64_t size, std::uint64_t maxBytes)
 {
-    std::vector<std::string> argv =
-        curlArguments(curlProgram(ctx), url, destination, resume, releaseApiBaseUrl());
+    return maxBytes != 0 && size > maxBytes;
+}
+
+std::string tooLargeDetail(const std::string& destination, std::uint64_t maxBytes)
+{
+    return fs::path(destination).filename().string() + ": larger than the listed " +
+           std::to_string(maxBytes) + " bytes";
+}
+
+// Why a running transfer was ended early; None when curl ended by itself.
+enum class Ended { None, Cancelled, TooLarge };
+
+bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string& destination,
+                      bool resume, std::string& detail, std::uint64_t maxBytes)
+{
+    std::error_code error;
+    if (exceeds(sizeOrZero(destination), maxBytes))
+        fs::remove(destination, error);  // no resume can make it right
+    std::vector<std::string> argv = curlArguments(curlProgram(ctx), url, destination, resume,
+                                                  releaseApiBaseUrl(), maxBytes,
+                                                  ctx.request.stall_seconds);
     std::vector<std::string> echoed = argv;
     for (std::string& argument : echoed)
         argument = withoutUrlPassword(argument);
@@ -142,15 +166,33 @@ bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string
     GrowthCounter counter(ctx, destination);
     int code = -1;
     std::string output;
+    Ended ended = Ended::None;
     {
         // The request's own curl is a path; the default one is looked up on PATH.
         WaitingThread waiting(std::move(argv), ctx.request.curl.empty());
-        waiting.runPolling(kPollInterval, [&counter] { counter.poll(); });
+        waiting.runPolling(kPollInterval, [&] {
+            counter.poll();
+            if (ended == Ended::None && ctx.isCancelled())
+                ended = Ended::Cancelled;
+            else if (ended == Ended::None && exceeds(counter.size(), maxBytes))
+                ended = Ended::TooLarge;
+            if (ended != Ended::None)
+                waiting.stop();
+        });
         code = waiting.code();
         output = waiting.output();
     }
     counter.poll();  // the last bytes arrived after the previous poll
     ctx.log.logOutput(output);
+    if (ended == Ended::Cancelled) {
+        detail = "cancelled";
+        return false;
+    }
+    if (ended == Ended::TooLarge || exceeds(sizeOrZero(destination), maxBytes)) {
+        fs::remove(destination, error);
+        detail = tooLargeDetail(destination, maxBytes);
+        return false;
+    }
     if (code != 0) {
         detail = "curl exit " + std::to_string(code);
         if (!output.empty())
@@ -160,20 +202,27 @@ bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string
     return true;
 }
 
-// The source must exist; an error other than absence is a detail of its own.
+// The source must exist and be a regular file: a FIFO would block the run for ever and a
+// device never ends. An error other than absence is a detail of its own.
 bool checkLocalSource(const std::string& source, std::string& detail)
 {
     std::error_code error;
-    const bool exists = fs::exists(source, error);
-    if (error)
-        detail = "cannot copy " + source + ": " + error.message();
-    else if (!exists)
+    const fs::file_status status = fs::status(source, error);
+    if (status.type() == fs::file_type::not_found)
         detail = "no such file: " + source;
-    return exists && !error;
+    else if (error)
+        detail = "cannot copy " + source + ": " + error.message();
+    else if (!fs::is_regular_file(status))
+        detail = "cannot copy " + source + ": not a regular file";
+    else
+        return true;
+    return false;
 }
 
-bool copyBlocks(RunContext& ctx, LocalCopy& copy, const std::string& source, std::string& detail)
+bool copyBlocks(RunContext& ctx, LocalCopy& copy, const std::string& source,
+                const std::string& destination, std::uint64_t maxBytes, std::string& detail)
 {
+    std::uint64_t copied = 0;
     for (;;) {
         const long long n = copy.copyBlock();
         if (n < 0) {
@@ -182,6 +231,11 @@ bool copyBlocks(RunContext& ctx, LocalCopy& copy, const std::string& source, std
         }
         if (n == 0)
             return true;
+        copied = saturatingAdd(copied, static_cast<std::uint64_t>(n));
+        if (exceeds(copied, maxBytes)) {
+            detail = tooLargeDetail(destination, maxBytes);
+            return false;
+        }
         ctx.addDownloaded(static_cast<std::uint64_t>(n));
         if (ctx.isCancelled()) {
             detail = "cancelled";
@@ -191,7 +245,7 @@ bool copyBlocks(RunContext& ctx, LocalCopy& copy, const std::string& source, std
 }
 
 bool copyLocal(RunContext& ctx, const std::string& source, const std::string& destination,
-               std::string& detail)
+               std::uint64_t maxBytes, std::string& detail)
 {
     if (!checkLocalSource(source, detail))
         return false;
@@ -206,8 +260,12 @@ bool copyLocal(RunContext& ctx, const std::string& source, const std::string& de
         detail = "cannot copy " + source;
         return false;
     }
-    if (!copyBlocks(ctx, copy, source, detail))
+    if (!copyBlocks(ctx, copy, source, destination, maxBytes, detail)) {
+        copy.finish();
+        if (exceeds(sizeOrZero(destination), maxBytes))
+            fs::remove(destination, error);
         return false;
+    }
     if (!copy.finish()) {
         detail = "cannot copy " + source + ": " + copy.errorText();
         return false;
@@ -243,14 +301,28 @@ std::string localSourcePath(const std::string& url)
     return path;
 }
 
+std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    return b > most - a ? most : a + b;
+}
+
 std::vector<std::string> curlArguments(const std::string& program, const std::string& url,
                                        const std::string& destination, bool resume,
-                                       const std::string& apiBaseUrl)
+                                       const std::string& apiBaseUrl, std::uint64_t maxBytes,
+                                       int stallSeconds)
 {
     std::vector<std::string> argv = {program,     "-L",      "--fail",
                                      "--silent",  "--show-error", "--retry",
                                      "3",         "--retry-all-errors", "--connect-timeout",
                                      "20"};
+    // A downloaded URL may hold "[1-100000000]"; a server may go quiet without closing.
+    argv.insert(argv.end(), {"--globoff", "--speed-limit", "1", "--speed-time",
+                             std::to_string(stallSeconds > 0 ? stallSeconds : kDefaultStallSeconds)});
+    if (maxBytes != 0) {
+        argv.push_back("--max-filesize");
+        argv.push_back(std::to_string(maxBytes));
+    }
     if (resume) {
         argv.push_back("-C");
         argv.push_back("-");
@@ -267,15 +339,15 @@ std::vector<std::string> curlArguments(const std::string& program, const std::st
 }
 
 bool downloadFile(RunContext& ctx, const std::string& url, const std::string& destination,
-                  bool resume, std::string& detail)
+                  bool resume, std::string& detail, std::uint64_t maxBytes)
 {
     std::error_code error;
     const fs::path parent = fs::path(destination).parent_path();
     if (!parent.empty())
         fs::create_directories(parent, error);
     if (isNetworkUrl(url))
-        return downloadWithCurl(ctx, url, destination, resume, detail);
-    return copyLocal(ctx, localSourcePath(url), destination, detail);
+        return downloadWithCurl(ctx, url, destination, resume, detail, maxBytes);
+    return copyLocal(ctx, localSourcePath(url), destination, maxBytes, detail);
 }
 
 bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
@@ -286,7 +358,7 @@ bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
     if (!asset.sha256.empty() && fs::exists(destination, error) &&
         sha256File(destination) == asset.sha256) {
         ctx.log.logLine(asset.name + ": cached (sha256 ok)");
-        ctx.bytes_done += asset.size;
+        ctx.bytes_done = saturatingAdd(ctx.bytes_done, asset.size);
         ctx.reportProgress(ctx.workFraction(), -1.0);
         return true;
     }
@@ -297,7 +369,7 @@ bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
         }
         if (attempt == 2)
             fs::remove(destination, error);
-        if (!downloadFile(ctx, asset.url, destination, attempt == 1, detail)) {
+        if (!downloadFile(ctx, asset.url, destination, attempt == 1, detail, asset.size)) {
             if (attempt == 2)
                 return false;
             continue;

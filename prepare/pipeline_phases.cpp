@@ -94,7 +94,7 @@ bool PipelineRun::indexPhase()
 bool PipelineRun::downloadPhase()
 {
     beginPhase(Phase::Download);
-    ctx_.result.bytes_total = bundle_asset_.size + compiler_asset_.size;
+    ctx_.result.bytes_total = saturatingAdd(bundle_asset_.size, compiler_asset_.size);
     ctx_.units_total = RunContext::kInitialUnits;
     ctx_.download_start = Clock::now();
     if (!checkSignature())

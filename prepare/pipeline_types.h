@@ -24,6 +24,7 @@ struct PrepareRequest {
     std::string tar;           // program instead of "tar" on the search path
     // The publisher's minisign public key; empty = the release's checksums are unsigned.
     std::string minisign_public_key;
+    int stall_seconds = 30;    // a transfer without a byte for this long is given up; tests shorten it
 };
 
 // Phase values are stable: the report and the log use their names.

@@ -3,8 +3,8 @@
 #include "prepare/pipeline_types.h"
 #include "prepare/platform_files.h"
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
 #include <system_error>
 
 namespace vrek::prepare {
@@ -31,6 +31,46 @@ std::vector<std::string_view> splitLines(std::string_view text)
     return lines;
 }
 
+
+bool isSchemeCharacter(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '.' || c == '-';
+}
+
+// A scheme (a letter, then letters, digits, "+", "." or "-") ends right before `marker`.
+// The look-back stops at `floor`, the end of the text already rewritten.
+bool hasSchemeBefore(const std::string& text, std::size_t marker, std::size_t floor)
+{
+    bool letter = false;
+    for (std::size_t i = marker; i > floor && isSchemeCharacter(text[i - 1]); --i)
+        letter = letter || std::isalpha(static_cast<unsigned char>(text[i - 1]));
+    return letter;
+}
+
+bool endsAuthority(char c)
+{
+    return c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
+           c == '\v' || c == '\f';
+}
+
+std::size_t authorityEnd(const std::string& text, std::size_t begin)
+{
+    std::size_t end = begin;
+    while (end < text.size() && !endsAuthority(text[end]))
+        ++end;
+    return end;
+}
+
+// "user:secret" keeps the user; a user name alone is the usual way to pass a token and
+// goes whole.
+std::string maskedUserInfo(std::string_view userInfo)
+{
+    const std::size_t colon = userInfo.find(':');
+    if (colon != std::string_view::npos && userInfo.substr(0, colon).find('@') == std::string_view::npos)
+        return std::string(userInfo.substr(0, colon));
+    return "***";
+}
+
 } // namespace
 
 std::string logPrefix(double seconds)
@@ -42,8 +82,32 @@ std::string logPrefix(double seconds)
 
 std::string withoutUrlPassword(const std::string& text)
 {
-    static const std::regex password(R"(([A-Za-z][A-Za-z0-9+.-]*://[^/?#@\s:]*):[^/?#\s]*@)");
-    return std::regex_replace(text, password, "$1@");
+    // One pass with bounded look-back: logged texts can be a megabyte long and come from
+    // the network, so no backtracking matcher may see them.
+    std::string out;
+    out.reserve(text.size());
+    std::size_t copied = 0;
+    std::size_t searchFrom = 0;
+    for (;;) {
+        const std::size_t marker = text.find("://", searchFrom);
+        if (marker == std::string::npos)
+            break;
+        const std::size_t authority = marker + 3;
+        searchFrom = authority;
+        if (!hasSchemeBefore(text, marker, copied))
+            continue;
+        const std::size_t end = authorityEnd(text, authority);
+        const std::string_view host = std::string_view(text).substr(authority, end - authority);
+        const std::size_t at = host.rfind('@');
+        searchFrom = end;
+        if (at == std::string_view::npos)
+            continue;
+        out.append(text, copied, authority - copied);
+        out += maskedUserInfo(host.substr(0, at));
+        copied = authority + at;  // the '@' and the host follow unchanged
+    }
+    out.append(text, copied, std::string::npos);
+    return out;
 }
 
 std::string commandEcho(const std::vector<std::string>& argv)

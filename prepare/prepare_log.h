@@ -48,8 +48,9 @@ std::string logPrefix(double seconds);
 // Arguments joined by spaces; one containing a space is put between double quotes as is.
 std::string commandEcho(const std::vector<std::string>& argv);
 // Every URL's password ("scheme://user:secret@host") in the text removed, as
-// "scheme://user@host"; the rest unchanged. A private mirror's URLs may carry one, and error
-// texts repeat URLs: logs never show it.
+// "scheme://user@host", and a user name alone (a token: "scheme://TOKEN@host") replaced by
+// "***"; the rest unchanged. A private mirror's URLs may carry one, and error texts repeat
+// URLs: logs never show it. Linear in the text's length.
 std::string withoutUrlPassword(const std::string& text);
 // More than 120 lines: the first 40, an omission line, the last 60. Else unchanged.
 std::string shortenOutput(const std::string& output);

@@ -14,7 +14,8 @@ bool needsWindowsQuotes(const std::string& argument)
 } // namespace
 
 int runCommand(const std::vector<std::string>& argv, bool searchPath,
-               const std::string& workingFolder, std::string* output)
+               const std::string& workingFolder, std::string* output,
+               const std::atomic<bool>* stop)
 {
     if (output)
         output->clear();
@@ -26,7 +27,7 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
             *output = "cannot enter " + workingFolder + ": " + enterError;
         return -1;
     }
-    return platform::spawnAndWait(argv, searchPath, workingFolder, output);
+    return platform::spawnAndWait(argv, searchPath, workingFolder, output, stop);
 }
 
 std::string withoutFinalLineBreaks(const std::string& output)

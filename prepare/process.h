@@ -3,6 +3,7 @@
 // captured text (or the launcher's own streams when no output is wanted), nothing else
 // inherited, the working folder set for the child only.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,11 @@ namespace vrek::prepare {
 // "cannot enter <folder>: <error>"), -2 ended abnormally (a signal), else the low 8 bits.
 // searchPath looks argv[0] up on PATH as a shell would; without it argv[0] is a path.
 // workingFolder empty = the launcher's current folder. Safe to call from several threads.
+// When `stop` is given and becomes true while the child runs, the child is killed within
+// about a tenth of a second (the exit code is then -2).
 int runCommand(const std::vector<std::string>& argv, bool searchPath,
-               const std::string& workingFolder, std::string* output);
+               const std::string& workingFolder, std::string* output,
+               const std::atomic<bool>* stop = nullptr);
 
 // Captured output without its final line breaks, for one-line failure details.
 std::string withoutFinalLineBreaks(const std::string& output);

@@ -2,6 +2,7 @@
 // What each system's process layer provides to runCommand (process.cpp), which does the
 // checks common to all of them first.
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@ namespace vrek::prepare::platform {
 bool canEnterFolder(const std::string& folder, std::string& error);
 
 // Starts argv (not empty) in workingFolder (empty = ours), reads the merged output when
-// wanted and waits; the exit code as runCommand reports it.
+// wanted and waits; the exit code as runCommand reports it. A set `stop` kills the child.
 int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
-                 const std::string& workingFolder, std::string* output);
+                 const std::string& workingFolder, std::string* output,
+                 const std::atomic<bool>* stop);
 
 } // namespace vrek::prepare::platform

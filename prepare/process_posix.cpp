@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -22,6 +23,7 @@ namespace vrek::prepare::platform {
 namespace {
 
 constexpr std::size_t kReadBlock = 4096;
+constexpr int kStopCheckMs = 100;
 
 // strerror's buffer may be shared between threads; this text is not.
 std::string systemErrorText(int code) { return std::generic_category().message(code); }
@@ -189,6 +191,54 @@ void readAll(int fd, std::string& output)
     }
 }
 
+bool stopWanted(const std::atomic<bool>* stop)
+{
+    return stop && stop->load();
+}
+
+// The child is not reaped before these return, so its pid cannot belong to another
+// process when it is killed.
+void readAllUnlessStopped(int fd, std::string& output, pid_t pid, const std::atomic<bool>* stop)
+{
+    char block[kReadBlock];
+    bool killed = false;
+    for (;;) {
+        if (!killed && stopWanted(stop)) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+        }
+        pollfd wanted{fd, POLLIN, 0};
+        const int ready = ::poll(&wanted, 1, kStopCheckMs);
+        if (ready < 0 && errno != EINTR)
+            return;
+        if (ready <= 0)
+            continue;
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n > 0)
+            output.append(block, static_cast<std::size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            return;
+    }
+}
+
+void waitUnlessStopped(pid_t pid, const std::atomic<bool>* stop)
+{
+    siginfo_t info{};
+    for (;;) {
+        info.si_pid = 0;
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 &&
+            errno != EINTR)
+            return;
+        if (info.si_pid != 0)
+            return;
+        if (stopWanted(stop)) {
+            ::kill(pid, SIGKILL);
+            return;
+        }
+        ::poll(nullptr, 0, kStopCheckMs);
+    }
+}
+
 } // namespace
 
 bool canEnterFolder(const std::string& folder, std::string& error)
@@ -210,7 +260,8 @@ bool canEnterFolder(const std::string& folder, std::string& error)
 }
 
 int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
-                 const std::string& workingFolder, std::string* output)
+                 const std::string& workingFolder, std::string* output,
+                 const std::atomic<bool>* stop)
 {
     int pipeFds[2] = {-1, -1};
     if (output && !openPipe(pipeFds))
@@ -235,7 +286,12 @@ int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
 
     if (output) {
         writeEnd.reset();  // only the child holds the write end now: EOF when it ends
-        readAll(readEnd.get(), *output);
+        if (stop)
+            readAllUnlessStopped(readEnd.get(), *output, pid, stop);
+        else
+            readAll(readEnd.get(), *output);
+    } else if (stop) {
+        waitUnlessStopped(pid, stop);
     }
     return waitFor(pid);
 }

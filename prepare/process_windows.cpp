@@ -16,7 +16,10 @@
 #include "prepare/platform_files.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vrek::prepare::platform {
@@ -125,6 +128,47 @@ int waitForExit(HANDLE process)
     return int(status & 0xff);
 }
 
+// Ends the child when `stop` is set; our handle keeps the process from being reused.
+class StopWatch {
+public:
+    StopWatch(HANDLE process, const std::atomic<bool>* stop) : process_(process), stop_(stop)
+    {
+        if (!stop_)
+            return;
+        try {
+            thread_ = std::thread([this] { watch(); });
+        } catch (...) {
+            // Without a thread the child simply runs to its end.
+        }
+    }
+    ~StopWatch()
+    {
+        done_.store(true);
+        if (thread_.joinable())
+            thread_.join();
+    }
+    StopWatch(const StopWatch&) = delete;
+    StopWatch& operator=(const StopWatch&) = delete;
+
+private:
+    void watch()
+    {
+        while (!done_.load()) {
+            if (stop_->load()) {
+                TerminateProcess(process_, 1);
+                return;
+            }
+            if (WaitForSingleObject(process_, 100) == WAIT_OBJECT_0)
+                return;
+        }
+    }
+
+    HANDLE process_;
+    const std::atomic<bool>* stop_;
+    std::atomic<bool> done_{false};
+    std::thread thread_;
+};
+
 } // namespace
 
 bool canEnterFolder(const std::string& folder, std::string& error)
@@ -142,7 +186,8 @@ bool canEnterFolder(const std::string& folder, std::string& error)
 }
 
 int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
-                 const std::string& workingFolder, std::string* output)
+                 const std::string& workingFolder, std::string* output,
+                 const std::atomic<bool>* stop)
 {
     const std::wstring folder = widenUtf8(workingFolder);
 
@@ -197,9 +242,11 @@ int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
     Handle processHandle(process.hProcess);
     CloseHandle(process.hThread);
 
+    const StopWatch watch(processHandle.get(), stop);
     if (output)
         readAll(readEnd.get(), *output);
-    return waitForExit(processHandle.get());
+    const int code = waitForExit(processHandle.get());
+    return stop && stop->load() ? -2 : code;
 }
 
 } // namespace vrek::prepare::platform

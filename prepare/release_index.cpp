@@ -110,7 +110,8 @@ void completeHashes(RunContext& ctx, IndexChoice& choice)
         (fs::path(ctx.downloadsDir()) / ("SHA256SUMS-" + choice.tag)).string();
     std::string ignored;
     std::string sums;
-    if (downloadFile(ctx, choice.sums_url, path, false, ignored) && readTextFile(path, sums))
+    if (downloadFile(ctx, choice.sums_url, path, false, ignored, kMaxIndexBytes) &&
+        readTextFile(path, sums))
         applyChecksumList(sums, choice);
 }
 
@@ -220,7 +221,7 @@ bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compi
                       std::string& detail, IndexChoice* chosen)
 {
     const std::string indexPath = (fs::path(ctx.downloadsDir()) / "releases.json").string();
-    if (!downloadFile(ctx, ctx.request.index_url, indexPath, false, detail))
+    if (!downloadFile(ctx, ctx.request.index_url, indexPath, false, detail, kMaxIndexBytes))
         return false;
     std::string text;
     if (!readTextFile(indexPath, text)) {

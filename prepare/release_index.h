@@ -4,6 +4,7 @@
 
 #include "prepare/download.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vrek::prepare {
@@ -12,6 +13,9 @@ class RunContext;
 
 std::string bundleAssetName(const std::string& platform);    // engine-bundle-<P>.tar.xz
 std::string compilerAssetName(const std::string& platform);  // compiler-<P>.tar.xz
+
+// The largest release index (and checksum list) accepted: a real one is a few kilobytes.
+inline constexpr std::uint64_t kMaxIndexBytes = 16u << 20;
 
 // What the index offers, before the checksum list is consulted.
 struct IndexChoice {

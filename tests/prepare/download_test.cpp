@@ -10,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <random>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace vrek::prepare {
 namespace {
@@ -84,7 +89,8 @@ TEST(CurlArguments, ResumeAndApiHeader)
 {
     const std::vector<std::string> base = {"curl", "-L", "--fail", "--silent", "--show-error",
                                            "--retry", "3", "--retry-all-errors",
-                                           "--connect-timeout", "20"};
+                                           "--connect-timeout", "20", "--globoff",
+                                           "--speed-limit", "1", "--speed-time", "30"};
     auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> all = base;
         all.insert(all.end(), extra.begin(), extra.end());
@@ -96,6 +102,12 @@ TEST(CurlArguments, ResumeAndApiHeader)
                             "https://api.github.com"),
               with({"-C", "-", "-H", "Accept: application/vnd.github+json", "-o", "/d/r",
                     "https://api.github.com/repos/o/r/releases"}));
+    std::vector<std::string> bounded = with({"-o", "/d/x", "https://dl.example/x"});
+    bounded[14] = "5";
+    bounded.insert(bounded.begin() + 15, {"--max-filesize", "1234"});
+    EXPECT_EQ(curlArguments("curl", "https://dl.example/x", "/d/x", false, "https://api.github.com",
+                            1234, 5),
+              bounded);
 }
 
 TEST(ReleaseApiBaseUrl, DefaultAndOverride)
@@ -169,6 +181,98 @@ TEST_F(DownloadTest, UnreadableSourceIsADetail)
         return !downloadFile(ctx, locked, destination, false, detail) &&
                detail == "cannot copy " + locked;
     }));
+}
+
+// A FIFO would block the run until a writer came; a device never ends.
+TEST_F(DownloadTest, LocalSpecialFilesAreRefused)
+{
+    const std::string fifo = scratch / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& source : {fifo, std::string("/dev/zero")}) {
+        std::string detail;
+        EXPECT_FALSE(downloadFile(ctx, "file://" + source, scratch / "copy", false, detail));
+        EXPECT_EQ(detail, "cannot copy " + source + ": not a regular file");
+    }
+}
+
+TEST_F(DownloadTest, NoDownloadGrowsPastItsListedSize)
+{
+    // Local copies, a server whose announced length is too long and one that never stops
+    // (no length at all): each ends with the size detail and leaves no oversized file.
+    HttpServerProcess honest(served, scratch.path().string());
+    ScratchFolder endlessState;
+    HttpServerProcess endless(served, endlessState.path().string(), {"--endless", "--rate", "2000000"});
+    ASSERT_TRUE(honest.running() && endless.running());
+    useCurlWithoutRetries();
+    const std::uint64_t listed = content.size() - 1;
+    for (const std::string& url : {served + "/engine.tar.xz", honest.url("engine.tar.xz"),
+                                   endless.url("engine.tar.xz")}) {
+        const std::string destination = scratch / "bounded/engine.tar.xz";
+        std::string detail;
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_FALSE(downloadFile(ctx, url, destination, false, detail, listed)) << url;
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5)) << url;
+        if (url.rfind("http", 0) == 0 && detail.rfind("curl exit 63", 0) == 0)
+            continue;  // curl refused the announced length itself
+        EXPECT_EQ(detail, "engine.tar.xz: larger than the listed 299999 bytes") << url;
+        EXPECT_FALSE(std::filesystem::exists(destination)) << url;
+    }
+}
+
+TEST_F(DownloadTest, UrlsAreNotGlobbed)
+{
+    HttpServerProcess server(served, scratch.path().string());
+    ASSERT_TRUE(server.running());
+    useCurlWithoutRetries();
+    std::string detail;
+    EXPECT_FALSE(downloadFile(ctx, server.url("x[1-3]{a,b}"), scratch / "g", false, detail));
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_NE(requests[0].find("x[1-3]{a,b}"), std::string::npos) << requests[0];
+}
+
+TEST_F(DownloadTest, StalledTransferIsGivenUpAndRetriedLikeACut)
+{
+    ctx.request.stall_seconds = 1;
+    // Once: curl's own retry fetches the rest.
+    {
+        HttpServerProcess server(served, scratch.path().string(),
+                                 {"--stall-after", "50000", "--stall-count", "1"});
+        ASSERT_TRUE(server.running());
+        asset.url = server.url("engine.tar.xz");
+        std::string detail;
+        ASSERT_TRUE(fetchAsset(ctx, asset, detail)) << detail;
+        EXPECT_EQ(testing::readFile(cached()), content);
+        EXPECT_GE(server.requests().size(), 2u);
+    }
+    // For ever (not even headers): a failure, not a hang.
+    ScratchFolder stateFolder;
+    HttpServerProcess silent(served, stateFolder.path().string(), {"--stall"});
+    ASSERT_TRUE(silent.running());
+    useCurlWithoutRetries();
+    std::string detail;
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_FALSE(downloadFile(ctx, silent.url("engine.tar.xz"), scratch / "s", false, detail));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
+    EXPECT_EQ(detail.rfind("curl exit 28", 0), 0u) << detail;
+}
+
+TEST_F(DownloadTest, StopEndsARunningTransferWithinASecond)
+{
+    HttpServerProcess server(served, scratch.path().string(), {"--endless", "--rate", "100000"});
+    ASSERT_TRUE(server.running());
+    std::chrono::steady_clock::time_point stoppedAt;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        stoppedAt = std::chrono::steady_clock::now();
+        ctx.cancelled = true;
+    });
+    std::string detail;
+    EXPECT_FALSE(downloadFile(ctx, server.url("engine.tar.xz"), scratch / "stop", false, detail));
+    const auto ended = std::chrono::steady_clock::now();
+    stopper.join();
+    EXPECT_EQ(detail, "cancelled");
+    EXPECT_LT(ended - stoppedAt, std::chrono::seconds(1));
 }
 
 TEST_F(DownloadTest, LocalCopyStopsAfterABlockWhenCancelled)

@@ -48,7 +48,10 @@ TEST(WithoutUrlPassword, RemovesOnlyTheSecretOfTheAuthority)
         {"https://al:s3cret@mirror.example/releases.json", "https://al@mirror.example/releases.json"},
         {"http://al:p@ss:w@127.0.0.1:8080/x", "http://al@127.0.0.1:8080/x"},
         {"http://127.0.0.1:8080/a@b", "http://127.0.0.1:8080/a@b"},
-        {"https://al@mirror.example/x", "https://al@mirror.example/x"},
+        {"https://TOKEN@mirror.example/x", "https://***@mirror.example/x"},
+        {"http://a@b:c@host/x", "http://***@host/x"},
+        {"git+https://:only-secret@h", "git+https://@h"},
+        {"1://u:p@h", "1://u:p@h"},
         {"https://host/path?user=a:b@c", "https://host/path?user=a:b@c"},
         {"/plain/path:with@signs", "/plain/path:with@signs"},
         {"-H", "-H"},
@@ -57,6 +60,22 @@ TEST(WithoutUrlPassword, RemovesOnlyTheSecretOfTheAuthority)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(withoutUrlPassword(in), out) << in;
+}
+
+// Outside texts of a megabyte: answered at once, without recursion per character.
+TEST(WithoutUrlPassword, LongTextsStayLinear)
+{
+    const std::size_t mib = 1 << 20;
+    const std::string longUser = "https://" + std::string(mib, 'u') + ":" + std::string(mib, 'p') + "@h/x";
+    EXPECT_EQ(withoutUrlPassword(longUser), "https://" + std::string(mib, 'u') + "@h/x");
+    const std::string longToken = "http://" + std::string(mib, 't') + "@h";
+    EXPECT_EQ(withoutUrlPassword(longToken), "http://***@h");
+    std::string manyMarkers;
+    for (std::size_t i = 0; i < mib / 8; ++i)
+        manyMarkers += "a://b:c ";  // every one a URL without a user: nothing to mask
+    EXPECT_EQ(withoutUrlPassword(manyMarkers), manyMarkers);
+    const std::string noAt = "http://" + std::string(mib, 'h');
+    EXPECT_EQ(withoutUrlPassword(noAt), noAt);
 }
 
 TEST(LogPrefix, IsWidthEightWithTwoDecimals)

@@ -7,6 +7,7 @@ Command line (the interface other tests rely on; keep it stable):
                  [--cut-after BYTES] [--cut-count N]
                  [--rate BYTES_PER_SECOND] [--fail-first N] [--fail-status CODE]
                  [--stall] [--stop-after N] [--delay SECONDS]
+                 [--stall-after BYTES] [--stall-count N] [--endless]
 
   --root DIR          folder served; URL paths map to files below it (GET and HEAD).
                       Missing files (and paths that leave DIR) answer 404.
@@ -23,6 +24,10 @@ Command line (the interface other tests rely on; keep it stable):
   --stall             requests are read but never answered (the connection stays open).
   --stop-after N      N requests are served normally, every later one stalls.
   --delay SECONDS     every request waits SECONDS before it is answered (a slow API).
+  --stall-after BYTES a body stops after BYTES bytes and the connection stays open, silent.
+  --stall-count N     only the first N bodies stall (default: every body).
+  --endless           every GET of an existing file answers 200 with an endless body (its
+                      bytes repeated, no Content-Length), paced by --rate when given.
 
 Range requests ("bytes=START-" and "bytes=START-END") answer 206 with Content-Range;
 a START at or past the end answers 416 with "Content-Range: bytes */SIZE".
@@ -48,6 +53,7 @@ class State:
         self.lock = threading.Lock()
         self.requests = 0
         self.cuts = 0
+        self.stalls = 0
 
     def next_request(self):
         with self.lock:
@@ -62,6 +68,16 @@ class State:
             if args.cut_count is not None and self.cuts >= args.cut_count:
                 return False
             self.cuts += 1
+            return True
+
+    def take_stall(self):
+        args = self.args
+        if args.stall_after is None:
+            return False
+        with self.lock:
+            if args.stall_count is not None and self.stalls >= args.stall_count:
+                return False
+            self.stalls += 1
             return True
 
     def log(self, entry):
@@ -156,6 +172,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if path is None:
             self.answer_status(404)
             return
+        if args.endless:
+            self.answer_endless(path, send_body)
+            return
         size = os.path.getsize(path)
         wanted = parse_range(self.headers.get("Range"), size)
         if wanted == "unsatisfiable":
@@ -174,12 +193,40 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if send_body:
             self.send_body(path, start, end)
 
+    def answer_endless(self, path, send_body):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.end_headers()
+        self.record(200)
+        self.close_connection = True
+        if not send_body:
+            return
+        with open(path, "rb") as source:
+            block = source.read(CHUNK) or b"x"
+        began = time.monotonic()
+        sent = 0
+        while True:
+            try:
+                self.wfile.write(block)
+                self.wfile.flush()
+            except (BrokenPipeError, ConnectionResetError):
+                return
+            sent += len(block)
+            if self.state.args.rate:
+                ahead = sent / self.state.args.rate - (time.monotonic() - began)
+                if ahead > 0:
+                    time.sleep(ahead)
+
     def send_body(self, path, start, end):
         args = self.state.args
         limit = end - start + 1
+        stall = False
         if self.state.take_cut():
             limit = min(limit, args.cut_after)
             self.close_connection = True
+        elif self.state.take_stall():
+            limit = min(limit, args.stall_after)
+            stall = True
         began = time.monotonic()
         sent = 0
         with open(path, "rb") as source:
@@ -198,6 +245,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     ahead = sent / args.rate - (time.monotonic() - began)
                     if ahead > 0:
                         time.sleep(ahead)
+        if stall:
+            self.stall()
         if self.close_connection:
             try:
                 self.connection.shutdown(2)
@@ -230,6 +279,9 @@ def main():
     parser.add_argument("--fail-status", type=int, default=503)
     parser.add_argument("--stall", action="store_true")
     parser.add_argument("--stop-after", type=int)
+    parser.add_argument("--stall-after", type=int)
+    parser.add_argument("--stall-count", type=int)
+    parser.add_argument("--endless", action="store_true")
     args = parser.parse_args()
 
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
