@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "prepare/folder_lock.h"
 #include "prepare/pipeline_run.h"
 #include "prepare/platform_host.h"
 #include "prepare/run_context.h"
@@ -40,15 +41,26 @@ PreparePipeline::PreparePipeline(PrepareRequest request, Listener* listener)
 
 PreparePipeline::~PreparePipeline() = default;
 
+bool PreparePipeline::claimFolder(std::string& detail)
+{
+    if (lock_.held())
+        return true;
+    const std::string folder = normalisedPath(context_->request.folder, true);
+    // A folder where no lock file can be made is left to fail (or not) in its phases.
+    return lock_.acquire(folder, detail) != FolderLock::Outcome::Busy;
+}
+
 bool PreparePipeline::run()
 {
     // PipelineRun reports what it catches; this only stops a throw from the report itself
     // (a listener's own exception) from leaving the worker thread.
+    bool ok = false;
     try {
-        return PipelineRun(*context_).run();
+        ok = PipelineRun(*context_, lock_).run();
     } catch (...) {
-        return false;
     }
+    lock_.release();
+    return ok;
 }
 
 void PreparePipeline::cancel() { context_->cancelled.exchange(true); }
@@ -73,7 +85,9 @@ bool PipelineRun::run()
 
 bool PipelineRun::runPhases()
 {
-    start();
+    std::string busy;
+    if (!start(busy))
+        return fail(Phase::Index, busy, messages::kFolderBusy);
     if (!checkDisc() || !indexPhase() || !downloadPhase() || !unpackPhase() || !discPhase())
         return false;
     if (skipRule())
@@ -84,7 +98,7 @@ bool PipelineRun::runPhases()
     return true;
 }
 
-void PipelineRun::start()
+bool PipelineRun::start(std::string& busy)
 {
     ctx_.run_start = Clock::now();
     ctx_.download_start = ctx_.run_start;
@@ -104,14 +118,18 @@ void PipelineRun::start()
     if (!request.compiler_dir.empty())
         request.compiler_dir = normalisedPath(request.compiler_dir, false);
     ctx_.result.platform = request.platform;
+    ctx_.result.log_path = ctx_.logPath();
+    // Before the log opens: the log is the other run's while it holds the folder.
+    if (!lock_.held() && lock_.acquire(request.folder, busy) == FolderLock::Outcome::Busy)
+        return false;
 
     std::error_code error;
     fs::create_directories(ctx_.downloadsDir(), error);
     fs::create_directories(ctx_.logsDir(), error);
     ctx_.log.open(ctx_.logPath());
-    ctx_.result.log_path = ctx_.logPath();
     ctx_.log.logLine("== prepare: index=" + withoutUrlPassword(request.index_url) + " iso=" + request.iso +
                      " folder=" + request.folder + " platform=" + request.platform);
+    return true;
 }
 
 bool PipelineRun::fail(Phase phase, const std::string& detail, const char* message)

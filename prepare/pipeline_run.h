@@ -17,18 +17,20 @@
 
 namespace vrek::prepare {
 
+class FolderLock;
 class RunContext;
 
 class PipelineRun {
 public:
-    explicit PipelineRun(RunContext& ctx) : ctx_(ctx) {}
+    PipelineRun(RunContext& ctx, FolderLock& lock) : ctx_(ctx), lock_(lock) {}
     bool run();
 
 private:
     using Clock = std::chrono::steady_clock;
 
     bool runPhases();
-    void start();
+    // False (with the detail) when another run holds the game folder.
+    bool start(std::string& busy);
     bool checkDisc();
     bool indexPhase();
     bool downloadPhase();
@@ -59,6 +61,7 @@ private:
     int compileThreads() const;
 
     RunContext& ctx_;
+    FolderLock& lock_;
     Phase current_ = Phase::Disc;
     Clock::time_point phase_start_;
     bool reported_ = false;   // finished or failed has been called

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "prepare/folder_lock.h"
 #include "prepare/pipeline_types.h"
 
 namespace vrek::prepare {
@@ -27,6 +28,9 @@ inline constexpr const char* kSomethingWrong =
 inline constexpr const char* kNoSpace =
     "There isn't enough free space in the game folder. Free some space and try again.";
 inline constexpr const char* kStopped = "Stopped. Nothing was changed.";
+// Not a failure of the run itself: another run is preparing the same folder.
+inline constexpr const char* kFolderBusy =
+    "This game folder is being prepared by another run of the launcher. Wait until it finishes, then try again.";
 }  // namespace messages
 
 class RunContext;
@@ -40,6 +44,10 @@ public:
     PreparePipeline(const PreparePipeline&) = delete;
     PreparePipeline& operator=(const PreparePipeline&) = delete;
 
+    // Takes the game folder's lock now, before run(), so that a caller can refuse at once
+    // when another run holds it; false only then (detail: kFolderBusyDetail). run() keeps
+    // the lock until it returns; without this call it takes the lock itself.
+    bool claimFolder(std::string& detail);
     // The whole run on the calling thread; calls finished or failed exactly once. True on
     // success, a skipped (already prepared) run included.
     bool run();
@@ -51,6 +59,7 @@ public:
 private:
     std::unique_ptr<SerialListener> listener_;
     std::unique_ptr<RunContext> context_;
+    FolderLock lock_;
 };
 
 }  // namespace vrek::prepare

@@ -211,13 +211,20 @@ struct BundledPrepareRunner::Impl {
                          (job.gameFolder + QStringLiteral("/cache/logs/prepare.log")).toStdString());
     }
 
-    // A new listener and pipeline for this run, then the worker; false when the system
-    // refuses the thread.
-    bool launch(BundledPrepareRunner* runner, const prepare::PrepareRequest& request)
+    // A new listener and pipeline for this run, holding the game folder's lock; false when
+    // another run (of this launcher or another) is preparing that folder.
+    bool claim(BundledPrepareRunner* runner, const prepare::PrepareRequest& request)
     {
         pipeline.reset();  // it points at the old listener
         listener = std::make_unique<Listener>(runner, &busy);
         pipeline = std::make_unique<prepare::PreparePipeline>(request, listener.get());
+        std::string detail;
+        return pipeline->claimFolder(detail);
+    }
+
+    // The worker for the claimed pipeline; false when the system refuses the thread.
+    bool launch()
+    {
         {
             std::lock_guard<std::mutex> lock(resultLock);
             succeeded = false;
@@ -290,11 +297,17 @@ bool BundledPrepareRunner::start(const PrepareJob& job, QString* whyNot)
         return false;
     }
     d->joinWorker();
-    d->job = job;
     const prepare::PrepareRequest request = d->buildRequest(job, index);
+    if (!d->claim(this, request)) {
+        if (whyNot)
+            *whyNot = QString::fromUtf8(prepare::messages::kFolderBusy);
+        return false;
+    }
+    d->job = job;
     d->writeRunDescription(request, index);
-    if (d->launch(this, request))
+    if (d->launch())
         return true;
+    d->pipeline.reset();  // lets go of the folder
     if (whyNot)
         *whyNot = cannotStartWorkerMessage();
     return false;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -576,6 +577,76 @@ TEST_F(DriverTest, AListenerThatThrowsNeverEscapesTheRun)
     EXPECT_NO_THROW(ok = pipeline.run());
     EXPECT_FALSE(ok);
     EXPECT_NE(readFile(scratch / "game/cache/logs/prepare.log").find("FAILED ("), std::string::npos);
+}
+
+// Holds its run at the first progress call (the folder is claimed by then) until let go.
+class HeldListener : public CheckingListener {
+public:
+    void progress(double fraction, double eta, const std::string& text) override
+    {
+        if (!reached_.exchange(true)) {
+            atFirstProgress.set_value();
+            letGo.get_future().wait();
+        }
+        CheckingListener::progress(fraction, eta, text);
+    }
+    std::promise<void> atFirstProgress;
+    std::promise<void> letGo;
+
+private:
+    std::atomic<bool> reached_{false};
+};
+
+TEST_F(DriverTest, ASecondRunOnTheSameFolderIsRefusedAndTheFirstIsUnharmed)
+{
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
+    const std::string F = scratch / "game";
+    HeldListener first;
+    std::future<void> reached = first.atFirstProgress.get_future();
+    PrepareResult firstResult;
+    bool firstOk = false;
+    std::thread running([&] { firstOk = prepare(request(release, F), first, &firstResult); });
+    reached.wait();
+
+    // Through run() and through an early claim, as the launcher's runner does.
+    CheckingListener second;
+    PrepareResult secondResult;
+    EXPECT_FALSE(prepare(request(release, F + "/."), second, &secondResult));
+    EXPECT_EQ(secondResult.failure, kFolderBusyDetail);
+    EXPECT_EQ(secondResult.failed_phase, static_cast<int>(Phase::Index));
+    ASSERT_EQ(second.failures.size(), 1u);
+    EXPECT_EQ(second.failures[0], std::string(messages::kFolderBusy) + " | " + F + "/cache/logs/prepare.log");
+    CheckingListener third;
+    PreparePipeline claimed(request(release, F), &third);
+    std::string detail;
+    EXPECT_FALSE(claimed.claimFolder(detail));
+    EXPECT_EQ(detail, kFolderBusyDetail);
+
+    first.letGo.set_value();
+    running.join();
+    EXPECT_TRUE(firstOk) << firstResult.failure;
+    EXPECT_EQ(run(F + "/korvane"), "ran 42\n");
+    // Nothing of the refused runs reached the first run's log.
+    EXPECT_EQ(readFile(F + "/cache/logs/prepare.log").find("being prepared"), std::string::npos);
+    // Free again once the first run has returned.
+    EXPECT_TRUE(claimed.claimFolder(detail)) << detail;
+}
+
+// The crash of a megabyte URL came from masking its password: now it is logged and fails
+// as any unreachable index does.
+TEST_F(DriverTest, AMegabyteIndexUrlIsLoggedAndFailsPlainly)
+{
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
+    PrepareRequest r = request(release, scratch / "game");
+    const std::string user(1 << 20, 'u');
+    r.index_url = "http://" + user + ":secret@127.0.0.1:9/releases.json";
+    CheckingListener listener;
+    PrepareResult result;
+    EXPECT_FALSE(prepare(r, listener, &result));
+    EXPECT_EQ(result.failed_phase, static_cast<int>(Phase::Index));
+    EXPECT_EQ(result.failure.rfind("curl exit", 0), 0u) << result.failure.substr(0, 200);
+    EXPECT_TRUE(listener.logged("== prepare: index=http://" + user + "@127.0.0.1:9/releases.json"));
+    EXPECT_EQ(readFile(scratch / "game/cache/logs/prepare.log").find("secret"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,121 @@
+#include "prepare/folder_lock.h"
+
+#include <filesystem>
+#include <system_error>
+
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "prepare/platform_files.h"
+#else
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace vrek::prepare {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lockPath(const std::string& gameFolder, std::string& detail)
+{
+    const fs::path cache = fs::path(gameFolder) / "cache";
+    std::error_code error;
+    fs::create_directories(cache, error);
+    if (error)
+        detail = "cannot create " + cache.string() + ": " + error.message();
+    return (cache / "prepare.lock").string();
+}
+
+} // namespace
+
+FolderLock::~FolderLock() { release(); }
+
+#if defined(_WIN32)
+
+FolderLock::Outcome FolderLock::acquire(const std::string& gameFolder, std::string& detail)
+{
+    release();
+    const std::string path = lockPath(gameFolder, detail);
+    // Not inheritable: a child that outlived us must not keep the folder locked.
+    HANDLE file = CreateFileW(widenUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        detail = "cannot open " + path;
+        return Outcome::Unavailable;
+    }
+    OVERLAPPED whole{};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) {
+        const DWORD why = GetLastError();
+        CloseHandle(file);
+        if (why == ERROR_LOCK_VIOLATION || why == ERROR_IO_PENDING) {
+            detail = kFolderBusyDetail;
+            return Outcome::Busy;
+        }
+        detail = "cannot lock " + path;
+        return Outcome::Unavailable;
+    }
+    handle_ = file;
+    return Outcome::Held;
+}
+
+void FolderLock::release()
+{
+    if (!handle_)
+        return;
+    CloseHandle(static_cast<HANDLE>(handle_));  // closing drops the lock
+    handle_ = nullptr;
+}
+
+bool FolderLock::held() const { return handle_ != nullptr; }
+
+#else
+
+FolderLock::Outcome FolderLock::acquire(const std::string& gameFolder, std::string& detail)
+{
+    release();
+    const std::string path = lockPath(gameFolder, detail);
+    // Close-on-exec: a child that outlived us must not keep the folder locked.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        detail = "cannot open " + path + ": " + std::generic_category().message(errno);
+        return Outcome::Unavailable;
+    }
+    int rc = 0;
+    while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+        const int why = errno;
+        ::close(fd);
+        if (why == EWOULDBLOCK) {
+            detail = kFolderBusyDetail;
+            return Outcome::Busy;
+        }
+        detail = "cannot lock " + path + ": " + std::generic_category().message(why);
+        return Outcome::Unavailable;
+    }
+    fd_ = fd;
+    return Outcome::Held;
+}
+
+void FolderLock::release()
+{
+    if (fd_ < 0)
+        return;
+    ::close(fd_);  // closing drops the lock
+    fd_ = -1;
+}
+
+bool FolderLock::held() const { return fd_ >= 0; }
+
+#endif
+
+} // namespace vrek::prepare

@@ -1,0 +1,72 @@
+#include "prepare/folder_lock.h"
+
+#include "scratch_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace vrek::prepare {
+namespace {
+
+using testing::ScratchFolder;
+
+TEST(FolderLock, OneHolderAtATimeAndFreeAgainAfterRelease)
+{
+    ScratchFolder scratch;
+    const std::string folder = scratch / "game";
+    FolderLock first;
+    FolderLock second;
+    std::string detail;
+    EXPECT_EQ(first.acquire(folder, detail), FolderLock::Outcome::Held) << detail;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/cache/prepare.lock"));
+    EXPECT_EQ(second.acquire(folder, detail), FolderLock::Outcome::Busy);
+    EXPECT_EQ(detail, kFolderBusyDetail);
+    EXPECT_FALSE(second.held());
+    first.release();
+    EXPECT_EQ(second.acquire(folder, detail), FolderLock::Outcome::Held) << detail;
+}
+
+TEST(FolderLock, AKilledHolderNeverBlocksTheNextRun)
+{
+    ScratchFolder scratch;
+    const std::string folder = scratch / "game";
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FolderLock held;
+        std::string detail;
+        const char took = held.acquire(folder, detail) == FolderLock::Outcome::Held ? 'y' : 'n';
+        (void)!::write(ready[1], &took, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char took = 0;
+    ASSERT_EQ(::read(ready[0], &took, 1), 1);
+    ASSERT_EQ(took, 'y');
+    FolderLock mine;
+    std::string detail;
+    EXPECT_EQ(mine.acquire(folder, detail), FolderLock::Outcome::Busy);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(mine.acquire(folder, detail), FolderLock::Outcome::Held) << detail;
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST(FolderLock, AFolderWhereNothingCanBeMadeIsUnavailableNotBusy)
+{
+    ScratchFolder scratch;
+    testing::writeFile(scratch / "file", "");
+    FolderLock lock;
+    std::string detail;
+    EXPECT_EQ(lock.acquire(scratch / "file", detail), FolderLock::Outcome::Unavailable);
+    EXPECT_FALSE(detail.empty());
+}
+
+} // namespace
+} // namespace vrek::prepare
