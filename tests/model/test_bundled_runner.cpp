@@ -135,6 +135,21 @@ private Q_SLOTS:
         QVERIFY(!log.contains("s3cret"));
     }
 
+    // A megabyte of user name: masked in one pass, logged whole, never a crash.
+    void logsAMegabyteIndexUrl()
+    {
+        BundledPrepareRunner runner(&m_description);
+        const QString user(1 << 20, QLatin1Char('u'));
+        runner.setIndexUrl(QStringLiteral("http://%1:s3cret@127.0.0.1:1/releases.json").arg(user));
+        QSignalSpy failed(&runner, &BundledPrepareRunner::failed);
+        QVERIFY(runner.start(job()));
+        QVERIFY(failed.wait(30000));
+        runner.waitUntilDone();
+        const QByteArray log = readFile(job().logPath);
+        QVERIFY(log.contains(QStringLiteral("index: http://%1@127.0.0.1:1/releases.json\n").arg(user).toUtf8()));
+        QVERIFY(!log.contains("s3cret"));
+    }
+
     void runsTheWholePipeline()
     {
         BundledPrepareRunner runner(&m_description);

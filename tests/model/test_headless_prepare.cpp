@@ -1,6 +1,9 @@
 #include "model_fixtures.h"
 #include "release_fixture.h"
 
+#include "prepare/folder_lock.h"
+#include "prepare/prepare_pipeline.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -236,6 +239,24 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
         QCOMPARE(QString::fromUtf8(readFile(report)),
                  QStringLiteral("{ \"ok\": false, \"failure\": \"%1\" }\n").arg(message));
+    }
+
+    // Another run holds the folder: refused at once, as the model's refusals are, and
+    // nothing is fetched.
+    void aFolderBeingPreparedIsRefusedAtOnce()
+    {
+        const QString folder = path(QStringLiteral("G"));
+        vrek::prepare::FolderLock other;
+        std::string detail;
+        QCOMPARE(other.acquire(folder.toStdString(), detail), vrek::prepare::FolderLock::Outcome::Held);
+        const QString report = path(QStringLiteral("r.json"));
+        const LauncherRun run = prepare(sampleArguments(folder, report));
+        QCOMPARE(run.exitCode, 1);
+        const QString message = QString::fromUtf8(vrek::prepare::messages::kFolderBusy);
+        QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
+        QCOMPARE(QString::fromUtf8(readFile(report)),
+                 QStringLiteral("{ \"ok\": false, \"failure\": \"%1\" }\n").arg(message));
+        QVERIFY(QDir(folder + QStringLiteral("/cache/downloads")).isEmpty());
     }
 
     // A damaged download fails the run; the full report says where and why.

@@ -113,6 +113,7 @@ private Q_SLOTS:
     void initTestCase();
     void signedUpdates_data();
     void signedUpdates();
+    void logsAMegabyteUrl();
 
 private:
     QTemporaryDir m_keys;
@@ -671,6 +672,24 @@ void SelfUpdaterTest::signedUpdates()
     QVERIFY2(!log.contains("unpacking with"), qPrintable(log));
     QVERIFY(!QFileInfo::exists(world.updateFolder()));
     QCOMPARE(readFile(world.launcherPath), standInLauncher("old"));
+}
+
+// A megabyte of user name in the API base: masked in one pass and logged, never a crash.
+void SelfUpdaterTest::logsAMegabyteUrl()
+{
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error), qPrintable(error));
+    const QByteArray user(1 << 20, 'u');
+    qputenv("VREK_LAUNCHER_API_URL", "http://" + user + ":s3cret@127.0.0.1:1");
+    auto updater = world.makeUpdater(0, QStringLiteral("v1.0"));
+    QSignalSpy none(updater.get(), &SelfUpdater::noUpdate);
+    updater->check();
+    QVERIFY(none.wait(12000));
+    qunsetenv("VREK_LAUNCHER_API_URL");
+    const QString log = world.logText();
+    QVERIFY(log.contains(QStringLiteral("checking http://%1@127.0.0.1:1/repos/").arg(QString::fromLatin1(user))));
+    QVERIFY(!log.contains(QStringLiteral("s3cret")));
 }
 
 QTEST_GUILESS_MAIN(SelfUpdaterTest)
