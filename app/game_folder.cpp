@@ -104,6 +104,30 @@ QString GameFolder::normalizeFolder(const QString& picked) const {
     return QDir::cleanPath(clean + QLatin1Char('/') + gameName);
 }
 
+bool GameFolder::mayHoldGame(const QString& path, QString* message) const {
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(path));
+    auto refuse = [message](const QString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (!info.isDir())
+        return refuse(QStringLiteral("%1 is a file, not a folder. Choose a folder for the game.").arg(shown));
+    const QDir dir(path);
+    if (dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return true;
+    for (const QString& mark : {QStringLiteral("cache/prepared.json"), kPreparedName, configName()}) {
+        if (QFileInfo(dir.filePath(mark)).isFile())
+            return true;
+    }
+    return refuse(QStringLiteral("The folder %1 already holds other files. Choose an empty folder, or the "
+                                 "folder the game was prepared in before.")
+                      .arg(shown));
+}
+
 QString GameFolder::configName() const {
     return description_.config.isEmpty() ? QStringLiteral("korvane.ini") : description_.config;
 }

@@ -131,7 +131,12 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
                                        {QStringLiteral("failure"), identity.reason}}));
         return 1;
     }
-    app.setGameFolder(absolute(options.folder), true);
+    QString message;
+    if (!app.setGameFolder(absolute(options.folder), true, &message)) {
+        writeError(message + QLatin1Char('\n'));
+        writeReport(options.json, failureObject(message));
+        return 1;
+    }
     if (const int code = applySubfolders(app, options.subfolders))
         return code;
 
@@ -139,7 +144,6 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
     HeadlessProgressLines lines;
     relayRunner(*runner, loop, lines);
 
-    QString message;
     if (!app.prepare(identity.path, QString(), &message)) {
         writeError(message + QLatin1Char('\n'));
         writeReport(options.json, failureObject(message));

@@ -270,13 +270,18 @@ bool LauncherApp::reprepareIfOutdated()
     return prepare(record.disc, record.target);
 }
 
-void LauncherApp::setGameFolder(const QString& folder, bool exact)
+bool LauncherApp::setGameFolder(const QString& folder, bool exact, QString* message)
 {
     const QString absolute = absoluteFolder(folder);
-    m_gameFolder->setFolder(exact ? absolute : m_gameFolder->normalizeFolder(absolute));
+    const QString chosen = exact ? absolute : m_gameFolder->normalizeFolder(absolute);
+    // Checked before anything is written there: storing the folder writes its settings file.
+    if (!m_gameFolder->mayHoldGame(chosen, message))
+        return false;
+    m_gameFolder->setFolder(chosen);
     refreshSettingsPath();
     Q_EMIT foldersChanged();
     Q_EMIT stateChanged();
+    return true;
 }
 
 void LauncherApp::setSubfolder(const QString& id, const QString& folder)

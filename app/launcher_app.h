@@ -53,7 +53,8 @@ public:
     // Re-prepares a shipped game prepared by another launcher version; true when started.
     bool reprepareIfOutdated();
 
-    void setGameFolder(const QString& folder, bool exact = false);
+    // Refused (nothing stored) when the folder holds files of its own and is no game folder.
+    bool setGameFolder(const QString& folder, bool exact = false, QString* message = nullptr);
     void setSubfolder(const QString& id, const QString& folder);
     QString setting(const QString& key) const;
     bool setSetting(const QString& key, const QString& value, QString* message = nullptr);

@@ -529,7 +529,11 @@ void SetupPage::browseForGameFolder()
     const QString chosen = askForFolder(this, QStringLiteral("Choose where the game should live"), start);
     if (chosen.isEmpty())
         return;
-    app.setGameFolder(chosen);
+    QString message;
+    if (!app.setGameFolder(chosen, false, &message)) {
+        showError(message);
+        return;
+    }
     flushPendingSettings();
 }
 
@@ -688,8 +692,10 @@ void SetupPage::startBuild()
         return;
     }
     GameFolder& folder = app.gameFolder();
-    if (!folder.hasFolder())
-        app.setGameFolder(folder.defaultFolder(), true);
+    if (!folder.hasFolder() && !app.setGameFolder(folder.defaultFolder(), true, &message)) {
+        fail(message);
+        return;
+    }
     if (!folder.makeFolders(&message)) {
         fail(message);
         return;

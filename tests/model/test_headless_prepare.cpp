@@ -241,6 +241,25 @@ private Q_SLOTS:
                  QStringLiteral("{ \"ok\": false, \"failure\": \"%1\" }\n").arg(message));
     }
 
+    // A folder of the player's own files is refused before anything in it is touched.
+    void aFolderOfOtherFilesIsRefused()
+    {
+        const QString folder = path(QStringLiteral("Photos"));
+        QVERIFY(writeFile(folder + QStringLiteral("/title/cat.jpg"), "cat"));
+        const QString report = path(QStringLiteral("r.json"));
+        const LauncherRun run = prepare(sampleArguments(folder, report));
+        QCOMPARE(run.exitCode, 1);
+        const QString message = QStringLiteral("The folder %1 already holds other files. Choose an empty "
+                                               "folder, or the folder the game was prepared in before.")
+                                    .arg(folder);
+        QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
+        QCOMPARE(QString::fromUtf8(readFile(report)),
+                 QStringLiteral("{ \"ok\": false, \"failure\": \"%1\" }\n").arg(message));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("title")});
+        QCOMPARE(readFile(folder + QStringLiteral("/title/cat.jpg")), QByteArray("cat"));
+    }
+
     // Another run holds the folder: refused at once, as the model's refusals are, and
     // nothing is fetched.
     void aFolderBeingPreparedIsRefusedAtOnce()

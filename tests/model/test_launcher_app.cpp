@@ -430,6 +430,48 @@ private Q_SLOTS:
         QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), path(QStringLiteral("Cards")));
     }
 
+    // Preparing replaces whole folders inside the game folder: only a new, empty or game
+    // folder may be chosen, and a refused one is left untouched.
+    void gameFolderChoiceIsCheckedFirst_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("missing") << QStringList() << true;
+        QTest::newRow("empty") << QStringList{QStringLiteral("./")} << true;
+        QTest::newRow("settings file") << QStringList{QStringLiteral("game.ini"), QStringLiteral("mine.txt")} << true;
+        QTest::newRow("prepared record") << QStringList{QStringLiteral("prepared.json")} << true;
+        QTest::newRow("pipeline record") << QStringList{QStringLiteral("cache/prepared.json")} << true;
+        QTest::newRow("player's own files") << QStringList{QStringLiteral("title/notes.txt"), QStringLiteral(".hidden")} << false;
+        QTest::newRow("only a hidden file") << QStringList{QStringLiteral(".hidden")} << false;
+        QTest::newRow("a folder named like a mark") << QStringList{QStringLiteral("prepared.json/x")} << false;
+    }
+
+    void gameFolderChoiceIsCheckedFirst()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, accepted);
+        const QString folder = path(QStringLiteral("Chosen"));
+        for (const QString& file : files) {
+            if (file.endsWith(QLatin1Char('/')))
+                QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + file));
+            else
+                QVERIFY(writeFile(folder + QLatin1Char('/') + file, "x"));
+        }
+        auto app = makeApp();
+        QSignalSpy folders(app.get(), &LauncherApp::foldersChanged);
+        QString message;
+        QCOMPARE(app->setGameFolder(folder, true, &message), accepted);
+        QCOMPARE(app->gameFolder().folder(), accepted ? folder : QString());
+        QCOMPARE(folders.count(), accepted ? 1 : 0);
+        if (accepted)
+            return;
+        QCOMPARE(message, QStringLiteral("The folder %1 already holds other files. Choose an empty folder, "
+                                         "or the folder the game was prepared in before.")
+                              .arg(folder));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/game.ini")));
+        QVERIFY(!QString::fromUtf8(model_test::readFile(app->data().launcherJsonPath())).contains(folder));
+    }
+
     void choosesThePipelineWithoutAShippedGame()
     {
         EnvironmentScope realRunner{{"VREK_LAUNCHER_FAKE_PREPARE", QString()}};
