@@ -212,8 +212,15 @@ bool GameFolder::writeSubfolderKeys(QString* message) {
     for (const SubfolderSpec& spec : description_.subfolders) {
         if (spec.key.isEmpty())
             continue;
-        QString failure;
-        if (writeSettingValue(settingsFilePath(), spec.key, subfolderPath(spec.name), &failure)) {
+        // A stored folder is read before it is written back: one in another encoding would
+        // come back as another folder.
+        QString failure = choices_.contains(spec.name) ? QString()
+                                                       : unreadableSettingError(settingsFilePath(), spec.key);
+        if (!failure.isEmpty()) {
+            allWritten = false;
+            if (message)
+                *message = failure;
+        } else if (writeSettingValue(settingsFilePath(), spec.key, subfolderPath(spec.name), &failure)) {
             choices_.remove(spec.name);
         } else {
             allWritten = false;

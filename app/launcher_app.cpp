@@ -2,6 +2,7 @@
 
 #include "app/game_folder.h"
 #include "app/launcher_data.h"
+#include "description/bounded_read.h"
 #include "description/game_description.h"
 #include "description/platform.h"
 #include "description/settings_file.h"
@@ -28,6 +29,8 @@ namespace vrek::launcher {
 namespace {
 
 const char* const kCurrentDiscKey = "current_disc";
+// BUILD-ID is a few short lines.
+constexpr qint64 kBuildIdBytes = 64 * 1024;
 
 bool isSettingsRowKey(const GameDescription& description, const QString& key)
 {
@@ -58,10 +61,10 @@ bool isUsableDisc(const GameEntry& entry)
 // The engine line's id in one BUILD-ID file; empty when it cannot be read or has none.
 QString engineIdInFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (readBoundedFile(path, bytes, kBuildIdBytes) != BoundedRead::Read)
         return {};
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         if (!line.startsWith(QLatin1String("engine")))
             continue;

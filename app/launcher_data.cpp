@@ -1,5 +1,6 @@
 #include "app/launcher_data.h"
 
+#include "description/bounded_read.h"
 #include "description/whole_file_write.h"
 
 #include <QDateTime>
@@ -29,11 +30,11 @@ const QString kGamesKey = QStringLiteral("games");
 const QString kPlaytimeKey = QStringLiteral("playtime_seconds");
 
 QJsonObject readDocument(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (readBoundedFile(path, bytes) != BoundedRead::Read)
         return {};
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     return error.error == QJsonParseError::NoError && document.isObject() ? document.object() : QJsonObject();
 }
 

@@ -1,5 +1,6 @@
 #include "app/prepared_record.h"
 
+#include "description/bounded_read.h"
 #include "description/whole_file_write.h"
 
 #include <QDir>
@@ -34,10 +35,10 @@ PreparedRecord preparedRecordFromJson(const QJsonObject& object) {
 }
 
 PreparedRecord readPreparedRecord(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (readBoundedFile(path, bytes) != BoundedRead::Read)
         return {};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
     PreparedRecord record = preparedRecordFromJson(document.object());
     record.exists = !record.binary.isEmpty() && QFileInfo::exists(record.binary);
     return record;

@@ -3,6 +3,8 @@
 #include "description/json_values.h"
 #include "prepare/minisign.h"
 
+#include "description/bounded_read.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -262,11 +264,10 @@ QString defaultModifiedReason()
 
 bool GameDescription::load(const QString& filePath, QString* error)
 {
-    QFile file(filePath);
-    const bool opened = file.open(QIODevice::ReadOnly);
-    const QByteArray data = opened ? file.readAll() : QByteArray();
-    if (!opened || file.error() != QFileDevice::NoError)
-        return fail(error, QStringLiteral("cannot read %1").arg(filePath));
+    QByteArray data;
+    const BoundedRead read = readBoundedFile(filePath, data);
+    if (read != BoundedRead::Read)
+        return fail(error, boundedReadError(filePath, read));
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (!document.isObject()) {

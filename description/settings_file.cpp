@@ -1,5 +1,6 @@
 #include "description/settings_file.h"
 
+#include "description/bounded_read.h"
 #include "description/whole_file_write.h"
 
 #include <QDir>
@@ -26,60 +27,89 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-// `valid` is false when the data is not UTF-8: its text then holds replacement characters.
-QString decodeUtf8(const QByteArray& data, bool& valid)
+// One line of the file as it was written, and as text. A line that is not UTF-8 (a
+// Latin-1 comment, say) keeps its bytes for the rewrite; its text, with replacement
+// characters, serves only to find its key.
+struct SettingsLine {
+    QByteArray raw;
+    QString text;
+    bool utf8 = true;
+};
+
+QString decodeLine(const QByteArray& raw, bool& valid)
 {
-    // The decoder drops a leading byte-order mark, which would otherwise become
-    // part of the first key.
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(data);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder(raw);
     valid = !decoder.hasError();
     return text;
 }
 
-// The file's text, empty when it is missing or cannot be read. False when the text cannot
-// stand for the file in a rewrite: the file exists but cannot be read (rewriting it from
-// nothing would lose every other setting), or it is not UTF-8 (its other lines would not
-// come back as they were). Only regular files are opened: a FIFO would keep the launcher
-// waiting for a writer.
-bool readExistingSettingsText(const QString& path, QString& text)
+// Split at LF; the CRs that end a line belong to the line end. A leading byte-order mark
+// is dropped: it would otherwise become part of the first key.
+QList<SettingsLine> splitByteLines(QByteArray data)
 {
-    text.clear();
-    const QFileInfo info(path);
-    if (!info.exists())
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    QList<SettingsLine> lines;
+    for (QByteArray& raw : data.split('\n')) {
+        qsizetype end = raw.size();
+        while (end > 0 && raw.at(end - 1) == '\r')
+            --end;
+        raw.truncate(end);
+        SettingsLine line;
+        line.text = decodeLine(raw, line.utf8);
+        line.raw = std::move(raw);
+        lines.append(std::move(line));
+    }
+    return lines;
+}
+
+// The file's lines; none when it is missing. False when the lines cannot stand for the
+// file in a rewrite: it exists but cannot be read (rewriting it from nothing would lose
+// every other setting). Only regular files are opened: a FIFO would keep the launcher
+// waiting for a writer.
+bool readExistingSettingsLines(const QString& path, QList<SettingsLine>& lines)
+{
+    lines.clear();
+    QByteArray data;
+    const BoundedRead read = readBoundedFile(path, data);
+    if (read == BoundedRead::Missing)
         return true;
-    if (!info.isFile())
+    if (read != BoundedRead::Read)
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    bool valid = false;
-    text = decodeUtf8(data, valid);
-    return valid;
+    lines = splitByteLines(data);
+    return true;
+}
+
+QString joinedText(const QList<SettingsLine>& lines)
+{
+    QStringList texts;
+    for (const SettingsLine& line : lines)
+        texts.append(line.text);
+    return texts.join(QLatin1Char('\n'));
 }
 
 // Rewrites the first line of the key, or appends the key at the top level; true when the
 // lines changed.
-bool setSettingInLines(QStringList& lines, const QString& key, const QString& value)
+bool setSettingInLines(QList<SettingsLine>& lines, const QString& key, const QString& value)
 {
     QString section;
-    for (QString& line : lines) {
-        if (settingKeyOf(line, section) != key)
+    for (SettingsLine& line : lines) {
+        if (settingKeyOf(line.text, section) != key)
             continue;
-        // The name keeps its spelling; indentation and a trailing comment go.
-        const QString rewritten =
-            line.left(line.indexOf(QLatin1Char('='))).trimmed() + QStringLiteral(" = ") + value;
-        const bool differs = rewritten != line;
-        line = rewritten;
+        // The name keeps its spelling (its very bytes); indentation and a trailing comment go.
+        const QByteArray rewritten =
+            line.raw.left(line.raw.indexOf('=')).trimmed() + " = " + value.toUtf8();
+        const bool differs = rewritten != line.raw;
+        line.raw = rewritten;
+        line.text = decodeLine(rewritten, line.utf8);
         return differs;
     }
     // New keys are full keys, so they must land outside any section.
     if (!lines.isEmpty() && !section.isEmpty())
-        lines.append(QStringLiteral("[]"));
-    lines.append(key + QStringLiteral(" = ") + value);
+        lines.append({QByteArrayLiteral("[]"), QStringLiteral("[]"), true});
+    const QString added = key + QStringLiteral(" = ") + value;
+    lines.append({added.toUtf8(), added, true});
     return true;
 }
 
@@ -96,6 +126,21 @@ bool settingsFileCanHoldKey(const QString& key)
             return false;
     }
     return true;
+}
+
+QByteArray setSettingInByteLines(QList<SettingsLine> lines, const QString& key, const QString& value,
+                                 const QString& lineEnd, bool* changed)
+{
+    if (!lines.isEmpty() && lines.last().raw.isEmpty())
+        lines.removeLast();
+    const bool differs = !key.isEmpty() && setSettingInLines(lines, key, value);
+    if (changed)
+        *changed = differs;
+    const QByteArray end = lineEnd.toUtf8();
+    QByteArray result;
+    for (const SettingsLine& line : lines)
+        result += line.raw + end;
+    return result;
 }
 
 bool fail(QString* error, const QString& text)
@@ -118,9 +163,27 @@ QString settingsLineEnd()
 
 QString readSettingsText(const QString& path)
 {
-    QString text;
-    readExistingSettingsText(path, text);
-    return text;
+    QList<SettingsLine> lines;
+    readExistingSettingsLines(path, lines);
+    return joinedText(lines);
+}
+
+QString unreadableSettingError(const QString& path, const QString& key)
+{
+    QList<SettingsLine> lines;
+    readExistingSettingsLines(path, lines);
+    QString section;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (settingKeyOf(lines.at(i).text, section) != key)
+            continue;
+        if (lines.at(i).utf8)
+            return {};
+        return QStringLiteral("Line %1 of %2 is not UTF-8 text, so its %3 cannot be read. Save the file as "
+                              "UTF-8, or remove that line, and try again.")
+            .arg(i + 1)
+            .arg(QDir::toNativeSeparators(path), key);
+    }
+    return {};
 }
 
 QString stripSettingComment(const QString& line)
@@ -172,17 +235,7 @@ QString readSettingValue(const QString& path, const QString& key, const QString&
 QString setSettingInTextWithLineEnd(const QString& text, const QString& key, const QString& value,
                                     const QString& lineEnd, bool* changed)
 {
-    QStringList lines = splitLines(text);
-    if (lines.last().isEmpty())
-        lines.removeLast();
-    const bool differs = !key.isEmpty() && setSettingInLines(lines, key, value);
-    if (changed)
-        *changed = differs;
-
-    QString result;
-    for (const QString& line : lines)
-        result += line + lineEnd;
-    return result;
+    return QString::fromUtf8(setSettingInByteLines(splitByteLines(text.toUtf8()), key, value, lineEnd, changed));
 }
 
 QString setSettingInText(const QString& text, const QString& key, const QString& value,
@@ -200,11 +253,10 @@ bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const
         return fail(error, QStringLiteral("cannot write a line break into %1").arg(path));
     if (!settingsFileCanHoldKey(key))
         return fail(error, QStringLiteral("cannot write the key \"%1\" into %2").arg(key, path));
-    QString current;
-    if (!readExistingSettingsText(path, current))
+    QList<SettingsLine> current;
+    if (!readExistingSettingsLines(path, current))
         return fail(error, QStringLiteral("cannot write %1").arg(path));
-    const QByteArray bytes =
-        setSettingInTextWithLineEnd(current, key, value, lineEnd).toUtf8();
+    const QByteArray bytes = setSettingInByteLines(std::move(current), key, value, lineEnd, nullptr);
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return fail(error, QStringLiteral("cannot create the folder of %1").arg(path));

@@ -94,9 +94,10 @@ bool copyFileReplacing(const QString& source, const QString& target)
 {
     const QByteArray from = QFile::encodeName(source);
     const QByteArray to = QFile::encodeName(target);
-    Descriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC));
+    // Opened without waiting (a FIFO would wait for a writer), then only a regular file goes on.
+    Descriptor in(::open(from.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (in.get() < 0 || ::fstat(in.get(), &info) != 0)
+    if (in.get() < 0 || ::fstat(in.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     const mode_t mode = info.st_mode & 07777;
     int fd = createFresh(to, mode);
@@ -119,6 +120,8 @@ bool copyFileReplacing(const QString& source, const QString& target)
     const fs::path from = QFile::encodeName(source).toStdString();
     const fs::path to = QFile::encodeName(target).toStdString();
     std::error_code error;
+    if (!fs::is_regular_file(from, error))
+        return false;
     fs::create_directories(to.parent_path(), error);
     fs::remove(to, error);
     error.clear();

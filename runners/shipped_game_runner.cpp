@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -60,6 +61,14 @@ struct CopyTask {
     std::shared_ptr<ProgressMailbox> mailbox = std::make_shared<ProgressMailbox>();
 };
 
+// Sizes from the file system (a sparse file can claim almost anything) never wrap a total.
+qint64 saturatingAdd(qint64 total, qint64 size)
+{
+    size = qMax<qint64>(size, 0);
+    return size > std::numeric_limits<qint64>::max() - total ? std::numeric_limits<qint64>::max()
+                                                             : total + size;
+}
+
 // Every file below the shipped folder but the top-level settings file and special files,
 // in walk order.
 std::vector<ShippedFile> listShippedFiles(const CopyTask& task, qint64& total)
@@ -80,7 +89,7 @@ std::vector<ShippedFile> listShippedFiles(const CopyTask& task, qint64& total)
         if (relative.compare(task.configName, Qt::CaseInsensitive) == 0)
             continue;
         files.push_back({relative, info.size()});
-        total += info.size();
+        total = saturatingAdd(total, info.size());
     }
     return files;
 }
@@ -129,7 +138,7 @@ void runCopy(const CopyTask& task)
                  QStringLiteral("cannot copy %1 -> %2").arg(source, target));
             return;
         }
-        copied += file.size;
+        copied = saturatingAdd(copied, file.size);
         reportCopied(task, total < 1 ? 1.0 : double(copied) / double(total));
     }
     if (!QFileInfo(task.program).isFile()) {

@@ -2,9 +2,12 @@
 #include "description/platform.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace vrek::launcher;
 
@@ -298,7 +301,20 @@ void GameDescriptionTest::loadsFromFileAndReplacesLists()
     QVERIFY(!description.load(dir.filePath("missing.json"), &error));
     QCOMPARE(error, "cannot read " + dir.filePath("missing.json"));
     QVERIFY(!description.load(dir.path(), &error));
-    QCOMPARE(error, "cannot read " + dir.path());
+    QCOMPARE(error, "cannot read " + dir.path() + ": not a regular file");
+    // Neither hangs: a device never ends, a FIFO waits for a writer.
+    const QString fifo = dir.filePath("fifo.json");
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& special : {QStringLiteral("/dev/zero"), fifo}) {
+        QVERIFY(!description.load(special, &error));
+        QCOMPARE(error, "cannot read " + special + ": not a regular file");
+    }
+    {
+        QFile big(dir.filePath("big.json"));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize((16 << 20) + 1));
+    }
+    QVERIFY(!description.load(dir.filePath("big.json"), &error));
+    QCOMPARE(error, "cannot read " + dir.filePath("big.json") + ": larger than 16 MiB");
 
     const auto write = [&](const QString& name, const QByteArray& members) {
         QFile file(dir.filePath(name));

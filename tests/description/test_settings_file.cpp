@@ -41,6 +41,9 @@ private slots:
     void refusesLineBreaksInValues();
     void refusesKeysTheFileCannotHold();
     void reportsFolderThatCannotBeCreated();
+    void keepsLinesInOtherEncodingsByteForByte();
+    void namesTheLineOfAValueThatIsNotUtf8();
+    void boundsWhatItReads();
 };
 
 void SettingsFileTest::readsKeys_data()
@@ -182,15 +185,6 @@ void SettingsFileTest::refusesToReplaceUnreadableFile()
     QCOMPARE(error, "cannot write " + fifo);
     QVERIFY(!QFileInfo(fifo).isFile());
 
-    // A line that is not UTF-8 (a Latin-1 path, say) would come back altered: it is read,
-    // but the file is not rewritten.
-    const QString latin1 = dir.filePath("latin1.ini");
-    writeFile(latin1, "paths.mc_dir = /home/J\xF6rg/cards\nui.scale = 1\n");
-    QCOMPARE(readSettingValue(latin1, "ui.scale"), "1");
-    QVERIFY(!writeSettingValue(latin1, "ui.scale", "2", &error));
-    QCOMPARE(error, "cannot write " + latin1);
-    QCOMPARE(contentOf(latin1), "paths.mc_dir = /home/J\xF6rg/cards\nui.scale = 1\n");
-
     if (::geteuid() == 0)
         QSKIP("permissions do not stop root from reading");
     const QString locked = dir.filePath("locked.ini");
@@ -241,6 +235,56 @@ void SettingsFileTest::reportsFolderThatCannotBeCreated()
     QVERIFY(!writeSettingValue(path, "a", "1", &error));
     QCOMPARE(error, "cannot create the folder of " + path);
     QCOMPARE(contentOf(dir.filePath("plain")), "not a folder");
+}
+
+// Another program's Latin-1 comment or key must not block a write nor come back altered.
+void SettingsFileTest::keepsLinesInOtherEncodingsByteForByte()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("korvane.ini");
+    const QByteArray foreign = "# gespeichert von J\xF6rg\nother.tool = /home/J\xF6rg\n[paths]\n";
+    // Line ends become the platform's; a byte-order mark goes.
+    writeFile(path, "\xEF\xBB\xBF# gespeichert von J\xF6rg\r\nother.tool = /home/J\xF6rg\n[paths]\niso = a\n");
+    QCOMPARE(readSettingValue(path, "paths.iso"), "a");
+    QString error;
+    QVERIFY2(writeSettingValueWithLineEnd(path, "paths.iso", "b", "\n", &error), qPrintable(error));
+    QCOMPARE(contentOf(path), foreign + "iso = b\n");
+    QVERIFY2(writeSettingValueWithLineEnd(path, "ui.scale", "2", "\n", &error), qPrintable(error));
+    QCOMPARE(contentOf(path), foreign + "iso = b\n[]\nui.scale = 2\n");
+    // Rewriting the foreign line itself keeps its name's bytes and replaces the value.
+    writeFile(path, "J\xF6rg.dir = x\n");
+    QVERIFY2(writeSettingValueWithLineEnd(path, QString::fromUtf8("J\xEF\xBF\xBDrg.dir"), "y", "\n", &error),
+             qPrintable(error));
+    QCOMPARE(contentOf(path), QByteArray("J\xF6rg.dir = y\n"));
+}
+
+void SettingsFileTest::namesTheLineOfAValueThatIsNotUtf8()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("korvane.ini");
+    writeFile(path, "# J\xF6rg\nui.scale = 1\n[paths]\nmc_dir = /home/J\xF6rg/cards\n");
+    QCOMPARE(unreadableSettingError(path, "ui.scale"), QString());
+    QCOMPARE(unreadableSettingError(path, "paths.absent"), QString());
+    QCOMPARE(unreadableSettingError(dir.filePath("missing.ini"), "paths.mc_dir"), QString());
+    QCOMPARE(unreadableSettingError(path, "paths.mc_dir"),
+             "Line 4 of " + path + " is not UTF-8 text, so its paths.mc_dir cannot be read. Save the file "
+             "as UTF-8, or remove that line, and try again.");
+}
+
+// A runaway file is not read into memory, nor replaced by a one-line file.
+void SettingsFileTest::boundsWhatItReads()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("korvane.ini");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize((16 << 20) + 1));
+    file.close();
+    QCOMPARE(readSettingValue(path, "a", "fallback"), "fallback");
+    QString error;
+    QVERIFY(!writeSettingValue(path, "a", "1", &error));
+    QCOMPARE(error, "cannot write " + path);
+    QCOMPARE(QFileInfo(path).size(), (16 << 20) + 1);
 }
 
 QTEST_GUILESS_MAIN(SettingsFileTest)

@@ -1,9 +1,12 @@
 // Runs the built launcher as a player's shell would, to see the modes from outside.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -138,6 +141,13 @@ void EntryModesTest::reportsMissingDescriptionWithoutWindow_data()
     QTest::newRow("missing manifest")
         << QStringList{"--prepare", "--manifest", "%1/missing.json"} << QStringList{}
         << "cannot read %1/missing.json\n";
+    // Neither may hang the launcher or end it: a device never ends, a FIFO waits for ever.
+    QTest::newRow("manifest is a device")
+        << QStringList{"--prepare", "--manifest", "/dev/zero"} << QStringList{}
+        << "cannot read /dev/zero: not a regular file\n";
+    QTest::newRow("manifest is a FIFO")
+        << QStringList{"--prepare", "--manifest", "%1/fifo.json"} << QStringList{}
+        << "cannot read %1/fifo.json: not a regular file\n";
     QTest::newRow("damaged description from the environment")
         << QStringList{"--prepare"} << QStringList{"VREK_LAUNCHER_MANIFEST=%1/array.json"}
         << "%1/array.json is not a game description: no error occurred\n";
@@ -154,6 +164,8 @@ void EntryModesTest::reportsMissingDescriptionWithoutWindow()
     QFETCH(QStringList, environment);
     QFETCH(QString, stderrText);
     file("array.json", "[]");
+    const QByteArray fifo = QFile::encodeName(inTemp(QStringLiteral("%1/fifo.json")));
+    QVERIFY(QFileInfo::exists(QString::fromLocal8Bit(fifo)) || ::mkfifo(fifo.constData(), 0600) == 0);
     for (QString& argument : arguments)
         argument = inTemp(argument);
     for (QString& assignment : environment)

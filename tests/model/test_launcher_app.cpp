@@ -143,6 +143,28 @@ private Q_SLOTS:
         QCOMPARE(state.count(), 0);
     }
 
+    // Lines in another encoding that the launcher does not need keep their bytes and let
+    // the preparation start; a folder it must read from such a line is refused by name.
+    void settingsFileInAnotherEncoding()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        const QString ini = gameFolder() + QStringLiteral("/game.ini");
+        QVERIFY(writeFile(ini, "# J\xF6rg\nother.tool = J\xF6rg\n"));
+        QString message;
+        QVERIFY(app->setGameFolder(gameFolder(), true, &message));
+        QVERIFY2(app->prepare(m_supported, QString(), &message), qPrintable(message));
+        QVERIFY(model_test::readFile(ini).startsWith("# J\xF6rg\nother.tool = J\xF6rg\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(!app->isPreparing(), 10000);
+
+        QVERIFY(writeFile(ini, "# ok\npaths.mc_dir = /home/J\xF6rg/cards\n"));
+        QVERIFY(!app->prepare(m_supported, QString(), &message));
+        QCOMPARE(message, QStringLiteral("Line 2 of %1 is not UTF-8 text, so its paths.mc_dir cannot be read. "
+                                         "Save the file as UTF-8, or remove that line, and try again.")
+                              .arg(ini));
+        QVERIFY(model_test::readFile(ini).startsWith("# ok\npaths.mc_dir = /home/J\xF6rg/cards\n"));
+    }
+
     // The states a disc goes through, and prepared comes only once prepared.json is there.
     void discStatesThroughAPreparation()
     {

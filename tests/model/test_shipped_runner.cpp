@@ -1,3 +1,4 @@
+#include "runners/file_copy.h"
 #include "runners/shipped_game_runner.h"
 
 #include "model_fixtures.h"
@@ -185,6 +186,18 @@ private Q_SLOTS:
         QCOMPARE(failed.first().at(1).toString(), job().logPath);
         QVERIFY(readFile(job().logPath).contains("FAILED: no " + gameFolder().toUtf8()
                                                  + "/game after the copy"));
+    }
+
+    // The copy itself refuses what is no regular file at once, also when the source is
+    // swapped for a FIFO after the folder was listed.
+    void copyRefusesSpecialFiles()
+    {
+        const QString fifo = shipped() + QStringLiteral("/pipe");
+        QVERIFY(QDir().mkpath(shipped()));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QVERIFY(!vrek::launcher::copyFileReplacing(fifo, gameFolder() + QStringLiteral("/pipe")));
+        QVERIFY(!vrek::launcher::copyFileReplacing(QStringLiteral("/dev/zero"), gameFolder() + QStringLiteral("/zero")));
+        QVERIFY(!QFileInfo::exists(gameFolder() + QStringLiteral("/zero")));
     }
 
     void cancelStopsBeforeTheNextFile()
