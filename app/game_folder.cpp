@@ -119,7 +119,10 @@ bool GameFolder::mayHoldGame(const QString& path, QString* message) const {
     const QDir dir(path);
     if (dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         return true;
-    for (const QString& mark : {QStringLiteral("cache/prepared.json"), kPreparedName, configName()}) {
+    // The pipeline's lock marks a folder one of our runs began preparing (and may have been
+    // stopped in) before any record was written.
+    for (const QString& mark : {QStringLiteral("cache/prepared.json"), QStringLiteral("cache/prepare.lock"),
+                                kPreparedName, configName()}) {
         if (QFileInfo(dir.filePath(mark)).isFile())
             return true;
     }

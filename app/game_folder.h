@@ -34,7 +34,7 @@ public:
     // The game folder for a folder the player picked (it, or a new one inside it).
     QString normalizeFolder(const QString& picked) const;
     // Whether the game may live in path: it does not exist yet, is empty, or is a game
-    // folder already (the pipeline's cache record, prepared.json or the settings file).
+    // folder already (the pipeline's cache record or lock, prepared.json or the settings file).
     // Preparing replaces whole folders in it, which in a folder of the player's own files
     // would delete them; the refusal is one sentence for the player.
     bool mayHoldGame(const QString& path, QString* message = nullptr) const;

@@ -38,18 +38,17 @@ struct SettingsLine {
 
 QString decodeLine(const QByteArray& raw, bool& valid)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A U+FEFF inside the text is a character like any other; only the file's own mark goes.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder(raw);
     valid = !decoder.hasError();
     return text;
 }
 
-// Split at LF; the CRs that end a line belong to the line end. A leading byte-order mark
-// is dropped: it would otherwise become part of the first key.
+// Split at LF; the CRs that end a line belong to the line end.
 QList<SettingsLine> splitByteLines(QByteArray data)
 {
-    if (data.startsWith("\xEF\xBB\xBF"))
-        data.remove(0, 3);
     QList<SettingsLine> lines;
     for (QByteArray& raw : data.split('\n')) {
         qsizetype end = raw.size();
@@ -77,6 +76,9 @@ bool readExistingSettingsLines(const QString& path, QList<SettingsLine>& lines)
         return true;
     if (read != BoundedRead::Read)
         return false;
+    // A byte-order mark would otherwise become part of the first key.
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
     lines = splitByteLines(data);
     return true;
 }
@@ -235,7 +237,8 @@ QString readSettingValue(const QString& path, const QString& key, const QString&
 QString setSettingInTextWithLineEnd(const QString& text, const QString& key, const QString& value,
                                     const QString& lineEnd, bool* changed)
 {
-    return QString::fromUtf8(setSettingInByteLines(splitByteLines(text.toUtf8()), key, value, lineEnd, changed));
+    bool valid = true;  // the bytes came from text: always UTF-8
+    return decodeLine(setSettingInByteLines(splitByteLines(text.toUtf8()), key, value, lineEnd, changed), valid);
 }
 
 QString setSettingInText(const QString& text, const QString& key, const QString& value,
