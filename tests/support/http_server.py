@@ -52,8 +52,7 @@ class State:
         self.args = args
         self.lock = threading.Lock()
         self.requests = 0
-        self.cuts = 0
-        self.stalls = 0
+        self.faults = {"cut": 0, "stall": 0}
 
     def next_request(self):
         with self.lock:
@@ -61,23 +60,19 @@ class State:
             return self.requests
 
     def take_cut(self):
-        args = self.args
-        if args.cut_after is None:
-            return False
-        with self.lock:
-            if args.cut_count is not None and self.cuts >= args.cut_count:
-                return False
-            self.cuts += 1
-            return True
+        return self.take_fault("cut", self.args.cut_after, self.args.cut_count)
 
     def take_stall(self):
-        args = self.args
-        if args.stall_after is None:
+        return self.take_fault("stall", self.args.stall_after, self.args.stall_count)
+
+    def take_fault(self, kind, after, count):
+        """Whether this body gets the fault: it is asked for, and not yet used `count` times."""
+        if after is None:
             return False
         with self.lock:
-            if args.stall_count is not None and self.stalls >= args.stall_count:
+            if count is not None and self.faults[kind] >= count:
                 return False
-            self.stalls += 1
+            self.faults[kind] += 1
             return True
 
     def log(self, entry):
