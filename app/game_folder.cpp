@@ -69,13 +69,14 @@ QString GameFolder::folder() const {
     return data_.value(kGameFolderKey).toString();
 }
 
-void GameFolder::setFolder(const QString& path) {
+bool GameFolder::setFolder(const QString& path, QString* error) {
     const QMap<QString, QString> captured = resolvedChoices();
     data_.insert(kGameFolderKey, QDir::cleanPath(path));
-    data_.save();
+    const bool saved = data_.save(error);
     for (auto it = captured.begin(); it != captured.end(); ++it)
         choices_.insert(it.key(), it.value());
     writeSubfolderKeys();
+    return saved;
 }
 
 QString GameFolder::defaultFolder() const {
@@ -257,8 +258,13 @@ PreparedRecord GameFolder::readPrepared() const {
     return hasFolder() ? readPreparedRecord(preparedFilePath()) : PreparedRecord{};
 }
 
-bool GameFolder::writePrepared(const PreparedRecord& record) const {
-    return hasFolder() && writePreparedRecord(preparedFilePath(), record);
+bool GameFolder::writePrepared(const PreparedRecord& record, QString* error) const {
+    if (!hasFolder()) {
+        if (error)
+            *error = QStringLiteral("no game folder");
+        return false;
+    }
+    return writePreparedRecord(preparedFilePath(), record, error);
 }
 
 bool GameFolder::isPreparedFor(const QString& discSha256, const QString& version) const {

@@ -28,7 +28,9 @@ public:
     bool hasFolder() const;
     QString folder() const;
     // Stores the cleaned path and saves launcher.json; relative sub-folder choices move along.
-    void setFolder(const QString& path);
+    // False (with the detail) when launcher.json could not be saved: the choice then holds
+    // for this run only.
+    bool setFolder(const QString& path, QString* error = nullptr);
     QString defaultFolder() const;
     QString browseStart() const;
     // The game folder for a folder the player picked (it, or a new one inside it).
@@ -61,7 +63,7 @@ public:
     bool makeFolders(QString* message = nullptr) const;
 
     PreparedRecord readPrepared() const;
-    bool writePrepared(const PreparedRecord& record) const;
+    bool writePrepared(const PreparedRecord& record, QString* error = nullptr) const;
     // The record exists and matches the hash, the version and this computer's target.
     bool isPreparedFor(const QString& discSha256, const QString& version) const;
 

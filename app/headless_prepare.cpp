@@ -74,8 +74,10 @@ void applyOverrides(BundledPrepareRunner& runner, const LaunchOptions& options)
 }
 
 // Progress on standard error, the program's path on standard output; either end stops
-// the loop with the exit code.
-void relayRunner(PrepareRunner& runner, QEventLoop& loop, HeadlessProgressLines& lines)
+// the loop with the exit code. A game that was built but could not be recorded in its
+// folder (recordFailed, set before finished arrives) is no success.
+void relayRunner(PrepareRunner& runner, QEventLoop& loop, HeadlessProgressLines& lines,
+                 const bool& recordFailed)
 {
     QObject::connect(&runner, &PrepareRunner::progress, &loop,
                      [&lines](double fraction, qlonglong eta, const QString& phase) {
@@ -91,7 +93,11 @@ void relayRunner(PrepareRunner& runner, QEventLoop& loop, HeadlessProgressLines&
                      },
                      Qt::DirectConnection);
     QObject::connect(&runner, &PrepareRunner::finished, &loop,
-                     [&loop](const QString& binaryPath) {
+                     [&loop, &recordFailed](const QString& binaryPath) {
+                         if (recordFailed) {
+                             loop.exit(1);
+                             return;
+                         }
                          writeTo(stdout, binaryPath + QLatin1Char('\n'));
                          loop.exit(0);
                      },
@@ -142,7 +148,12 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
 
     QEventLoop loop;
     HeadlessProgressLines lines;
-    relayRunner(*runner, loop, lines);
+    bool recordFailed = false;
+    QObject::connect(&app, &LauncherApp::saveFailed, &loop, [&recordFailed](const QString& message) {
+        writeError(QLatin1Char('\n') + message + QLatin1Char('\n'));
+        recordFailed = true;
+    });
+    relayRunner(*runner, loop, lines, recordFailed);
 
     if (!app.prepare(identity.path, QString(), &message)) {
         writeError(message + QLatin1Char('\n'));

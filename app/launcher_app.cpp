@@ -3,6 +3,8 @@
 #include "app/game_folder.h"
 #include "app/launcher_data.h"
 #include "description/bounded_read.h"
+#include "description/whole_file_write.h"
+#include "prepare/prepare_pipeline.h"
 #include "description/game_description.h"
 #include "description/platform.h"
 #include "description/settings_file.h"
@@ -37,6 +39,13 @@ bool isSettingsRowKey(const GameDescription& description, const QString& key)
     const QList<SettingRowSpec> rows = description.allSettingRows();
     return std::any_of(rows.cbegin(), rows.cend(),
                        [&key](const SettingRowSpec& row) { return row.key == key; });
+}
+
+// The sentence for a failed write into the game folder: a full disk asks for space, as the
+// pipeline does; any other detail is shown as it stands.
+QString gameFolderWriteMessage(const QString& detail)
+{
+    return isDiskFullDetail(detail) ? QString::fromUtf8(prepare::messages::kNoSpace) : detail;
 }
 
 // A refused operation: false, with the sentence for the player when one is wanted.
@@ -136,7 +145,8 @@ void LauncherApp::setCurrentDisc(const QString& imagePath)
     const QJsonValue stored = m_data->value(QLatin1String(kCurrentDiscKey));
     if (!stored.isString() || stored.toString() != imagePath) {
         m_data->insert(QLatin1String(kCurrentDiscKey), imagePath);
-        m_data->save();
+        QString detail;
+        reportLauncherDataSave(m_data->save(&detail), detail);
     }
     Q_EMIT stateChanged();
 }
@@ -199,7 +209,7 @@ bool LauncherApp::prepare(const QString& imagePath, const QString& target, QStri
     m_settingsChosenMeanwhile.clear();
     QString folderError;
     if (!m_gameFolder->writeSubfolderKeys(&folderError) || !m_gameFolder->makeFolders(&folderError))
-        return refuse(message, folderError);
+        return refuse(message, gameFolderWriteMessage(folderError));
 
     const QString chosenTarget = target.isEmpty() ? targetName() : target;
     QString runnerError;
@@ -280,8 +290,10 @@ bool LauncherApp::setGameFolder(const QString& folder, bool exact, QString* mess
     // Checked before anything is written there: storing the folder writes its settings file.
     if (!m_gameFolder->mayHoldGame(chosen, message))
         return false;
-    m_gameFolder->setFolder(chosen);
+    QString detail;
+    const bool saved = m_gameFolder->setFolder(chosen, &detail);
     refreshSettingsPath();
+    reportLauncherDataSave(saved, detail);
     Q_EMIT foldersChanged();
     Q_EMIT stateChanged();
     return true;
@@ -317,8 +329,9 @@ bool LauncherApp::setSetting(const QString& key, const QString& value, QString* 
 {
     if (!m_gameFolder->hasFolder() || m_settingsPath.isEmpty())
         return refuse(message, QStringLiteral("Choose where the game lives first."));
-    if (!writeSettingValue(m_settingsPath, key, value, message))
-        return false;
+    QString detail;
+    if (!writeSettingValue(m_settingsPath, key, value, &detail))
+        return refuse(message, gameFolderWriteMessage(detail));
     // A change while the game is being prepared must outlive the build's settings file too.
     if (!m_preparingIso.isEmpty() && m_settingsPath == m_settingsSnapshotPath
         && isSettingsRowKey(*m_description, key)) {
@@ -374,6 +387,19 @@ QString LauncherApp::targetName() const
     return currentTarget(*m_description);
 }
 
+void LauncherApp::reportLauncherDataSave(bool saved, const QString& detail)
+{
+    if (saved)
+        return;
+    Q_EMIT saveFailed(isDiskFullDetail(detail)
+                          ? QStringLiteral("There isn't enough free space for the launcher's own data, so "
+                                           "your choices are kept only until it closes. Free some space "
+                                           "and try again.")
+                          : QStringLiteral("The launcher could not save your choices (%1); they are kept "
+                                           "only until it closes.")
+                                .arg(detail));
+}
+
 void LauncherApp::refreshSettingsPath()
 {
     m_settingsPath = m_gameFolder->hasFolder() ? m_gameFolder->settingsFilePath() : QString();
@@ -426,8 +452,16 @@ void LauncherApp::onRunnerFinished(const QString& binaryPath)
     record.binary = binaryPath;
     record.launcherVersion = launcherVersion();
     record.when = QDateTime::currentDateTime();
-    m_gameFolder->writePrepared(record);
+    QString detail;
+    const bool recorded = m_gameFolder->writePrepared(record, &detail);
     m_preparingIso.clear();
+    // Without its record the folder reads as not prepared: the player must hear of it.
+    if (!recorded)
+        Q_EMIT saveFailed(isDiskFullDetail(detail)
+                              ? QString::fromUtf8(prepare::messages::kNoSpace)
+                              : QStringLiteral("The game was prepared, but the launcher could not record it "
+                                               "(%1). Try again.")
+                                    .arg(detail));
     Q_EMIT prepared(binaryPath);
     Q_EMIT stateChanged();
 }

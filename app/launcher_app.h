@@ -89,9 +89,13 @@ Q_SIGNALS:
     void settingsChanged(const QString& key);
     void stateChanged();
     void prepared(const QString& binaryPath);
+    // launcher.json or the game folder's prepared.json could not be written; the sentence
+    // says what is lost and, on a full disk, that space must be freed.
+    void saveFailed(const QString& message);
 
 private:
     void refreshSettingsPath();
+    void reportLauncherDataSave(bool saved, const QString& detail);
     PrepareJob jobFor(const QString& imagePath, const QString& discSha256,
                       const QString& target) const;
     QMap<QString, QString> settingsRowValues() const;

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
+#include <QStorageInfo>
 
 namespace vrek::launcher {
 
@@ -202,8 +203,11 @@ bool LauncherData::save(QString* error) {
     // the lock and change only what this process changed.
     QLockFile lock(launcherJsonPath() + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs)) {
+        // On a full disk even the lock file cannot be written; that is the reason to give.
+        const bool full = QStorageInfo(folder_).bytesAvailable() == 0;
         if (error)
-            *error = QStringLiteral("cannot lock %1").arg(launcherJsonPath());
+            *error = full ? QStringLiteral("cannot write %1: No space left on device").arg(launcherJsonPath())
+                          : QStringLiteral("cannot lock %1").arg(launcherJsonPath());
         return false;
     }
     const QJsonObject merged = mergedDocument(stored_, document_, readDocument(launcherJsonPath()));

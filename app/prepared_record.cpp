@@ -44,8 +44,8 @@ PreparedRecord readPreparedRecord(const QString& path) {
     return record;
 }
 
-bool writePreparedRecord(const QString& path, const PreparedRecord& record) {
-    return writeFileWhole(path, QJsonDocument(preparedRecordToJson(record)).toJson(QJsonDocument::Indented));
+bool writePreparedRecord(const QString& path, const PreparedRecord& record, QString* error) {
+    return writeFileWhole(path, QJsonDocument(preparedRecordToJson(record)).toJson(QJsonDocument::Indented), error);
 }
 
 }  // namespace vrek::launcher

@@ -25,7 +25,8 @@ PreparedRecord preparedRecordFromJson(const QJsonObject& object);
 
 // Reads path; a missing, unreadable or non-object file gives an empty record.
 PreparedRecord readPreparedRecord(const QString& path);
-// Writes through a save file; false when the folder or file cannot be written.
-bool writePreparedRecord(const QString& path, const PreparedRecord& record);
+// Replaces the file whole; false (with the writer's detail) when it cannot be written, and
+// the old file is then as it was.
+bool writePreparedRecord(const QString& path, const PreparedRecord& record, QString* error = nullptr);
 
 }  // namespace vrek::launcher

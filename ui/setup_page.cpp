@@ -339,6 +339,13 @@ void SetupPage::connectModel()
         if (discCard)
             discCard->refresh();
     });
+    // A preparation whose record could not be written is no success.
+    connect(&app, &LauncherApp::saveFailed, this, [this](const QString& message) {
+        if (state == Building)
+            fail(message);
+        else
+            showError(message);
+    });
     PrepareRunner& runner = app.runner();
     connect(&runner, &PrepareRunner::progress, this, &SetupPage::onProgress);
     connect(&runner, &PrepareRunner::failed, this, &SetupPage::onFailed);
