@@ -1,6 +1,7 @@
 #include "library/save_state_list.h"
 
 #include "app/game_folder.h"
+#include "description/bounded_read.h"
 #include "description/game_description.h"
 
 #include <QDir>
@@ -13,6 +14,9 @@ namespace vrek::launcher {
 
 namespace {
 
+// A .meta file is two short lines.
+constexpr qint64 kMetaBytes = 64 * 1024;
+
 QString orDefault(const QString& value, const char* fallback) {
     return value.isEmpty() ? QString::fromLatin1(fallback) : value;
 }
@@ -20,10 +24,11 @@ QString orDefault(const QString& value, const char* fallback) {
 }  // namespace
 
 bool readSaveStateMeta(const QString& path, quint64* frame, qint64* wallMs) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The saves folder is the game's and the player's: a FIFO there must not hang the page.
+    QByteArray bytes;
+    if (readBoundedFile(path, bytes, kMetaBytes) != BoundedRead::Read)
         return false;
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(bytes);
     bool seen = false;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         const qsizetype equals = line.indexOf(QLatin1Char('='));

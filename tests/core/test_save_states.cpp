@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace vrek::launcher;
 using core_test::EnvironmentScope;
 
@@ -71,6 +73,11 @@ void SaveStatesTest::metadata() {
     QCOMPARE(gotFrame, frame);
     QCOMPARE(gotWall, wallMs);
     QVERIFY(!readSaveStateMeta(temp.path() + "/missing.meta", &gotFrame, &gotWall));
+    // Special files are not waited on.
+    const QString fifo = temp.path() + "/b.ps2st.meta";
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(!readSaveStateMeta(fifo, &gotFrame, &gotWall));
+    QVERIFY(!readSaveStateMeta("/dev/zero", &gotFrame, &gotWall));
 }
 
 void SaveStatesTest::noFolderNoList() {
