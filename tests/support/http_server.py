@@ -142,6 +142,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def answer_status(self, status, extra_headers=()):
         body = (str(status) + "\n").encode()
+        # Logged before the client can see the answer, so a test reading the log after its
+        # client ended always finds the request.
+        self.record(status)
         self.send_response(status)
         for name, value in extra_headers:
             self.send_header(name, value)
@@ -150,7 +153,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(body)
-        self.record(status)
 
     def answer(self, send_body):
         args = self.state.args
@@ -177,6 +179,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         start, end = (0, size - 1) if wanted is None else wanted
         status = 200 if wanted is None else 206
+        self.record(status)
         self.send_response(status)
         self.send_header("Content-Type", "application/octet-stream")
         self.send_header("Accept-Ranges", "bytes")
@@ -184,15 +187,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if status == 206:
             self.send_header("Content-Range", "bytes %d-%d/%d" % (start, end, size))
         self.end_headers()
-        self.record(status)
         if send_body:
             self.send_body(path, start, end)
 
     def answer_endless(self, path, send_body):
+        self.record(200)
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
         self.end_headers()
-        self.record(200)
         self.close_connection = True
         if not send_body:
             return
