@@ -101,14 +101,26 @@ bool isRealFolder(const QString& path)
     return info.isDir() && !info.isSymLink();
 }
 
-// Made anew for the owner alone: an old file's looser mode or the umask must not let
-// another user rewrite what the hand-over runs.
-bool writeOwnerOnlyFile(const QString& path, const QByteArray& content)
+// Owner-only whatever the umask or an old file's mode: another user must not rewrite what
+// the hand-over runs. The replacement takes the mode of the file it replaces, so that one
+// is narrowed first; a failed write leaves the old script as it was.
+bool writeOwnerOnlyFile(const QString& path, const QByteArray& content, QString* error)
 {
-    QFile::remove(path);
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner)
-           && file.write(content) == content.size() && file.flush();
+    const QFileDevice::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    const QFileInfo existing(path);
+    bool ready = true;
+    if (existing.isFile()) {
+        ready = QFile::setPermissions(path, ownerOnly);
+    } else if (!existing.exists() && !existing.isSymLink()) {
+        QDir().mkpath(existing.path());
+        QFile file(path);
+        ready = file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly);
+    }
+    if (!ready) {
+        *error = QStringLiteral("cannot write ") + path;
+        return false;
+    }
+    return writeFileWhole(path, content, error);
 }
 
 // A record the player can edit: anything unreadable counts as empty.
@@ -602,8 +614,9 @@ void SelfUpdater::startCopy()
 {
     const QString release = releaseFolder();
     const QString script = scriptPath();
-    if (release.isEmpty() || !writeOwnerOnlyFile(script, buildHandOverScript(handOverInputs(release)))) {
-        fail(notInstalledText(), QStringLiteral("cannot write ") + script);
+    QString writeError = QStringLiteral("cannot write ") + script;
+    if (release.isEmpty() || !writeOwnerOnlyFile(script, buildHandOverScript(handOverInputs(release)), &writeError)) {
+        fail(notInstalledText(), writeError);
         return;
     }
     log(QStringLiteral("handing over to %1").arg(QDir::toNativeSeparators(script)));
