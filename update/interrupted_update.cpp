@@ -29,7 +29,15 @@ bool scriptStillRuns(const QString& work)
         return false;
     bool number = false;
     const qint64 pid = QString::fromLatin1(journal.readAll()).trimmed().toLongLong(&number);
-    return number && pid > 1 && pid != ::getpid() && ::kill(pid_t(pid), 0) == 0;
+    if (!number || pid <= 1 || pid == ::getpid() || ::kill(pid_t(pid), 0) != 0)
+        return false;
+    // A killed script nobody has reaped yet still answers kill(); it runs no more.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray fields = stat.readAll();
+    const int afterName = fields.lastIndexOf(')');
+    return afterName < 0 || fields.mid(afterName + 2, 1) != "Z";
 #else
     Q_UNUSED(work);
     return false;

@@ -74,6 +74,15 @@ QList<qint64> processesRunning(const QString& program)
     return found;
 }
 
+enum class Fault { None, CannotReplace, Killed };
+
+// Stands in for mv on the script's PATH: ends the script (its main shell, from the journal,
+// and the install step that called it) as it is about to move the launcher in.
+const QByteArray kKillingMv = "#!/bin/sh\n"
+                              "for a in \"$@\"; do case \"$a\" in */stage/./launcher)\n"
+                              "  kill -KILL \"$(cat \"${a%/stage/*}/journal\")\" \"$PPID\"; exit 1;; esac; done\n"
+                              "exec /bin/mv \"$@\"\n";
+
 QString allUpdateLogs(const QString& logsFolder)
 {
     QString text;
@@ -110,6 +119,48 @@ private:
 
 }  // namespace
 
+// After a failed or cut-short install: the old launcher runs again (started by the script,
+// or by the player after a kill) over exactly the old files.
+void verifyOldReleaseComesBack(Fault kind, const QProcessEnvironment& environment, const QString& launcher,
+                               const QString& logs, const QByteArray& oldLauncherBytes)
+{
+    const QString release = QFileInfo(launcher).path();
+    QProcess nextStart;
+    if (kind == Fault::Killed) {
+        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(release + "/.update-work/journal"), qPrintable(allUpdateLogs(logs)),
+                                  30000);
+        QTest::qWait(500);  // the script is dead: nothing more changes
+        QVERIFY2(QFileInfo::exists(release + "/NEW-RELEASE"), "not cut short part-way");
+        nextStart.setProcessEnvironment(environment);
+        nextStart.start(launcher, {"--no-update"});
+        QVERIFY(nextStart.waitForStarted(10000));
+    }
+    const QString said = kind == Fault::Killed ? QStringLiteral("an update was cut short: restored the old files in ")
+                                               : QStringLiteral("restored the files already replaced; the launcher keeps");
+    QTRY_VERIFY2_WITH_TIMEOUT(allUpdateLogs(logs).contains(said), qPrintable(allUpdateLogs(logs)), 30000);
+    if (kind == Fault::CannotReplace)  // the old launcher, started again by the script
+        QTRY_VERIFY2_WITH_TIMEOUT(allUpdateLogs(logs).count(QStringLiteral("launcher %1 (").arg(kOldVersion)) == 2,
+                                  qPrintable(allUpdateLogs(logs)), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(release + "/.update-work"), 10000);
+    if (kind == Fault::Killed) {  // its own file was put back under it: /proc no longer names it
+        QCOMPARE(nextStart.state(), QProcess::Running);
+        nextStart.terminate();
+        QVERIFY(nextStart.waitForFinished(10000));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(processesRunning(launcher).size(), 1, 10000);
+        for (qint64 pid : processesRunning(launcher))
+            ::kill(pid, SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(processesRunning(launcher).isEmpty(), 10000);
+    }
+
+    const QString log = allUpdateLogs(logs);
+    QVERIFY2(!log.contains("installed "), qPrintable(log));
+    QVERIFY(readFile(launcher) == oldLauncherBytes);
+    QVERIFY(QFileInfo(launcher).isExecutable());
+    QVERIFY(!QFileInfo::exists(release + "/NEW-RELEASE"));
+    QVERIFY(QFileInfo(release + "/game/korvane").isExecutable());
+}
+
 class UpdateEndToEnd : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -120,13 +171,22 @@ private Q_SLOTS:
 void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne_data()
 {
     QTest::addColumn<bool>("signedRelease");
-    QTest::newRow("unsigned") << false;
-    QTest::newRow("signed") << true;
+    QTest::addColumn<int>("fault");
+    QTest::newRow("unsigned") << false << int(Fault::None);
+    QTest::newRow("signed") << true << int(Fault::None);
+    // The new release has a file where the old one has a folder, after the launcher in
+    // name order: the script must put back what it replaced and start the old launcher.
+    QTest::newRow("a file that cannot be replaced") << false << int(Fault::CannotReplace);
+    // The script dies as it is about to move the new launcher in; the old launcher's next
+    // start finds the journal and puts the old files back.
+    QTest::newRow("script killed mid-copy") << false << int(Fault::Killed);
 }
 
 void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
 {
     QFETCH(bool, signedRelease);
+    QFETCH(int, fault);
+    const Fault kind = Fault(fault);
     QStringList tools{"Xvfb", "zip", "bsdtar"};
     if (signedRelease)
         tools << "minisign";
@@ -153,6 +213,9 @@ void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
     const QString release = root + "/it's my $(touch pwned) release";
     QVERIFY(runTool("cp", {"-a", layout, release}));
     const QString launcher = release + "/launcher";
+    const QByteArray oldLauncherBytes = readFile(launcher);
+    if (kind == Fault::CannotReplace)
+        QVERIFY(writeFile(release + "/titles/zz-in-the-way.json/note", "a folder where the new file goes\n"));
     const QString signedTitle = root + "/made/titles-signed/korvane-sample.json";
     if (signedRelease)
         QVERIFY(runTool("cp", {signedTitle, release + "/titles/korvane-sample.json"}));
@@ -165,6 +228,7 @@ void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
     QVERIFY(runTool("cp", {"-a", layout, stage + "/" + top}));
     QVERIFY(rewriteVersion(stage + "/" + top + "/launcher", kOldVersion, newVersion));
     QVERIFY(writeFile(stage + "/" + top + "/NEW-RELEASE", newVersion.toUtf8() + "\n"));
+    QVERIFY(writeFile(stage + "/" + top + "/titles/zz-in-the-way.json", "{}\n"));
     if (signedRelease)
         QVERIFY(runTool("cp", {signedTitle, stage + "/" + top + "/titles/korvane-sample.json"}));
     const QByteArray newLauncher = readFile(stage + "/" + top + "/launcher");
@@ -211,9 +275,14 @@ void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
     environment.insert("HOME", root + "/home");
     environment.insert("VREK_LAUNCHER_API_URL", base);
     QVERIFY(QDir().mkpath(root + "/home"));
+    QProcessEnvironment scriptEnvironment = environment;  // the hand-over inherits it
+    if (kind == Fault::Killed) {
+        QVERIFY(writeFile(root + "/bin/mv", kKillingMv, true));
+        scriptEnvironment.insert("PATH", root + "/bin:" + environment.value("PATH"));
+    }
 
     QProcess oldLauncher;
-    oldLauncher.setProcessEnvironment(environment);
+    oldLauncher.setProcessEnvironment(scriptEnvironment);
     oldLauncher.setProcessChannelMode(QProcess::MergedChannels);
     oldLauncher.setWorkingDirectory(root + "/home");
     oldLauncher.start(launcher, {});
@@ -229,6 +298,13 @@ void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
     QVERIFY2(quit, qPrintable(allUpdateLogs(logs)));
     QCOMPARE(oldLauncher.exitStatus(), QProcess::NormalExit);
     QCOMPARE(oldLauncher.exitCode(), 0);
+    if (kind != Fault::None) {
+        // The release stays the old one: the launcher that starts again finds it up to date.
+        QVERIFY(writeFile(root + "/served/api/repos/" + description.repo + "/releases",
+                          QJsonDocument(QJsonArray{listing.at(1)}).toJson()));
+        verifyOldReleaseComesBack(kind, environment, launcher, logs, oldLauncherBytes);
+        return;
+    }
 
     const QString startedNew = QStringLiteral("launcher %1 (%2): checking").arg(newVersion, platform);
     QTRY_VERIFY2_WITH_TIMEOUT(allUpdateLogs(logs).contains("up to date") && allUpdateLogs(logs).contains(startedNew),
