@@ -249,6 +249,24 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Failed), 10000);
     }
 
+    // A build whose record cannot be written reads as not prepared: the page says so
+    // instead of "ready".
+    void aLostRecordIsNoSuccess()
+    {
+        SetupScene scene("ok:0.3", true);
+        SetupPage& page = *scene.window->page;
+        page.open(sampleDisc());
+        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QCOMPARE(page.stateValue(), int(SetupPage::Building));
+        // A folder where the record goes: the write fails whatever the disk.
+        QVERIFY(QDir().mkpath(scene.launcher.gameFolder() + QStringLiteral("/prepared.json/x")));
+        QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Failed), 10000);
+        QVERIFY(page.error()->isVisible());
+        QVERIFY2(page.error()->text().startsWith(QStringLiteral("The game was prepared, but the launcher could not "
+                                                                "record it (cannot write ")),
+                 qPrintable(page.error()->text()));
+    }
+
     void detailsBeforeAnythingWasWritten()
     {
         SetupScene scene("hang", false);
