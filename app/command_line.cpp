@@ -30,6 +30,7 @@ constexpr OptionSpec kOptions[] = {
      "Where the memory cards or save states go (--prepare), e.g. memcards=DIR; else inside "
      "the game folder."},
     {"no-update", "", "Do not look for a newer version of the launcher at start."},
+    {"no-object-cache", "", "Compile every part of the game anew, reusing nothing compiled before."},
 };
 
 QString valueOf(const QCommandLineParser& parser, const char* name, bool* isSet = nullptr)
@@ -89,6 +90,7 @@ LaunchOptions launchOptionsFrom(const QCommandLineParser& parser)
     options.subfolders = parser.values(QStringLiteral("subfolder"));
     options.prepare = parser.isSet(QStringLiteral("prepare"));
     options.noUpdate = parser.isSet(QStringLiteral("no-update"));
+    options.noObjectCache = parser.isSet(QStringLiteral("no-object-cache"));
     return options;
 }
 

@@ -16,7 +16,7 @@ bool hasExactPrepareArgument(int argc, const char* const* argv);
 // Application and organisation names; to be set before the application object exists.
 void setApplicationIdentity();
 
-// The parser's description, the help option and the eleven options, in help order.
+// The parser's description, the help option and the options, in help order.
 void addLauncherOptions(QCommandLineParser& parser);
 
 // --jobs in base 10; 0 when empty or not a number.

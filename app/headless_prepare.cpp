@@ -3,6 +3,7 @@
 #include "app/game_folder.h"
 #include "app/headless_output.h"
 #include "app/launcher_app.h"
+#include "app/launcher_data.h"
 #include "disc/disc_identity.h"
 #include "runners/bundled_prepare_runner.h"
 
@@ -63,8 +64,10 @@ int applySubfolders(LauncherApp& app, const QStringList& values)
     return 0;
 }
 
-void applyOverrides(BundledPrepareRunner& runner, const LaunchOptions& options)
+void applyOverrides(BundledPrepareRunner& runner, const LauncherApp& app, const LaunchOptions& options)
 {
+    runner.setObjectCache(app.data().objectCacheEnabled());
+    runner.setObjectCacheForbidden(options.noObjectCache);
     if (!options.index.isEmpty())
         runner.setIndexUrl(options.index);
     if (!options.release.isEmpty())
@@ -126,7 +129,7 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
         writeReport(options.json, failureObject(QStringLiteral("no prepare pipeline in this launcher")));
         return 1;
     }
-    applyOverrides(*runner, options);
+    applyOverrides(*runner, app, options);
 
     const DiscIdentity identity = app.identifyDisc(absolute(options.iso));
     if (identity.verdict != DiscVerdict::Supported) {

@@ -18,6 +18,7 @@ struct LaunchOptions {
     QStringList subfolders;
     bool prepare = false;
     bool noUpdate = false;
+    bool noObjectCache = false;
     bool identifySet = false;
     bool indexSet = false;
     bool releaseSet = false;

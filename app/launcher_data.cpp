@@ -269,6 +269,14 @@ void LauncherData::setWindowState(const WindowState& state) {
     insert(QStringLiteral("window"), window);
 }
 
+bool LauncherData::objectCacheEnabled() const {
+    return value(QStringLiteral("object_cache")).toBool(true);
+}
+
+void LauncherData::setObjectCacheEnabled(bool on) {
+    insert(QStringLiteral("object_cache"), on);
+}
+
 bool LauncherData::canForget() const {
     // The folder's name comes from the game description: an empty, "." or climbing name
     // must not turn forgetting into deleting the base that other programs share.

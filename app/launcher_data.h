@@ -53,6 +53,10 @@ public:
     WindowState windowState() const;
     void setWindowState(const WindowState& state);
 
+    // "object_cache": reuse compiled units when preparing; true unless set to false.
+    bool objectCacheEnabled() const;
+    void setObjectCacheEnabled(bool on);
+
     // Forgetting deletes the data folder only when it lies strictly inside the home folder
     // and strictly inside the base of data folders.
     bool canForget() const;

@@ -22,11 +22,13 @@ namespace vrek::launcher {
 
 namespace {
 
-void applyRunnerOverrides(PrepareRunner& runner, const LaunchOptions& options)
+void applyRunnerOverrides(LauncherApp& app, const LaunchOptions& options)
 {
-    auto* bundled = qobject_cast<BundledPrepareRunner*>(&runner);
+    auto* bundled = qobject_cast<BundledPrepareRunner*>(&app.runner());
     if (bundled == nullptr)
         return;
+    bundled->setObjectCache(app.data().objectCacheEnabled());
+    bundled->setObjectCacheForbidden(options.noObjectCache);
     if (options.indexSet)
         bundled->setIndexUrl(options.index);
     if (options.releaseSet)
@@ -57,7 +59,7 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
     : model(std::make_unique<LauncherApp>())
 {
     model->load(description);
-    applyRunnerOverrides(model->runner(), options);
+    applyRunnerOverrides(*model, options);
     mainWindow = std::make_unique<MainWindow>(*model);
     startFirstPaintProbeIfAsked(*mainWindow);
     // The desktop entry's "--iso=%f" is an empty --iso when the launcher is started from

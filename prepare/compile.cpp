@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "prepare/bundle_json.h"
+#include "prepare/object_cache.h"
 #include "prepare/path_bounds.h"
 #include "prepare/platform_files.h"
 #include "prepare/process.h"
@@ -41,6 +42,7 @@ bool readUnit(const nlohmann::json& unit, const std::string& where, const Variab
         return false;
     job.label = std::filesystem::path(source).filename().string();
     job.where = where;
+    job.source = source;
     job.weight = onMachine ? 1.0 : compileWeight(source);
     return true;
 }
@@ -85,8 +87,9 @@ bool writeWhole(const std::string& path, const std::string& text)
 
 // What the workers share; every member is guarded by RunContext::compile_lock.
 struct Schedule {
-    explicit Schedule(const std::vector<CompileJob>& all) : jobs(all) {}
+    Schedule(const std::vector<CompileJob>& all, CompileSetup* with) : jobs(all), setup(with) {}
     const std::vector<CompileJob>& jobs;
+    CompileSetup* setup;  // null: plain commands, nothing recorded
     std::size_t next = 0;
     std::size_t finished = 0;
     double finishedWeight = 0;
@@ -118,13 +121,45 @@ void recordFailure(Schedule& schedule, std::string detail)
     schedule.failure = std::move(detail);
 }
 
-void unitSucceeded(RunContext& ctx, Schedule& schedule, const CompileJob& job, double seconds)
+// How one unit's command went.
+struct UnitRun {
+    int code = -1;
+    std::string output;
+    bool reused = false;
+    std::string cacheFailure;
+};
+
+UnitRun runUnit(const Schedule& schedule, const CompileJob& job)
+{
+    UnitRun run;
+    const ObjectCache* cache = schedule.setup ? schedule.setup->cache : nullptr;
+    if (!cache || !cache->active) {
+        run.code = runCommand(job.argv, false, std::string(), &run.output);
+        return run;
+    }
+    CachedRun cached = runThroughCache(*cache, job.argv, false, job.object + ".ccache-stats");
+    run.code = cached.code;
+    run.output = std::move(cached.output);
+    run.reused = cached.reused;
+    run.cacheFailure = std::move(cached.cacheFailure);
+    return run;
+}
+
+void unitSucceeded(RunContext& ctx, Schedule& schedule, const CompileJob& job, const UnitRun& run,
+                   double seconds)
 {
     ++schedule.finished;
     schedule.finishedWeight += job.weight;
+    if (schedule.setup) {
+        // A reused unit's time says nothing about compiling it: the last measured one stays.
+        if (run.reused)
+            ++schedule.setup->reused;
+        else
+            schedule.setup->compiled[job.source] = seconds;
+    }
     char timing[64];
     std::snprintf(timing, sizeof timing, ": %.1f s", seconds);
-    ctx.log.logLine(job.label + timing);
+    ctx.log.logLine(job.label + timing + (run.reused ? " (reused)" : ""));
     const std::string text = "Preparing your game (" + std::to_string(schedule.finished) + " of " +
                              std::to_string(schedule.jobs.size()) + ")";
     ctx.reportProgress(ctx.workFraction(schedule.finishedWeight), compileEta(schedule), text);
@@ -155,15 +190,17 @@ void compileWorker(RunContext& ctx, Schedule& schedule)
     try {
         while (const CompileJob* job = takeJob(ctx, schedule)) {
             const Clock::time_point started = Clock::now();
-            std::string output;
-            const int code = runCommand(job->argv, false, std::string(), &output);
+            const UnitRun run = runUnit(schedule, *job);
             const double seconds = secondsSince(started);
             std::lock_guard<std::mutex> lock(ctx.compile_lock);
-            if (code != 0) {
-                unitFailed(schedule, *job, code, output);
+            if (!run.cacheFailure.empty())
+                ctx.log.logLine(job->label + ": object cache failed (" + run.cacheFailure +
+                                "), compiled without it");
+            if (run.code != 0) {
+                unitFailed(schedule, *job, run.code, run.output);
                 return;
             }
-            unitSucceeded(ctx, schedule, *job, seconds);
+            unitSucceeded(ctx, schedule, *job, run, seconds);
         }
     } catch (const std::exception& error) {
         std::lock_guard<std::mutex> lock(ctx.compile_lock);
@@ -194,6 +231,43 @@ void runWorkers(RunContext& ctx, Schedule& schedule, int threads)
         compileWorker(ctx, schedule);
     for (std::thread& worker : workers)
         worker.join();
+}
+
+// Heaviest first, so that the long units do not start last and stretch the makespan.
+std::vector<CompileJob> sortedByWeight(std::vector<CompileJob> jobs)
+{
+    std::stable_sort(jobs.begin(), jobs.end(),
+                     [](const CompileJob& a, const CompileJob& b) { return a.weight > b.weight; });
+    return jobs;
+}
+
+// Runs the jobs in the order given; an object that leaves the game folder fails before
+// anything runs.
+bool runSchedule(RunContext& ctx, const std::vector<CompileJob>& jobs, int threads, CompileSetup* setup,
+                 std::string& detail)
+{
+    for (const CompileJob& job : jobs)
+        if (!requireInsideGameFolder(ctx, job.object, job.where + ".object", detail))
+            return false;
+    for (const CompileJob& job : jobs)
+        createParentFolder(job.object);
+
+    Schedule schedule(jobs, setup);
+    for (const CompileJob& job : jobs)
+        schedule.untakenWeight += job.weight;
+    schedule.start = Clock::now();
+    runWorkers(ctx, schedule, threads);
+
+    if (ctx.isCancelled()) {
+        detail = "cancelled";
+        return false;
+    }
+    if (schedule.failed) {
+        detail = schedule.failure;
+        return false;
+    }
+    ctx.units_done += schedule.finishedWeight;
+    return true;
 }
 
 }  // namespace
@@ -264,9 +338,16 @@ bool readPrecompiledHeader(const nlohmann::json& bundle, const Variables& variab
 
 bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, std::string& detail)
 {
+    return buildPrecompiledHeader(ctx, bundle, CompileSetup(), detail);
+}
+
+bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const CompileSetup& setup,
+                            std::string& detail)
+{
     PrecompiledHeader pch;
     bool present = false;
-    if (!readPrecompiledHeader(bundle, ctx.variables, pch, present, detail))
+    const Variables& variables = setup.variables.empty() ? ctx.variables : setup.variables;
+    if (!readPrecompiledHeader(bundle, variables, pch, present, detail))
         return false;
     if (!present)
         return true;
@@ -279,9 +360,27 @@ bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, std::
         return false;
     }
     createParentFolder(pch.object);
-    ctx.log.logCommand(pch.argv);
+    if (setup.skipPchCommand) {
+        // A pch of an earlier run beside the header would be taken instead of the text.
+        std::error_code error;
+        std::filesystem::remove(pch.object, error);
+        ctx.log.logLine("pch not built: units include " + pch.header + " as text");
+        return true;
+    }
     std::string output;
-    if (runCommand(pch.argv, false, std::string(), &output) != 0) {
+    int code = -1;
+    if (setup.cache && setup.cache->active) {
+        ctx.log.logCommand(cachedCommand(*setup.cache, pch.argv, true));
+        CachedRun run = runThroughCache(*setup.cache, pch.argv, true, pch.object + ".ccache-stats");
+        if (!run.cacheFailure.empty())
+            ctx.log.logLine("pch: object cache failed (" + run.cacheFailure + "), built without it");
+        code = run.code;
+        output = std::move(run.output);
+    } else {
+        ctx.log.logCommand(pch.argv);
+        code = runCommand(pch.argv, false, std::string(), &output);
+    }
+    if (code != 0) {
         detail = "pch: " + output;
         return false;
     }
@@ -290,31 +389,28 @@ bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, std::
 
 bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail)
 {
-    // Heaviest first, so that the long units do not start last and stretch the makespan.
-    std::stable_sort(jobs.begin(), jobs.end(),
-                     [](const CompileJob& a, const CompileJob& b) { return a.weight > b.weight; });
-    for (const CompileJob& job : jobs)
-        if (!requireInsideGameFolder(ctx, job.object, job.where + ".object", detail))
-            return false;
-    for (const CompileJob& job : jobs)
-        createParentFolder(job.object);
+    return runSchedule(ctx, sortedByWeight(std::move(jobs)), threads, nullptr, detail);
+}
 
-    Schedule schedule(jobs);
-    for (const CompileJob& job : jobs)
-        schedule.untakenWeight += job.weight;
-    schedule.start = Clock::now();
-    runWorkers(ctx, schedule, threads);
-
-    if (ctx.isCancelled()) {
-        detail = "cancelled";
-        return false;
-    }
-    if (schedule.failed) {
-        detail = schedule.failure;
-        return false;
-    }
-    ctx.units_done += schedule.finishedWeight;
-    return true;
+bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail,
+                CompileSetup& setup)
+{
+    setup.compiled.clear();
+    setup.reused = 0;
+    if (!setup.timings)
+        return runSchedule(ctx, sortedByWeight(std::move(jobs)), threads, &setup, detail);
+    // Heaviest first by what the units took last time, so the phase does not end on a tail.
+    const std::vector<double> expected = expectedSeconds(jobs, *setup.timings);
+    std::vector<std::size_t> order(jobs.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&expected](std::size_t a, std::size_t b) { return expected[a] > expected[b]; });
+    std::vector<CompileJob> sorted;
+    sorted.reserve(jobs.size());
+    for (const std::size_t i : order)
+        sorted.push_back(std::move(jobs[i]));
+    return runSchedule(ctx, std::move(sorted), threads, &setup, detail);
 }
 
 }  // namespace vrek::prepare

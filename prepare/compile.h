@@ -6,11 +6,13 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "prepare/unit_timings.h"
 #include "prepare/variables.h"
 
 namespace vrek::prepare {
 
 class RunContext;
+struct ObjectCache;
 
 struct CompileJob {
     std::vector<std::string> argv;
@@ -18,6 +20,7 @@ struct CompileJob {
     std::string label;   // file name of the unit's "source"
     double weight = 1;   // expected seconds
     std::string where;   // the unit's place in BUNDLE.json, for details
+    std::string source;  // "source" as written: names the unit in every release
 };
 
 // 40 for the main recompiled unit, 5.5 for its shards, 1 for anything else.
@@ -46,11 +49,31 @@ inline constexpr const char* kPchWriteFailure = "cannot write the precompiled he
 // Builds "pch" when the bundle has one; nothing to do otherwise.
 bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, std::string& detail);
 
+// What the object cache adds to a compilation; the defaults are the bundle's plain commands
+// in weight order.
+struct CompileSetup {
+    const ObjectCache* cache = nullptr;    // units run through it
+    Variables variables;                   // for the pch, when not empty
+    const UnitTimings* timings = nullptr;  // times of the last build: the order
+    bool skipPchCommand = false;           // units include the header's text instead
+    // Filled by compileAll: the seconds of every unit compiled (not reused), the reused count.
+    UnitTimings compiled;
+    int reused = 0;
+};
+
+// The same through the object cache; a pch whose command is skipped leaves no stale pch
+// object behind.
+bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const CompileSetup& setup,
+                            std::string& detail);
+
 // Runs the jobs on `threads` workers (at least 1); an object that leaves the game folder fails
 // before anything runs. A failure keeps the first failing unit's
 // detail and deletes its object; units already running finish, no new ones start. Cancel
 // works the same way and gives "cancelled". On success the finished weight is added to
 // ctx.units_done.
 bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail);
+// The same with the object cache and the measured order of `setup`.
+bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail,
+                CompileSetup& setup);
 
 }  // namespace vrek::prepare

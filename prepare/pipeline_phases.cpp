@@ -4,6 +4,7 @@
 
 #include "prepare/archive.h"
 #include "prepare/bundle_json.h"
+#include "prepare/compile_phase.h"
 #include "prepare/install.h"
 #include "prepare/link.h"
 #include "prepare/manifest.h"
@@ -282,14 +283,9 @@ bool PipelineRun::compilePhase()
 {
     beginPhase(Phase::Compile);
     std::string detail;
-    if (!buildPrecompiledHeader(ctx_, bundle_, detail))
+    if (!compileUnits(ctx_, bundle_, jobs_, compileThreads(), detail))
         return fail(Phase::Compile, detail,
                     detail == kPchWriteFailure ? kNoSpace : unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
-    const int threads = compileThreads();
-    ctx_.log.logLine("compiling " + std::to_string(jobs_.size()) + " translation units with " +
-                     std::to_string(threads) + " jobs");
-    if (!compileAll(ctx_, jobs_, threads, detail))
-        return fail(Phase::Compile, detail, unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
     endPhase(Phase::Compile);
     return true;
 }

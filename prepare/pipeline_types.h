@@ -25,6 +25,14 @@ struct PrepareRequest {
     // The publisher's minisign public key; empty = the release's checksums are unsigned.
     std::string minisign_public_key;
     int stall_seconds = 30;    // a transfer without a byte for this long is given up; tests shorten it
+    // Reuse compiled units through ccache (cache in F/cache/objects) and order units by the
+    // times they took last time; false = the bundle's commands, heaviest weight first.
+    bool object_cache = false;
+    std::string ccache;        // program instead of "ccache" on the search path
+    // Words ccache puts before the compiler (CCACHE_PREFIX), e.g. "distcc"; only with the
+    // object cache. Units then compile without the precompiled header, which other
+    // machines do not have.
+    std::string compile_prefix;
 };
 
 // Phase values are stable: the report and the log use their names.
@@ -72,6 +80,7 @@ struct PrepareResult {
     std::uint64_t bytes_total = 0;
     bool cache_hit = false;
     bool manifest_ok = false;
+    int units_reused = 0;      // compile units taken from the object cache
     std::map<std::string, double> phase_seconds;
     double total_seconds = 0.0;
     int failed_phase = static_cast<int>(Phase::Done);

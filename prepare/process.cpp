@@ -2,6 +2,8 @@
 
 #include "prepare/process_platform.h"
 
+#include <algorithm>
+
 namespace vrek::prepare {
 
 namespace {
@@ -13,9 +15,10 @@ bool needsWindowsQuotes(const std::string& argument)
 
 } // namespace
 
-int runCommand(const std::vector<std::string>& argv, bool searchPath,
-               const std::string& workingFolder, std::string* output,
-               const std::atomic<bool>* stop)
+namespace {
+
+int runWith(const std::vector<std::string>& argv, bool searchPath, const std::string& workingFolder,
+            std::string* output, const std::atomic<bool>* stop, const ChildEnvironment* environment)
 {
     if (output)
         output->clear();
@@ -27,7 +30,56 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
             *output = "cannot enter " + workingFolder + ": " + enterError;
         return -1;
     }
-    return platform::spawnAndWait(argv, searchPath, workingFolder, output, stop);
+    return platform::spawnAndWait(argv, searchPath, workingFolder, output, stop, environment);
+}
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+std::string nameOf(const std::string& entry, bool ignoreCase)
+{
+    const std::string name = entry.substr(0, entry.find('='));
+    return ignoreCase ? upper(name) : name;
+}
+
+} // namespace
+
+int runCommand(const std::vector<std::string>& argv, bool searchPath,
+               const std::string& workingFolder, std::string* output,
+               const std::atomic<bool>* stop)
+{
+    return runWith(argv, searchPath, workingFolder, output, stop, nullptr);
+}
+
+int runCommand(const std::vector<std::string>& argv, bool searchPath,
+               const std::string& workingFolder, std::string* output,
+               const ChildEnvironment& environment)
+{
+    return runWith(argv, searchPath, workingFolder, output, nullptr, &environment);
+}
+
+std::vector<std::string> childEnvironmentEntries(const std::vector<std::string>& current,
+                                                 const ChildEnvironment& changes, bool ignoreCase)
+{
+    std::vector<std::string> replaced;
+    for (const std::string& entry : changes.added)
+        replaced.push_back(nameOf(entry, ignoreCase));
+    std::vector<std::string> entries;
+    for (const std::string& entry : current) {
+        const std::string name = nameOf(entry, ignoreCase);
+        bool dropped = std::find(replaced.begin(), replaced.end(), name) != replaced.end();
+        for (const std::string& prefix : changes.removedPrefixes)
+            dropped = dropped || name.rfind(ignoreCase ? upper(prefix) : prefix, 0) == 0;
+        if (!dropped)
+            entries.push_back(entry);
+    }
+    entries.insert(entries.end(), changes.added.begin(), changes.added.end());
+    return entries;
 }
 
 std::string withoutFinalLineBreaks(const std::string& output)

@@ -19,6 +19,24 @@ int runCommand(const std::vector<std::string>& argv, bool searchPath,
                const std::string& workingFolder, std::string* output,
                const std::atomic<bool>* stop = nullptr);
 
+// How one child's environment differs from the launcher's: every variable whose name
+// begins with one of `removedPrefixes` is left out (names compared without case on
+// Windows), then every NAME=VALUE of `added` is set, replacing a variable of that name.
+struct ChildEnvironment {
+    std::vector<std::string> removedPrefixes;
+    std::vector<std::string> added;
+};
+
+// The same with that environment.
+int runCommand(const std::vector<std::string>& argv, bool searchPath,
+               const std::string& workingFolder, std::string* output,
+               const ChildEnvironment& environment);
+
+// The NAME=VALUE entries a child gets from `current` under `changes`. Pure, so that the
+// Windows rules stay testable everywhere.
+std::vector<std::string> childEnvironmentEntries(const std::vector<std::string>& current,
+                                                 const ChildEnvironment& changes, bool ignoreCase);
+
 // Captured output without its final line breaks, for one-line failure details.
 std::string withoutFinalLineBreaks(const std::string& output);
 

@@ -259,9 +259,17 @@ bool canEnterFolder(const std::string& folder, std::string& error)
     return true;
 }
 
+std::vector<std::string> currentEnvironment()
+{
+    std::vector<std::string> entries;
+    for (char** entry = environ; entry && *entry; ++entry)
+        entries.emplace_back(*entry);
+    return entries;
+}
+
 int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
                  const std::string& workingFolder, std::string* output,
-                 const std::atomic<bool>* stop)
+                 const std::atomic<bool>* stop, const ChildEnvironment* environment)
 {
     int pipeFds[2] = {-1, -1};
     if (output && !openPipe(pipeFds))
@@ -277,10 +285,19 @@ int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
 
     const std::string program = programPath(argv.front());
     std::vector<char*> args = argumentPointers(program, argv);
+    std::vector<std::string> entries;
+    std::vector<char*> childEnvironment;
+    if (environment) {
+        entries = childEnvironmentEntries(currentEnvironment(), *environment, false);
+        for (std::string& entry : entries)
+            childEnvironment.push_back(entry.data());
+        childEnvironment.push_back(nullptr);
+    }
+    char** envp = environment ? childEnvironment.data() : environ;
     pid_t pid = -1;
     const int rc = searchPath
-        ? posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), args.data(), environ)
-        : posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), args.data(), environ);
+        ? posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), args.data(), envp)
+        : posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), args.data(), envp);
     if (rc != 0)
         return -1;
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
@@ -169,7 +170,34 @@ private:
     std::thread thread_;
 };
 
+// CreateProcessW's block: NUL-terminated UTF-16 entries, then one more NUL.
+std::wstring environmentBlock(const std::vector<std::string>& entries)
+{
+    std::wstring block;
+    for (const std::string& entry : entries) {
+        block += widenUtf8(entry);
+        block += L'\0';
+    }
+    block += L'\0';
+    return block;
+}
+
 } // namespace
+
+std::vector<std::string> currentEnvironment()
+{
+    std::vector<std::string> entries;
+    wchar_t* strings = GetEnvironmentStringsW();
+    if (!strings)
+        return entries;
+    for (const wchar_t* entry = strings; *entry; entry += wcslen(entry) + 1) {
+        // Entries such as "=C:=C:\\" keep the drives' current folders, not variables.
+        if (*entry != L'=')
+            entries.push_back(narrow(entry, int(wcslen(entry))));
+    }
+    FreeEnvironmentStringsW(strings);
+    return entries;
+}
 
 bool canEnterFolder(const std::string& folder, std::string& error)
 {
@@ -187,7 +215,7 @@ bool canEnterFolder(const std::string& folder, std::string& error)
 
 int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
                  const std::string& workingFolder, std::string* output,
-                 const std::atomic<bool>* stop)
+                 const std::atomic<bool>* stop, const ChildEnvironment* environment)
 {
     const std::wstring folder = widenUtf8(workingFolder);
 
@@ -227,10 +255,14 @@ int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
     // Without an application name the system searches the usual folders and PATH.
     const std::wstring application = searchPath ? std::wstring() : widenUtf8(argv.front());
     std::wstring commandLine = widenUtf8(windowsCommandLine(argv));
+    std::wstring block;
+    if (environment)
+        block = environmentBlock(childEnvironmentEntries(currentEnvironment(), *environment, true));
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessW(
         searchPath ? nullptr : application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT, nullptr,
+        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
+        environment ? block.data() : nullptr,
         folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &process);
     // The child holds its own copies now; ours would keep the pipe from ending.
     writeEnd.reset();

@@ -55,6 +55,7 @@ QString reportText(const prepare::PrepareResult& r, bool succeeded)
         {QStringLiteral("bytes_total"), double(r.bytes_total)},
         {QStringLiteral("cache_hit"), r.cache_hit},
         {QStringLiteral("manifest_ok"), r.manifest_ok},
+        {QStringLiteral("units_reused"), r.units_reused},
         {QStringLiteral("phase_seconds"), phases},
         {QStringLiteral("total_seconds"), r.total_seconds},
         {QStringLiteral("failed_phase"), QString::fromLatin1(prepare::phaseName(r.failed_phase))},
@@ -117,6 +118,8 @@ struct BundledPrepareRunner::Impl {
     QString indexUrl;
     QString releaseTag;
     int jobs = 0;
+    bool objectCache = true;
+    bool objectCacheForbidden = false;
     PrepareJob job;
     std::atomic<bool> busy{false};
     std::unique_ptr<Listener> listener;
@@ -156,7 +159,15 @@ struct BundledPrepareRunner::Impl {
         request.keep_work = true;
         if (description)
             request.minisign_public_key = description->minisign_public_key.toStdString();
+        request.object_cache = objectCacheUsed();
+        request.compile_prefix = qEnvironmentVariable("VREK_LAUNCHER_COMPILE_PREFIX").toStdString();
         return request;
+    }
+
+    bool objectCacheUsed() const
+    {
+        return objectCache && !objectCacheForbidden &&
+               qEnvironmentVariable("VREK_LAUNCHER_OBJECT_CACHE") != QLatin1String("0");
     }
 
     void writeRunDescription(const prepare::PrepareRequest& request, const QString& index) const
@@ -337,6 +348,9 @@ QString BundledPrepareRunner::logPath() const
 void BundledPrepareRunner::setIndexUrl(const QString& url) { d->indexUrl = url; }
 void BundledPrepareRunner::setReleaseTag(const QString& tag) { d->releaseTag = tag; }
 void BundledPrepareRunner::setJobs(int jobs) { d->jobs = jobs; }
+void BundledPrepareRunner::setObjectCache(bool on) { d->objectCache = on; }
+void BundledPrepareRunner::setObjectCacheForbidden(bool forbidden) { d->objectCacheForbidden = forbidden; }
+bool BundledPrepareRunner::objectCacheUsed() const { return d->objectCacheUsed(); }
 QString BundledPrepareRunner::indexUrl() const { return d->indexUrl; }
 QString BundledPrepareRunner::releaseTag() const { return d->releaseTag; }
 int BundledPrepareRunner::jobs() const { return d->jobs; }

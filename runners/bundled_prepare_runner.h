@@ -27,6 +27,12 @@ public:
     void setIndexUrl(const QString& url);
     void setReleaseTag(const QString& tag);
     void setJobs(int jobs);
+    // The player's setting: reuse compiled units (and order them by measured times).
+    // Forbidden for the whole run by --no-object-cache; VREK_LAUNCHER_OBJECT_CACHE=0 turns it
+    // off for every run, VREK_LAUNCHER_COMPILE_PREFIX names a prefix such as distcc.
+    void setObjectCache(bool on);
+    void setObjectCacheForbidden(bool forbidden);
+    bool objectCacheUsed() const;
     QString indexUrl() const;
     QString releaseTag() const;
     int jobs() const;

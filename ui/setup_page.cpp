@@ -5,6 +5,7 @@
 #include "app/launcher_data.h"
 #include "description/game_description.h"
 #include "library/game_library.h"
+#include "runners/bundled_prepare_runner.h"
 #include "runners/prepare_runner.h"
 #include "ui/capped_label.h"
 #include "ui/details_sheet.h"
@@ -18,6 +19,7 @@
 #include "ui/segmented_control.h"
 #include "ui/settings_page.h"
 #include "ui/settings_row.h"
+#include "ui/switch_control.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -42,6 +44,8 @@ using F = LauncherTheme::FontRole;
 
 constexpr int kColumnWidth = 720;
 const char* const kFolderId = "folder_id";
+const QString kObjectCacheExplanation =
+    QStringLiteral("Keeps compiled parts in the game folder, so an engine update rebuilds only what changed.");
 QLabel* makeLabel(const QString& text, F font, R color, QWidget* parent)
 {
     auto* label = new CappedLabel(text, parent);
@@ -271,6 +275,8 @@ QWidget* SetupPage::makeAdvancedSection(QWidget* parent)
     targetNote = mutedNote(QString(), advancedBox);
     targetNote->setMaximumWidth(kColumnWidth);
     box->addWidget(targetNote);
+    box->addSpacing(8);
+    box->addWidget(makeObjectCacheRow(advancedBox));
     layout->addWidget(advancedBox);
 
     connect(advancedButton, &FlatButton::toggled, this, &SetupPage::toggleAdvanced);
@@ -279,6 +285,39 @@ QWidget* SetupPage::makeAdvancedSection(QWidget* parent)
         updateControls();
     });
     return section;
+}
+
+QWidget* SetupPage::makeObjectCacheRow(QWidget* parent)
+{
+    const QString title = QStringLiteral("Reuse what was compiled before");
+    auto* area = new QWidget(parent);
+    QVBoxLayout* layout = column(area, 4);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    objectCacheSwitch = new SwitchControl(area);
+    objectCacheSwitch->setObjectName(QStringLiteral("setup_object_cache"));
+    objectCacheSwitch->setAccessibleName(title);
+    objectCacheSwitch->setChecked(app.data().objectCacheEnabled());
+    row->addWidget(objectCacheSwitch);
+    row->addWidget(makeLabel(title, F::BodyStrong, R::Text, area));
+    row->addStretch();
+    layout->addLayout(row);
+    objectCacheNote = mutedNote(kObjectCacheExplanation, area);
+    objectCacheNote->setMaximumWidth(kColumnWidth);
+    layout->addWidget(objectCacheNote);
+    connect(objectCacheSwitch, &SwitchControl::toggled, this, &SetupPage::setObjectCache);
+    return area;
+}
+
+void SetupPage::setObjectCache(bool on)
+{
+    if (auto* bundled = qobject_cast<BundledPrepareRunner*>(&app.runner()))
+        bundled->setObjectCache(on);
+    app.data().setObjectCacheEnabled(on);
+    const bool kept = app.data().save();
+    objectCacheNote->setText(kept ? kObjectCacheExplanation
+                                  : QStringLiteral("This applies now, but it could not be kept for next time."));
+    setLabelColor(objectCacheNote, kept ? R::TextMuted : R::Warning);
 }
 
 QWidget* SetupPage::makeActionArea()
@@ -674,6 +713,7 @@ void SetupPage::updateControls()
     chooseDiscButton->setEnabled(inputs);
     gameFolderRow->setEnabled(inputs);
     targetControl->setEnabled(inputs);
+    objectCacheSwitch->setEnabled(inputs);
     for (FolderRow* row : subfolderRows)
         row->setEnabled(inputs);
     for (SettingsRow* row : settingsRows)

@@ -22,6 +22,7 @@ class PageHeader;
 class ProgressPanel;
 class SegmentedControl;
 class SettingsRow;
+class SwitchControl;
 
 // "under a minute left", "about a minute left", "about %1 minutes left"; empty below 0.
 QString timeLeftText(qint64 seconds);
@@ -61,6 +62,8 @@ public:
     QWidget* advancedArea() const { return advancedBox; }
     SegmentedControl* targets() const { return targetControl; }
     QLabel* targetText() const { return targetNote; }
+    SwitchControl* objectCache() const { return objectCacheSwitch; }
+    QLabel* objectCacheText() const { return objectCacheNote; }
     ProgressPanel* progress() const { return progressPanel; }
     QLabel* error() const { return errorLabel; }
     QLabel* hint() const { return buildHint; }
@@ -85,6 +88,7 @@ private:
     QWidget* makeFolderSection(QWidget* parent);
     QWidget* makeSettingsSection(QWidget* parent);
     QWidget* makeAdvancedSection(QWidget* parent);
+    QWidget* makeObjectCacheRow(QWidget* parent);
     QWidget* makeActionArea();
     void connectModel();
 
@@ -101,6 +105,7 @@ private:
     void flushPendingSettings();
     void rewriteChosenSettings();
     void toggleAdvanced(bool on);
+    void setObjectCache(bool on);
     void updateTargetNote();
     void updateControls();
     bool isBuildable(QString* hint) const;
@@ -134,6 +139,8 @@ private:
     QWidget* advancedBox = nullptr;
     SegmentedControl* targetControl = nullptr;
     QLabel* targetNote = nullptr;
+    SwitchControl* objectCacheSwitch = nullptr;
+    QLabel* objectCacheNote = nullptr;
     ProgressPanel* progressPanel = nullptr;
     QLabel* errorLabel = nullptr;
     QLabel* buildHint = nullptr;

@@ -53,7 +53,7 @@ void CommandLineTest::readsLaunchOptions()
 {
     QCommandLineParser parser;
     addLauncherOptions(parser);
-    QVERIFY2(parser.parse({"launcher", "--subfolder", "memcards=a", "--jobs", "12", "--iso=",
+    QVERIFY2(parser.parse({"launcher", "--subfolder", "memcards=a", "--jobs", "12", "--iso=", "--no-object-cache",
                            "--subfolder", "saves=b", "--identify", "img.iso", "--no-update",
                            "--json", "r.json", "--folder", "g", "--manifest", "m.json"}),
              qPrintable(parser.errorText()));
@@ -69,6 +69,7 @@ void CommandLineTest::readsLaunchOptions()
     QCOMPARE(options.folder, "g");
     QCOMPARE(options.manifest, "m.json");
     QVERIFY(options.noUpdate);
+    QVERIFY(options.noObjectCache);
     QVERIFY(!options.prepare);
     QVERIFY(!options.indexSet);
     QVERIFY(!options.releaseSet);
