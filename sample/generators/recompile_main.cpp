@@ -1,6 +1,8 @@
-// recompile --elf BOOT.ELF --out DIR [--shards N]
+// recompile --elf BOOT.ELF --out DIR [--shards N] [--revision R]
 // Writes DIR/recompiled_functions.h, DIR/recompiled.cpp (the function table and the
-// first functions) and DIR/recompiled_shard_NNN.cpp for N shards. Exit 0 or 1.
+// first functions) and DIR/recompiled_shard_NNN.cpp for N shards. A revision other than 1
+// (a later engine) translates the first shard, or recompiled.cpp without shards, a little
+// differently; everything else stays byte for byte the same. Exit 0 or 1.
 
 #include "cli_args.h"
 #include "file_io.h"
@@ -68,6 +70,18 @@ std::string mainSource(const std::vector<std::uint8_t>& elf, FunctionRange range
     return text;
 }
 
+// What a later engine release changes in its first shard.
+std::string revisionNote(const std::string& revision) {
+    if (revision == "1")
+        return {};
+    return "\n// Translated by engine revision " + revision + ".\nextern const int korvane_engine_revision = " +
+           revision + ";\n";
+}
+
+bool isRevision(const std::string& text) {
+    return !text.empty() && text.size() <= 6 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 bool isElf(const std::vector<std::uint8_t>& bytes) {
     return bytes.size() >= 4 && bytes[0] == 0x7f && bytes[1] == 'E' && bytes[2] == 'L' &&
            bytes[3] == 'F';
@@ -91,6 +105,11 @@ int run(int argc, char** argv) {
         std::cerr << "recompile: --shards must be a number from 0 to " << kMaxShards << "\n";
         return 1;
     }
+    const std::string revision = args.get("revision", "1");
+    if (!isRevision(revision)) {
+        std::cerr << "recompile: --revision must be a number\n";
+        return 1;
+    }
     std::vector<std::uint8_t> elf;
     if (!readWholeFile(args.get("elf"), &elf, kMaxElfSize, &error)) {
         std::cerr << "recompile: " << error << "\n";
@@ -104,10 +123,14 @@ int run(int argc, char** argv) {
     std::size_t functions = functionCountFor(elf.size());
     ShardLayout layout = layoutShards(functions, shards);
     std::string out = args.get("out") + "/";
+    const std::string note = revisionNote(revision);
+    const std::string mainText = mainSource(elf, layout.main, functions) + (layout.shards.empty() ? note : "");
     bool ok = writeFileAtomically(out + "recompiled_functions.h", declarationsHeader(functions), &error) &&
-              writeFileAtomically(out + "recompiled.cpp", mainSource(elf, layout.main, functions), &error);
+              writeFileAtomically(out + "recompiled.cpp", mainText, &error);
     for (std::size_t k = 0; ok && k < layout.shards.size(); ++k) {
         std::string text = sourceWithFunctions(elf, layout.shards[k]) + "\n}  // namespace korvane\n";
+        if (k == 0)
+            text += note;
         ok = writeFileAtomically(out + shardFileName(k), text, &error);
     }
     if (!ok) {

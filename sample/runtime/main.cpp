@@ -23,6 +23,8 @@ namespace {
 constexpr int kSteps = 5;
 constexpr int kUsage = 2;
 constexpr long long kDefaultFrames = 240;
+// What this engine release says about itself; sample/make-release --engine-update sets it.
+constexpr const char* kEngineNote = "";
 
 void step(int n, const std::string& text) {
     std::cout << "[" << n << "/" << kSteps << "] " << text << std::endl;
@@ -111,7 +113,7 @@ int run(int argc, char** argv) {
             return failWith("cannot resume: " + error);
         step(3, "resumed from state " + options["state"] + " at frame " + std::to_string(machine.frame));
     } else {
-        step(3, "fresh start");
+        step(3, std::string("fresh start") + kEngineNote);
     }
 
     long long frames = settings.number("engine.frames", kDefaultFrames, 1, 1000000);

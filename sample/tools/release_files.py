@@ -2,11 +2,11 @@
 """Writes the files of the sample release that are easier to make in Python than in
 shell. Called by sample/make-release; one sub-command per file:
 
-  bundle-json OUT --platform P --shards N --elf-sha256 H --build-id ID
+  bundle-json OUT --platform P --shards N --elf-sha256 H --build-id ID [--revision R]
   iop-module OUT                      the sound module the iop_recompile step translates
   build-id BUNDLE_DIR                 16 hex digits naming the bundle's content
-  index OUT --release-dir D --platform P [--base-url URL] [--signed]
-  tags                                the index's tags, one a line
+  index OUT --release-dir D --platform P [--base-url URL] [--signed] [--engine-update]
+  tags [--engine-update]              the index's tags, one a line
   signed-title TITLE_JSON OUT --key PUB   the description with the publisher's key
   zip ZIP SOURCE_DIR TOP              deterministic zip of SOURCE_DIR stored under TOP/
   shipped-names TITLE_JSON --platform P   prints product, tag and the zip's top folder
@@ -33,6 +33,8 @@ PCH_HEADER = "${obj}/pch/korvane_pch.h"
 # Tags newest first, as the release API lists them: a draft, a pre-release, the release.
 RELEASES = [("v1.2.0-draft", True, False), ("v1.2.0-rc1", False, True), ("v1.1.0", False, False)]
 SHIPPED_TAG = "v1.1.0"
+# An engine update is one newer full release.
+UPDATE_RELEASES = [("v1.2.0", False, False)]
 FIXED_ZIP_TIME = (2024, 1, 1, 0, 0, 0)
 
 
@@ -61,7 +63,7 @@ def step(kind, argv, cd=None):
     return {"kind": kind, "steps": [command]}
 
 
-def bundle_description(platform, shards, elf_sha256, build_id):
+def bundle_description(platform, shards, elf_sha256, build_id, revision=1):
     recomp_files = ["recompiled.cpp"] + shard_names(shards)
     iop_source = "iop_%s.cpp" % IOP_MODULE
     iop_object = "${obj}/iop/iop_%s.o" % IOP_MODULE
@@ -92,7 +94,8 @@ def bundle_description(platform, shards, elf_sha256, build_id):
             step("embedded", ["${bundle}/bin/extract", "--iso", "${iso}", "--file", "SYSTEM.CNF",
                               "--out", "${gen_root}/inputs/SYSTEM.CNF"]),
             step("recompile", ["${bundle}/bin/recompile", "--elf", "${gen_root}/inputs/" + ELF_NAME,
-                               "--out", "${gen_root}/recomp", "--shards", str(shards)],
+                               "--out", "${gen_root}/recomp", "--shards", str(shards)] +
+                              (["--revision", str(revision)] if revision != 1 else []),
                  cd="${gen_root}/recomp"),
             step("iop_recompile", ["${bundle}/bin/iop_recompile",
                                    "--module", "${bundle}/iop/%s.irx" % IOP_MODULE,
@@ -139,7 +142,7 @@ def write_text(path, text):
 
 
 def cmd_bundle_json(args):
-    doc = bundle_description(args.platform, args.shards, args.elf_sha256, args.build_id)
+    doc = bundle_description(args.platform, args.shards, args.elf_sha256, args.build_id, args.revision)
     write_text(args.out, json.dumps(doc, indent=2) + "\n")
 
 
@@ -185,7 +188,7 @@ def cmd_index(args):
     names = ["engine-bundle-%s.tar.xz" % args.platform, "compiler-%s.tar.xz" % args.platform,
              "SHA256SUMS"]
     releases = []
-    for number, (tag, draft, prerelease) in enumerate(RELEASES):
+    for number, (tag, draft, prerelease) in enumerate(releases_of(args)):
         assets = [asset(args.release_dir, n, args.base_url) for n in names]
         if args.signed:
             # Every release shares SHA256SUMS; each signs it for its own tag.
@@ -223,8 +226,12 @@ def cmd_zip(args):
                     archive.writestr(info, f.read())
 
 
+def releases_of(args):
+    return UPDATE_RELEASES if args.engine_update else RELEASES
+
+
 def cmd_tags(args):
-    print("\n".join(tag for tag, _, _ in RELEASES))
+    print("\n".join(tag for tag, _, _ in releases_of(args)))
 
 
 def cmd_signed_title(args):
@@ -265,6 +272,7 @@ def main(argv):
     p.add_argument("--shards", type=int, required=True)
     p.add_argument("--elf-sha256", required=True)
     p.add_argument("--build-id", required=True)
+    p.add_argument("--revision", type=int, default=1)
     p.set_defaults(run=cmd_bundle_json)
     p = sub.add_parser("iop-module")
     p.add_argument("out")
@@ -279,8 +287,10 @@ def main(argv):
     p.add_argument("--base-url", default="")
     p.add_argument("--extra-asset", action="append", default=[])
     p.add_argument("--signed", action="store_true")
+    p.add_argument("--engine-update", action="store_true")
     p.set_defaults(run=cmd_index)
     p = sub.add_parser("tags")
+    p.add_argument("--engine-update", action="store_true")
     p.set_defaults(run=cmd_tags)
     p = sub.add_parser("signed-title")
     p.add_argument("title_json")
