@@ -137,7 +137,7 @@ UnitRun runUnit(const Schedule& schedule, const CompileJob& job)
         run.code = runCommand(job.argv, false, std::string(), &run.output);
         return run;
     }
-    CachedRun cached = runThroughCache(*cache, job.argv, false, job.object + ".ccache-stats");
+    CachedRun cached = runThroughCache(*cache, job.argv, false, job.object);
     run.code = cached.code;
     run.output = std::move(cached.output);
     run.reused = cached.reused;
@@ -370,8 +370,8 @@ bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const
     std::string output;
     int code = -1;
     if (setup.cache && setup.cache->active) {
-        ctx.log.logCommand(cachedCommand(*setup.cache, pch.argv, true));
-        CachedRun run = runThroughCache(*setup.cache, pch.argv, true, pch.object + ".ccache-stats");
+        ctx.log.logCommand(cachedCommand(*setup.cache, pch.argv, true, pch.object));
+        CachedRun run = runThroughCache(*setup.cache, pch.argv, true, pch.object);
         if (!run.cacheFailure.empty())
             ctx.log.logLine("pch: object cache failed (" + run.cacheFailure + "), built without it");
         code = run.code;

@@ -180,7 +180,7 @@ ChildEnvironment objectCacheEnvironment(const std::string& directory, const std:
 }
 
 std::vector<std::string> cachedCommand(const ObjectCache& cache, const std::vector<std::string>& argv,
-                                       bool precompiledHeader)
+                                       bool precompiledHeader, const std::string& object)
 {
     std::vector<std::string> command = {cache.program};
     command.insert(command.end(), argv.begin(), argv.end());
@@ -188,7 +188,9 @@ std::vector<std::string> cachedCommand(const ObjectCache& cache, const std::vect
         const std::string flags[] = {"-Xclang", "-fno-pch-timestamp"};
         command.insert(command.begin() + 2, std::begin(flags), std::end(flags));
     }
-    command.push_back("-MD");
+    // Named, or distcc would write it into the launcher's own folder.
+    for (const std::string& word : {std::string("-MD"), std::string("-MF"), object + ".d"})
+        command.push_back(word);
     return command;
 }
 
@@ -207,15 +209,16 @@ bool isObjectCacheFailure(int code, const std::string& output)
 }
 
 CachedRun runThroughCache(const ObjectCache& cache, const std::vector<std::string>& argv,
-                          bool precompiledHeader, const std::string& statsFile)
+                          bool precompiledHeader, const std::string& object)
 {
     CachedRun run;
+    const std::string statsFile = object + ".ccache-stats";
     std::error_code error;
     fs::remove(statsFile, error);
     ChildEnvironment environment = cache.environment;
     environment.added.push_back("CCACHE_STATSLOG=" + statsFile);
-    run.code = runCommand(cachedCommand(cache, argv, precompiledHeader), false, std::string(), &run.output,
-                          environment);
+    run.code = runCommand(cachedCommand(cache, argv, precompiledHeader, object), false, std::string(),
+                          &run.output, environment);
     if (isObjectCacheFailure(run.code, run.output)) {
         run.cacheFailure = cacheComplaint(run.output);
         run.code = runCommand(argv, false, std::string(), &run.output);

@@ -36,11 +36,11 @@ std::string launcherLogLine(const ObjectCache& cache, const std::string& why);
 // The ccache settings for every cached command, without the per-command statistics file.
 ChildEnvironment objectCacheEnvironment(const std::string& directory, const std::string& prefix);
 
-// The command through ccache. Dependency output (-MD) lets ccache skip the preprocessor on
-// a miss; a clang pch build loses its time stamps, which a cached pch would otherwise
-// carry stale and which would change its bytes on every build.
+// The command through ccache. Dependency output (-MD, into object + ".d") lets ccache
+// skip the preprocessor on a miss; a clang pch build loses its time stamps, which a cached
+// pch would otherwise carry stale and which would change its bytes on every build.
 std::vector<std::string> cachedCommand(const ObjectCache& cache, const std::vector<std::string>& argv,
-                                       bool precompiledHeader);
+                                       bool precompiledHeader, const std::string& object);
 
 // How a command went through the cache.
 struct CachedRun {
@@ -50,11 +50,11 @@ struct CachedRun {
     std::string cacheFailure;  // ccache's own complaint when it fell back to the plain command
 };
 
-// Runs argv through the cache; when ccache itself fails (an unwritable or broken cache
-// folder) runs the plain command instead. `statsFile` receives ccache's verdict and is
-// removed afterwards.
+// Runs argv (which writes `object`) through the cache; when ccache itself fails (an
+// unwritable or broken cache folder) runs the plain command instead. ccache's verdict goes
+// to object + ".ccache-stats", removed afterwards.
 CachedRun runThroughCache(const ObjectCache& cache, const std::vector<std::string>& argv,
-                          bool precompiledHeader, const std::string& statsFile);
+                          bool precompiledHeader, const std::string& object);
 
 // True for ccache's own failure: it could not start, or it said so itself.
 bool isObjectCacheFailure(int code, const std::string& output);
