@@ -68,6 +68,7 @@ bool writeUnitTimings(const std::string& path, const UnitTimings& timings)
     const nlohmann::json document = {{"format", kFormat}, {"units", units}};
     const std::string temporary = path + ".part";
     std::error_code error;
+    fs::create_directories(fs::path(path).parent_path(), error);
     // Sources are the bundle's bytes: anything that is not UTF-8 is replaced, not thrown on.
     const std::string text =
         document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";

@@ -36,6 +36,7 @@ protected:
     {
         CompileJob j;
         j.label = fs::path(source).filename().string();
+        j.source = source;
         j.weight = compileWeight(source);
         j.object = folder / ("obj/" + j.label + ".o");
         j.argv = {"/bin/sh", "-c", "cd '" + folder.path().string() + "' && " + script};
@@ -92,6 +93,68 @@ TEST_F(CompileTest, CountsUnitsAcrossWorkersAndSurplusWorkersStop)
     std::vector<CompileJob> two = {job("a.cpp", "echo a >> count"), job("b.cpp", "echo b >> count")};
     ASSERT_TRUE(compileAll(*ctx, two, 16, detail)) << detail;
     EXPECT_EQ(readFile(folder / "count").size(), 4u);
+}
+
+// The file of measured times changes the order and nothing else: what runs, the progress
+// (by weight) and the outcome stay, whatever the file holds.
+TEST_F(CompileTest, MeasuredTimesOrderTheUnitsAndNothingElse)
+{
+    struct Case {
+        const char* name;
+        const char* file;  // null: no file
+        const char* order;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, "main\nshard\nio\n"},
+        {"all measured", R"({"format": 1, "units": {"gen/io.cpp": 3, "gen/recomp/recompiled.cpp": 2,
+            "gen/recomp/recompiled_shard_001.cpp": 1}})", "io\nmain\nshard\n"},
+        // The unmeasured shard is its weight scaled as the measured units compare with theirs.
+        {"partly measured", R"({"format": 1, "units": {"gen/io.cpp": 40, "gen/recomp/recompiled.cpp": 1}})",
+         "io\nshard\nmain\n"},
+        {"not JSON", "{\"format\": 1, \"units\": {", "main\nshard\nio\n"},
+        {"wrong types", R"({"format": 1, "units": {"gen/io.cpp": "fast", "gen/recomp/recompiled.cpp": -3,
+            "gen/recomp/recompiled_shard_001.cpp": null}})", "main\nshard\nio\n"},
+        {"another format", R"({"format": 2, "units": {"gen/io.cpp": 100}})", "main\nshard\nio\n"},
+        {"units that no longer exist", R"({"format": 1, "units": {"gen/gone.cpp": 500}})", "main\nshard\nio\n"},
+    };
+    const std::string path = unitTimingsPath(folder.path().string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(folder / "order");
+        fs::remove(path);
+        if (c.file)
+            writeFile(path, c.file);
+        std::vector<CompileJob> jobs = {
+            job("gen/io.cpp", "echo io >> order"),
+            job("gen/recomp/recompiled.cpp", "echo main >> order"),
+            job("gen/recomp/recompiled_shard_001.cpp", "echo shard >> order"),
+        };
+        const UnitTimings previous = readUnitTimings(path);
+        CompileSetup setup;
+        setup.timings = &previous;
+        ctx->units_done = 0;
+        ctx->units_total = 46.5 + 15;
+        listener.progressCalls.clear();
+        ASSERT_TRUE(compileAll(*ctx, jobs, 1, detail, setup)) << detail;
+        EXPECT_EQ(readFile(folder / "order"), c.order);
+        EXPECT_DOUBLE_EQ(ctx->units_done, 46.5);
+        EXPECT_NEAR(listener.progressCalls.back().fraction, 46.5 / 61.5, 1e-9);
+        EXPECT_EQ(setup.compiled.size(), 3u);
+        EXPECT_EQ(setup.reused, 0);
+
+        // What is written back names the current units only, and reads back whole.
+        ASSERT_TRUE(writeUnitTimings(path, mergedTimings(jobs, previous, setup.compiled)));
+        EXPECT_EQ(readUnitTimings(path).size(), 3u);
+    }
+}
+
+TEST(UnitTimings, ReusedUnitsKeepTheirLastCompileTime)
+{
+    std::vector<CompileJob> jobs(2);
+    jobs[0].source = "a.cpp";
+    jobs[1].source = "b.cpp";
+    const UnitTimings merged = mergedTimings(jobs, {{"a.cpp", 4.0}, {"gone.cpp", 9.0}}, {{"b.cpp", 2.0}});
+    EXPECT_EQ(merged, (UnitTimings{{"a.cpp", 4.0}, {"b.cpp", 2.0}}));
 }
 
 // Units wait for the file "go" so that the test decides when they end.

@@ -180,6 +180,35 @@ TEST(RunCommand, LargeOutputIsReadWhole)
     EXPECT_NE(output.find("line 20000\n"), std::string::npos);
 }
 
+TEST(RunCommand, TheChildEnvironmentLosesThePrefixedNamesAndGetsTheAddedOnes)
+{
+    ::setenv("VREK_TEST_LEAK_ME", "developer's own", 1);
+    ::setenv("VREK_TEST_KEPT", "kept", 1);
+    ChildEnvironment changes;
+    changes.removedPrefixes = {"VREK_TEST_LEAK"};
+    changes.added = {"VREK_TEST_KEPT=replaced", "VREK_TEST_NEW=a=b"};
+    std::string output;
+    ASSERT_EQ(runCommand({"/bin/sh", "-c", "env | grep '^VREK_TEST_' | sort"}, false, "", &output, changes), 0);
+    EXPECT_EQ(output, "VREK_TEST_KEPT=replaced\nVREK_TEST_NEW=a=b\n");
+    // Without changes the child has ours.
+    ASSERT_EQ(runCommand({"/bin/sh", "-c", "echo $VREK_TEST_LEAK_ME"}, false, "", &output), 0);
+    EXPECT_EQ(output, "developer's own\n");
+    ::unsetenv("VREK_TEST_LEAK_ME");
+    ::unsetenv("VREK_TEST_KEPT");
+}
+
+TEST(ChildEnvironment, WindowsNamesCompareWithoutCase)
+{
+    ChildEnvironment changes;
+    changes.removedPrefixes = {"CCACHE_"};
+    changes.added = {"Path=C:\\bin"};
+    const std::vector<std::string> current = {"ccache_dir=x", "PATH=old", "CCACHEX=y", "HOME=h"};
+    EXPECT_EQ(childEnvironmentEntries(current, changes, true),
+              (std::vector<std::string>{"CCACHEX=y", "HOME=h", "Path=C:\\bin"}));
+    EXPECT_EQ(childEnvironmentEntries(current, changes, false),
+              (std::vector<std::string>{"ccache_dir=x", "PATH=old", "CCACHEX=y", "HOME=h", "Path=C:\\bin"}));
+}
+
 TEST(WindowsCommandLine, QuotesAsTheCRuntimeSplits)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
