@@ -32,6 +32,7 @@ private Q_SLOTS:
     void forgetKeepsToItsOwnFolder();
     void foldersAndFailures();
     void logFileNames();
+    void objectCacheSetting();
 };
 
 void LauncherDataTest::dataFolderLocation_data() {
@@ -299,6 +300,23 @@ void LauncherDataTest::logFileNames() {
         return;
     }
     QFAIL("the clock kept ticking");
+}
+
+// On unless launcher.json says false; anything else there keeps it on.
+void LauncherDataTest::objectCacheSetting() {
+    QTemporaryDir temp;
+    EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
+    {
+        LauncherData data(QStringLiteral("Korvane"));
+        QVERIFY(data.objectCacheEnabled());
+        data.insert(QStringLiteral("object_cache"), QStringLiteral("no"));
+        QVERIFY(data.objectCacheEnabled());
+        data.setObjectCacheEnabled(false);
+        QVERIFY(data.save());
+    }
+    LauncherData reread(QStringLiteral("Korvane"));
+    QVERIFY(!reread.objectCacheEnabled());
+    QCOMPARE(reread.value(QStringLiteral("object_cache")), QJsonValue(false));
 }
 
 QTEST_GUILESS_MAIN(LauncherDataTest)

@@ -175,6 +175,37 @@ private Q_SLOTS:
         const QJsonObject result = report(runner);
         QCOMPARE(result.value("ok").toBool(), true);
         QCOMPARE(result.value("release_tag").toString().isEmpty(), false);
+        QCOMPARE(result.value("units_reused").toInt(-1), 0);
+        // The object cache is on unless something turns it off.
+        const QByteArray log = readFile(runner.logPath());
+        QVERIFY(log.contains("] compiler launcher: "));
+        QVERIFY(!log.contains("object cache turned off"));
+    }
+
+    void objectCacheFollowsTheSettingTheOptionAndTheEnvironment_data()
+    {
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("forbidden");
+        QTest::addColumn<QString>("environment");
+        QTest::addColumn<bool>("used");
+        QTest::newRow("on") << true << false << QString() << true;
+        QTest::newRow("setting off") << false << false << QString() << false;
+        QTest::newRow("--no-object-cache") << true << true << QString() << false;
+        QTest::newRow("environment 0") << true << false << QStringLiteral("0") << false;
+        QTest::newRow("environment 1") << true << false << QStringLiteral("1") << true;
+    }
+
+    void objectCacheFollowsTheSettingTheOptionAndTheEnvironment()
+    {
+        QFETCH(bool, setting);
+        QFETCH(bool, forbidden);
+        QFETCH(QString, environment);
+        QFETCH(bool, used);
+        model_test::EnvironmentScope scope{{"VREK_LAUNCHER_OBJECT_CACHE", environment}};
+        BundledPrepareRunner runner(&m_description);
+        runner.setObjectCache(setting);
+        runner.setObjectCacheForbidden(forbidden);
+        QCOMPARE(runner.objectCacheUsed(), used);
     }
 
     void cancelEndsWithTheStopMessage()

@@ -87,7 +87,7 @@ private Q_SLOTS:
         const QString report = path(QStringLiteral("report.json"));
         QStringList arguments = sampleArguments(folder, report);
         arguments << QStringLiteral("--subfolder") << QStringLiteral("memcards=") + cards
-                  << QStringLiteral("--jobs") << QStringLiteral("2");
+                  << QStringLiteral("--jobs") << QStringLiteral("2") << QStringLiteral("--no-object-cache");
         QVERIFY(writeFile(folder + QStringLiteral("/korvane.ini"), "video.vsync = off\n"));
         const LauncherRun first = prepare(arguments);
         QVERIFY2(first.exitCode == 0, first.err.constData());
@@ -104,7 +104,7 @@ private Q_SLOTS:
             "cache_hit", "compiler_dir", "compiler_driver", "driver", "elf_sha256",
             "failed_phase", "failure", "ini_path", "log_path", "manifest_ok", "ok",
             "phase_seconds", "platform", "release_tag", "sysroot", "total_seconds",
-            "vu1_aot_abi_key", "work_dir"};
+            "units_reused", "vu1_aot_abi_key", "work_dir"};
         QCOMPARE(result.keys(), keys);
         QCOMPARE(result.value("ok").toBool(), true);
         QCOMPARE(result.value("cache_hit").toBool(), false);
@@ -119,6 +119,9 @@ private Q_SLOTS:
         QVERIFY(result.value("total_seconds").toDouble() > 0);
         QVERIFY(result.value("phase_seconds").toObject().contains(QStringLiteral("compile")));
         QVERIFY(readFile(report).startsWith("{\n    \"binary_path\""));
+        QCOMPARE(result.value("units_reused").toInt(-1), 0);
+        QVERIFY(readFile(folder + QStringLiteral("/cache/logs/prepare.log"))
+                    .contains("] compiler launcher: none (object cache turned off)\n"));
 
         // The pipeline rewrites the settings file; the player's sub-folder choice and
         // settings survive.

@@ -9,6 +9,7 @@
 #include "description/settings_file.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
+#include "runners/bundled_prepare_runner.h"
 #include "runners/prepare_runner.h"
 #include "ui/apply_theme.h"
 #include "ui/details_sheet.h"
@@ -21,8 +22,12 @@
 #include "ui/settings_row.h"
 #include "ui/setup_page.h"
 #include "ui/sheet_overlay.h"
+#include "ui/switch_control.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -397,6 +402,37 @@ private Q_SLOTS:
                                     .arg(status->height())
                                     .arg(status->heightForWidth(status->width()))));
         QCOMPARE(page.chooseDisc()->height(), page.chooseDisc()->sizeHint().height());
+    }
+
+    // The switch in the advanced area is kept in launcher.json and reaches the runner at once;
+    // a launcher.json that cannot be written is said, the choice still applies.
+    void objectCacheSwitch()
+    {
+        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
+        SetupScene scene("", true);
+        LauncherApp& app = *scene.app;
+        SetupPage& page = *scene.window->page;
+        page.open(sampleDisc());
+        auto* runner = qobject_cast<BundledPrepareRunner*>(&app.runner());
+        QVERIFY(runner);
+        QVERIFY(page.objectCache()->isChecked());
+        QVERIFY(runner->objectCacheUsed());
+        const QString explanation = page.objectCacheText()->text();
+        QVERIFY(explanation.startsWith(QStringLiteral("Keeps compiled parts in the game folder")));
+
+        QTest::mouseClick(page.advanced(), Qt::LeftButton);
+        QTest::mouseClick(page.objectCache(), Qt::LeftButton);
+        QVERIFY(!page.objectCache()->isChecked());
+        QVERIFY(!runner->objectCacheUsed());
+        const QString json = app.data().launcherJsonPath();
+        QCOMPARE(QJsonDocument::fromJson(readFile(json)).object().value("object_cache"), QJsonValue(false));
+        QCOMPARE(page.objectCacheText()->text(), explanation);
+
+        QVERIFY(QFile::remove(json) && QDir().mkpath(json));
+        QTest::mouseClick(page.objectCache(), Qt::LeftButton);
+        QVERIFY(runner->objectCacheUsed());
+        QCOMPARE(page.objectCacheText()->text(),
+                 QStringLiteral("This applies now, but it could not be kept for next time."));
     }
 
     void anotherComputersTarget()
