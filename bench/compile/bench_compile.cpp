@@ -14,62 +14,8 @@
 #include "prepare/compile.h"
 #include "prepare/process.h"
 
-namespace {
-
 namespace fs = std::filesystem;
 using namespace vrek;
-
-// Ninja's own escaping for paths in build lines, and POSIX shell quoting for commands.
-std::string ninjaPath(const std::string& path)
-{
-    std::string out;
-    for (char c : path) {
-        if (c == '$' || c == ' ' || c == ':')
-            out += '$';
-        out += c;
-    }
-    return out;
-}
-
-std::string shellWord(const std::string& word)
-{
-    std::string out = "'";
-    for (char c : word)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string ninjaCommand(const std::vector<std::string>& argv)
-{
-    std::string line;
-    for (const std::string& word : argv) {
-        if (!line.empty())
-            line += ' ';
-        for (char c : shellWord(word))
-            line += c == '$' ? std::string("$$") : std::string(1, c);
-    }
-    return line;
-}
-
-bool writeNinjaFile(const std::string& path, const std::vector<prepare::CompileJob>& jobs)
-{
-    std::ofstream out(path);
-    out << "rule run\n  command = $cmd\n  description = $out\n\n";
-    for (const prepare::CompileJob& job : jobs)
-        out << "build " << ninjaPath(job.object) << ": run\n  cmd = " << ninjaCommand(job.argv) << "\n";
-    return bool(out);
-}
-
-void removeObjects(const std::vector<prepare::CompileJob>& jobs, const std::string& ninjaDir)
-{
-    std::error_code error;
-    for (const prepare::CompileJob& job : jobs)
-        fs::remove(job.object, error);
-    fs::remove(ninjaDir + "/.ninja_log", error);
-    fs::remove(ninjaDir + "/.ninja_deps", error);
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -99,14 +45,14 @@ int main(int argc, char** argv)
     }
     const std::string ninjaDir = work + "/ninja";
     fs::create_directories(ninjaDir);
-    if (!writeNinjaFile(ninjaDir + "/build.ninja", list))
+    if (!bench::writeNinjaFile(ninjaDir + "/build.ninja", list))
         return 1;
 
     double bestOurs = 1e30, bestNinja = 1e30;
     for (int round = 0; round < rounds; ++round) {
         // Alternate who goes first so that drift hits both alike.
         for (int turn = 0; turn < 2; ++turn) {
-            removeObjects(list, ninjaDir);
+            bench::removeObjects(list, ninjaDir);
             const auto start = bench::Clock::now();
             if ((round + turn) % 2 == 0) {
                 ctx.units_done = 0;

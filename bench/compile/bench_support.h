@@ -1,16 +1,20 @@
 #pragma once
-// Shared by the compile and cache-hit benchmarks: a full preparation of the sample release
-// into a work folder, and the pipeline's variables rebuilt from its result.
+// Shared by the compile, cache-hit and object-cache benchmarks: a full preparation of the
+// sample release into a work folder, the pipeline's variables rebuilt from its result, and
+// a build.ninja of the same compile commands for the ninja peer.
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "prepare/bundle.h"
 #include "prepare/bundle_json.h"
+#include "prepare/compile.h"
 #include "prepare/prepare_pipeline.h"
 #include "prepare/run_context.h"
 #include "prepare/toolchain.h"
@@ -80,6 +84,56 @@ inline bool restoreRun(const prepare::PrepareResult& done, prepare::RunContext& 
         return false;
     }
     return true;
+}
+
+// Ninja's own escaping for paths in build lines, and POSIX shell quoting for commands.
+inline std::string ninjaPath(const std::string& path)
+{
+    std::string out;
+    for (char c : path) {
+        if (c == '$' || c == ' ' || c == ':')
+            out += '$';
+        out += c;
+    }
+    return out;
+}
+
+inline std::string shellWord(const std::string& word)
+{
+    std::string out = "'";
+    for (char c : word)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+inline std::string ninjaCommand(const std::vector<std::string>& argv)
+{
+    std::string line;
+    for (const std::string& word : argv) {
+        if (!line.empty())
+            line += ' ';
+        for (char c : shellWord(word))
+            line += c == '$' ? std::string("$$") : std::string(1, c);
+    }
+    return line;
+}
+
+inline bool writeNinjaFile(const std::string& path, const std::vector<prepare::CompileJob>& jobs)
+{
+    std::ofstream out(path);
+    out << "rule run\n  command = $cmd\n  description = $out\n\n";
+    for (const prepare::CompileJob& job : jobs)
+        out << "build " << ninjaPath(job.object) << ": run\n  cmd = " << ninjaCommand(job.argv) << "\n";
+    return bool(out);
+}
+
+inline void removeObjects(const std::vector<prepare::CompileJob>& jobs, const std::string& ninjaDir)
+{
+    std::error_code error;
+    for (const prepare::CompileJob& job : jobs)
+        std::filesystem::remove(job.object, error);
+    std::filesystem::remove(ninjaDir + "/.ninja_log", error);
+    std::filesystem::remove(ninjaDir + "/.ninja_deps", error);
 }
 
 }  // namespace vrek::bench
