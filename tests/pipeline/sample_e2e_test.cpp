@@ -64,10 +64,7 @@ protected:
 
     static bool prepare(const PrepareRequest& r, testing::RecordingListener& listener, PrepareResult& result)
     {
-        PreparePipeline pipeline(r, &listener);
-        const bool ok = pipeline.run();
-        result = pipeline.result();
-        return ok;
+        return testing::runPipeline(r, listener, result);
     }
 
     // Requests for the release's archives since `from`.

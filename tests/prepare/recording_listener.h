@@ -2,6 +2,7 @@
 // A Listener that keeps every call, for assertions.
 
 #include "prepare/pipeline_types.h"
+#include "prepare/prepare_pipeline.h"
 
 #include <mutex>
 #include <string>
@@ -53,5 +54,14 @@ public:
     std::vector<std::string> finishes;
     std::vector<std::string> lines;
 };
+
+// One whole run of the pipeline; its result whatever the outcome.
+inline bool runPipeline(const PrepareRequest& request, RecordingListener& listener, PrepareResult& result)
+{
+    PreparePipeline pipeline(request, &listener);
+    const bool ok = pipeline.run();
+    result = pipeline.result();
+    return ok;
+}
 
 } // namespace vrek::prepare::testing
