@@ -62,7 +62,7 @@ protected:
     static void SetUpTestSuite()
     {
         folder_ = new ScratchFolder;
-        made_ = makeRelease("base", {}) && makeRelease("update", {"--engine-update"});
+        made_ = makeRelease("base", {});
     }
     static void TearDownTestSuite() { delete folder_; }
     static bool makeRelease(const std::string& name, std::vector<std::string> extra)
@@ -124,6 +124,7 @@ bool ObjectCacheRelease::made_ = false;
 
 TEST_F(ObjectCacheRelease, AnEngineUpdateRecompilesOnlyWhatChanged)
 {
+    ASSERT_TRUE(makeRelease("update", {"--engine-update"}));
     const std::string F = scratch / "game";
     testing::RecordingListener first;
     PrepareResult result;
