@@ -104,7 +104,9 @@ bool isRealFolder(const QString& path)
 // Owner-only whatever the umask or an old file's mode: another user must not rewrite what
 // the hand-over runs. The replacement takes the mode of the file it replaces, so that one
 // is narrowed first; a failed write leaves the old script as it was.
-bool writeOwnerOnlyFile(const QString& path, const QByteArray& content, QString* error)
+}  // namespace
+
+bool writeHandOverScript(const QString& path, const QByteArray& content, QString* error)
 {
     const QFileDevice::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     const QFileInfo existing(path);
@@ -122,6 +124,8 @@ bool writeOwnerOnlyFile(const QString& path, const QByteArray& content, QString*
     }
     return writeFileWhole(path, content, error);
 }
+
+namespace {
 
 // A record the player can edit: anything unreadable counts as empty.
 QByteArray readWholeFile(const QString& path)
@@ -615,7 +619,7 @@ void SelfUpdater::startCopy()
     const QString release = releaseFolder();
     const QString script = scriptPath();
     QString writeError = QStringLiteral("cannot write ") + script;
-    if (release.isEmpty() || !writeOwnerOnlyFile(script, buildHandOverScript(handOverInputs(release)), &writeError)) {
+    if (release.isEmpty() || !writeHandOverScript(script, buildHandOverScript(handOverInputs(release)), &writeError)) {
         fail(notInstalledText(), writeError);
         return;
     }

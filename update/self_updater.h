@@ -21,6 +21,9 @@ class GameDescription;
 // log; false when it could not be written.
 bool appendUpdateLog(const QString& logPath, const QString& text);
 
+// Writes the hand-over script owner-only, whole or not at all; the detail names the reason.
+bool writeHandOverScript(const QString& path, const QByteArray& content, QString* error);
+
 // The release folder: the parent of the shipped "game" folder found beside the launcher,
 // provided the launcher lies inside it; empty otherwise.
 QString findReleaseFolder(const QString& launcherPath, const QString& binaryName);

@@ -3,6 +3,7 @@
 #include "update/self_updater.h"
 #include "update/unpacked_tree.h"
 #include "update_fixture.h"
+#include "tests/pipeline/small_disk.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -110,6 +111,7 @@ private Q_SLOTS:
     void wholeUpdateHandsOverAndRestarts();
     void unpackedTreeCheck_data();
     void unpackedTreeCheck();
+    void scriptOnAFullDiskKeepsTheOldOne();
     void initTestCase();
     void signedUpdates_data();
     void signedUpdates();
@@ -118,6 +120,29 @@ private Q_SLOTS:
 private:
     QTemporaryDir m_keys;
 };
+
+// The old script was removed before the new one was written: a full disk left none.
+void SelfUpdaterTest::scriptOnAFullDiskKeepsTheOldOne()
+{
+    QTemporaryDir folder;
+    const QString disk = folder.filePath("disk");
+    vrek::prepare::testing::SmallDisk small(disk.toStdString(), "256k");
+    if (!small.mounted())
+        QSKIP(vrek::prepare::testing::kCannotMount);
+    const QString script = disk + "/update.sh";
+    QVERIFY(writeFile(script, "#!/bin/sh\nold\n"));
+    QFile filler(disk + "/filler");
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    QString error;
+    QVERIFY(!writeHandOverScript(script, QByteArray(64 * 1024, '#'), &error));
+    QVERIFY2(error.contains("No space left on device"), qPrintable(error));
+    QCOMPARE(readFile(script), QByteArray("#!/bin/sh\nold\n"));
+    QCOMPARE(QFile::permissions(script) & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther),
+             QFile::Permissions());
+}
 
 void SelfUpdaterTest::unpackedTreeCheck_data()
 {
