@@ -145,7 +145,9 @@ bool killedAt(const PrepareRequest& request, const std::string& marker)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::setpgid(0, 0);
+        // Its own group, so that the kill takes its children and never the test runner.
+        if (::setpgid(0, 0) != 0)
+            ::_exit(4);
         KillingListener listener(marker);
         PreparePipeline pipeline(request, &listener);
         pipeline.run();
