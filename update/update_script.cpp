@@ -144,7 +144,7 @@ QByteArray buildUpdatePs1(const UpdateScriptInputs& in)
     };
     lines << ps1RestoreFunction() << ps1InstallFunction();
     lines << QStringList{
-        QStringLiteral("$state = 'skip'"),
+        QStringLiteral("$state = 'skip'; $again = @{ArgumentList = '--no-update'}"),
         QStringLiteral("if ((Test-Path -LiteralPath $work) -and -not (Restore)) { Say 'an earlier update could not be undone' }"),
         QStringLiteral("elseif (-not (Test-Path -LiteralPath (Join-Path $new %1) -PathType Leaf) -or -not (Test-Path -LiteralPath (Join-Path $new 'game') -PathType Container) -or (Test-Path -LiteralPath (Join-Path $new '%2'))) { Say 'the new release is not complete' }")
             .arg(powerShellLiteral(launcherInRelease(in)), updateWorkFolderName()),
@@ -155,14 +155,14 @@ QByteArray buildUpdatePs1(const UpdateScriptInputs& in)
         QStringLiteral("    & robocopy $new (Join-Path $work 'stage') /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null"),
         QStringLiteral("    if ($LASTEXITCODE -lt 8) { $state = 'staged' } else { Say \"copy attempt $i failed (robocopy $LASTEXITCODE)\"; Start-Sleep -Seconds 1 }"),
         QStringLiteral("  } }"),
-        QStringLiteral("if ($state -eq 'staged' -and (Install)) { Set-Content -LiteralPath (Join-Path $work 'committed') -Value ''; Say 'installed %1'; Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction SilentlyContinue }")
+        QStringLiteral("if ($state -eq 'staged' -and (Install)) { Set-Content -LiteralPath (Join-Path $work 'committed') -Value ''; Say 'installed %1'; $again = @{}; Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction SilentlyContinue }")
             .arg(powerShellQuotedText(in.tag)),
         QStringLiteral("elseif ($state -eq 'staged' -and (Restore)) { Say 'restored the files already replaced; the launcher keeps its version' }"),
         QStringLiteral("elseif ($state -eq 'staged') { Say 'the old files could not all be put back; the next start finishes that' }"),
         QStringLiteral("elseif ($state -eq 'copy') { Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction SilentlyContinue; Say 'the copy did not go through; the launcher keeps its version' }"),
         QStringLiteral("Remove-Item -LiteralPath %1 -Recurse -Force -ErrorAction SilentlyContinue")
             .arg(powerShellLiteral(in.updateFolder)),
-        QStringLiteral("Start-Process -FilePath %1").arg(powerShellLiteral(in.launcherPath)),
+        QStringLiteral("Start-Process -FilePath %1 @again").arg(powerShellLiteral(in.launcherPath)),
     };
     return QByteArray("\xEF\xBB\xBF") + joinLines(lines);
 }
@@ -239,7 +239,9 @@ QByteArray buildUpdateSh(const UpdateScriptInputs& in)
     };
     lines << shRestoreFunction() << shInstallSteps();
     lines << QStringList{
-        QStringLiteral("state=skip"),
+        // Only the new version looks for updates at once: the old one would fetch the same
+        // release and fail the same way at every start it makes.
+        QStringLiteral("state=skip; again=--no-update"),
         QStringLiteral("if [ -d \"$work\" ] && ! restore; then say 'an earlier update could not be undone'"),
         QStringLiteral("elif [ ! -f \"$new\"/%1 ] || [ ! -d \"$new/game\" ] || [ -e \"$new/%2\" ] || [ -n \"$(find \"$new\" -name \"$(printf '*\\n*')\")\" ]; then say 'the new release is not complete'")
             .arg(shellLiteral(launcherInRelease(in)), updateWorkFolderName()),
@@ -247,13 +249,13 @@ QByteArray buildUpdateSh(const UpdateScriptInputs& in)
         QStringLiteral("  rm -rf \"$work\" && mkdir -p \"$work/stage\" && echo $$ > \"$work/journal\" && cp -a \"$new/.\" \"$work/stage/\" 2>/dev/null; code=$?"),
         QStringLiteral("  if [ $code -eq 0 ]; then state=staged; else say \"copy attempt $i failed (cp $code)\"; sleep 1; fi; i=$((i+1))"),
         QStringLiteral("done; fi"),
-        QStringLiteral("if [ $state = staged ] && ( install ); then : > \"$work/committed\"; say 'installed %1'; rm -rf \"$work\"")
+        QStringLiteral("if [ $state = staged ] && ( install ); then : > \"$work/committed\"; say 'installed %1'; rm -rf \"$work\"; again=")
             .arg(shellQuotedText(in.tag)),
         QStringLiteral("elif [ $state = staged ] && restore; then say 'restored the files already replaced; the launcher keeps its version'"),
         QStringLiteral("elif [ $state = staged ]; then say 'the old files could not all be put back; the next start finishes that'"),
         QStringLiteral("elif [ $state = copy ]; then rm -rf \"$work\"; say 'the copy did not go through; the launcher keeps its version'; fi"),
         QStringLiteral("rm -rf %1").arg(shellLiteral(in.updateFolder)),
-        QStringLiteral("%1 </dev/null >/dev/null 2>&1 &").arg(shellLiteral(in.launcherPath)),
+        QStringLiteral("%1 $again </dev/null >/dev/null 2>&1 &").arg(shellLiteral(in.launcherPath)),
     };
     return joinLines(lines);
 }

@@ -138,9 +138,12 @@ void verifyOldReleaseComesBack(Fault kind, const QProcessEnvironment& environmen
     const QString said = kind == Fault::Killed ? QStringLiteral("an update was cut short: restored the old files in ")
                                                : QStringLiteral("restored the files already replaced; the launcher keeps");
     QTRY_VERIFY2_WITH_TIMEOUT(allUpdateLogs(logs).contains(said), qPrintable(allUpdateLogs(logs)), 30000);
-    if (kind == Fault::CannotReplace)  // the old launcher, started again by the script
-        QTRY_VERIFY2_WITH_TIMEOUT(allUpdateLogs(logs).count(QStringLiteral("launcher %1 (").arg(kOldVersion)) == 2,
-                                  qPrintable(allUpdateLogs(logs)), 30000);
+    if (kind == Fault::CannotReplace) {  // the old launcher, started again by the script without its check
+        QTRY_COMPARE_WITH_TIMEOUT(processesRunning(launcher).size(), 1, 30000);
+        const QByteArray commandLine =
+            readFile(QStringLiteral("/proc/%1/cmdline").arg(processesRunning(launcher).first()));
+        QVERIFY2(commandLine.contains("--no-update"), commandLine.constData());
+    }
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(release + "/.update-work"), 10000);
     if (kind == Fault::Killed) {  // its own file was put back under it: /proc no longer names it
         QCOMPARE(nextStart.state(), QProcess::Running);

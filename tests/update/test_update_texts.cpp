@@ -151,11 +151,12 @@ void UpdateTexts::ps1FollowsTheTemplateWithLiteralQuoting()
              QByteArray("    & robocopy $new (Join-Path $work 'stage') /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null"),
              QByteArray("Remove-Item -LiteralPath 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\update' -Recurse -Force "
                         "-ErrorAction SilentlyContinue"),
-             QByteArray("Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe'")})
+             QByteArray("Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe' @again")})
         QVERIFY2(lines.contains(line), line.constData());
-    QCOMPARE(lines.at(lines.size() - 2), QByteArray("Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe'"));
+    QCOMPARE(lines.at(lines.size() - 2),
+             QByteArray("Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe' @again"));
     QVERIFY(script.contains("(Join-Path $new 'Korvane Launcher.exe') -PathType Leaf"));
-    QVERIFY(script.contains("Say 'installed it''s';"));
+    QVERIFY(script.contains("Say 'installed it''s'; $again = @{};"));
     QVERIFY(script.contains("Say 'restored the files already replaced; the launcher keeps its version'"));
     QCOMPARE(expandArchiveCommand(QStringLiteral("C:\\Users\\O'Brien\\update\\K 1.zip"),
                                   QStringLiteral("C:\\Users\\O'Brien\\update\\unpacked")),
@@ -225,6 +226,7 @@ void UpdateTexts::shScriptReplacesTheReleaseAndRunsNothingElse()
 
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(in.releaseFolder + QStringLiteral("/new-ran")), 10000);
     QCOMPARE(readFile(in.launcherPath), standInLauncher(QStringLiteral("new")));
+    QCOMPARE(readFile(in.releaseFolder + QStringLiteral("/new-ran")), QByteArray("\n"));  // with its update check
     QCOMPARE(readFile(in.releaseFolder + QStringLiteral("/game/korvane")), QByteArray("new game\n"));
     QCOMPARE(readFile(in.releaseFolder + QStringLiteral("/.hidden")), QByteArray("kept\n"));
     QCOMPARE(readFile(in.releaseFolder + QStringLiteral("/game/saves.dat")), QByteArray("player data\n"));
@@ -311,6 +313,8 @@ void UpdateTexts::shScriptPutsEverythingBackWhenOneFileCannotBeReplaced()
     QVERIFY(sh.waitForFinished(20000));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.in.releaseFolder + "/old-ran"), 10000);
     world.verifyOld();
+    // Started without its update check, which would fetch the same release and fail again.
+    QCOMPARE(readFile(world.in.releaseFolder + "/old-ran"), QByteArray("--no-update\n"));
     QCOMPARE(readFile(world.in.releaseFolder + "/titles/korvane.json/inside"), QByteArray("in the way\n"));
     QCOMPARE(world.logLines(),
              QStringList({"waiting for the launcher (999999) to close", "cannot replace ./titles/korvane.json",
