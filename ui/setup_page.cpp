@@ -577,9 +577,14 @@ void SetupPage::browseForGameFolder()
         return;
     QString message;
     if (!app.setGameFolder(chosen, false, &message)) {
+        // Shown at once: the page stays ready to build, so the player must see why the
+        // folder did not change.
         showError(message);
+        updateControls();
         return;
     }
+    if (state == Idle)
+        clearError();
     flushPendingSettings();
 }
 
@@ -706,7 +711,8 @@ void SetupPage::updateControls()
     leaveButton->setVisible(state != Building);
     leaveButton->setText(state == Ready ? QStringLiteral("Go to the launcher") : QStringLiteral("Not now"));
     progressPanel->setVisible(state == Building || state == Ready);
-    errorLabel->setVisible(state == Failed);
+    // A refused folder choice leaves the page idle, with its reason in sight.
+    errorLabel->setVisible(state == Failed || (state == Idle && !errorText.isEmpty()));
 
     const bool inputs = state != Building;
     discEdit->setEnabled(inputs);
@@ -829,6 +835,13 @@ void SetupPage::showDetails()
         return;
     }
     detailsSheet.showText(errorText.isEmpty() ? QStringLiteral("Nothing has been written yet.") : failureLog);
+}
+
+void SetupPage::clearError()
+{
+    errorText.clear();
+    errorLabel->clear();
+    updateControls();
 }
 
 void SetupPage::showError(const QString& message)

@@ -119,6 +119,7 @@ private:
     void leaveSetup();
     void showDetails();
     void showError(const QString& message);
+    void clearError();
     void fail(const QString& message);
 
     LauncherApp& app;

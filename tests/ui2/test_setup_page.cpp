@@ -387,6 +387,36 @@ private Q_SLOTS:
         QVERIFY(!app.isPreparing());
     }
 
+    // A folder of the player's own files is refused where the player can read it, and choosing
+    // a usable folder afterwards takes the sentence away again.
+    void aFolderOfOtherFilesIsRefusedInSight()
+    {
+        SetupScene scene("ok:0.3", true);
+        Launcher& launcher = scene.launcher;
+        LauncherApp& app = *scene.app;
+        SetupPage& page = *scene.window->page;
+        page.open(sampleDisc());
+        const QString before = app.gameFolder().folder();
+
+        DialogRecorder dialog;
+        dialog.answer = launcher.root() + QStringLiteral("/Korvane");
+        QVERIFY(writeFile(dialog.answer + QStringLiteral("/title/mine.txt"), "mine"));
+        QTest::mouseClick(page.folderRow()->change(), Qt::LeftButton);
+        QCOMPARE(app.gameFolder().folder(), before);
+        QVERIFY(page.error()->isVisible());
+        QVERIFY2(page.error()->text().contains(QStringLiteral("already holds other files")),
+                 qPrintable(page.error()->text()));
+        QCOMPARE(page.stateValue(), int(SetupPage::Idle));
+        QVERIFY(page.build()->isVisible());
+
+        dialog.answer = launcher.root() + QStringLiteral("/Empty");
+        QDir().mkpath(dialog.answer);
+        QTest::mouseClick(page.folderRow()->change(), Qt::LeftButton);
+        QVERIFY(app.gameFolder().folder().startsWith(dialog.answer));
+        QVERIFY(!page.error()->isVisible());
+        QVERIFY(page.error()->text().isEmpty());
+    }
+
     // The reason wraps within the column's 720 pixels; its height was asked for at the whole
     // page width, one line, so the second line was cut off and the row above squeezed.
     void aWrappedReasonGetsEveryLine()
