@@ -481,6 +481,9 @@ void SetupPage::updateDiscCard()
     discCard->setSelectable(true);
     discCard->setSelected(disc.verdict == DiscVerdict::Supported);
     discCardLayout->addWidget(discCard);
+    // A new card joins the focus chain at its end, after "Build the game" and out of sight;
+    // Tab reads it where it stands, under the disc's row.
+    setTabOrder(chooseDiscButton, discCard);
     discCardBox->show();
     discStatus->hide();
 }

@@ -417,6 +417,27 @@ private Q_SLOTS:
         QVERIFY(page.error()->text().isEmpty());
     }
 
+    // The disc card is made after the page, and a new one for every disc chosen: Tab must
+    // still reach it between "Choose…" and the folders, not after "Build the game".
+    void tabReachesTheDiscCardInReadingOrder()
+    {
+        SetupScene scene("ok:0.3", true);
+        SetupWindow& w = *scene.window;
+        SetupPage& page = *w.page;
+        QApplication::setActiveWindow(&w.window);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        for (const char* name : {"korvane-sample.iso", "korvane-sample-other-region.iso"}) {
+            page.discPath()->setText(sampleDisc(QString::fromLatin1(name)));
+            QTest::keyClick(page.discPath(), Qt::Key_Return);
+            QTRY_VERIFY(page.card() && page.card()->isVisible());
+            page.chooseDisc()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(page.chooseDisc(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), page.card());
+            QTest::keyClick(page.card(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), page.folderRow()->change());
+        }
+    }
+
     // The reason wraps within the column's 720 pixels; its height was asked for at the whole
     // page width, one line, so the second line was cut off and the row above squeezed.
     void aWrappedReasonGetsEveryLine()
