@@ -1,6 +1,7 @@
 #include "app/launcher_data.h"
 
 #include "description/bounded_read.h"
+#include "description/lock_file.h"
 #include "description/whole_file_write.h"
 
 #include <QDateTime>
@@ -24,7 +25,7 @@ int clamped(int value, int low, int high) {
 }
 
 // A save waits this long for another launcher's save; a lock left by a killed process is
-// taken over at once (QLockFile sees that its process is gone).
+// taken over (takeSharedLock).
 const int kLockWaitMs = 5000;
 
 const QString kGamesKey = QStringLiteral("games");
@@ -202,7 +203,7 @@ bool LauncherData::save(QString* error) {
     // Another launcher on this data folder may have saved since: read the file again under
     // the lock and change only what this process changed.
     QLockFile lock(launcherJsonPath() + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) {
+    if (!takeSharedLock(lock, kLockWaitMs)) {
         // On a full disk even the lock file cannot be written; that is the reason to give.
         const bool full = QStorageInfo(folder_).bytesAvailable() == 0;
         if (error)

@@ -1,5 +1,7 @@
 #include "app/single_instance.h"
 
+#include "description/lock_file.h"
+
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -40,7 +42,7 @@ bool SingleInstance::handOverOrListen(const QString& isoPath)
     QDir().mkpath(m_dataFolder);
     // Two starts at once must not both find no launcher and both listen.
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-    const bool locked = lock.tryLock(kLockWaitMs);
+    const bool locked = takeSharedLock(lock, kLockWaitMs);
     const Answer answer = handOver(isoPath);
     if (answer != Answer::NoneRunning)
         return true;  // taken, or a launcher that is there but busy: no second window either way

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void damagedDocumentsStartEmpty_data();
     void damagedDocumentsStartEmpty();
     void foreignKeysSurviveASave();
+    void aLockLeftUnnamedIsTakenOver();
     void windowLimits_data();
     void windowLimits();
     void pathHelpers_data();
@@ -119,6 +120,22 @@ void LauncherDataTest::foreignKeysSurviveASave() {
     // The file is read once: a change on disk during the run is not seen.
     QVERIFY(core_test::writeFile(path, "{}"));
     QCOMPARE(data.value("zz_note").toString(), QStringLiteral("keep me"));
+}
+
+// A launcher killed between making the lock file and naming itself in it leaves it empty.
+void LauncherDataTest::aLockLeftUnnamedIsTakenOver() {
+    QTemporaryDir temp;
+    EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
+    const QString path = temp.path() + "/Korvane/launcher.json";
+    QVERIFY(core_test::writeFile(path + ".lock", QByteArray()));
+
+    LauncherData data(QStringLiteral("Korvane"));
+    data.insert("game_folder", "/games/Korvane");
+    QString error;
+    QVERIFY2(data.save(&error), qPrintable(error));
+    QCOMPARE(QJsonDocument::fromJson(core_test::readFile(path)).object().value("game_folder").toString(),
+             QStringLiteral("/games/Korvane"));
+    QVERIFY(!QFileInfo::exists(path + ".lock"));
 }
 
 void LauncherDataTest::windowLimits_data() {
