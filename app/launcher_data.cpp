@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLockFile>
@@ -40,12 +41,21 @@ QJsonObject readDocument(const QString& path) {
     return error.error == QJsonParseError::NoError && document.isObject() ? document.object() : QJsonObject();
 }
 
-int indexOfPath(const QJsonArray& games, const QString& path) {
-    for (int i = 0; i < games.size(); ++i) {
-        if (games.at(i).toObject().value(QStringLiteral("path")).toString() == path)
-            return i;
+QString pathOf(const QJsonValue& game) {
+    return game.toObject().value(QStringLiteral("path")).toString();
+}
+
+// Each path's first place in the list: a save looks every entry up, and a search per entry
+// would make saving a large library take seconds.
+QHash<QString, qsizetype> firstPlaces(const QJsonArray& games) {
+    QHash<QString, qsizetype> places;
+    places.reserve(games.size());
+    for (qsizetype i = 0; i < games.size(); ++i) {
+        const QString path = pathOf(games.at(i));
+        if (!places.contains(path))
+            places.insert(path, i);
     }
-    return -1;
+    return places;
 }
 
 // One entry this process changed, laid over the stored one field by field; play time is
@@ -70,26 +80,43 @@ QJsonObject mergedEntry(const QJsonObject& base, const QJsonObject& mine, QJsonO
 // The games this process added, changed or removed since it last read the file, applied to
 // the stored list; entries keep the stored order, new ones go to the end.
 QJsonArray mergedGames(const QJsonArray& base, const QJsonArray& mine, QJsonArray stored) {
+    const QHash<QString, qsizetype> inBase = firstPlaces(base);
+    QHash<QString, qsizetype> inStored = firstPlaces(stored);
     for (const QJsonValue& value : mine) {
         const QJsonObject entry = value.toObject();
-        const QString path = entry.value(QStringLiteral("path")).toString();
-        const int before = indexOfPath(base, path);
-        const QJsonObject was = before < 0 ? QJsonObject() : base.at(before).toObject();
-        if (before >= 0 && was == entry)
+        const QString path = pathOf(entry);
+        const auto before = inBase.constFind(path);
+        const QJsonObject was = before == inBase.cend() ? QJsonObject() : base.at(*before).toObject();
+        if (before != inBase.cend() && was == entry)
             continue;
-        const int at = indexOfPath(stored, path);
-        if (at < 0)
+        const auto at = inStored.constFind(path);
+        if (at == inStored.cend()) {
+            inStored.insert(path, stored.size());
             stored.append(entry);
-        else
-            stored.replace(at, mergedEntry(was, entry, stored.at(at).toObject()));
+        } else {
+            stored.replace(*at, mergedEntry(was, entry, stored.at(*at).toObject()));
+        }
     }
+    // A game this process removed goes from the stored list too, once for each time it
+    // was listed when this process read the file.
+    const QHash<QString, qsizetype> inMine = firstPlaces(mine);
+    QHash<QString, int> removals;
     for (const QJsonValue& value : base) {
-        const QString path = value.toObject().value(QStringLiteral("path")).toString();
-        const int at = indexOfPath(stored, path);
-        if (indexOfPath(mine, path) < 0 && at >= 0)
-            stored.removeAt(at);
+        const QString path = pathOf(value);
+        if (!inMine.contains(path))
+            ++removals[path];
     }
-    return stored;
+    if (removals.isEmpty())
+        return stored;
+    QJsonArray kept;
+    for (const QJsonValue& value : std::as_const(stored)) {
+        const auto removal = removals.find(pathOf(value));
+        if (removal != removals.end() && *removal > 0)
+            --*removal;
+        else
+            kept.append(value);
+    }
+    return kept;
 }
 
 // The stored document with only this process's changes (mine against base) laid over it.
