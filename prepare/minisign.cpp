@@ -16,8 +16,6 @@ namespace {
 
 constexpr const char* kUntrusted = "untrusted comment: ";
 constexpr const char* kTrusted = "trusted comment: ";
-// minisign's own limits: a trusted comment of at most 1 KiB, so a real file is far smaller.
-constexpr std::uintmax_t kLargestSignatureFile = 64 * 1024;
 // A legacy (not prehashed) signature needs the whole file in memory.
 constexpr std::uintmax_t kLargestLegacyMessage = 256u * 1024 * 1024;
 constexpr std::size_t kReadBlock = 1 << 20;
@@ -262,7 +260,7 @@ bool isSigningTime(const std::string& text) { return isUtcTime(text); }
 bool readMinisignFile(const std::string& path, std::string& text)
 {
     std::uintmax_t size = 0;
-    return fileSize(path, size) && size <= kLargestSignatureFile && readTextFile(path, text);
+    return fileSize(path, size) && size <= kLargestMinisignFile && readTextFile(path, text);
 }
 
 namespace {

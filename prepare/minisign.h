@@ -6,9 +6,13 @@
 // cannot be passed off as the current one.
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace vrek::prepare {
+
+// minisign caps a trusted comment at 1 KiB, so a real ".minisig" is far smaller than this.
+inline constexpr std::uint64_t kLargestMinisignFile = 64 * 1024;
 
 using MinisignKeyId = std::array<unsigned char, 8>;
 

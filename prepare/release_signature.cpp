@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Far above any real checksum list; a hostile server must not fill memory.
-constexpr std::uintmax_t kLargestChecksumList = 1024 * 1024;
+constexpr std::uint64_t kLargestChecksumList = 1024 * 1024;
 
 bool fetchSignedList(RunContext& ctx, const IndexChoice& sources, std::string& sums,
                      std::string& signature, std::string& detail)
@@ -27,8 +27,10 @@ bool fetchSignedList(RunContext& ctx, const IndexChoice& sources, std::string& s
     const fs::path list = fs::path(ctx.downloadsDir()) / ("SHA256SUMS-" + sources.tag);
     fs::path signatureFile = list;
     signatureFile += ".minisig";
-    if (!downloadFile(ctx, sources.sums_url, list.string(), false, detail) ||
-        !downloadFile(ctx, sources.sums_signature_url, signatureFile.string(), false, detail))
+    // Bounded while they arrive: an endless answer must not fill the game folder's disk.
+    if (!downloadFile(ctx, sources.sums_url, list.string(), false, detail, kLargestChecksumList) ||
+        !downloadFile(ctx, sources.sums_signature_url, signatureFile.string(), false, detail,
+                      kLargestMinisignFile))
         return false;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(list, error);

@@ -32,8 +32,7 @@ namespace {
 const int kListingTimeoutMs = 8000;
 const int kDownloadTimeoutMs = 30000;
 const int kChecksumTimeoutMs = 15000;
-// Far above a real ".minisig" (minisign caps its comment at 1 KiB).
-const qint64 kLargestSignature = 64 * 1024;
+const qint64 kLargestSignature = qint64(prepare::kLargestMinisignFile);
 
 QString notInstalledText()
 {

@@ -281,6 +281,19 @@ TEST_F(SignedSampleRelease, EveryTamperingIsRefusedBeforeAnythingIsUnpacked)
              testing::writeFile(dir + "/releases-signed.json", index.dump());
          },
          "no such file: "},
+        {"signature file without end",
+         [&](const std::string& dir) {
+             // Sparse: what matters is that the fetch stops, not what it would have filled.
+             testing::writeFile(dir + "/endless.minisig", "");
+             fs::resize_file(dir + "/endless.minisig", std::uintmax_t(1) << 26);
+             nlohmann::json index = nlohmann::json::parse(readFile(dir + "/releases-signed.json"));
+             for (auto& release : index)
+                 for (auto& asset : release["assets"])
+                     if (asset["name"] == "SHA256SUMS.minisig")
+                         asset["browser_download_url"] = "file://" + dir + "/endless.minisig";
+             testing::writeFile(dir + "/releases-signed.json", index.dump());
+         },
+         "SHA256SUMS-v1.1.0.minisig: larger than the listed 65536 bytes"},
         {"signature truncated",
          [&](const std::string& dir) {
              const std::string text = readFile(dir + "/" + signature);
