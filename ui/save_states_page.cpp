@@ -14,6 +14,7 @@
 #include "ui/save_state_card.h"
 #include "ui/wrapped_label.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -114,6 +115,14 @@ void SaveStatesPage::refresh()
 
 void SaveStatesPage::rebuildCards()
 {
+    // Hiding the focused card would hand the focus to "Open the folder": a player who
+    // resumed with the keyboard stays on that state's card once the list is made anew.
+    QString focusedState;
+    QWidget* focused = QApplication::focusWidget();
+    for (const SaveStateCard* card : std::as_const(cards)) {
+        if (focused != nullptr && (focused == card || card->isAncestorOf(focused)))
+            focusedState = card->saveState().path;
+    }
     for (SaveStateCard* card : cards) {
         cardsLayout->removeWidget(card);
         card->hide();
@@ -134,6 +143,10 @@ void SaveStatesPage::rebuildCards()
     if (!cards.isEmpty()) {
         setTabOrder(cards.last()->resume(), openFolderButton);
         setTabOrder(openFolderButton, refreshButton);
+    }
+    for (SaveStateCard* card : std::as_const(cards)) {
+        if (!focusedState.isEmpty() && card->saveState().path == focusedState)
+            card->resume()->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "ui/save_state_card.h"
 #include "ui/save_states_page.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QImage>
@@ -197,7 +198,10 @@ private Q_SLOTS:
         QVERIFY(app.gameFolder().writePrepared(record));
 
         const QString state = page.stateCards().first()->saveState().path;
-        QTest::mouseClick(page.stateCards().first()->resume(), Qt::LeftButton);
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        page.stateCards().first()->resume()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page.stateCards().first()->resume(), Qt::Key_Space);
         QVERIFY(!page.error()->isVisible());
         QTRY_VERIFY(!app.process().isRunning());
         const QStringList got = QString::fromUtf8(readFile(arguments)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -207,6 +211,10 @@ private Q_SLOTS:
         // The page is still shown when the game ends: it lists the new state at once.
         QTRY_COMPARE(page.stateCards().size(), 2);
         QCOMPARE(page.summary()->text(), QStringLiteral("2 save states in ~/game/cache/saves"));
+        // Resumed from the keyboard: the focus stays on that state, now below the new one.
+        const SaveStateCard* resumed = page.stateCards().at(1);
+        QCOMPARE(resumed->saveState().path, state);
+        QCOMPARE(QApplication::focusWidget(), resumed->resume());
     }
 
     void openTheFolderCreatesIt()
