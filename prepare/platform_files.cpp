@@ -43,10 +43,31 @@ int createTemporary(std::string& path)
 long long writeSome(int fd, const char* data, std::size_t size) { return ::_write(fd, data, unsigned(size)); }
 int flushToDisk(int fd) { return ::_commit(fd); }
 int closeDescriptor(int fd) { return ::_close(fd); }
+// MoveFileExW reports through GetLastError; the callers read errno for the reason.
+int errnoFrom(DWORD code)
+{
+    switch (code) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
+    default:
+        return EIO;
+    }
+}
 bool renameOver(const std::string& from, const std::string& to)
 {
-    return MoveFileExW(widenUtf8(from).c_str(), widenUtf8(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (MoveFileExW(widenUtf8(from).c_str(), widenUtf8(to).c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    errno = errnoFrom(GetLastError());
+    return false;
 }
 int lastError() { return errno ? errno : EIO; }
 #else
