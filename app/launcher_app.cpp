@@ -115,6 +115,9 @@ void LauncherApp::load(const GameDescription& description)
     connect(m_runner, &PrepareRunner::failed, this, &LauncherApp::onRunnerFailed);
     connect(m_process, &GameProcess::finished, this, &LauncherApp::onProcessFinished);
     connect(m_library, &GameLibrary::changed, this, &LauncherApp::stateChanged);
+    // A disc added or play time counted that launcher.json did not keep: the player is told.
+    connect(m_library, &GameLibrary::saveFailed, this,
+            [this](const QString& detail) { reportLauncherDataSave(false, detail); });
 }
 
 DiscIdentity LauncherApp::identifyDisc(const QString& imagePath)

@@ -167,9 +167,13 @@ void GameLibrary::saveAndNotify() {
         games.append(gameEntryToJson(entry));
     data_.insert(kGamesKey, games);
     // The save brings in what another launcher stored meanwhile: the list shows it too.
-    if (data_.save())
+    QString detail;
+    const bool saved = data_.save(&detail);
+    if (saved)
         load();
     Q_EMIT changed();
+    if (!saved)
+        Q_EMIT saveFailed(detail);
 }
 
 QString lastPlayedText(const QDateTime& lastPlayed, const QDateTime& now) {

@@ -36,6 +36,9 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // launcher.json could not be written (detail: the writer's short phrase); the change
+    // stays in the list for this run only.
+    void saveFailed(const QString& detail);
 
 private:
     void load();

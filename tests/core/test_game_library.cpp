@@ -2,6 +2,8 @@
 #include "core_fixtures.h"
 #include "library/game_library.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void refusedVerdicts();
     void loadsDamagedAndForeignContent();
     void playtimeAndRemoval();
+    void aSaveThatFailsIsReported();
     void twoLaunchersKeepEachOthersChanges();
     void lastPlayedTexts_data();
     void lastPlayedTexts();
@@ -272,6 +275,22 @@ void GameLibraryTest::playtimeAndRemoval() {
     QCOMPARE(library.entries().size(), 1);
     QVERIFY(!library.find("/d/a.iso"));
     QCOMPARE(storedGames(data.folder()).size(), 1);
+}
+
+// Play time that launcher.json did not keep is lost when the launcher closes: never quietly.
+void GameLibraryTest::aSaveThatFailsIsReported() {
+    LauncherData data("Korvane");
+    GameLibrary library(data);
+    library.add(identity("/d/a.iso", DiscVerdict::Supported));
+    QSignalSpy failed(&library, &GameLibrary::saveFailed);
+    QVERIFY(QFile::remove(data.launcherJsonPath()));
+    QVERIFY(QDir().mkdir(data.launcherJsonPath()));  // nothing can replace a folder
+
+    library.addPlaytime("/d/a.iso", 30);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY2(failed.first().at(0).toString().startsWith("cannot write " + data.launcherJsonPath()),
+             qPrintable(failed.first().at(0).toString()));
+    QCOMPARE(library.find("/d/a.iso")->playtimeSeconds, 30);
 }
 
 void GameLibraryTest::lastPlayedTexts_data() {
