@@ -1,5 +1,7 @@
 #include "app/headless_prepare.h"
 
+#include "description/whole_file_write.h"
+
 #include "app/game_folder.h"
 #include "app/headless_output.h"
 #include "app/launcher_app.h"
@@ -33,9 +35,10 @@ void writeReport(const QString& path, const QByteArray& content)
 {
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        writeError(QStringLiteral("launcher --prepare: cannot write %1\n").arg(path));
+    // Replaced whole: a full disk must not leave a cut report that a script reads as the result.
+    QString detail;
+    if (!writeFileWhole(path, content, &detail))
+        writeError(QStringLiteral("launcher --prepare: %1\n").arg(detail));
 }
 
 QString absolute(const QString& path)

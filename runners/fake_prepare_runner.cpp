@@ -14,6 +14,9 @@ namespace vrek::launcher {
 namespace {
 
 constexpr double kMinimumDuration = 0.1;
+// A day is more than any simulated preparation needs; beyond it the estimate's whole minutes
+// would not fit in an integer.
+constexpr double kMaximumDuration = 24 * 3600.0;
 constexpr double kHangFraction = 0.35;
 constexpr double kHangRampSeconds = 10.0;
 
@@ -25,9 +28,9 @@ double modeNumber(const QString& text)
     return std::isfinite(value) ? value : 0.0;
 }
 
-double atLeastMinimum(const QString& text)
+double durationOf(const QString& text)
 {
-    return std::max(kMinimumDuration, modeNumber(text));
+    return std::clamp(modeNumber(text), kMinimumDuration, kMaximumDuration);
 }
 
 }  // namespace
@@ -49,11 +52,11 @@ FakePrepareRunner::FakePrepareRunner(const QString& mode, QObject* parent)
         // A missing or unreadable part gives 0: the run fails on the first tick.
         m_failAt = std::clamp(modeNumber(parts.value(1)), 0.0, 1.0);
         if (parts.size() > 2)
-            m_duration = atLeastMinimum(parts.at(2));
+            m_duration = durationOf(parts.at(2));
     } else if (kind == QLatin1String("hang")) {
         m_hang = true;
     } else if (parts.size() > 1) {
-        m_duration = atLeastMinimum(parts.at(1));
+        m_duration = durationOf(parts.at(1));
     }
     m_ticker.setInterval(50);
     connect(&m_ticker, &QTimer::timeout, this, &FakePrepareRunner::tick);

@@ -48,6 +48,7 @@ private Q_SLOTS:
         QTest::newRow("fail:nan") << "fail:nan" << 3.0 << 0.0 << false << "a few seconds";
         QTest::newRow("fail:0.5:inf") << "fail:0.5:inf" << 0.1 << 0.5 << false << "a few seconds";
         QTest::newRow("x:inf") << "x:inf" << 0.1 << -1.0 << false << "a few seconds";
+        QTest::newRow("x:1e300") << "x:1e300" << 86400.0 << -1.0 << false << "about 1440 minutes";
         QTest::newRow("hang") << "hang:0.5" << 3.0 << -1.0 << true << "a few seconds";
     }
 

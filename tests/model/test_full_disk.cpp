@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +121,27 @@ private Q_SLOTS:
         QCOMPARE(readFile(record), before[2]);
         QCOMPARE(QDir(disk() + QStringLiteral("/game")).entryList(QDir::Files | QDir::Hidden),
                  (QStringList{QStringLiteral("korvane.ini"), QStringLiteral("prepared.json")}));
+    }
+
+    // The headless report is replaced whole or not at all, and the failure is said.
+    void theReportKeepsItsOldText()
+    {
+        const QString disc = path(QStringLiteral("discs/game.iso"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("discs"))));
+        QVERIFY(model_test::makeSupportedIso(disc));
+        const QString report = disk() + QStringLiteral("/report.json");
+        QVERIFY(writeFile(report, "{\"old\": true}\n"));
+        QVERIFY(fillDisk(disk()));
+
+        QProcess launcher;
+        launcher.start(QStringLiteral(VREK_BINARY_DIR "/bin/launcher"),
+                       {QStringLiteral("--prepare"), QStringLiteral("--iso"), disc, QStringLiteral("--folder"),
+                        path(QStringLiteral("G")), QStringLiteral("--json"), report});
+        QVERIFY(launcher.waitForFinished(30000));
+        QCOMPARE(launcher.exitCode(), 1);
+        const QString errors = QString::fromUtf8(launcher.readAllStandardError());
+        QVERIFY2(errors.contains(QStringLiteral("cannot write ") + report), qPrintable(errors));
+        QCOMPARE(readFile(report), QByteArray("{\"old\": true}\n"));
     }
 
     // Through the model: a setting, the start of a preparation and the record at its end.
