@@ -313,6 +313,7 @@ void SelfUpdater::startDownload()
     const bool madeAnew = makePrivateFolder(m_updateFolder);
     m_file.setFileName(archivePath());
     m_writeFailed = false;
+    m_tooLarge = false;
     if (!madeAnew || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         fail(notUnpackedText(), QStringLiteral("cannot write ") + m_file.fileName());
         return;
@@ -330,6 +331,12 @@ void SelfUpdater::onDownloadData()
     if (m_cancelled || !m_file.isOpen())
         return;
     const QByteArray data = reply->readAll();
+    // A server that keeps sending must not fill the disk: the listed size is a limit.
+    if (m_choice.assetSize >= 1 && m_file.size() + data.size() > m_choice.assetSize) {
+        m_tooLarge = true;
+        reply->abort();
+        return;
+    }
     if (m_file.write(data) != data.size())
         m_writeFailed = true;
 }
@@ -350,11 +357,17 @@ void SelfUpdater::onDownloadFinished()
         m_file.close();
         return;
     }
-    const QByteArray rest = reply->readAll();
-    if (m_file.write(rest) != rest.size())
+    const QByteArray rest = m_tooLarge ? QByteArray() : reply->readAll();
+    if (m_choice.assetSize >= 1 && m_file.size() + rest.size() > m_choice.assetSize)
+        m_tooLarge = true;
+    else if (m_file.write(rest) != rest.size())
         m_writeFailed = true;
     const bool flushed = m_file.flush();
     m_file.close();
+    if (m_tooLarge) {
+        fail(incompleteText(), QStringLiteral("more than the %1 bytes the release lists").arg(m_choice.assetSize));
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         fail(notDownloadedText(), reply->errorString());
         return;

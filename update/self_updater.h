@@ -115,6 +115,7 @@ private:
     QPointer<QProcess> m_unpacker;
     QFile m_file;
     bool m_writeFailed = false;
+    bool m_tooLarge = false;  // more arrived than the release lists: the transfer was stopped
     ReleaseChoice m_choice;
     bool m_cancelled = false;
     bool m_handedOver = false;

@@ -207,7 +207,7 @@ void SelfUpdaterTest::failures_data()
     QTest::newRow("nothing chosen") << int(Fault::NothingChosen) << kNotInstalled << "nothing to install";
     QTest::newRow("archive not writable") << int(Fault::ArchiveNotWritable) << kNotUnpacked << "cannot write {update}/";
     QTest::newRow("asset missing") << int(Fault::AssetMissing) << kNotDownloaded << "server replied: Not Found";
-    QTest::newRow("size differs") << int(Fault::SizeDiffers) << kIncomplete << "{size} bytes, the release lists 7";
+    QTest::newRow("size differs") << int(Fault::SizeDiffers) << kIncomplete << "more than the 7 bytes the release lists";
     QTest::newRow("digest file missing") << int(Fault::DigestFileMissing) << kNotDownloaded << "server replied: Not Found";
     QTest::newRow("digest mismatch") << int(Fault::DigestMismatch) << kIncomplete
                                      << "checksum {digest}, the release lists 00000000";
