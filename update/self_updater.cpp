@@ -599,7 +599,8 @@ void SelfUpdater::listed(const QString& listing)
 void SelfUpdater::unpacked()
 {
     QString fault;
-    if (!checkUnpackedTree(unpackFolder(), newRoot(), &fault)) {
+    // Only the new root is handed over; without it the check below says what is missing.
+    if (QFileInfo(newRoot()).isDir() && !checkUnpackedTree(newRoot(), &fault)) {
         fail(notInstalledText(), fault);
         return;
     }

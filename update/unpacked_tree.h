@@ -12,9 +12,9 @@ namespace vrek::launcher {
 // "..", so that no unpacker gets to write it somewhere else; empty when every name is safe.
 QString firstUnsafeEntry(const QString& listing);
 
-// Walks everything below unpackFolder without following links: false, with a short
-// lower-case detail, when a link points outside newRoot, an entry is a device, FIFO or
-// socket, or a file carries the set-user-id or set-group-id bit.
-bool checkUnpackedTree(const QString& unpackFolder, const QString& newRoot, QString* detail);
+// The pipeline's own rule for unpacked downloads, over the tree that is handed over: false,
+// with a short lower-case detail, when a link leads outside newRoot, an entry is a device,
+// FIFO or socket, or a file carries the set-user-id or set-group-id bit.
+bool checkUnpackedTree(const QString& newRoot, QString* detail);
 
 }  // namespace vrek::launcher

@@ -149,12 +149,12 @@ void SelfUpdaterTest::unpackedTreeCheck_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("fault");  // empty: the tree may be handed over
     QTest::newRow("plain files and inner links") << "inner" << "";
-    QTest::newRow("a fifo") << "fifo" << "root/game/pipe is a device, fifo or socket";
-    QTest::newRow("a socket") << "socket" << "root/game/sock is a device, fifo or socket";
-    QTest::newRow("set-user-id") << "setuid" << "root/game/tool is set-user-id or set-group-id";
-    QTest::newRow("set-group-id") << "setgid" << "root/game/tool is set-user-id or set-group-id";
-    QTest::newRow("absolute link out") << "absolute" << "root/game/out points outside";
-    QTest::newRow("chain of links out") << "chain" << "root/game/b points outside";
+    QTest::newRow("a fifo") << "fifo" << "refused fifo: root/game/pipe";
+    QTest::newRow("a socket") << "socket" << "refused socket: root/game/sock";
+    QTest::newRow("set-user-id") << "setuid" << "refused set-user-id file: root/game/tool";
+    QTest::newRow("set-group-id") << "setgid" << "refused set-group-id file: root/game/tool";
+    QTest::newRow("absolute link out") << "absolute" << "refused link out of the tree: root/game/out";
+    QTest::newRow("chain of links out") << "chain" << "refused link out of the tree: root/game/b";
 }
 
 // The walk on its own, for the kinds an archive cannot be made to unpack as every user.
@@ -192,7 +192,7 @@ void SelfUpdaterTest::unpackedTreeCheck()
         QVERIFY(QFile::link("a/../../..", root + "/game/b"));
     }
     QString detail;
-    const bool ok = checkUnpackedTree(folder.path(), root, &detail);
+    const bool ok = checkUnpackedTree(root, &detail);
     QCOMPARE(ok, fault.isEmpty());
     if (!ok)
         QVERIFY2(detail.startsWith(QString(fault).replace("root/", root + "/")), qPrintable(detail));
@@ -225,17 +225,17 @@ void SelfUpdaterTest::failures_data()
     QTest::newRow("script not writable") << int(Fault::ScriptNotWritable) << kNotInstalled
                                          << "cannot write {update}.sh";
     QTest::newRow("game folder is a link") << int(Fault::GameFolderIsALink) << kNotInstalled
-                                           << "{update}/unpacked/Korvane-linux-x86_64/game points outside";
+                                           << "refused link out of the tree: {update}/unpacked/Korvane-linux-x86_64/game";
     QTest::newRow("launcher is a link") << int(Fault::LauncherIsALink) << kNotInstalled
-                                        << "{update}/unpacked/Korvane-linux-x86_64/launcher points outside";
+                                        << "refused link out of the tree: {update}/unpacked/Korvane-linux-x86_64/launcher";
     QTest::newRow("entries climbing out") << int(Fault::HostileEntries) << kNotInstalled
                                           << "unsafe entry ../../escaped-up";
     QTest::newRow("a link out of the new root") << int(Fault::LinkOutside) << kNotInstalled
-                                                << "{update}/unpacked/Korvane-linux-x86_64/game/data points outside";
+                                                << "refused link out of the tree: {update}/unpacked/Korvane-linux-x86_64/game/data";
     QTest::newRow("a set-user-id file") << int(Fault::SetUserId) << kNotInstalled
-                                        << "{update}/unpacked/Korvane-linux-x86_64/game/helper is set-user-id";
+                                        << "refused set-user-id file: {update}/unpacked/Korvane-linux-x86_64/game/helper";
     QTest::newRow("a device node") << int(Fault::DeviceNode) << kNotInstalled
-                                   << "{update}/unpacked/Korvane-linux-x86_64/game/disk is a device";
+                                   << "refused device: {update}/unpacked/Korvane-linux-x86_64/game/disk";
     QTest::newRow("only unzip, not an archive") << int(Fault::OnlyUnzip) << kNotUnpacked
                                                 << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
     QTest::newRow("data folder open to others") << int(Fault::DataFolderOpenToOthers) << kNotInstalled
