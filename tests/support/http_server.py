@@ -209,10 +209,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
             except (BrokenPipeError, ConnectionResetError):
                 return
             sent += len(block)
-            if self.state.args.rate:
-                ahead = sent / self.state.args.rate - (time.monotonic() - began)
-                if ahead > 0:
-                    time.sleep(ahead)
+            self.pace(sent, began)
+
+    # Holds the body back to --rate bytes a second, counted from when it began.
+    def pace(self, sent, began):
+        rate = self.state.args.rate
+        if rate:
+            ahead = sent / rate - (time.monotonic() - began)
+            if ahead > 0:
+                time.sleep(ahead)
 
     def send_body(self, path, start, end):
         args = self.state.args
@@ -238,10 +243,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 except (BrokenPipeError, ConnectionResetError):
                     return
                 sent += len(block)
-                if args.rate:
-                    ahead = sent / args.rate - (time.monotonic() - began)
-                    if ahead > 0:
-                        time.sleep(ahead)
+                self.pace(sent, began)
         if stall:
             self.stall()
         if self.close_connection:
