@@ -1,7 +1,7 @@
 #include "app/launcher_app.h"
 
-#include "app/game_folder.h"
-#include "app/launcher_data.h"
+#include "library/game_folder.h"
+#include "library/launcher_data.h"
 #include "description/bounded_read.h"
 #include "description/whole_file_write.h"
 #include "prepare/prepare_pipeline.h"
@@ -14,7 +14,6 @@
 #include "runners/prepare_runner.h"
 #include "runners/shipped_game_runner.h"
 #include "update/interrupted_update.h"
-#include "update/update_prompt.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -365,13 +364,11 @@ QString LauncherApp::engineBuildIdIn(const QString& applicationFolder)
     return {};
 }
 
-void LauncherApp::startUpdateCheck(QWidget* window, bool enabled, std::function<void()> continuation)
+QString LauncherApp::finishInterruptedUpdate()
 {
     const QString logPath = m_data->logFilePath(QStringLiteral("update"));
-    // Even with updates off: a cut-short install must not leave two versions mixed.
-    finishInterruptedUpdate(QCoreApplication::applicationFilePath(), logPath);
-    startUpdatePrompt(*m_description, launcherVersion(), targetName(), m_data->folder(), logPath, window, enabled,
-                      std::move(continuation), playerActivity());
+    vrek::launcher::finishInterruptedUpdate(QCoreApplication::applicationFilePath(), logPath);
+    return logPath;
 }
 
 PlayerActivity LauncherApp::playerActivity()

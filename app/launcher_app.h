@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/disc_state.h"
+#include "update/player_activity.h"
 
 #include <QMap>
 #include <QObject>
@@ -9,8 +10,6 @@
 
 #include <functional>
 #include <memory>
-
-class QWidget;
 
 namespace vrek::launcher {
 
@@ -22,7 +21,6 @@ class GameProcess;
 class PrepareRunner;
 struct DiscIdentity;
 struct PrepareJob;
-struct PlayerActivity;
 
 // The model behind the window and the headless prepare command: the loaded description,
 // the launcher's data, the library, the game folder, the prepare runner and the running
@@ -66,9 +64,9 @@ public:
     static QString engineBuildIdIn(const QString& applicationFolder);
     QString targetName() const;
 
-    // The start-up update prompt over window; continuation runs once unless the launcher
-    // restarts into an update. enabled is false with --no-update.
-    void startUpdateCheck(QWidget* window, bool enabled, std::function<void()> continuation);
+    // Finishes an update cut short by a crash, so that two versions never stay mixed;
+    // returns the update log's path for the check that follows.
+    QString finishInterruptedUpdate();
     // Busy while a game or a preparation runs; the update offer waits for neither.
     PlayerActivity playerActivity();
 

@@ -1,12 +1,16 @@
 # Shared helpers for the folders' CMakeLists: sources are globbed so that adding a
 # file never means editing a list another folder owns.
 
-# Adds every .cpp/.h of the calling folder (main.cpp excepted) to the launcher core.
-function(vrek_add_launcher_sources)
-  file(GLOB _sources CONFIGURE_DEPENDS
+# One static library per layer, from every .cpp/.h below the calling folder (main.cpp
+# excepted), linked to the layers below it. The include check keeps the sources to the
+# same order.
+function(vrek_add_layer name)
+  cmake_parse_arguments(L "" "" "LINKS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   list(FILTER _sources EXCLUDE REGEX "/main\\.cpp$")
-  target_sources(vrek_launcher_core PRIVATE ${_sources})
+  add_library(${name} STATIC ${_sources})
+  target_link_libraries(${name} PUBLIC vrek_launcher_settings ${L_LINKS})
 endfunction()
 
 # A GoogleTest executable for the pipeline side (no Qt); each test becomes a ctest entry.
@@ -22,9 +26,7 @@ endfunction()
 # A Qt Test executable for the launcher side, run on the offscreen platform.
 function(vrek_add_qtest name)
   add_executable(${name} ${ARGN})
-  target_link_libraries(${name} PRIVATE vrek_launcher_core Qt6::Test)
-  target_compile_definitions(${name} PRIVATE
-    VREK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VREK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE vrek_test_support)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu"

@@ -1,6 +1,6 @@
 #include "library/game_library.h"
 
-#include "app/launcher_data.h"
+#include "library/launcher_data.h"
 
 #include <QFileInfo>
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "library/save_state_list.h"
 
-#include "app/game_folder.h"
+#include "library/game_folder.h"
 #include "description/bounded_read.h"
 #include "description/game_description.h"
 

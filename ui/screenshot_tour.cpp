@@ -1,9 +1,9 @@
 #include "ui/screenshot_tour.h"
 
 #include "app/launcher_app.h"
-#include "ui/details_sheet.h"
+#include "ui/widgets/details_sheet.h"
 #include "ui/main_window.h"
-#include "ui/sheet_overlay.h"
+#include "ui/widgets/sheet_overlay.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ui_fixture.h"
 
 #include "app/launcher_app.h"
-#include "app/launcher_data.h"
+#include "library/launcher_data.h"
 #include "description/game_description.h"
 #include "description/platform.h"
 

@@ -1,0 +1,105 @@
+#include "entry/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstring>
+
+namespace vrek::launcher {
+
+namespace {
+
+struct OptionSpec {
+    const char* name;
+    const char* valueName;  // empty for a switch
+    const char* help;
+};
+
+// Table order is help order.
+constexpr OptionSpec kOptions[] = {
+    {"manifest", "path", "The game description file."},
+    {"identify", "image", "Say what a disc image is, by its content, and exit."},
+    {"index", "url", "Where the release index is (the game description's by default)."},
+    {"release", "tag", "The release to use (the newest by default)."},
+    {"prepare", "", "Build the game without a window (with --iso and --folder)."},
+    {"iso", "image", "The disc image: opened in the setup window, or built with --prepare."},
+    {"folder", "dir", "The game folder (--prepare)."},
+    {"jobs", "n", "How many things to do at once (--prepare)."},
+    {"json", "report", "Write the report here (--prepare)."},
+    {"subfolder", "id=dir",
+     "Where the memory cards or save states go (--prepare), e.g. memcards=DIR; else inside "
+     "the game folder."},
+    {"no-update", "", "Do not look for a newer version of the launcher at start."},
+    {"no-object-cache", "", "Compile every part of the game anew, reusing nothing compiled before."},
+};
+
+QString valueOf(const QCommandLineParser& parser, const char* name, bool* isSet = nullptr)
+{
+    const QString option = QLatin1String(name);
+    if (isSet)
+        *isSet = parser.isSet(option);
+    return parser.value(option);
+}
+
+}  // namespace
+
+bool hasExactPrepareArgument(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] && std::strcmp(argv[i], "--prepare") == 0)
+            return true;
+    }
+    return false;
+}
+
+void setApplicationIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Korvane Launcher"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Korvane"));
+}
+
+void addLauncherOptions(QCommandLineParser& parser)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("The launcher: choose your disc, build the game, press Play."));
+    parser.addHelpOption();
+    for (const OptionSpec& spec : kOptions) {
+        parser.addOption(QCommandLineOption(QLatin1String(spec.name), QLatin1String(spec.help),
+                                            QLatin1String(spec.valueName)));
+    }
+}
+
+int parseJobCount(const QString& text)
+{
+    bool ok = false;
+    const int jobs = text.toInt(&ok, 10);
+    return ok ? jobs : 0;
+}
+
+LaunchOptions launchOptionsFrom(const QCommandLineParser& parser)
+{
+    LaunchOptions options;
+    options.manifest = valueOf(parser, "manifest");
+    options.identify = valueOf(parser, "identify", &options.identifySet);
+    options.index = valueOf(parser, "index", &options.indexSet);
+    options.release = valueOf(parser, "release", &options.releaseSet);
+    options.iso = valueOf(parser, "iso", &options.isoSet);
+    options.folder = valueOf(parser, "folder");
+    options.json = valueOf(parser, "json");
+    options.jobs = parseJobCount(valueOf(parser, "jobs", &options.jobsSet));
+    options.subfolders = parser.values(QStringLiteral("subfolder"));
+    options.prepare = parser.isSet(QStringLiteral("prepare"));
+    options.noUpdate = parser.isSet(QStringLiteral("no-update"));
+    options.noObjectCache = parser.isSet(QStringLiteral("no-object-cache"));
+    return options;
+}
+
+LaunchOptions parseLaunchOptions(const QCoreApplication& application)
+{
+    QCommandLineParser parser;
+    addLauncherOptions(parser);
+    parser.process(application);
+    return launchOptionsFrom(parser);
+}
+
+}  // namespace vrek::launcher

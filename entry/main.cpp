@@ -1,0 +1,52 @@
+#include "entry/application_object.h"
+#include "entry/command_line.h"
+#include "entry/find_game_description.h"
+#include "entry/headless_prepare.h"
+#include "entry/launch_mode.h"
+#include "entry/window_startup.h"
+#include "disc/identify_command.h"
+
+#include <cstdio>
+
+using namespace vrek::launcher;
+
+namespace {
+
+int reportOnStderr(const QString& sentence)
+{
+    std::fprintf(stderr, "%s\n", sentence.toUtf8().constData());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const bool headless = hasExactPrepareArgument(argc, argv);
+    setApplicationIdentity();
+    // Without a display a widget application would abort, so such runs stay console-only.
+    const bool withWindows = !headless && windowSystemConfigured();
+    const auto application = createApplication(argc, argv, withWindows);
+    const LaunchOptions options = parseLaunchOptions(*application);
+    if (withWindows)
+        prepareWindowTheme();
+
+    QString loadError;
+    const auto description = findGameDescription(options.manifest, &loadError);
+
+    switch (chooseLaunchMode(description.has_value(), options.identifySet, headless, withWindows)) {
+    case LaunchMode::Identify:
+        return runIdentifyCommand(*description, options.identify);
+    case LaunchMode::HeadlessPrepare:
+        return runHeadlessPrepare(*description, options);
+    case LaunchMode::Window:
+        return runWindowMode(*description, options);
+    case LaunchMode::NoWindowAvailable:
+        return reportOnStderr(QString::fromUtf8(kNoWindowSentence));
+    case LaunchMode::NoDescriptionReport:
+        return reportOnStderr(loadError);
+    case LaunchMode::NoDescriptionWindow:
+        return runNoDescriptionWindow(loadError);
+    }
+    return 2;
+}

@@ -1,0 +1,147 @@
+#include "entry/window_startup.h"
+
+#include "app/launcher_app.h"
+#include "library/launcher_data.h"
+#include "entry/single_instance.h"
+#include "description/game_description.h"
+#include "library/game_process.h"
+#include "runners/bundled_prepare_runner.h"
+#include "ui/theme/apply_theme.h"
+#include "ui/first_paint_probe.h"
+#include "ui/widgets/accessibility.h"
+#include "ui/theme/launcher_theme.h"
+#include "ui/update_prompt.h"
+#include "ui/main_window.h"
+#include "ui/screenshot_tour.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace vrek::launcher {
+
+namespace {
+
+void applyRunnerOverrides(LauncherApp& app, const LaunchOptions& options)
+{
+    auto* bundled = qobject_cast<BundledPrepareRunner*>(&app.runner());
+    if (bundled == nullptr)
+        return;
+    bundled->setObjectCache(app.data().objectCacheEnabled());
+    bundled->setObjectCacheForbidden(options.noObjectCache);
+    if (options.indexSet)
+        bundled->setIndexUrl(options.index);
+    if (options.releaseSet)
+        bundled->setReleaseTag(options.release);
+    if (options.jobsSet)
+        bundled->setJobs(options.jobs);
+}
+
+}  // namespace
+
+void continueWindowStartup(LauncherApp& app, MainWindow& window, bool isoGiven)
+{
+    // The check may answer seconds after the window opened: whatever the player started
+    // meanwhile (the setup flow, a build, a game) is kept as it is.
+    if (isoGiven || window.isSetupShown() || app.isPreparing() || app.process().isRunning())
+        return;
+    if (!app.reprepareIfOutdated())
+        window.showSetupIfNotReady();
+}
+
+void prepareWindowTheme()
+{
+    LauncherTheme::instance();
+    applyTheme();
+    // Before the first widget: the painted controls speak to assistive technology.
+    installAccessibility();
+}
+
+WindowSession::WindowSession(const GameDescription& description, const LaunchOptions& options)
+    : model(std::make_unique<LauncherApp>())
+{
+    model->load(description);
+    applyRunnerOverrides(*model, options);
+    mainWindow = std::make_unique<MainWindow>(*model);
+    startFirstPaintProbeIfAsked(*mainWindow);
+    // The desktop entry's "--iso=%f" is an empty --iso when the launcher is started from
+    // the menu without a file: that is no disc given.
+    const bool isoGiven = options.isoSet && !options.iso.isEmpty();
+    if (isoGiven)
+        mainWindow->showSetup(QFileInfo(options.iso).absoluteFilePath());
+    // Without an update check the continuation runs at once, before the window is first
+    // shown: a first start then builds and lays out the setup flow only, not the games page too.
+    if (!startScreenshotTourIfAsked(*mainWindow, *model)) {
+        LauncherApp* app = model.get();
+        MainWindow* window = mainWindow.get();
+        startUpdatePrompt(*app, window, !options.noUpdate,
+                          [app, window, isoGiven] { continueWindowStartup(*app, *window, isoGiven); });
+    }
+    mainWindow->show();
+}
+
+WindowSession::~WindowSession() = default;
+
+namespace {
+
+// A later window start on this data folder brings this window forward on its disc.
+void showHandedOver(MainWindow& window, const QString& isoPath)
+{
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    if (!isoPath.isEmpty())
+        window.showSetup(isoPath);
+}
+
+}  // namespace
+
+int runWindowMode(const GameDescription& description, const LaunchOptions& options)
+{
+    SingleInstance instance(launcherDataFolder(description.app_data_folder));
+    if (instance.handOverOrListen(options.isoSet ? QFileInfo(options.iso).absoluteFilePath() : QString()))
+        return 0;
+    WindowSession session(description, options);
+    MainWindow* window = &session.window();
+    QObject::connect(&instance, &SingleInstance::activated, window,
+                     [window](const QString& isoPath) { showHandedOver(*window, isoPath); });
+    return QApplication::exec();
+}
+
+std::unique_ptr<QWidget> makeNoDescriptionWindow(const QString& loadError)
+{
+    auto window = std::make_unique<QWidget>();
+    window->setWindowTitle(QStringLiteral("Korvane Launcher"));
+    window->setMinimumSize(640, 240);
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(32, 32, 32, 32);
+
+    auto* heading = new QLabel(QStringLiteral("This launcher has no game to launch"), window.get());
+    heading->setObjectName(QStringLiteral("no_description_title"));
+    heading->setFont(LauncherTheme::instance().font(LauncherTheme::Heading));
+    layout->addWidget(heading);
+
+    auto* advice = new QLabel(
+        loadError + QStringLiteral("\n\nA game ships the launcher with its description beside it. Download the "
+                                   "complete release for your computer and open the launcher from it."),
+        window.get());
+    advice->setObjectName(QStringLiteral("no_description_text"));
+    // The load error names a file path, shown as written.
+    advice->setTextFormat(Qt::PlainText);
+    advice->setWordWrap(true);
+    layout->addWidget(advice);
+    layout->addStretch(1);
+    return window;
+}
+
+int runNoDescriptionWindow(const QString& loadError)
+{
+    const auto window = makeNoDescriptionWindow(loadError);
+    window->show();
+    return QApplication::exec();
+}
+
+}  // namespace vrek::launcher

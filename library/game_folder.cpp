@@ -1,0 +1,320 @@
+#include "library/game_folder.h"
+
+#include "library/launcher_data.h"
+#include "description/game_description.h"
+#include "description/platform.h"
+#include "description/settings_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace vrek::launcher {
+
+namespace {
+
+const QString kGameFolderKey = QStringLiteral("game_folder");
+const QString kPreparedName = QStringLiteral("prepared.json");
+
+QString documentsFolder(const QString& homeFolder) {
+    // An explicit USERPROFILE names the home the player means; otherwise ask the system.
+    if (!qEnvironmentVariable("USERPROFILE").isEmpty())
+        return homeFolder + QStringLiteral("/Documents");
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? homeFolder + QStringLiteral("/Documents") : QDir::cleanPath(documents);
+}
+
+}  // namespace
+
+QString sanitizeName(const QString& name) {
+    static const QString forbidden = QStringLiteral(":/\\*?\"<>|");
+    QString result = name;
+    for (QChar& c : result) {
+        if (forbidden.contains(c))
+            c = QLatin1Char(' ');
+    }
+    result = result.simplified();
+    while (result.endsWith(QLatin1Char('.')))
+        result.chop(1);
+    return result.isEmpty() ? QStringLiteral("Game") : result;
+}
+
+QString relativeTo(const QString& path, const QString& base) {
+    const QString cleanPath = QDir::cleanPath(path);
+    const QString cleanBase = QDir::cleanPath(base);
+    if (cleanPath.isEmpty() || cleanBase.isEmpty())
+        return cleanPath;
+    if (cleanPath == cleanBase)
+        return QStringLiteral(".");
+    if (isStrictlyInside(cleanPath, cleanBase))
+        return cleanPath.mid(cleanBase.size() + (cleanBase.endsWith(QLatin1Char('/')) ? 0 : 1));
+    return cleanPath;
+}
+
+QString absoluteFrom(const QString& path, const QString& base) {
+    // Without a base a relative path stays relative rather than landing at the root.
+    if (QDir::isAbsolutePath(path) || base.isEmpty())
+        return QDir::cleanPath(path);
+    return QDir::cleanPath(base + QLatin1Char('/') + path);
+}
+
+GameFolder::GameFolder(LauncherData& data, const GameDescription& description)
+    : data_(data), description_(description) {}
+
+bool GameFolder::hasFolder() const {
+    return !folder().isEmpty();
+}
+
+QString GameFolder::folder() const {
+    return data_.value(kGameFolderKey).toString();
+}
+
+bool GameFolder::setFolder(const QString& path, QString* error) {
+    const QMap<QString, QString> captured = resolvedChoices();
+    data_.insert(kGameFolderKey, QDir::cleanPath(path));
+    const bool saved = data_.save(error);
+    for (auto it = captured.begin(); it != captured.end(); ++it)
+        choices_.insert(it.key(), it.value());
+    writeSubfolderKeys();
+    return saved;
+}
+
+QString GameFolder::defaultFolder() const {
+    if (description_.default_folder.isEmpty())
+        return documentsFolder(data_.homeFolder()) + QLatin1Char('/') + sanitizeName(description_.name);
+    return data_.expandPath(description_.default_folder);
+}
+
+QString GameFolder::browseStart() const {
+    const QString parent = QFileInfo(defaultFolder()).absolutePath();
+    return QFileInfo(parent).isDir() ? parent : data_.homeFolder();
+}
+
+QString GameFolder::normalizeFolder(const QString& picked) const {
+    const QString clean = QDir::cleanPath(picked);
+    const QString last = QFileInfo(clean).fileName();
+    const QString gameName = sanitizeName(description_.name);
+    const bool namedLikeGame =
+        last.compare(gameName, Qt::CaseInsensitive) == 0 ||
+        (!description_.product.isEmpty() && last.compare(description_.product, Qt::CaseInsensitive) == 0);
+    if (namedLikeGame)
+        return clean;
+    const QDir dir(clean);
+    if (dir.exists(configName()) || dir.exists(kPreparedName))
+        return clean;
+    return QDir::cleanPath(clean + QLatin1Char('/') + gameName);
+}
+
+bool GameFolder::mayHoldGame(const QString& path, QString* message) const {
+    const QFileInfo info(path);
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(path));
+    auto refuse = [message](const QString& text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (!info.isDir())
+        return refuse(QStringLiteral("%1 is a file, not a folder. Choose a folder for the game.").arg(shown));
+    const QDir dir(path);
+    if (dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return true;
+    // The pipeline's lock marks a folder one of our runs began preparing (and may have been
+    // stopped in) before any record was written.
+    for (const QString& mark : {QStringLiteral("cache/prepared.json"), QStringLiteral("cache/prepare.lock"),
+                                kPreparedName, configName()}) {
+        if (QFileInfo(dir.filePath(mark)).isFile())
+            return true;
+    }
+    return refuse(QStringLiteral("The folder %1 already holds other files. Choose an empty folder, or the "
+                                 "folder the game was prepared in before.")
+                      .arg(shown));
+}
+
+QString GameFolder::configName() const {
+    return description_.config.isEmpty() ? QStringLiteral("korvane.ini") : description_.config;
+}
+
+QString GameFolder::settingsFilePath() const {
+    return folder() + QLatin1Char('/') + configName();
+}
+
+QString GameFolder::preparedFilePath() const {
+    return folder() + QLatin1Char('/') + kPreparedName;
+}
+
+bool GameFolder::isChangeable(const QString& id) const {
+    return !subfolderKey(id).isEmpty();
+}
+
+QString GameFolder::subfolderKey(const QString& id) const {
+    const SubfolderSpec* spec = description_.findSubfolder(id);
+    return spec ? spec->key : QString();
+}
+
+QString GameFolder::subfolderValue(const QString& id) const {
+    const auto choice = choices_.constFind(id);
+    if (choice != choices_.constEnd())
+        return choice.value();
+    const SubfolderSpec* spec = description_.findSubfolder(id);
+    if (spec && !spec->key.isEmpty() && hasFolder()) {
+        const QString stored = readSettingValue(settingsFilePath(), spec->key);
+        if (!stored.isEmpty())
+            return relativeTo(stored, folder());
+    }
+    if (spec)
+        return spec->default_.isEmpty() ? spec->name : spec->default_;
+    return id;
+}
+
+QString GameFolder::subfolderPath(const QString& id) const {
+    return subfolderPathFrom(id, folder());
+}
+
+QString GameFolder::subfolderPathFrom(const QString& id, const QString& base) const {
+    return absoluteFrom(subfolderValue(id), base);
+}
+
+bool GameFolder::isSubfolderInside(const QString& id) const {
+    return QDir::isRelativePath(subfolderValue(id));
+}
+
+void GameFolder::setChoice(const QString& id, const QString& path) {
+    if (!isChangeable(id))
+        return;
+    choices_.insert(id, relativeTo(path, hasFolder() ? folder() : defaultFolder()));
+    if (hasFolder())
+        writeSubfolderKeys();
+}
+
+QMap<QString, QString> GameFolder::resolvedChoices() const {
+    QMap<QString, QString> resolved;
+    for (const SubfolderSpec& spec : description_.subfolders) {
+        if (!spec.key.isEmpty())
+            resolved.insert(spec.name, subfolderValue(spec.name));
+    }
+    return resolved;
+}
+
+void GameFolder::applyChoices(const QMap<QString, QString>& choices) {
+    for (auto it = choices.begin(); it != choices.end(); ++it) {
+        if (isChangeable(it.key()))
+            choices_.insert(it.key(), it.value());
+    }
+    if (hasFolder())
+        writeSubfolderKeys();
+}
+
+bool GameFolder::writeSubfolderKeys(QString* message) {
+    if (!hasFolder()) {
+        if (message)
+            *message = QStringLiteral("Choose where the game lives first.");
+        return false;
+    }
+    bool allWritten = true;
+    for (const SubfolderSpec& spec : description_.subfolders) {
+        if (spec.key.isEmpty())
+            continue;
+        // A stored folder is read before it is written back: one in another encoding would
+        // come back as another folder.
+        QString failure = choices_.contains(spec.name) ? QString()
+                                                       : unreadableSettingError(settingsFilePath(), spec.key);
+        if (!failure.isEmpty()) {
+            allWritten = false;
+            if (message)
+                *message = failure;
+        } else if (writeSettingValue(settingsFilePath(), spec.key, subfolderPath(spec.name), &failure)) {
+            choices_.remove(spec.name);
+        } else {
+            allWritten = false;
+            if (message)
+                *message = failure;
+        }
+    }
+    return allWritten;
+}
+
+bool GameFolder::makeFolders(QString* message) const {
+    if (!hasFolder()) {
+        if (message)
+            *message = QStringLiteral("Choose where the game lives first.");
+        return false;
+    }
+    QStringList paths{folder()};
+    for (const SubfolderSpec& spec : description_.subfolders)
+        paths << subfolderPath(spec.name);
+    for (const QString& path : paths) {
+        if (!QDir().mkpath(path)) {
+            if (message)
+                *message = QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(path));
+            return false;
+        }
+    }
+    return true;
+}
+
+PreparedRecord GameFolder::readPrepared() const {
+    return hasFolder() ? readPreparedRecord(preparedFilePath()) : PreparedRecord{};
+}
+
+bool GameFolder::writePrepared(const PreparedRecord& record, QString* error) const {
+    if (!hasFolder()) {
+        if (error)
+            *error = QStringLiteral("no game folder");
+        return false;
+    }
+    return writePreparedRecord(preparedFilePath(), record, error);
+}
+
+bool GameFolder::isPreparedFor(const QString& discSha256, const QString& version) const {
+    const PreparedRecord record = readPrepared();
+    return record.exists && record.discSha256 == discSha256 && record.launcherVersion == version &&
+           record.target == currentTarget(description_);
+}
+
+QString GameFolder::resolveBinary(const QString& path) {
+    if (!path.endsWith(QLatin1String(".app")))
+        return path;
+    const QString macos = path + QStringLiteral("/Contents/MacOS");
+    const QString named = macos + QLatin1Char('/') + QFileInfo(path).completeBaseName();
+    if (QFileInfo::exists(named))
+        return named;
+    const QFileInfoList programs =
+        QDir(macos).entryInfoList(QDir::Files | QDir::Executable, QDir::Unsorted);
+    return programs.isEmpty() ? path : programs.first().filePath();
+}
+
+QString GameFolder::expandArgument(const QString& argumentTemplate, const QString& isoPath,
+                                   const QString& statePath) const {
+    QString result = argumentTemplate;
+    result.replace(QStringLiteral("${iso}"), isoPath);
+    result.replace(QStringLiteral("${state}"), statePath);
+    result.replace(QStringLiteral("${config}"), settingsFilePath());
+    result.replace(QStringLiteral("${folder}"), folder());
+    for (const SubfolderSpec& spec : description_.subfolders) {
+        const QString placeholder = QStringLiteral("${") + spec.name + QLatin1Char('}');
+        if (result.contains(placeholder))
+            result.replace(placeholder, subfolderPath(spec.name));
+    }
+    return result;
+}
+
+QStringList GameFolder::runArguments(const QString& isoPath, const QString& statePath) const {
+    QStringList arguments;
+    for (const QString& argument : description_.args)
+        arguments << expandArgument(argument, isoPath, statePath);
+    if (!statePath.isEmpty()) {
+        for (const QString& argument : description_.resume_args)
+            arguments << expandArgument(argument, isoPath, statePath);
+    }
+    return arguments;
+}
+
+QString GameFolder::saveStatesFolder() const {
+    const QString pattern =
+        description_.save_state_folder.isEmpty() ? QStringLiteral("${saves}") : description_.save_state_folder;
+    return QDir::cleanPath(expandArgument(pattern, QString(), QString()));
+}
+
+}  // namespace vrek::launcher

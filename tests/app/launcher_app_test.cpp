@@ -1,0 +1,612 @@
+#include "app/launcher_app.h"
+
+#include "library/game_folder.h"
+#include "library/launcher_data.h"
+#include "library/prepared_record.h"
+#include "description/game_description.h"
+#include "description/platform.h"
+#include "disc/disc_identity.h"
+#include "library/game_library.h"
+#include "library/game_process.h"
+#include "tests/support/model_fixtures.h"
+#include "runners/prepare_runner.h"
+#include "runners/bundled_prepare_runner.h"
+#include "runners/fake_prepare_runner.h"
+#include "runners/shipped_game_runner.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace vrek::launcher;
+using model_test::EnvironmentScope;
+using model_test::writeFile;
+
+namespace {
+
+const QString kHere = QStringLiteral("linux-x86_64");
+
+}  // namespace
+
+// Each test gets its own data folder, discs and game folder, with the simulated runner.
+class LauncherAppTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EnvironmentScope> m_env;
+    QString m_supported;
+    QString m_modified;
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+    QString gameFolder() const { return path(QStringLiteral("Games/Model Test")); }
+
+    std::unique_ptr<LauncherApp> makeApp() const
+    {
+        auto app = std::make_unique<LauncherApp>();
+        app->load(model_test::testDescription());
+        return app;
+    }
+
+    void writeRecord(LauncherApp& app, const QString& disc, const QString& version,
+                     const QString& binary)
+    {
+        PreparedRecord record;
+        record.disc = disc;
+        record.discSha256 = app.library().find(disc)->identity.sha256;
+        record.target = kHere;
+        record.binary = binary;
+        record.launcherVersion = version;
+        QVERIFY(app.gameFolder().writePrepared(record));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(currentOsName() + QLatin1Char('-') + currentArchName(), kHere);
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_env = std::make_unique<EnvironmentScope>(std::initializer_list<QPair<const char*, QString>>{
+            {"LOCALAPPDATA", path(QStringLiteral("AppData"))},
+            {"USERPROFILE", path(QStringLiteral("home"))},
+            {"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("ok:0.2")},
+            {"VREK_LAUNCHER_GAME_FOLDER", QString()}});
+        m_supported = path(QStringLiteral("discs/game.iso"));
+        m_modified = path(QStringLiteral("discs/modified.iso"));
+        QDir().mkpath(path(QStringLiteral("discs")));
+        QVERIFY(model_test::makeSupportedIso(m_supported));
+        QVERIFY(model_test::makeModifiedIso(m_modified));
+    }
+
+    void cleanup()
+    {
+        m_env.reset();
+        m_dir.reset();
+    }
+
+    void canPrepareRefusals()
+    {
+        auto app = makeApp();
+        QCOMPARE(app->identifyDisc(m_supported).verdict, DiscVerdict::Supported);
+        const DiscIdentity modified = app->identifyDisc(m_modified);
+        QCOMPARE(modified.verdict, DiscVerdict::Modified);
+        QVERIFY(!modified.reason.isEmpty());
+
+        QString message;
+        QVERIFY(!app->canPrepare(QString(), &message));
+        QCOMPARE(message, QStringLiteral("Choose your disc image first."));
+        QVERIFY(!app->canPrepare(path(QStringLiteral("discs/unknown.iso")), &message));
+        QCOMPARE(message, QStringLiteral("Choose your disc image first."));
+        QVERIFY(!app->canPrepare(m_modified, &message));
+        QCOMPARE(message, modified.reason);
+        QVERIFY(app->canPrepare(m_supported, &message));
+
+        app->setGameFolder(gameFolder(), true);
+        QVERIFY(app->prepare(m_supported, QString(), &message));
+        QVERIFY(!app->canPrepare(m_supported, &message));
+        QCOMPARE(message, QStringLiteral("The game is already being prepared."));
+
+        QFile::remove(m_supported);
+        QVERIFY(!app->canPrepare(m_supported, &message));
+        QCOMPARE(message, QStringLiteral("The disc image is no longer where it was."));
+    }
+
+    void prepareRefusals()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->identifyDisc(m_modified);
+        QString message;
+        QVERIFY(!app->prepare(m_modified, QString(), &message));
+        QCOMPARE(message, QStringLiteral("This disc image cannot be prepared."));
+        QVERIFY(!app->prepare(m_supported, QString(), &message));
+        QCOMPARE(message, QStringLiteral("Choose where the game should live first."));
+
+        app->setGameFolder(gameFolder(), true);
+        QVERIFY(app->prepare(m_supported, QString(), &message));
+        QSignalSpy state(app.get(), &LauncherApp::stateChanged);
+        QVERIFY(!app->prepare(m_supported, QString(), &message));
+        QCOMPARE(message, QStringLiteral("The game is already being prepared."));
+        QCOMPARE(state.count(), 0);
+    }
+
+    // Lines in another encoding that the launcher does not need keep their bytes and let
+    // the preparation start; a folder it must read from such a line is refused by name.
+    void settingsFileInAnotherEncoding()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        const QString ini = gameFolder() + QStringLiteral("/game.ini");
+        QVERIFY(writeFile(ini, "# J\xF6rg\nother.tool = J\xF6rg\n"));
+        QString message;
+        QVERIFY(app->setGameFolder(gameFolder(), true, &message));
+        QVERIFY2(app->prepare(m_supported, QString(), &message), qPrintable(message));
+        QVERIFY(model_test::readFile(ini).startsWith("# J\xF6rg\nother.tool = J\xF6rg\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(!app->isPreparing(), 10000);
+
+        QVERIFY(writeFile(ini, "# ok\npaths.mc_dir = /home/J\xF6rg/cards\n"));
+        QVERIFY(!app->prepare(m_supported, QString(), &message));
+        QCOMPARE(message, QStringLiteral("Line 2 of %1 is not UTF-8 text, so its paths.mc_dir cannot be read. "
+                                         "Save the file as UTF-8, or remove that line, and try again.")
+                              .arg(ini));
+        QVERIFY(model_test::readFile(ini).startsWith("# ok\npaths.mc_dir = /home/J\xF6rg/cards\n"));
+    }
+
+    // The states a disc goes through, and prepared comes only once prepared.json is there.
+    void discStatesThroughAPreparation()
+    {
+        auto app = makeApp();
+        QCOMPARE(app->discState(m_supported), DiscState::Missing);
+        app->identifyDisc(m_supported);
+        app->identifyDisc(m_modified);
+        QCOMPARE(app->discState(m_modified), DiscState::CannotPrepare);
+        QCOMPARE(app->discState(m_supported), DiscState::NoGameFolder);
+        app->setGameFolder(gameFolder(), true);
+        QCOMPARE(app->discState(m_supported), DiscState::NotPrepared);
+        QVERIFY(!app->isCurrentDiscReady());
+
+        bool recordWasThere = false;
+        DiscState stateAtPrepared = DiscState::Missing;
+        connect(app.get(), &LauncherApp::prepared, this, [&](const QString& binary) {
+            recordWasThere = app->gameFolder().readPrepared().binary == binary;
+            stateAtPrepared = app->discState(m_supported);
+        });
+        QSignalSpy prepared(app.get(), &LauncherApp::prepared);
+        const QString second = path(QStringLiteral("discs/second.iso"));
+        QVERIFY(model_test::makeSupportedIso(second));
+        app->identifyDisc(second);
+        app->setCurrentDisc(second);  // the disc being prepared becomes the current one
+        QVERIFY(app->prepare(m_supported));
+        QCOMPARE(app->preparingIso(), m_supported);
+        QCOMPARE(app->currentDisc(), m_supported);
+        QVERIFY(prepared.wait(5000));
+        QVERIFY(recordWasThere);
+        QCOMPARE(stateAtPrepared, DiscState::Ready);
+        QVERIFY(app->preparingIso().isEmpty());
+        QVERIFY(app->isCurrentDiscReady());
+
+        const PreparedRecord record = app->gameFolder().readPrepared();
+        QCOMPARE(record.disc, m_supported);
+        QCOMPARE(record.target, kHere);
+        QCOMPARE(record.launcherVersion, LauncherApp::launcherVersion());
+        QCOMPARE(record.binary, gameFolder() + QStringLiteral("/game"));
+        QCOMPARE(record.discSha256, app->library().find(m_supported)->identity.sha256);
+        QVERIFY(record.when.isValid());
+        // The sub-folder keys are in the settings file after the run.
+        QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), gameFolder() + QStringLiteral("/memcards"));
+
+        // The library still has the disc, but its image is gone.
+        QVERIFY(QFile::remove(m_supported));
+        QCOMPARE(app->discState(m_supported), DiscState::Missing);
+    }
+
+    // A build writes the settings file whole. The player's settings from before it, and
+    // those changed while it ran, are back afterwards; a key the build wrote keeps its value.
+    void settingsSurviveTheBuildsSettingsFile()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        QVERIFY(app->setSetting(QStringLiteral("video.vsync"), QStringLiteral("false")));
+        QVERIFY(app->prepare(m_supported));
+        QVERIFY(app->setSetting(QStringLiteral("video.scale"), QStringLiteral("1")));
+        QVERIFY(writeFile(app->settingsPath(), "# written by the build\npaths.mc_dir = x\n"));
+        QCOMPARE(app->setting(QStringLiteral("video.vsync")), QStringLiteral("true"));
+
+        QSignalSpy settings(app.get(), &LauncherApp::settingsChanged);
+        QSignalSpy prepared(app.get(), &LauncherApp::prepared);
+        QVERIFY(prepared.wait(5000));
+        QCOMPARE(app->setting(QStringLiteral("video.vsync")), QStringLiteral("false"));
+        QCOMPARE(app->setting(QStringLiteral("video.scale")), QStringLiteral("1"));
+        QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), gameFolder() + QStringLiteral("/memcards"));
+        QCOMPARE(settings.size(), 2);
+
+        // A row the player sets while the build runs stays set over the build's own value.
+        QVERIFY(app->prepare(m_supported));
+        QVERIFY(app->setSetting(QStringLiteral("video.scale"), QStringLiteral("2")));
+        QVERIFY(writeFile(app->settingsPath(), "video.vsync = on\nvideo.scale = 3\n"));
+        QVERIFY(prepared.wait(5000));
+        QCOMPARE(app->setting(QStringLiteral("video.vsync")), QStringLiteral("on"));
+        QCOMPARE(app->setting(QStringLiteral("video.scale")), QStringLiteral("2"));
+    }
+
+    // The build rewrites the settings file with the folders it was started with; the
+    // player's move while it ran must win, or the game writes to the old folder.
+    void aSubfolderMovedDuringAPreparationStaysMoved()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        QVERIFY(app->prepare(m_supported));
+        const QString oldCards = app->setting(QStringLiteral("paths.mc_dir"));
+        const QString moved = path(QStringLiteral("Elsewhere/cards"));
+        app->setSubfolder(QStringLiteral("memcards"), moved);
+        QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), moved);
+        QVERIFY(writeFile(app->settingsPath(), "paths.mc_dir = " + oldCards.toUtf8() + "\n"));
+
+        QSignalSpy prepared(app.get(), &LauncherApp::prepared);
+        QVERIFY(prepared.wait(5000));
+        QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), moved);
+        QCOMPARE(app->gameFolder().subfolderPath(QStringLiteral("memcards")), moved);
+        QCOMPARE(app->setting(QStringLiteral("paths.savestate_dir")), gameFolder() + QStringLiteral("/cache/saves"));
+    }
+
+    // Another computer's target gets that target's program name, and what it made is not
+    // ready to play here.
+    void aJobForAnotherTarget()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        QSignalSpy prepared(app.get(), &LauncherApp::prepared);
+        QVERIFY(app->prepare(m_supported, QStringLiteral("windows-x86_64")));
+        const QString log = app->runner().logPath();
+        QVERIFY2(log.startsWith(app->data().folder() + QStringLiteral("/Logs/prepare-")), qPrintable(log));
+        QVERIFY(prepared.wait(5000));
+        QCOMPARE(prepared.first().first().toString(), gameFolder() + QStringLiteral("/game.exe"));
+        QVERIFY(model_test::readFile(log).startsWith(
+            QStringLiteral("fake prepare: disc=%1 folder=%2 target=windows-x86_64\n")
+                .arg(m_supported, gameFolder()).toUtf8()));
+        QCOMPARE(app->gameFolder().readPrepared().target, QStringLiteral("windows-x86_64"));
+        QCOMPARE(app->discState(m_supported), DiscState::NotPrepared);
+    }
+
+    void failedPreparationEndsPreparing()
+    {
+        EnvironmentScope fail{{"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("fail")}};
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        QSignalSpy failed(&app->runner(), &PrepareRunner::failed);
+        QVERIFY(app->prepare(m_supported));
+        QVERIFY(failed.wait(5000));
+        QVERIFY(app->preparingIso().isEmpty());
+        QCOMPARE(app->discState(m_supported), DiscState::NotPrepared);
+        QVERIFY(!QFile::exists(app->gameFolder().preparedFilePath()));
+    }
+
+    void recordOfAnotherVersionOrWithoutItsProgram()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        const QString binary = gameFolder() + QStringLiteral("/game");
+        QVERIFY(writeFile(binary, "#!/bin/sh\nexit 0\n", true));
+
+        writeRecord(*app, m_supported, QStringLiteral("win-test-6"), binary);
+        QCOMPARE(app->discState(m_supported), DiscState::NotPrepared);
+        writeRecord(*app, m_supported, LauncherApp::launcherVersion(), binary);
+        QCOMPARE(app->discState(m_supported), DiscState::Ready);
+        // Only a shipped game is re-prepared without asking.
+        QVERIFY(!app->reprepareIfOutdated());
+
+        QFile::remove(binary);
+        QString message;
+        QVERIFY(!app->play(m_supported, &message));
+        QCOMPARE(message, QStringLiteral("The game has not been prepared yet."));
+    }
+
+    void playRefusesASecondGameAndCountsTheTime()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        const QString binary = gameFolder() + QStringLiteral("/game");
+        QVERIFY(writeFile(binary, "#!/bin/sh\nsleep 1\n", true));
+        writeRecord(*app, m_supported, LauncherApp::launcherVersion(), binary);
+        const QString cards = gameFolder() + QStringLiteral("/memcards");
+        QVERIFY(!QFileInfo::exists(cards));
+        const QString second = path(QStringLiteral("discs/second.iso"));
+        QVERIFY(model_test::makeSupportedIso(second));
+        app->identifyDisc(second);
+        app->setCurrentDisc(second);  // the disc played becomes the current one
+
+        QString message;
+        QVERIFY2(app->play(m_supported, &message), qPrintable(message));
+        QVERIFY(QFileInfo(cards).isDir());  // the game finds its folders in place
+        QCOMPARE(app->playingIso(), m_supported);
+        QCOMPARE(app->currentDisc(), m_supported);
+        QCOMPARE(app->discState(m_supported), DiscState::Playing);
+        QVERIFY(app->library().find(m_supported)->lastPlayed.isValid());
+        QVERIFY(!app->play(m_supported, &message));
+        QCOMPARE(message, QStringLiteral("The game is already running."));
+
+        QTRY_VERIFY_WITH_TIMEOUT(app->playingIso().isEmpty(), 10000);
+        QCOMPARE(app->discState(m_supported), DiscState::Ready);
+        QCOMPARE(app->library().find(m_supported)->playtimeSeconds, 1);
+    }
+
+    void currentDiscFallsBackToAPresentSupportedDisc()
+    {
+        const QString second = path(QStringLiteral("discs/second.iso"));
+        QVERIFY(model_test::makeSupportedIso(second));
+        auto app = makeApp();
+        app->identifyDisc(m_modified);
+        app->identifyDisc(m_supported);
+        app->identifyDisc(second);
+        QCOMPARE(app->currentDisc(), m_supported);
+        app->setCurrentDisc(second);
+        QCOMPARE(app->currentDisc(), second);
+        QFile::remove(second);
+        QCOMPARE(app->currentDisc(), m_supported);
+        QFile::remove(m_supported);
+        QCOMPARE(app->currentDisc(), QString());
+    }
+
+    // A setup page opening at start identifies the current disc again and makes it current:
+    // when nothing changed, launcher.json is left alone (each save syncs it to disk).
+    void identifyingTheCurrentDiscAgainWritesNothing()
+    {
+        const QString second = path(QStringLiteral("discs/second.iso"));
+        QVERIFY(model_test::makeSupportedIso(second));
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->identifyDisc(second);
+        app->setCurrentDisc(m_supported);
+        const QString file = app->data().folder() + QStringLiteral("/launcher.json");
+        const QByteArray marker("{\"untouched\": true}\n");
+        QVERIFY(writeFile(file, marker));
+
+        QSignalSpy libraryChanged(&app->library(), &GameLibrary::changed);
+        QSignalSpy stateChanged(app.get(), &LauncherApp::stateChanged);
+        QCOMPARE(app->identifyDisc(m_supported).verdict, DiscVerdict::Supported);
+        app->setCurrentDisc(m_supported);
+        QCOMPARE(libraryChanged.count(), 0);
+        QCOMPARE(stateChanged.count(), 1);
+        QFile unchanged(file);
+        QVERIFY(unchanged.open(QIODevice::ReadOnly));
+        QCOMPARE(unchanged.readAll(), marker);
+        unchanged.close();
+
+        app->setCurrentDisc(second);
+        LauncherData reread(QStringLiteral("ModelTest"));
+        QCOMPARE(reread.value(QStringLiteral("current_disc")).toString(), second);
+        // What the other writer stored (no games, a key of its own) stays: only the disc changed.
+        QVERIFY(reread.value(QStringLiteral("untouched")).toBool());
+        QCOMPARE(reread.value(QStringLiteral("games")).toArray().size(), 0);
+    }
+
+    void gameFolderFromTheEnvironmentOnlyWhenNoneIsStored()
+    {
+        const QString fromEnv = path(QStringLiteral("EnvGame"));
+        {
+            EnvironmentScope env{{"VREK_LAUNCHER_GAME_FOLDER", fromEnv}};
+            auto app = makeApp();
+            QCOMPARE(app->gameFolder().folder(), fromEnv);
+            QCOMPARE(app->settingsPath(), fromEnv + QStringLiteral("/game.ini"));
+            app->setGameFolder(gameFolder(), true);
+        }
+        EnvironmentScope env{{"VREK_LAUNCHER_GAME_FOLDER", fromEnv}};
+        auto app = makeApp();
+        QCOMPARE(app->gameFolder().folder(), gameFolder());
+    }
+
+    // Stored relative, the folder would mean another place when the launcher starts elsewhere.
+    void aRelativeGameFolderIsStoredAbsolute()
+    {
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        EnvironmentScope env{{"VREK_LAUNCHER_GAME_FOLDER", QStringLiteral("RelGame")}};
+        auto app = makeApp();
+        QDir::setCurrent(previous);
+        const QString expected = QDir(m_dir->path()).absoluteFilePath(QStringLiteral("RelGame"));
+        QCOMPARE(app->gameFolder().folder(), expected);
+        QCOMPARE(app->data().value(QStringLiteral("game_folder")).toString(), expected);
+    }
+
+    void foldersAndSettingsSignals()
+    {
+        auto app = makeApp();
+        QSignalSpy folders(app.get(), &LauncherApp::foldersChanged);
+        QSignalSpy settings(app.get(), &LauncherApp::settingsChanged);
+        QString message;
+        QVERIFY(!app->setSetting(QStringLiteral("video.vsync"), QStringLiteral("false"), &message));
+        QCOMPARE(message, QStringLiteral("Choose where the game lives first."));
+        QCOMPARE(app->setting(QStringLiteral("video.vsync")), QStringLiteral("true"));
+
+        app->setGameFolder(path(QStringLiteral("Games")), false);
+        QCOMPARE(app->gameFolder().folder(), gameFolder());
+        QCOMPARE(folders.count(), 1);
+        QVERIFY(app->setSetting(QStringLiteral("video.vsync"), QStringLiteral("false"), &message));
+        QCOMPARE(app->setting(QStringLiteral("video.vsync")), QStringLiteral("false"));
+        QCOMPARE(settings.takeFirst().first().toString(), QStringLiteral("video.vsync"));
+
+        app->setSubfolder(QStringLiteral("memcards"), path(QStringLiteral("Cards")));
+        QCOMPARE(settings.takeFirst().first().toString(), QStringLiteral("paths.mc_dir"));
+        app->setSubfolder(QStringLiteral("cache"), path(QStringLiteral("Elsewhere")));
+        QVERIFY(settings.isEmpty());
+        QCOMPARE(folders.count(), 3);
+        QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), path(QStringLiteral("Cards")));
+    }
+
+    // Preparing replaces whole folders inside the game folder: only a new, empty or game
+    // folder may be chosen, and a refused one is left untouched.
+    void gameFolderChoiceIsCheckedFirst_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("missing") << QStringList() << true;
+        QTest::newRow("empty") << QStringList{QStringLiteral("./")} << true;
+        QTest::newRow("settings file") << QStringList{QStringLiteral("game.ini"), QStringLiteral("mine.txt")} << true;
+        QTest::newRow("prepared record") << QStringList{QStringLiteral("prepared.json")} << true;
+        QTest::newRow("pipeline record") << QStringList{QStringLiteral("cache/prepared.json")} << true;
+        QTest::newRow("player's own files") << QStringList{QStringLiteral("title/notes.txt"), QStringLiteral(".hidden")} << false;
+        QTest::newRow("only a hidden file") << QStringList{QStringLiteral(".hidden")} << false;
+        QTest::newRow("a folder named like a mark") << QStringList{QStringLiteral("prepared.json/x")} << false;
+    }
+
+    void gameFolderChoiceIsCheckedFirst()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(bool, accepted);
+        const QString folder = path(QStringLiteral("Chosen"));
+        for (const QString& file : files) {
+            if (file.endsWith(QLatin1Char('/')))
+                QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + file));
+            else
+                QVERIFY(writeFile(folder + QLatin1Char('/') + file, "x"));
+        }
+        auto app = makeApp();
+        QSignalSpy folders(app.get(), &LauncherApp::foldersChanged);
+        QString message;
+        QCOMPARE(app->setGameFolder(folder, true, &message), accepted);
+        QCOMPARE(app->gameFolder().folder(), accepted ? folder : QString());
+        QCOMPARE(folders.count(), accepted ? 1 : 0);
+        if (accepted)
+            return;
+        QCOMPARE(message, QStringLiteral("The folder %1 already holds other files. Choose an empty folder, "
+                                         "or the folder the game was prepared in before.")
+                              .arg(folder));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/game.ini")));
+        QVERIFY(!QString::fromUtf8(model_test::readFile(app->data().launcherJsonPath())).contains(folder));
+    }
+
+    void choosesThePipelineWithoutAShippedGame()
+    {
+        EnvironmentScope realRunner{{"VREK_LAUNCHER_FAKE_PREPARE", QString()}};
+        auto app = makeApp();
+        QVERIFY(qobject_cast<BundledPrepareRunner*>(&app->runner()));
+        QVERIFY(!app->reprepareIfOutdated());
+    }
+
+    // A launcher of a shipped release finds the game beside it and re-prepares a game
+    // that an older launcher version prepared, without being asked. The runner is chosen
+    // from the executable's own folder, so this test runs a copy of itself from a release
+    // layout (the child is shippedChild below).
+    void reprepareAnOutdatedShippedGame()
+    {
+        if (qEnvironmentVariableIsSet("MODEL_SHIPPED_CHILD"))
+            QSKIP("runs in the parent only");
+        const QString bin = path(QStringLiteral("release/bin"));
+        QVERIFY(QDir().mkpath(bin));
+        const QString self = bin + QStringLiteral("/model_launcher_app");
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), self));
+        QVERIFY(writeFile(path(QStringLiteral("release/game/game")), "#!/bin/sh\nexit 0\n", true));
+
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("VREK_LAUNCHER_FAKE_PREPARE"));
+        environment.insert(QStringLiteral("MODEL_SHIPPED_CHILD"), m_supported);
+        environment.insert(QStringLiteral("MODEL_GAME_FOLDER"), gameFolder());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(self, {QStringLiteral("shippedChild")});
+        QVERIFY(child.waitForFinished(60000));
+        const QByteArray output = child.readAll();
+        QVERIFY2(child.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : LauncherAppTest::shippedChild()"), output.constData());
+    }
+
+    void shippedChild()
+    {
+        const QString disc = qEnvironmentVariable("MODEL_SHIPPED_CHILD");
+        if (disc.isEmpty())
+            QSKIP("run by reprepareAnOutdatedShippedGame");
+        {
+            // The simulation wins even over a shipped game.
+            LauncherApp simulated;
+            simulated.load(model_test::testDescription());
+            QVERIFY(qobject_cast<FakePrepareRunner*>(&simulated.runner()));
+        }
+        EnvironmentScope realRunner{{"VREK_LAUNCHER_FAKE_PREPARE", QString()}};
+        LauncherApp app;
+        app.load(model_test::testDescription());
+        QVERIFY(qobject_cast<ShippedGameRunner*>(&app.runner()));
+        app.identifyDisc(disc);
+        const QString folder = qEnvironmentVariable("MODEL_GAME_FOLDER");
+        app.setGameFolder(folder, true);
+        QVERIFY(!app.reprepareIfOutdated());  // nothing prepared yet
+
+        // An old record of another disc: this one is not a stand-in for it.
+        PreparedRecord other;
+        other.disc = disc;
+        other.discSha256 = QString(64, QLatin1Char('0'));
+        other.target = kHere;
+        other.binary = folder + QStringLiteral("/game");
+        other.launcherVersion = QStringLiteral("win-test-6");
+        QVERIFY(writeFile(other.binary, "old\n", true));
+        QVERIFY(app.gameFolder().writePrepared(other));
+        QVERIFY(!app.reprepareIfOutdated());
+
+        // Not while the old game runs from that folder.
+        QVERIFY(writeFile(folder + QStringLiteral("/game"), "#!/bin/sh\nsleep 30\n", true));
+        writeRecord(app, disc, QStringLiteral("win-test-6"), folder + QStringLiteral("/game"));
+        QString message;
+        QVERIFY2(app.play(disc, &message), qPrintable(message));
+        QVERIFY(!app.reprepareIfOutdated());
+        app.process().stop();
+        QTRY_VERIFY(app.playingIso().isEmpty());
+
+        QVERIFY(writeFile(folder + QStringLiteral("/game"), "old\n", true));
+        QSignalSpy prepared(&app, &LauncherApp::prepared);
+        QVERIFY(app.reprepareIfOutdated());
+        QVERIFY(prepared.wait(10000));
+        QCOMPARE(app.gameFolder().readPrepared().launcherVersion, LauncherApp::launcherVersion());
+        QCOMPARE(app.discState(disc), DiscState::Ready);
+        QCOMPARE(model_test::readFile(folder + QStringLiteral("/game")), QByteArray("#!/bin/sh\nexit 0\n"));
+        QVERIFY(!app.reprepareIfOutdated());  // up to date now
+    }
+
+    void engineBuildId_data()
+    {
+        QTest::addColumn<QString>("resources");
+        QTest::addColumn<QString>("beside");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("hex cut to 12") << QString() << "launcher 1\nengine  0123456789abcdef more\n"
+                                       << "0123456789ab";
+        QTest::newRow("resources first") << "engine abc\n" << "engine def\n" << "abc";
+        QTest::newRow("file without engine passed over") << "launcher 1\n" << "engine  x   y\n" << "x y";
+        QTest::newRow("case-sensitive") << QString() << "Engine abc\n" << QString();
+        QTest::newRow("none") << QString() << QString() << QString();
+    }
+
+    void engineBuildId()
+    {
+        QFETCH(QString, resources);
+        QFETCH(QString, beside);
+        QFETCH(QString, expected);
+        const QString app = path(QStringLiteral("release/bin"));
+        QDir().mkpath(app);
+        if (!resources.isNull())
+            writeFile(path(QStringLiteral("release/Resources/BUILD-ID")), resources.toUtf8());
+        if (!beside.isNull())
+            writeFile(app + QStringLiteral("/BUILD-ID"), beside.toUtf8());
+        QCOMPARE(LauncherApp::engineBuildIdIn(app), expected);
+    }
+};
+
+QTEST_GUILESS_MAIN(LauncherAppTest)
+#include "launcher_app_test.moc"

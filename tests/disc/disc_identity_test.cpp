@@ -1,0 +1,335 @@
+// Identification of the sample discs (made by the disc maker at test time) against the
+// sample title, plus the cases that need a description or an image of their own.
+#include "description/game_description.h"
+#include "disc/disc_identity.h"
+#include "iso_fixture.h"
+#include "tests/support/sample_discs.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vrek::launcher;
+using namespace vrek::test;
+
+Q_DECLARE_METATYPE(vrek::launcher::DiscVerdict)
+
+namespace {
+
+const QString kModifiedReason = QStringLiteral(
+    "This disc image carries the right game but its code differs from the original disc, so it "
+    "cannot be prepared.");
+
+bool parseDescription(const QByteArray& json, GameDescription& description)
+{
+    return description.parse(QJsonDocument::fromJson(json).object());
+}
+
+QByteArray fileDigest(const QString& path)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
+}  // namespace
+
+class DiscIdentityTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void pinnedHashIsTheMakersBootHash();
+    void makerIsDeterministic();
+    void sampleDiscs_data();
+    void sampleDiscs();
+    void imagesTooSmallOrMissing();
+    void alternateWithoutReasonNamesThePrimaryDisc();
+    void fingerprintWithoutHashAcceptsAnyContent();
+    void emptyModifiedReasonGivesTheDefaultSentence();
+    void primaryWinsWhenSeveralFingerprintFilesArePresent();
+    void emptyBootFileIsModified();
+    void alternatesAreJudgedByTheirOwnEntry();
+    void verdictNames();
+    void summaries_data();
+    void summaries();
+
+private:
+    QTemporaryDir discs_;
+    GameDescription sample_;
+    QString disc(const QString& name) const { return discs_.filePath(name); }
+};
+
+void DiscIdentityTest::initTestCase()
+{
+    QVERIFY(discs_.isValid());
+    QString output;
+    QVERIFY2(makeSampleDiscs(discs_.path(), &output), qPrintable(output));
+    QString error;
+    QVERIFY2(sample_.load(QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"), &error),
+             qPrintable(error));
+}
+
+void DiscIdentityTest::pinnedHashIsTheMakersBootHash()
+{
+    QCOMPARE(sample_.fingerprint.sha256, sampleBootHash(discs_.path()));
+}
+
+void DiscIdentityTest::makerIsDeterministic()
+{
+    QTemporaryDir again;
+    QString output;
+    QVERIFY2(makeSampleDiscs(again.path(), &output), qPrintable(output));
+    const QStringList names = QDir(discs_.path()).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(QDir(again.path()).entryList(QDir::Files, QDir::Name), names);
+    QVERIFY(names.contains("korvane-sample.iso"));
+    for (const QString& name : names)
+        QVERIFY2(fileDigest(discs_.filePath(name)) == fileDigest(again.filePath(name)), qPrintable(name));
+}
+
+void DiscIdentityTest::sampleDiscs_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<DiscVerdict>("verdict");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<bool>("hashed");
+    QTest::addColumn<QString>("volume");
+    QTest::addColumn<QString>("reason");  // a leading '*' means "contains"
+
+    QTest::newRow("supported") << "korvane-sample.iso" << DiscVerdict::Supported << "BOOT.ELF"
+                               << "NTSC-U" << true << "KORVANE_SAMPLE" << "";
+    QTest::newRow("other region")
+        << "korvane-sample-other-region.iso" << DiscVerdict::OtherRegion << "BOOT_EU.ELF" << "PAL"
+        << false << "KORVANE_SAMPLE_EU"
+        << "This is the European disc of Korvane Sample (KRVN-50001). This version prepares only "
+           "the North American disc (KRVN-00001).";
+    QTest::newRow("modified") << "korvane-sample-modified.iso" << DiscVerdict::Modified << "BOOT.ELF"
+                              << "NTSC-U" << true << "KORVANE_SAMPLE" << kModifiedReason;
+    QTest::newRow("required file missing")
+        << "korvane-sample-no-system-cnf.iso" << DiscVerdict::Modified << "BOOT.ELF" << "NTSC-U"
+        << false << "KORVANE_SAMPLE" << "SYSTEM.CNF is missing from the disc. " + kModifiedReason;
+    QTest::newRow("truncated")
+        << "korvane-sample-truncated.iso" << DiscVerdict::Modified << "BOOT.ELF" << "NTSC-U" << false
+        << "KORVANE_SAMPLE"
+        << "BOOT.ELF could not be read from the disc (the image ends before BOOT.ELF does). "
+            + kModifiedReason;
+    QTest::newRow("another game")
+        << "another-game.iso" << DiscVerdict::NotTheGame << "" << "" << false << "ANOTHER_GAME"
+        << "This is not a Korvane Sample disc image. \"another-game.iso\" has no BOOT.ELF or "
+           "BOOT_EU.ELF on it. Choose a disc image of the game you own.";
+    QTest::newRow("text file")
+        << "not-a-disc.iso" << DiscVerdict::NotADisc << "" << "" << false << ""
+        << "\"not-a-disc.iso\" cannot be read as a disc image (no ISO 9660 volume descriptor at "
+           "sector 16). It may be a damaged download or a different format (a .bin with a .cue "
+           "is not supported yet).";
+}
+
+void DiscIdentityTest::sampleDiscs()
+{
+    QFETCH(QString, image);
+    QFETCH(DiscVerdict, verdict);
+    QFETCH(QString, file);
+    QFETCH(QString, region);
+    QFETCH(bool, hashed);
+    QFETCH(QString, volume);
+    QFETCH(QString, reason);
+
+    const DiscIdentity identity = identifyDiscImage(sample_, disc(image));
+    QCOMPARE(verdictName(identity.verdict), verdictName(verdict));
+    QCOMPARE(identity.path, disc(image));
+    QCOMPARE(identity.file, file);
+    QCOMPARE(identity.region, region);
+    QCOMPARE(identity.volume, volume);
+    QCOMPARE(identity.reason, reason);
+    QCOMPARE(identity.size, QFileInfo(disc(image)).size());
+    QCOMPARE(identity.sha256.size(), hashed ? 64 : 0);
+    if (verdict == DiscVerdict::Supported)
+        QCOMPARE(identity.sha256, sample_.fingerprint.sha256);
+    if (verdict == DiscVerdict::Modified && hashed)
+        QVERIFY(identity.sha256 != sample_.fingerprint.sha256);
+}
+
+void DiscIdentityTest::imagesTooSmallOrMissing()
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath("small.iso");
+    QVERIFY(writeFile(small, QByteArray(20000, '\0')));
+    const DiscIdentity tooSmall = identifyDiscImage(sample_, small);
+    QCOMPARE(tooSmall.verdict, DiscVerdict::NotADisc);
+    QVERIFY(tooSmall.reason.contains("(too small to be a disc image)"));
+    QCOMPARE(tooSmall.size, 20000);
+
+    const DiscIdentity missing = identifyDiscImage(sample_, dir.filePath("nothing/there.iso"));
+    QCOMPARE(missing.verdict, DiscVerdict::Unreadable);
+    QCOMPARE(missing.reason, QStringLiteral("\"there.iso\" could not be opened (cannot open the file)."));
+    QCOMPARE(missing.size, 0);
+    QVERIFY(missing.file.isEmpty() && missing.volume.isEmpty() && missing.sha256.isEmpty());
+}
+
+void DiscIdentityTest::alternateWithoutReasonNamesThePrimaryDisc()
+{
+    GameDescription description;
+    QVERIFY(parseDescription(R"({
+        "id": "t", "name": "T",
+        "disc": {"fingerprint": {"file": "BOOT.ELF", "region_label": "North American", "id": "KRVN-00001"},
+                 "alternates": [{"file": "boot_eu.elf", "region": "PAL", "id": "KRVN-50001"}]}})", description));
+    const DiscIdentity identity = identifyDiscImage(description, disc("korvane-sample-other-region.iso"));
+    QCOMPARE(identity.verdict, DiscVerdict::OtherRegion);
+    QCOMPARE(identity.file, QStringLiteral("boot_eu.elf"));
+    QCOMPARE(identity.id, QStringLiteral("KRVN-50001"));
+    QCOMPARE(identity.reason,
+             QStringLiteral("This version prepares only the North American disc (KRVN-00001)."));
+    QVERIFY(identity.sha256.isEmpty());
+}
+
+void DiscIdentityTest::fingerprintWithoutHashAcceptsAnyContent()
+{
+    GameDescription description;
+    QVERIFY(parseDescription(R"({"id": "t", "name": "T", "disc": {"fingerprint": {"file": "boot.elf"}}})", description));
+    const DiscIdentity identity = identifyDiscImage(description, disc("korvane-sample-modified.iso"));
+    QCOMPARE(identity.verdict, DiscVerdict::Supported);
+    QCOMPARE(identity.sha256.size(), 64);
+    QVERIFY(identity.reason.isEmpty());
+}
+
+void DiscIdentityTest::emptyModifiedReasonGivesTheDefaultSentence()
+{
+    GameDescription description;
+    QVERIFY(parseDescription(R"({"id": "t", "name": "T",
+        "disc": {"fingerprint": {"file": "BOOT.ELF", "sha256": "00"}, "modified_reason": ""}})",
+                             description));
+    QCOMPARE(description.modified_reason, QString());
+    const DiscIdentity identity = identifyDiscImage(description, disc("korvane-sample.iso"));
+    QCOMPARE(identity.verdict, DiscVerdict::Modified);
+    QCOMPARE(identity.reason, kModifiedReason);
+}
+
+void DiscIdentityTest::primaryWinsWhenSeveralFingerprintFilesArePresent()
+{
+    QTemporaryDir dir;
+    const QString both = dir.filePath("both.iso");
+    QVERIFY(writeFile(both, standardImage({{"BOOT_EU.ELF;1", "eu"}, {"BOOT.ELF;1", "us"},
+                                           {"SYSTEM.CNF;1", "cnf"}})
+                                .bytes()));
+    GameDescription description;
+    QVERIFY(parseDescription(R"({
+        "id": "t", "name": "T",
+        "disc": {"fingerprint": {"file": "BOOT.ELF", "region": "US"},
+                 "alternates": [{"file": "BOOT_EU.ELF", "region": "PAL"},
+                                {"file": "boot.elf", "region": "shadowed"}]}})", description));
+    const DiscIdentity identity = identifyDiscImage(description, both);
+    QCOMPARE(identity.verdict, DiscVerdict::Supported);
+    QCOMPARE(identity.region, QStringLiteral("US"));
+    QCOMPARE(identity.volume, QStringLiteral("FIXTURE"));
+}
+
+void DiscIdentityTest::emptyBootFileIsModified()
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath("empty-boot.iso");
+    QVERIFY(writeFile(image, standardImage({{"BOOT.ELF;1", {}}, {"SYSTEM.CNF;1", "x"}}).bytes()));
+    const DiscIdentity identity = identifyDiscImage(sample_, image);
+    QCOMPARE(identity.verdict, DiscVerdict::Modified);
+    QVERIFY2(identity.reason.startsWith(
+                 "BOOT.ELF could not be read from the disc (BOOT.ELF has an impossible size). "),
+             qPrintable(identity.reason));
+    QVERIFY(identity.sha256.isEmpty());
+}
+
+// An alternate is held to the required files like the primary, and a supported one to
+// its own checksum.
+void DiscIdentityTest::alternatesAreJudgedByTheirOwnEntry()
+{
+    QTemporaryDir dir;
+    const QString withSystem = dir.filePath("with-system.iso");
+    const QString withoutSystem = dir.filePath("without-system.iso");
+    QVERIFY(writeFile(withSystem, standardImage({{"BOOT_EU.ELF;1", "eu"}, {"SYSTEM.CNF;1", "cnf"}}).bytes()));
+    QVERIFY(writeFile(withoutSystem, standardImage({{"BOOT_EU.ELF;1", "eu"}}).bytes()));
+    const QByteArray euHash = QCryptographicHash::hash("eu", QCryptographicHash::Sha256).toHex();
+    const auto describe = [](const QByteArray& alternate) {
+        GameDescription description;
+        parseDescription(R"({"id": "t", "name": "T", "disc": {
+            "fingerprint": {"file": "BOOT.ELF", "region": "US"},
+            "alternates": [)" + alternate + R"(], "required_files": ["SYSTEM.CNF"]}})", description);
+        return description;
+    };
+    const QByteArray unsupported = R"({"file": "BOOT_EU.ELF", "region": "PAL", "id": "E-1"})";
+    const QByteArray supported =
+        R"({"file": "BOOT_EU.ELF", "region": "PAL", "id": "E-1", "supported": true, "sha256": ")"
+        + euHash.toUpper() + R"("})";
+    const QByteArray otherHash = R"({"file": "BOOT_EU.ELF", "region": "PAL", "id": "E-1", "supported": true,
+                                    "sha256": ")" + QByteArray(64, 'a') + R"("})";
+    const struct {
+        const char* name;
+        QByteArray alternate;
+        QString image;
+        DiscVerdict verdict;
+        QString reason;
+        QByteArray sha256;
+    } cases[] = {
+        {"unsupported, required file missing", unsupported, withoutSystem, DiscVerdict::Modified,
+         "SYSTEM.CNF is missing from the disc. " + kModifiedReason, {}},
+        {"unsupported, complete", unsupported, withSystem, DiscVerdict::OtherRegion, {}, {}},
+        {"supported, its own hash", supported, withSystem, DiscVerdict::Supported, {}, euHash},
+        {"supported, another hash", otherHash, withSystem, DiscVerdict::Modified, kModifiedReason, euHash},
+    };
+    for (const auto& c : cases) {
+        const DiscIdentity identity = identifyDiscImage(describe(c.alternate), c.image);
+        QVERIFY2(identity.verdict == c.verdict, c.name);
+        QCOMPARE(identity.region, QStringLiteral("PAL"));
+        QCOMPARE(identity.id, QStringLiteral("E-1"));
+        if (c.verdict != DiscVerdict::OtherRegion)
+            QCOMPARE(identity.reason, c.reason);
+        QCOMPARE(identity.sha256.toLatin1(), c.sha256);
+    }
+}
+
+void DiscIdentityTest::verdictNames()
+{
+    const QStringList names{"supported", "other_region", "modified",
+                            "not_the_game", "not_a_disc", "unreadable"};
+    for (int i = 0; i < names.size(); ++i) {
+        QCOMPARE(verdictName(DiscVerdict(i)), names[i]);
+        QCOMPARE(int(verdictFromName(names[i])), i);
+    }
+    for (const char* other : {"Supported", "", " supported", "modified\n"})
+        QCOMPARE(verdictFromName(QString::fromLatin1(other)), DiscVerdict::Unreadable);
+}
+
+void DiscIdentityTest::summaries_data()
+{
+    QTest::addColumn<QString>("region");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("all parts") << "NTSC-U" << "North American" << "KRVN-00001"
+                               << QStringLiteral("NTSC-U (North American) \u00b7 KRVN-00001 \u00b7 game.iso");
+    QTest::newRow("region only") << "PAL" << "" << "" << QStringLiteral("PAL \u00b7 game.iso");
+    QTest::newRow("label without region") << "" << "Europe" << "" << "game.iso";
+    QTest::newRow("nothing matched") << "" << "" << "" << "game.iso";
+}
+
+void DiscIdentityTest::summaries()
+{
+    QFETCH(QString, region);
+    QFETCH(QString, label);
+    QFETCH(QString, id);
+    QFETCH(QString, summary);
+    DiscIdentity identity;
+    identity.path = QStringLiteral("/discs/sub/game.iso");
+    identity.region = region;
+    identity.regionLabel = label;
+    identity.id = id;
+    QCOMPARE(discSummary(identity), summary);
+}
+
+QTEST_GUILESS_MAIN(DiscIdentityTest)
+#include "disc_identity_test.moc"

@@ -1,0 +1,122 @@
+#include "entry/command_line.h"
+#include "entry/launch_mode.h"
+
+#include <QCommandLineParser>
+#include <QTest>
+
+#include <vector>
+
+using namespace vrek::launcher;
+
+Q_DECLARE_METATYPE(LaunchMode)
+
+class CommandLineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void findsOnlyTheExactPrepareArgument_data();
+    void findsOnlyTheExactPrepareArgument();
+    void readsLaunchOptions();
+    void convertsJobCounts();
+    void choosesMode_data();
+    void choosesMode();
+};
+
+void CommandLineTest::findsOnlyTheExactPrepareArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");  // after the program name
+    QTest::addColumn<bool>("headless");
+    QTest::newRow("alone") << QStringList{"--prepare"} << true;
+    QTest::newRow("after other options") << QStringList{"--iso", "a.iso", "--folder", "g", "--prepare"} << true;
+    QTest::newRow("single dash") << QStringList{"-prepare"} << false;
+    QTest::newRow("attached value") << QStringList{"--prepare=x"} << false;
+    QTest::newRow("abbreviated") << QStringList{"--prep"} << false;
+    QTest::newRow("other case") << QStringList{"--Prepare"} << false;
+    QTest::newRow("as an option's value") << QStringList{"--iso", "--prepare"} << true;
+    QTest::newRow("none") << QStringList{} << false;
+}
+
+void CommandLineTest::findsOnlyTheExactPrepareArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, headless);
+    std::vector<QByteArray> storage{"--prepare"};  // the program name never counts
+    for (const QString& argument : arguments)
+        storage.push_back(argument.toUtf8());
+    std::vector<const char*> argv;
+    for (const QByteArray& argument : storage)
+        argv.push_back(argument.constData());
+    QCOMPARE(hasExactPrepareArgument(int(argv.size()), argv.data()), headless);
+}
+
+void CommandLineTest::readsLaunchOptions()
+{
+    QCommandLineParser parser;
+    addLauncherOptions(parser);
+    QVERIFY2(parser.parse({"launcher", "--subfolder", "memcards=a", "--jobs", "12", "--iso=", "--no-object-cache",
+                           "--subfolder", "saves=b", "--identify", "img.iso", "--no-update",
+                           "--json", "r.json", "--folder", "g", "--manifest", "m.json"}),
+             qPrintable(parser.errorText()));
+    const LaunchOptions options = launchOptionsFrom(parser);
+    QCOMPARE(options.subfolders, QStringList({"memcards=a", "saves=b"}));
+    QCOMPARE(options.jobs, 12);
+    QVERIFY(options.jobsSet);
+    QVERIFY(options.isoSet);
+    QCOMPARE(options.iso, QString());
+    QVERIFY(options.identifySet);
+    QCOMPARE(options.identify, "img.iso");
+    QCOMPARE(options.json, "r.json");
+    QCOMPARE(options.folder, "g");
+    QCOMPARE(options.manifest, "m.json");
+    QVERIFY(options.noUpdate);
+    QVERIFY(options.noObjectCache);
+    QVERIFY(!options.prepare);
+    QVERIFY(!options.indexSet);
+    QVERIFY(!options.releaseSet);
+    QCOMPARE(options.index, QString());
+
+    QCommandLineParser rejecting;
+    addLauncherOptions(rejecting);
+    QVERIFY(!rejecting.parse({"launcher", "--prepare=x"}));
+    QVERIFY(!rejecting.parse({"launcher", "--jobs"}));
+}
+
+void CommandLineTest::convertsJobCounts()
+{
+    const QList<QPair<QString, int>> cases{
+        {"8", 8}, {"010", 10}, {"", 0}, {"four", 0}, {"0x10", 0}, {"3.5", 0}, {"-2", -2},
+        {"99999999999", 0}};
+    for (const auto& [text, jobs] : cases)
+        QCOMPARE(parseJobCount(text), jobs);
+}
+
+void CommandLineTest::choosesMode_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("identify");
+    QTest::addColumn<bool>("headless");
+    QTest::addColumn<bool>("windows");
+    QTest::addColumn<LaunchMode>("mode");
+    QTest::newRow("identify wins over prepare") << true << true << true << false << LaunchMode::Identify;
+    QTest::newRow("identify in a window run") << true << true << false << true << LaunchMode::Identify;
+    QTest::newRow("prepare") << true << false << true << false << LaunchMode::HeadlessPrepare;
+    QTest::newRow("window") << true << false << false << true << LaunchMode::Window;
+    QTest::newRow("window without display") << true << false << false << false << LaunchMode::NoWindowAvailable;
+    QTest::newRow("no description, prepare") << false << false << true << false << LaunchMode::NoDescriptionReport;
+    QTest::newRow("no description, identify") << false << true << false << true << LaunchMode::NoDescriptionWindow;
+    QTest::newRow("no description, no display") << false << true << false << false << LaunchMode::NoDescriptionReport;
+    QTest::newRow("no description, window") << false << false << false << true << LaunchMode::NoDescriptionWindow;
+}
+
+void CommandLineTest::choosesMode()
+{
+    QFETCH(bool, loaded);
+    QFETCH(bool, identify);
+    QFETCH(bool, headless);
+    QFETCH(bool, windows);
+    QFETCH(LaunchMode, mode);
+    QCOMPARE(chooseLaunchMode(loaded, identify, headless, windows), mode);
+}
+
+QTEST_GUILESS_MAIN(CommandLineTest)
+#include "command_line_test.moc"

@@ -1,0 +1,246 @@
+// Runs the built launcher as a player's shell would, to see the modes from outside.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+const QString kNoDescription = "No game description was found beside the application.\n";
+const QString kNoWindow = "The launcher cannot open a window because no display is available.\n";
+const QByteArray kDescription =
+    R"({"id":"g","name":"Game","disc":{"fingerprint":{"file":"BOOT.ELF"}}})";
+
+struct Run {
+    int exitCode = -1;
+    bool crashed = true;
+    QString out;
+    QString err;
+};
+
+}  // namespace
+
+class EntryModesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void helpListsOptionsInOrder();
+    void reportsMissingDescriptionWithoutWindow_data();
+    void reportsMissingDescriptionWithoutWindow();
+    void identifiesWithoutDisplay_data();
+    void identifiesWithoutDisplay();
+    void windowRunWithoutDisplaySaysSo();
+    void identifyWithoutDescriptionOpensTheWindow();
+    void rejectsUnknownOption();
+
+private:
+    // The launcher copied where no titles folder is near, so only what a test names loads.
+    Run launch(const QStringList& arguments, const QStringList& environment = {});
+    QProcessEnvironment environmentWith(const QStringList& assignments) const;
+    QString file(const QString& name, const QByteArray& content);
+    // Test tables write the temporary folder as %1.
+    QString inTemp(QString text) const { return text.replace("%1", dir_.path()); }
+
+    QTemporaryDir dir_;
+    QString launcher_;
+};
+
+void EntryModesTest::initTestCase()
+{
+    const QString built = QStringLiteral(VREK_BINARY_DIR "/bin/launcher");
+    QVERIFY2(QFile::exists(built), "build the launcher first");
+    QVERIFY(QDir().mkpath(dir_.filePath("a/bin")));
+    launcher_ = dir_.filePath("a/bin/launcher");
+    QVERIFY(QFile::copy(built, launcher_));
+}
+
+QString EntryModesTest::file(const QString& name, const QByteArray& content)
+{
+    QFile out(dir_.filePath(name));
+    out.open(QIODevice::WriteOnly);
+    out.write(content);
+    return out.fileName();
+}
+
+QProcessEnvironment EntryModesTest::environmentWith(const QStringList& assignments) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VREK_LAUNCHER_MANIFEST"})
+        env.remove(name);
+    env.insert("HOME", dir_.path());
+    env.insert("VREK_LAUNCHER_NO_UPDATE", "1");
+    for (const QString& assignment : assignments)
+        env.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
+    return env;
+}
+
+Run EntryModesTest::launch(const QStringList& arguments, const QStringList& environment)
+{
+    QProcess process;
+    process.setProcessEnvironment(environmentWith(environment));
+    process.start(launcher_, arguments);
+    Run run;
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.crashed = process.exitStatus() != QProcess::NormalExit;
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+void EntryModesTest::helpListsOptionsInOrder()
+{
+    const Run run = launch({"--help"});
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exitCode, 0);
+    const QString help = run.out.simplified();
+    const QStringList entries{
+        "The launcher: choose your disc, build the game, press Play.",
+        "-h, --help",
+        "--manifest <path> The game description file.",
+        "--identify <image> Say what a disc image is, by its content, and exit.",
+        "--index <url> Where the release index is (the game description's by default).",
+        "--release <tag> The release to use (the newest by default).",
+        "--prepare Build the game without a window (with --iso and --folder).",
+        "--iso <image> The disc image: opened in the setup window, or built with --prepare.",
+        "--folder <dir> The game folder (--prepare).",
+        "--jobs <n> How many things to do at once (--prepare).",
+        "--json <report> Write the report here (--prepare).",
+        "--subfolder <id=dir> Where the memory cards or save states go (--prepare), e.g. "
+        "memcards=DIR; else inside the game folder.",
+        "--no-update Do not look for a newer version of the launcher at start."};
+    qsizetype from = 0;
+    for (const QString& entry : entries) {
+        const qsizetype at = help.indexOf(entry, from);
+        QVERIFY2(at >= 0, qPrintable("missing or out of order: " + entry + "\nin: " + help));
+        from = at + entry.size();
+    }
+    QVERIFY(!help.contains("--version"));
+}
+
+void EntryModesTest::reportsMissingDescriptionWithoutWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("stderrText");  // %1: the temporary folder
+    QTest::newRow("prepare") << QStringList{"--prepare"} << QStringList{} << kNoDescription;
+    QTest::newRow("prepare after other options")
+        << QStringList{"--iso", "x.iso", "--folder", "g", "--prepare"} << QStringList{} << kNoDescription;
+    // A widget application could not start on this platform: only a console run gets here.
+    QTest::newRow("prepare is console-only")
+        << QStringList{"--prepare"} << QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"} << kNoDescription;
+    QTest::newRow("missing manifest")
+        << QStringList{"--prepare", "--manifest", "%1/missing.json"} << QStringList{}
+        << "cannot read %1/missing.json\n";
+    // Neither may hang the launcher or end it: a device never ends, a FIFO waits for ever.
+    QTest::newRow("manifest is a device")
+        << QStringList{"--prepare", "--manifest", "/dev/zero"} << QStringList{}
+        << "cannot read /dev/zero: not a regular file\n";
+    QTest::newRow("manifest is a FIFO")
+        << QStringList{"--prepare", "--manifest", "%1/fifo.json"} << QStringList{}
+        << "cannot read %1/fifo.json: not a regular file\n";
+    QTest::newRow("damaged description from the environment")
+        << QStringList{"--prepare"} << QStringList{"VREK_LAUNCHER_MANIFEST=%1/array.json"}
+        << "%1/array.json is not a game description: no error occurred\n";
+    QTest::newRow("identify without display") << QStringList{"--identify", "x.iso"} << QStringList{} << kNoDescription;
+    QTest::newRow("window without display") << QStringList{} << QStringList{} << kNoDescription;
+    // A display that is named but cannot open counts as none; its platform's complaints go.
+    QTest::newRow("display that cannot open")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"} << kNoDescription;
+}
+
+void EntryModesTest::reportsMissingDescriptionWithoutWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, environment);
+    QFETCH(QString, stderrText);
+    file("array.json", "[]");
+    const QByteArray fifo = QFile::encodeName(inTemp(QStringLiteral("%1/fifo.json")));
+    QVERIFY(QFileInfo::exists(QString::fromLocal8Bit(fifo)) || ::mkfifo(fifo.constData(), 0600) == 0);
+    for (QString& argument : arguments)
+        argument = inTemp(argument);
+    for (QString& assignment : environment)
+        assignment = inTemp(assignment);
+
+    const Run run = launch(arguments, environment);
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.err, inTemp(stderrText));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.exitCode, 2);
+}
+
+void EntryModesTest::identifiesWithoutDisplay_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QStringList>("environment");
+    QTest::newRow("identify") << QStringList{} << QStringList{};
+    QTest::newRow("identify wins over prepare")
+        << QStringList{"--prepare", "--folder", "%1/game"} << QStringList{};
+    QTest::newRow("display that cannot open")
+        << QStringList{} << QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"};
+}
+
+void EntryModesTest::identifiesWithoutDisplay()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(QStringList, environment);
+    const QString manifest = file("game.json", kDescription);
+    const QString notADisc = file("notes.txt", "just some text, not a disc image\n");
+    QStringList arguments{"--manifest", manifest, "--identify", notADisc};
+    for (const QString& argument : extra)
+        arguments << inTemp(argument);
+
+    const Run run = launch(arguments, environment);
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exitCode, 1);
+    const QStringList lines = run.out.split('\n');
+    QCOMPARE(lines.size(), 8);  // seven lines, each ended
+    QCOMPARE(lines.first(), "status=not_a_disc");
+    QVERIFY(lines.last().isEmpty());
+    QCOMPARE(run.err, QString());
+    QVERIFY(!QFile::exists(dir_.filePath("game")));
+}
+
+void EntryModesTest::windowRunWithoutDisplaySaysSo()
+{
+    for (const QStringList& environment :
+         {QStringList{}, QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"}}) {
+        const Run run = launch({"--manifest", file("game.json", kDescription)}, environment);
+        QVERIFY(!run.crashed);
+        QCOMPARE(run.err, kNoWindow);
+        QCOMPARE(run.exitCode, 2);
+    }
+}
+
+void EntryModesTest::identifyWithoutDescriptionOpensTheWindow()
+{
+    QProcess process;
+    process.setProcessEnvironment(environmentWith({"QT_QPA_PLATFORM=offscreen"}));
+    process.start(launcher_, {"--identify", file("notes.txt", "not a disc\n")});
+    QVERIFY(process.waitForStarted());
+    // The fallback window waits for the player; nothing is printed meanwhile.
+    QVERIFY2(!process.waitForFinished(1500), process.readAllStandardError().constData());
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    process.kill();
+    process.waitForFinished();
+}
+
+void EntryModesTest::rejectsUnknownOption()
+{
+    const Run run = launch({"--prepare", "--no-such-option"});
+    QVERIFY(!run.crashed);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains("Unknown option 'no-such-option'."), qPrintable(run.err));
+}
+
+QTEST_GUILESS_MAIN(EntryModesTest)
+#include "entry_modes_test.moc"

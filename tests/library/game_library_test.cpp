@@ -1,0 +1,350 @@
+#include "library/launcher_data.h"
+#include "tests/support/core_fixtures.h"
+#include "library/game_library.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vrek::launcher;
+using core_test::EnvironmentScope;
+
+namespace {
+
+DiscIdentity identity(const QString& path, DiscVerdict verdict) {
+    DiscIdentity result;
+    result.verdict = verdict;
+    result.path = path;
+    result.file = "BOOT.ELF";
+    result.region = "NTSC-U";
+    result.regionLabel = "North America";
+    result.id = "SLUS-00001";
+    result.sha256 = QString(64, 'c');
+    result.volume = "KORVANE";
+    result.reason = verdict == DiscVerdict::Supported ? QString() : QStringLiteral("It differs.");
+    result.size = 1048576;
+    return result;
+}
+
+QJsonArray storedGames(const QString& dataFolder) {
+    return QJsonDocument::fromJson(core_test::readFile(dataFolder + "/launcher.json")).object().value("games").toArray();
+}
+
+}  // namespace
+
+class GameLibraryTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void addThenIdentifyAgainKeepsStatistics();
+    void identifyAgainUnchangedSavesOnlyAFoundMissingDisc();
+    void refusedVerdicts_data();
+    void refusedVerdicts();
+    void loadsDamagedAndForeignContent();
+    void playtimeAndRemoval();
+    void aSaveThatFailsIsReported();
+    void twoLaunchersKeepEachOthersChanges();
+    void lastPlayedTexts_data();
+    void lastPlayedTexts();
+    void playtimeTexts_data();
+    void playtimeTexts();
+
+private:
+    std::unique_ptr<QTemporaryDir> temp_;
+    std::unique_ptr<EnvironmentScope> env_;
+};
+
+void GameLibraryTest::init() {
+    temp_ = std::make_unique<QTemporaryDir>();
+    env_ = std::make_unique<EnvironmentScope>(
+        std::initializer_list<QPair<const char*, QString>>{{"LOCALAPPDATA", temp_->path()}});
+}
+
+void GameLibraryTest::cleanup() {
+    env_.reset();
+    temp_.reset();
+}
+
+void GameLibraryTest::addThenIdentifyAgainKeepsStatistics() {
+    const QString image = temp_->path() + "/k.iso";
+    QVERIFY(core_test::writeFile(image, "iso"));
+    LauncherData data("Korvane");
+    GameLibrary library(data);
+    QSignalSpy changed(&library, &GameLibrary::changed);
+
+    QVERIFY(library.add(identity(image, DiscVerdict::Supported)));
+    QCOMPARE(changed.count(), 1);
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
+    library.markPlayed(image, when);
+    library.addPlaytime(image, 125);
+
+    DiscIdentity again = identity(image, DiscVerdict::Modified);
+    again.size = 2048;
+    QVERIFY(!library.add(again));
+    QCOMPARE(changed.count(), 4);
+    QCOMPARE(library.entries().size(), 1);
+    const GameEntry entry = *library.find(image);
+    QCOMPARE(entry.identity.verdict, DiscVerdict::Modified);
+    QCOMPARE(entry.size, 2048);
+    QCOMPARE(entry.lastPlayed, when);
+    QCOMPARE(entry.playtimeSeconds, 125);
+
+    const QJsonArray games = storedGames(data.folder());
+    QCOMPARE(games.size(), 1);
+    const QJsonObject stored = games.first().toObject();
+    QCOMPARE(stored.value("status").toString(), QStringLiteral("modified"));
+    QCOMPARE(stored.value("last_played").toString(), QStringLiteral("2026-01-02T03:04:05"));
+    QCOMPARE(stored.value("playtime_seconds").toInt(), 125);
+    QVERIFY(!stored.contains("volume"));
+
+    // A restart sees the same entry; the volume identifier is not kept.
+    LauncherData reread("Korvane");
+    GameLibrary reloaded(reread);
+    QCOMPARE(reloaded.entries().size(), 1);
+    const GameEntry back = reloaded.entries().first();
+    QCOMPARE(back.path, image);
+    QCOMPARE(back.fingerprint, QStringLiteral("BOOT.ELF"));
+    QCOMPARE(back.identity.regionLabel, QStringLiteral("North America"));
+    QCOMPARE(back.identity.reason, QStringLiteral("It differs."));
+    QCOMPARE(back.identity.size, 2048);
+    QCOMPARE(back.identity.path, image);
+    QVERIFY(back.identity.volume.isEmpty());
+    QCOMPARE(back.lastPlayed, when);
+    QVERIFY(!back.missing);
+}
+
+// An unchanged identity is no change (no save, no signal), except for an entry whose image
+// was missing at loading and is back.
+void GameLibraryTest::identifyAgainUnchangedSavesOnlyAFoundMissingDisc() {
+    const QString present = temp_->path() + "/present.iso";
+    const QString returning = temp_->path() + "/returning.iso";
+    QVERIFY(core_test::writeFile(present, "iso"));
+    {
+        LauncherData data("Korvane");
+        GameLibrary library(data);
+        library.add(identity(present, DiscVerdict::Supported));
+        library.add(identity(returning, DiscVerdict::Supported));
+    }
+    LauncherData data("Korvane");
+    GameLibrary library(data);
+    QVERIFY(library.find(returning)->missing);
+    QSignalSpy changed(&library, &GameLibrary::changed);
+
+    QVERIFY(!library.add(identity(present, DiscVerdict::Supported)));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(library.find(present)->identity.volume, QStringLiteral("KORVANE"));
+
+    QVERIFY(core_test::writeFile(returning, "iso"));
+    library.add(identity(returning, DiscVerdict::Supported));
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!library.find(returning)->missing);
+
+    DiscIdentity otherHash = identity(present, DiscVerdict::Supported);
+    otherHash.sha256 = QString(64, 'd');
+    library.add(otherHash);
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(storedGames(data.folder()).first().toObject().value("sha256").toString(), otherHash.sha256);
+}
+
+void GameLibraryTest::refusedVerdicts_data() {
+    QTest::addColumn<int>("verdict");
+    QTest::newRow("not the game") << int(DiscVerdict::NotTheGame);
+    QTest::newRow("not a disc") << int(DiscVerdict::NotADisc);
+    QTest::newRow("unreadable") << int(DiscVerdict::Unreadable);
+}
+
+void GameLibraryTest::refusedVerdicts() {
+    QFETCH(int, verdict);
+    LauncherData data("Korvane");
+    GameLibrary library(data);
+    QSignalSpy changed(&library, &GameLibrary::changed);
+    QVERIFY(!library.add(identity("/d/other.iso", DiscVerdict(verdict))));
+    QVERIFY(library.entries().isEmpty());
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(library.add(identity("/d/region.iso", DiscVerdict::OtherRegion)));
+}
+
+void GameLibraryTest::loadsDamagedAndForeignContent() {
+    const QString present = temp_->path() + "/present.iso";
+    QVERIFY(core_test::writeFile(present, "iso"));
+    const QJsonArray games{
+        42,
+        QJsonObject{{"fingerprint", "BOOT.ELF"}},
+        QJsonObject{{"path", ""}},
+        QJsonObject{{"path", present}, {"size", 3.0}, {"playtime_seconds", 60}},
+        QJsonObject{{"path", "/gone/capital.iso"}, {"status", "Supported"}, {"last_played", "last week"}},
+        QJsonObject{{"path", "/gone/typed.iso"}, {"status", 5}, {"size", "big"}, {"playtime_seconds", 1e300}},
+        QJsonObject{{"path", present}, {"playtime_seconds", 999}},  // a second copy of a key: dropped
+    };
+    LauncherData data("Korvane");
+    data.insert("games", games);
+    GameLibrary library(data);
+
+    const QList<GameEntry>& entries = library.entries();
+    QCOMPARE(entries.size(), 3);
+    QCOMPARE(entries[0].path, present);
+    QCOMPARE(entries[0].identity.verdict, DiscVerdict::Supported);  // absent status
+    QCOMPARE(entries[0].size, 3);
+    QCOMPARE(entries[0].playtimeSeconds, 60);
+    QVERIFY(!entries[0].missing);
+    QCOMPARE(entries[1].identity.verdict, DiscVerdict::Unreadable);
+    QVERIFY(!entries[1].lastPlayed.isValid());
+    QVERIFY(entries[1].missing);
+    QCOMPARE(entries[2].identity.verdict, DiscVerdict::Unreadable);
+    QCOMPARE(entries[2].size, 0);
+    QCOMPARE(entries[2].playtimeSeconds, 0);
+    QCOMPARE(library.indexOf("/gone/typed.iso"), 2);
+    QCOMPARE(library.indexOf("/GONE/typed.iso"), -1);
+    library.remove(present);
+    QVERIFY(!library.find(present));
+
+    // Re-identifying a missing image clears the flag.
+    library.add(identity("/gone/capital.iso", DiscVerdict::Supported));
+    QVERIFY(!library.find("/gone/capital.iso")->missing);
+}
+
+// Two launchers on one data folder (a window and a headless preparation): each save lays
+// only its own changes over what the other stored.
+void GameLibraryTest::twoLaunchersKeepEachOthersChanges() {
+    const QString first = temp_->path() + "/first.iso";
+    const QString second = temp_->path() + "/second.iso";
+    const QString shared = temp_->path() + "/shared.iso";
+    for (const QString& image : {first, second, shared})
+        QVERIFY(core_test::writeFile(image, "iso"));
+    {
+        LauncherData seed("Korvane");
+        GameLibrary library(seed);
+        library.add(identity(shared, DiscVerdict::Supported));
+        library.addPlaytime(shared, 100);
+        library.add(identity(temp_->path() + "/dropped.iso", DiscVerdict::Supported));
+    }
+    LauncherData windowData("Korvane");
+    LauncherData headlessData("Korvane");
+    GameLibrary window(windowData);
+    GameLibrary headless(headlessData);
+
+    window.add(identity(first, DiscVerdict::Supported));
+    windowData.insert("current_disc", first);
+    QVERIFY(windowData.save());
+    headless.add(identity(second, DiscVerdict::Supported));
+    headlessData.insert("game_folder", temp_->path() + "/Game");
+    QVERIFY(headlessData.save());
+    window.addPlaytime(shared, 20);
+    headless.addPlaytime(shared, 5);
+    window.remove(temp_->path() + "/dropped.iso");
+    window.markPlayed(first, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+
+    LauncherData reread("Korvane");
+    GameLibrary stored(reread);
+    QStringList paths;
+    for (const GameEntry& entry : stored.entries())
+        paths << entry.path;
+    QCOMPARE(paths, QStringList({shared, first, second}));
+    QCOMPARE(stored.find(shared)->playtimeSeconds, 125);
+    QVERIFY(stored.find(first)->lastPlayed.isValid());
+    QCOMPARE(reread.value("current_disc").toString(), first);
+    QCOMPARE(reread.value("game_folder").toString(), temp_->path() + "/Game");
+    QCOMPARE(window.entries().size(), 3);  // the window's list shows the other's disc too
+}
+
+void GameLibraryTest::playtimeAndRemoval() {
+    LauncherData data("Korvane");
+    GameLibrary library(data);
+    library.add(identity("/d/a.iso", DiscVerdict::Supported));
+    library.add(identity("/d/b.iso", DiscVerdict::Supported));
+    library.addPlaytime("/d/a.iso", 30);
+    QSignalSpy changed(&library, &GameLibrary::changed);
+
+    library.addPlaytime("/d/a.iso", -5);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(library.find("/d/a.iso")->playtimeSeconds, 30);
+
+    library.addPlaytime("/d/unknown.iso", 10);
+    library.markPlayed("/d/unknown.iso");
+    library.remove("/d/unknown.iso");
+    QCOMPARE(changed.count(), 1);
+
+    library.remove("/d/a.iso");
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(library.entries().size(), 1);
+    QVERIFY(!library.find("/d/a.iso"));
+    QCOMPARE(storedGames(data.folder()).size(), 1);
+}
+
+// Play time that launcher.json did not keep is lost when the launcher closes: never quietly.
+void GameLibraryTest::aSaveThatFailsIsReported() {
+    LauncherData data("Korvane");
+    GameLibrary library(data);
+    library.add(identity("/d/a.iso", DiscVerdict::Supported));
+    QSignalSpy failed(&library, &GameLibrary::saveFailed);
+    QVERIFY(QFile::remove(data.launcherJsonPath()));
+    QVERIFY(QDir().mkdir(data.launcherJsonPath()));  // nothing can replace a folder
+
+    library.addPlaytime("/d/a.iso", 30);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY2(failed.first().at(0).toString().startsWith("cannot write " + data.launcherJsonPath()),
+             qPrintable(failed.first().at(0).toString()));
+    QCOMPARE(library.find("/d/a.iso")->playtimeSeconds, 30);
+}
+
+void GameLibraryTest::lastPlayedTexts_data() {
+    QTest::addColumn<QDateTime>("played");
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<QString>("expected");
+    const QDateTime now(QDate(2026, 12, 20), QTime(15, 0, 0));  // a Sunday
+    QTest::newRow("never") << QDateTime() << now << "Never played";
+    QTest::newRow("59 s") << now.addSecs(-59) << now << "Last played just now";
+    QTest::newRow("future") << now.addSecs(7200) << now << "Last played just now";
+    QTest::newRow("60 s") << now.addSecs(-60) << now << "Last played 1 min ago";
+    QTest::newRow("30 min") << now.addSecs(-1800) << now << "Last played 30 min ago";
+    QTest::newRow("3599 s") << now.addSecs(-3599) << now << "Last played 59 min ago";
+    QTest::newRow("2 h, same day") << now.addSecs(-7200) << now << "Last played today 13:00";
+    const QDateTime justAfterMidnight(QDate(2026, 12, 20), QTime(0, 30));
+    QTest::newRow("23:50 yesterday at 00:30")
+        << QDateTime(QDate(2026, 12, 19), QTime(23, 50)) << justAfterMidnight << "Last played 40 min ago";
+    QTest::newRow("yesterday, under 24 h")
+        << QDateTime(QDate(2026, 12, 19), QTime(22, 0)) << justAfterMidnight << "Last played yesterday 22:00";
+    QTest::newRow("yesterday, over 24 h")
+        << QDateTime(QDate(2026, 12, 19), QTime(8, 5)) << now << "Last played yesterday 08:05";
+    const QDateTime twoDays(QDate(2026, 12, 18), QTime(23, 0));
+    QTest::newRow("2 days") << twoDays << justAfterMidnight
+                            << "Last played " + twoDays.toString("dddd HH:mm");
+    const QDateTime sixDays(QDate(2026, 12, 14), QTime(16, 0));
+    QTest::newRow("6 days") << sixDays << now << "Last played " + sixDays.toString("dddd HH:mm");
+    QTest::newRow("7 days") << QDateTime(QDate(2026, 12, 13), QTime(23, 59)) << now << "Last played 2026-12-13";
+    QTest::newRow("a year") << QDateTime(QDate(2025, 12, 20), QTime(15, 0)) << now << "Last played 2025-12-20";
+}
+
+void GameLibraryTest::lastPlayedTexts() {
+    QFETCH(QDateTime, played);
+    QFETCH(QDateTime, now);
+    QFETCH(QString, expected);
+    QCOMPARE(lastPlayedText(played, now), expected);
+}
+
+void GameLibraryTest::playtimeTexts_data() {
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("negative") << qint64(-10) << "under a minute";
+    QTest::newRow("59") << qint64(59) << "under a minute";
+    QTest::newRow("60") << qint64(60) << "1 min";
+    QTest::newRow("3599") << qint64(3599) << "59 min";
+    QTest::newRow("3600") << qint64(3600) << "1 h 0 min";
+    QTest::newRow("7322") << qint64(7322) << "2 h 2 min";
+    QTest::newRow("400 h") << qint64(400) * 3600 + 61 << "400 h 1 min";
+}
+
+void GameLibraryTest::playtimeTexts() {
+    QFETCH(qint64, seconds);
+    QFETCH(QString, expected);
+    QCOMPARE(playtimeText(seconds), expected);
+}
+
+QTEST_GUILESS_MAIN(GameLibraryTest)
+#include "game_library_test.moc"

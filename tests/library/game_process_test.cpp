@@ -1,0 +1,199 @@
+#include "tests/support/core_fixtures.h"
+#include "library/game_process.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vrek::launcher;
+
+class GameProcessTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void refusals_data();
+    void refusals();
+    void playsInItsOwnFolderAndMeasuresTime();
+    void secondStartIsRefused();
+    void stopEndsTheGame();
+    void playTimeEndsWhenTheGameWasAskedToStop();
+    void startFailurePassesTheRunnerMessage();
+    void relativeProgramPathStartsThatProgram_data();
+    void relativeProgramPathStartsThatProgram();
+
+private:
+    GameDescription description_ = core_test::sampleDescription();
+    std::unique_ptr<QTemporaryDir> temp_;
+    QString iso_;
+};
+
+void GameProcessTest::init() {
+    temp_ = std::make_unique<QTemporaryDir>();
+    iso_ = temp_->path() + "/discs/korvane.iso";
+    QVERIFY(core_test::writeFile(iso_, "iso"));
+}
+
+void GameProcessTest::refusals_data() {
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QString>("iso");
+    QTest::addColumn<QString>("message");
+    const QString gone = "The game is not in its folder any more. Prepare it again.";
+    QTest::newRow("missing program") << "/nowhere/korvane-game" << "" << gone;
+    QTest::newRow("not executable") << "plain" << "" << gone;
+    QTest::newRow("a folder") << "folder" << "" << gone;
+    QTest::newRow("image renamed") << "child" << "renamed" << "The disc image korvane.iso is gone.";
+}
+
+void GameProcessTest::refusals() {
+    QFETCH(QString, executable);
+    QFETCH(QString, iso);
+    QFETCH(QString, message);
+    if (executable == "plain") {
+        executable = temp_->path() + "/plain";
+        QVERIFY(core_test::writeFile(executable, "#!/bin/sh\n"));
+    } else if (executable == "folder") {
+        executable = temp_->path();
+    } else if (executable == "child") {
+        executable = core_test::childProgram();
+    }
+    if (iso == "renamed")
+        QVERIFY(QFile::rename(iso_, iso_ + ".old"));
+
+    GameProcess game(description_);
+    QSignalSpy started(&game, &GameProcess::started);
+    QSignalSpy finished(&game, &GameProcess::finished);
+    QString text;
+    QVERIFY(!game.start(executable, iso_, {}, QString(), &text));
+    QCOMPARE(text, message);
+    QVERIFY(!game.isRunning());
+    QVERIFY(game.isoPath().isEmpty());
+    QCOMPARE(started.count() + finished.count(), 0);
+}
+
+void GameProcessTest::playsInItsOwnFolderAndMeasuresTime() {
+    QVERIFY(QDir::setCurrent(temp_->path()));  // the launcher's own folder is elsewhere
+    GameProcess game(description_);
+    QSignalSpy started(&game, &GameProcess::started);
+    QSignalSpy finished(&game, &GameProcess::finished);
+    QStringList lines;
+    connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
+    const QString log = temp_->path() + "/Logs/play-1.log";
+    QString message;
+    QElapsedTimer outside;  // starts before the game's own clock and reads after it
+    outside.start();
+    QVERIFY2(game.start(core_test::childProgram(), iso_, {"pwd", "sleep:1550", "out:bye\\n"}, log, &message),
+             qPrintable(message));
+    QCOMPARE(started.count(), 1);
+    QVERIFY(game.isRunning());
+    QCOMPARE(game.isoPath(), iso_);
+    QVERIFY(finished.wait(10000));
+
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    // Whole seconds, rounded down: 1.55 s and a little more counts as 1, never 2.
+    const qint64 seconds = finished.first().at(1).toLongLong();
+    QVERIFY2(seconds >= 1 && seconds <= outside.elapsed() / 1000, qPrintable(QString::number(seconds)));
+    QCOMPARE(game.elapsedSeconds(), 0);
+    QCOMPARE(game.isoPath(), iso_);
+    const QString programFolder = QFileInfo(core_test::childProgram()).absolutePath();
+    QVERIFY2(lines.contains(QDir(programFolder).canonicalPath()), qPrintable(lines.join('|')));
+    QVERIFY(lines.contains("bye"));
+    QVERIFY(core_test::readFile(log).contains("bye\n"));
+}
+
+void GameProcessTest::secondStartIsRefused() {
+    GameProcess game(description_);
+    QSignalSpy finished(&game, &GameProcess::finished);
+    QVERIFY(game.start(core_test::childProgram(), iso_, {"sleep:30000"}, QString()));
+    QString message;
+    const QString other = temp_->path() + "/other.iso";
+    QVERIFY(core_test::writeFile(other, "iso"));
+    QVERIFY(!game.start(core_test::childProgram(), other, {}, QString(), &message));
+    QCOMPARE(message, QStringLiteral("The game is already running."));
+    QVERIFY(game.isRunning());
+    QCOMPARE(game.isoPath(), iso_);
+    QCOMPARE(finished.count(), 0);
+    game.stop();
+    QTRY_COMPARE(finished.count(), 1);
+}
+
+void GameProcessTest::stopEndsTheGame() {
+    GameProcess game(description_);
+    QSignalSpy finished(&game, &GameProcess::finished);
+    QStringList lines;
+    connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
+    QVERIFY(game.start(core_test::childProgram(), iso_, {"out:up\\n", "sleep:30000"}, QString()));
+    QTRY_VERIFY(lines.contains("up"));
+    QVERIFY(game.elapsedSeconds() >= 0);
+    game.stop();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QVERIFY(lines.contains("cancelled"));
+    QVERIFY(!game.isRunning());
+}
+
+// The runner waits 3 s for a game that ignores the request before it kills it.
+void GameProcessTest::playTimeEndsWhenTheGameWasAskedToStop() {
+    GameProcess game(description_);
+    QSignalSpy finished(&game, &GameProcess::finished);
+    QStringList lines;
+    connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
+    QVERIFY(game.start(core_test::childProgram(), iso_, {"ignore-term", "out:up\\n", "sleep:30000"}, QString()));
+    QTRY_VERIFY(lines.contains("up"));
+    QElapsedTimer waited;
+    waited.start();
+    game.stop();
+    QTRY_COMPARE(finished.count(), 1);
+    QVERIFY2(waited.elapsed() >= 2500, "the game did not ignore the request");
+    QCOMPARE(finished.first().at(1).toLongLong(), 0);
+}
+
+void GameProcessTest::startFailurePassesTheRunnerMessage() {
+    const QString broken = temp_->path() + "/game/korvane-game";
+    QVERIFY(core_test::writeFile(broken, QByteArray("\x7f" "ELF not really", 15)));
+    QFile(broken).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    GameProcess game(description_);
+    QSignalSpy started(&game, &GameProcess::started);
+    QString message;
+    QVERIFY(!game.start(broken, iso_, {}, QString(), &message));
+    QVERIFY(!message.isEmpty());
+    QCOMPARE(started.count(), 0);
+    QVERIFY(!game.isRunning());
+    QVERIFY(game.isoPath().isEmpty());  // only a game that started names its image
+}
+
+void GameProcessTest::relativeProgramPathStartsThatProgram_data() {
+    QTest::addColumn<QString>("launcherFolder");  // relative to the program's folder
+    QTest::addColumn<QString>("executable");
+    // The child runs in the program's folder: a path relative to the launcher's folder must
+    // still name the file that was checked, and a bare name must not be looked up on PATH.
+    QTest::newRow("below the launcher's folder") << ".." << "support/vrek_test_child";
+    QTest::newRow("bare name in the launcher's folder") << "." << "vrek_test_child";
+}
+
+void GameProcessTest::relativeProgramPathStartsThatProgram() {
+    QFETCH(QString, launcherFolder);
+    QFETCH(QString, executable);
+    const QFileInfo child(core_test::childProgram());
+    QCOMPARE(child.dir().dirName(), QStringLiteral("support"));
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(child.absolutePath() + "/" + launcherFolder));
+    GameProcess game(description_);
+    QSignalSpy finished(&game, &GameProcess::finished);
+    QStringList lines;
+    connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
+    QString message;
+    const bool started = game.start(executable, iso_, {"pwd"}, QString(), &message);
+    QDir::setCurrent(previous);
+    QVERIFY2(started, qPrintable(message));
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    QVERIFY2(lines.contains(QDir(child.absolutePath()).canonicalPath()), qPrintable(lines.join('|')));
+}
+
+QTEST_GUILESS_MAIN(GameProcessTest)
+#include "game_process_test.moc"

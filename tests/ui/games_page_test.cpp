@@ -1,0 +1,664 @@
+#include "ui_fixture.h"
+
+#include "tests/support/sample_discs.h"
+
+#include "app/launcher_app.h"
+#include "library/game_library.h"
+#include "library/game_process.h"
+#include "runners/prepare_runner.h"
+#include "ui/widgets/disc_list.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/empty_state.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/game_card.h"
+#include "ui/pages/games_page.h"
+#include "ui/widgets/generated_artwork.h"
+#include "ui/theme/launcher_theme.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+
+using namespace vrek::launcher;
+using vrek::test::UiFixture;
+using R = LauncherTheme::Role;
+
+namespace {
+
+QString colorStyleOf(R role)
+{
+    return QStringLiteral("color: %1;").arg(LauncherTheme::instance().colorName(role));
+}
+
+QJsonObject libraryOf(const QJsonArray& games, const QString& gameFolder = QString())
+{
+    QJsonObject document{{QStringLiteral("games"), games}};
+    if (!gameFolder.isEmpty())
+        document.insert(QStringLiteral("game_folder"), gameFolder);
+    return document;
+}
+
+void sendDrop(QWidget* target, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint centre = target->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &drop);
+}
+
+// Opens the card's context menu and chooses its first entry; returns the entry's text, or
+// nothing when no menu came up.
+QString chooseFirstMenuEntry(GameCard* card)
+{
+    QString offered;
+    QTimer::singleShot(0, [&offered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || menu->actions().isEmpty())
+            return;
+        offered = menu->actions().first()->text();
+        menu->actions().first()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), card->mapToGlobal(QPoint(20, 20)));
+    QCoreApplication::sendEvent(card, &event);
+    QCoreApplication::processEvents();
+    return offered;
+}
+
+// The text a label's tool tip reads as, once Qt has rendered it.
+QString toolTipShown(QWidget* widget)
+{
+    QHelpEvent help(QEvent::ToolTip, QPoint(4, 4), widget->mapToGlobal(QPoint(4, 4)));
+    QCoreApplication::sendEvent(widget, &help);
+    QTextDocument shown;
+    if (Qt::mightBeRichText(QToolTip::text()))
+        shown.setHtml(QToolTip::text());
+    else
+        shown.setPlainText(QToolTip::text());
+    QToolTip::hideText();
+    return shown.toPlainText();
+}
+
+}  // namespace
+
+class TestGamesPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qputenv("VREK_LAUNCHER_SCHEME", "light"); }
+
+    void cardStates_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<int>("color");
+        QTest::addColumn<QString>("button");  // empty: hidden
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("note");
+
+        QTest::newRow("missing") << "missing" << "The disc image is no longer at this path." << int(R::Danger)
+                                 << "Remove" << int(FlatButton::Secondary) << true << "Never played";
+        QTest::newRow("cannot prepare")
+            << "other_region" << "This is the European disc." << int(R::Warning) << "" << 0 << true << "4.38 GB";
+        QTest::newRow("no game folder")
+            << "no_folder" << "Choose where the game should live, then build it." << int(R::TextMuted)
+            << "Set up\u2026" << int(FlatButton::Primary) << true << "Never played";
+        QTest::newRow("not prepared")
+            << "folder"
+            << "Not built yet. Building reads your disc and makes the game for this computer; it takes a "
+               "minute or two, once."
+            << int(R::TextMuted) << "Build the game" << int(FlatButton::Primary) << true << "Never played";
+        QTest::newRow("older launcher")
+            << "older"
+            << "Made by an older version of the launcher. Build it again to play with this one."
+            << int(R::Warning) << "Build the game" << int(FlatButton::Primary) << true
+            << "Never played \u00b7 Prepared 2026-03-04 05:06";
+        QTest::newRow("preparing") << "preparing" << "Preparing your game\u2026" << int(R::TextMuted)
+                                   << "Build the game" << int(FlatButton::Primary) << false << "Never played";
+        QTest::newRow("ready") << "ready" << "Ready to play." << int(R::Success) << "Play"
+                               << int(FlatButton::Primary) << true
+                               << "Last played just now \u00b7 1 h 1 min \u00b7 Prepared 2026-03-04 05:06";
+        QTest::newRow("playing") << "playing" << "Playing\u2026 0 s" << int(R::TextMuted) << "Playing\u2026"
+                                 << int(FlatButton::Primary) << false << "";
+    }
+
+    void cardStates()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, status);
+        QFETCH(int, color);
+        QFETCH(QString, button);
+        QFETCH(int, kind);
+        QFETCH(bool, enabled);
+        QFETCH(QString, note);
+
+        UiFixture fx;
+        QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
+        QJsonObject entry = UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot());
+        QString folder = fx.gameFolder();
+        if (setup == QLatin1String("missing")) {
+            disc = fx.root() + QStringLiteral("/gone.iso");
+            entry = UiFixture::disc(disc);
+        } else if (setup == QLatin1String("other_region")) {
+            entry = UiFixture::disc(disc, QStringLiteral("other_region"), QString(),
+                                    QStringLiteral("This is the European disc."));
+            entry.insert(QStringLiteral("size"), 4700000000.0);
+        } else if (setup == QLatin1String("no_folder")) {
+            folder.clear();
+        } else if (setup == QLatin1String("older")) {
+            fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-6"), fx.makeIdleGame());
+        } else if (setup == QLatin1String("ready") || setup == QLatin1String("playing")) {
+            fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
+            entry.insert(QStringLiteral("playtime_seconds"), 3660);
+            entry.insert(QStringLiteral("last_played"),
+                         QDateTime::currentDateTime().toString(Qt::ISODate));
+        } else if (setup == QLatin1String("preparing")) {
+            qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
+        }
+        fx.writeLauncherJson(libraryOf({entry}, folder));
+        LauncherApp& app = fx.load();
+        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
+        if (setup == QLatin1String("preparing")) {
+            QString message;
+            QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
+        }
+        if (setup == QLatin1String("playing")) {
+            QString message;
+            QVERIFY2(app.play(disc, &message), qPrintable(message));
+        }
+
+        GameCard card(app, disc);
+        QCOMPARE(card.status()->text(), status);
+        QCOMPARE(card.status()->styleSheet(), colorStyleOf(R(color)));
+        QCOMPARE(card.action()->isVisibleTo(&card), !button.isEmpty());
+        QCOMPARE(card.notSupportedBadge()->isVisibleTo(&card), setup == QLatin1String("other_region"));
+        QCOMPARE(card.notSupportedBadge()->styleSheet(),
+                 QStringLiteral("color: #b7791f; background: #fbf1dc; border-radius: 9px; padding: 1px 8px;"));
+        if (!button.isEmpty()) {
+            QCOMPARE(card.action()->text(), button);
+            QCOMPARE(card.action()->accessibleName(), button);
+            QCOMPARE(card.action()->kindValue(), kind);
+            QCOMPARE(card.action()->isEnabled(), enabled);
+        }
+        if (!note.isEmpty())
+            QCOMPARE(card.note()->text(), note);
+        QCOMPARE(card.summary()->text(),
+                 QStringLiteral("NTSC-U (North American) \u00b7 KRVN-00001 \u00b7 %1").arg(QFileInfo(disc).fileName()));
+        if (app.process().isRunning()) {
+            app.process().stop();
+            QTRY_VERIFY(!app.process().isRunning());
+        }
+        if (app.isPreparing())
+            app.runner().cancel();
+    }
+
+    void selectableCardFollowsTheBuild()
+    {
+        UiFixture fx;
+        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())},
+                                       fx.gameFolder()));
+        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
+        LauncherApp& app = fx.load();
+        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
+        GameCard card(app, disc);
+        card.setSelectable(true);
+        const QString choose = QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
+        QCOMPARE(card.status()->text(), choose);
+        QString message;
+        QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
+        card.refresh();
+        QCOMPARE(card.status()->text(), QStringLiteral("Preparing your game\u2026"));
+        app.runner().cancel();
+        card.refresh();
+        QCOMPARE(card.status()->text(), choose);
+    }
+
+    // A disc image deleted behind the launcher's back: the card says so once the player
+    // looks again, the page shown anew or the window back in front.
+    void vanishedDiscIsNoticed()
+    {
+        UiFixture fx;
+        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())},
+                                       fx.gameFolder()));
+        GamesPage page(fx.load());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        GameCard* card = page.discs()->cardList().first();
+        const QString notBuilt = card->status()->text();
+        const QString missing = QStringLiteral("The disc image is no longer at this path.");
+
+        QVERIFY(QFile::remove(disc));
+        QCOMPARE(card->status()->text(), notBuilt);
+        page.hide();
+        page.show();
+        QCOMPARE(card->status()->text(), missing);
+        QCOMPARE(card->action()->text(), QStringLiteral("Remove"));
+
+        fx.makeFile(QStringLiteral("korvane.iso"));
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&page, &activate);
+        QCOMPARE(card->status()->text(), notBuilt);
+    }
+
+    void oneAddButton_data()
+    {
+        QTest::addColumn<bool>("withDisc");
+        QTest::addColumn<bool>("withError");
+        QTest::newRow("empty library") << false << false;
+        QTest::newRow("empty library, an error") << false << true;
+        QTest::newRow("one disc") << true << false;
+        QTest::newRow("one disc, an error") << true << true;
+    }
+
+    void oneAddButton()
+    {
+        QFETCH(bool, withDisc);
+        QFETCH(bool, withError);
+        UiFixture fx;
+        QJsonArray games;
+        if (withDisc)
+            games.append(UiFixture::disc(fx.makeFile(QStringLiteral("korvane.iso"))));
+        fx.writeLauncherJson(libraryOf(games));
+        GamesPage page(fx.load());
+        if (withError)
+            page.discs()->showError(QStringLiteral("That file is not a disc image."));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        int shown = 0;
+        for (FlatButton* button : page.findChildren<FlatButton*>()) {
+            if (button->text() == QStringLiteral("Add a game\u2026") && button->isVisible())
+                ++shown;
+        }
+        QCOMPARE(shown, 1);
+    }
+
+    void selectableCardPicksOnlySupportedDiscs()
+    {
+        UiFixture fx;
+        const QString good = fx.makeFile(QStringLiteral("good.iso"));
+        const QString foreign = fx.makeFile(QStringLiteral("foreign.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(good, QStringLiteral("supported"), UiFixture::boot()),
+                                        UiFixture::disc(foreign, QStringLiteral("other_region"))}));
+        LauncherApp& app = fx.load();
+        GameCard usable(app, good);
+        GameCard unusable(app, foreign);
+        for (GameCard* card : {&usable, &unusable})
+            card->setSelectable(true);
+        QCOMPARE(usable.status()->text(),
+                 QStringLiteral("Your disc, recognised by what is on it. Press Build the game below."));
+        QVERIFY(!usable.action()->isVisibleTo(&usable));
+        QCOMPARE(usable.cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(unusable.cursor().shape(), Qt::ArrowCursor);
+
+        QSignalSpy picked(&usable, &GameCard::selectRequested);
+        QSignalSpy ignored(&unusable, &GameCard::selectRequested);
+        QTest::mouseClick(&usable, Qt::LeftButton);
+        QTest::keyClick(&usable, Qt::Key_Space);
+        QTest::keyClick(&usable, Qt::Key_Return);
+        QTest::mouseClick(&unusable, Qt::LeftButton);
+        QTest::keyClick(&unusable, Qt::Key_Enter);
+        QCOMPARE(picked.count(), 3);
+        QCOMPARE(ignored.count(), 0);
+
+        usable.setSelectable(false);
+        QVERIFY(usable.action()->isVisibleTo(&usable));
+        QTest::keyClick(&usable, Qt::Key_Space);
+        QCOMPARE(picked.count(), 3);
+    }
+
+    void supportedDiscsComeFirst()
+    {
+        UiFixture fx;
+        const QString foreign = fx.makeFile(QStringLiteral("foreign.iso"));
+        const QString modified = fx.makeFile(QStringLiteral("modified.iso"));
+        const QString good = fx.makeFile(QStringLiteral("good.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(foreign, QStringLiteral("other_region")),
+                                        UiFixture::disc(modified, QStringLiteral("modified")),
+                                        UiFixture::disc(good)}));
+        LauncherApp& app = fx.load();
+        DiscList list(app);
+        QCOMPARE(list.cardList().size(), 3);
+        QCOMPARE(list.cardList().at(0)->path(), good);
+        QCOMPARE(list.cardList().at(0)->objectName(), QStringLiteral("card_0"));
+        QCOMPARE(list.cardList().at(1)->path(), foreign);
+        QCOMPARE(list.cardList().at(2)->path(), modified);
+        QVERIFY(list.empty()->isHidden());
+
+        app.library().remove(good);
+        app.library().remove(foreign);
+        app.library().remove(modified);
+        QVERIFY(list.cardList().isEmpty());
+        QVERIFY(!list.empty()->isHidden());
+        QVERIFY(list.cardsContainer()->isHidden());
+    }
+
+    void longFileNameDoesNotWidenThePage()
+    {
+        UiFixture fx;
+        // No blank or hyphen anywhere to break the line at.
+        const QString name = QStringLiteral("korvane").repeated(30) + QStringLiteral(".iso");
+        const QString disc = fx.makeFile(name);
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}));
+        GamesPage page(fx.load());
+        page.resize(900, 720);
+        page.show();
+        QCoreApplication::processEvents();
+        auto* scroll = page.findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+        GameCard* card = page.discs()->cardList().at(0);
+        QVERIFY(card->geometry().right() < 900);
+        // The whole name stays the label's text and is its tool tip; only its painting is shortened.
+        auto* summary = qobject_cast<ElidedLabel*>(card->summary());
+        QVERIFY(summary && summary->isElided());
+        QVERIFY(summary->text().endsWith(name));
+        QCOMPARE(toolTipShown(summary), summary->text());
+
+        // The same name in a dropped file's error.
+        page.discs()->showError(QStringLiteral("\"%1\" cannot be read as a disc image. Choose another one.").arg(name));
+        QCoreApplication::processEvents();
+        QVERIFY(!scroll->horizontalScrollBar()->isVisible());
+    }
+
+    // A lone card keeps its own height; the page's spare room stays below the list.
+    void aLoneCardIsNotStretched()
+    {
+        UiFixture fx;
+        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}));
+        GamesPage page(fx.load());
+        page.resize(900, 720);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        GameCard* card = page.discs()->cardList().at(0);
+        const int needed = qMax(card->minimumHeight(), card->heightForWidth(card->width()));
+        QCOMPARE(card->height(), needed);
+    }
+
+    // Tab goes down the page: each card, its button, then "Add a game…" below the cards.
+    void tabFollowsThePage()
+    {
+        UiFixture fx;
+        const QString first = fx.makeFile(QStringLiteral("a.iso"));
+        const QString second = fx.makeFile(QStringLiteral("b.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(first, QStringLiteral("supported"), UiFixture::boot()),
+                                        UiFixture::disc(second, QStringLiteral("supported"), UiFixture::boot())}));
+        GamesPage page(fx.load());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QList<GameCard*>& cards = page.discs()->cardList();
+        QCOMPARE(cards.size(), 2);
+        auto nextStop = [](QWidget* from) {
+            QWidget* next = from->nextInFocusChain();
+            while (next != from && !(next->focusPolicy() & Qt::TabFocus && next->isVisible()))
+                next = next->nextInFocusChain();
+            return next;
+        };
+        QCOMPARE(nextStop(cards[0]), cards[0]->action());
+        QCOMPARE(nextStop(cards[0]->action()), cards[1]);
+        QCOMPARE(nextStop(cards[1]), cards[1]->action());
+        auto* add = qobject_cast<FlatButton*>(nextStop(cards[1]->action()));
+        QVERIFY(add);
+        QCOMPARE(add->text(), QStringLiteral("Add a game\u2026"));
+    }
+
+    void markupInNamesIsShownAsWritten()
+    {
+        UiFixture fx;
+        const QString disc = fx.makeFile(QStringLiteral("<i>older.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}));
+        DiscList list(fx.load());
+        GameCard* card = list.cardList().at(0);
+        QVERIFY(card->summary()->text().endsWith(QStringLiteral("<i>older.iso")));
+        QVERIFY(vrek::test::showsLiterally(card->summary()));
+        card->resize(300, 164);
+        QCOMPARE(toolTipShown(card->summary()), card->summary()->text());
+        list.showError(QStringLiteral("\"<i>older.iso\" is no disc. Try <b>another</b>."));
+        // On one line, so that the label's width is its text's.
+        for (QLabel* label : {list.empty()->title(), list.empty()->text()}) {
+            label->setWordWrap(false);
+            QVERIFY2(vrek::test::showsLiterally(label), qPrintable(label->text()));
+        }
+    }
+
+    void contextMenuRemovesTheDisc()
+    {
+        UiFixture fx;
+        const QString first = fx.makeFile(QStringLiteral("first.iso"));
+        const QString second = fx.makeFile(QStringLiteral("second.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(first), UiFixture::disc(second)}));
+        LauncherApp& app = fx.load();
+        DiscList list(app);
+        list.resize(900, 800);
+        list.show();
+        QCOMPARE(chooseFirstMenuEntry(list.cardList().at(1)), QStringLiteral("Remove from the list"));
+        QTRY_COMPARE(app.library().entries().size(), 1);
+        QCOMPARE(app.library().entries().first().path, first);
+        QCOMPARE(list.cardList().size(), 1);
+
+        // A card that nothing removes (as on the setup page) offers no menu at all.
+        GameCard alone(app, first);
+        alone.setSelectable(true);
+        alone.show();
+        QCOMPARE(chooseFirstMenuEntry(&alone), QString());
+        QCOMPARE(app.library().entries().size(), 1);
+    }
+
+    void errorMessageSplit_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two sentences") << "This is not a Korvane Sample disc image. Choose another one."
+                                       << "This is not a Korvane Sample disc image" << "Choose another one.";
+        QTest::newRow("one sentence") << "The game is already running." << "That did not work"
+                                      << "The game is already running.";
+        QTest::newRow("leading stop") << ". Odd message" << "That did not work" << ". Odd message";
+        QTest::newRow("stop at one") << "A. B" << "A" << "B";
+    }
+
+    void errorMessageSplit()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        const ErrorTexts texts = splitErrorMessage(message);
+        QCOMPARE(texts.title, title);
+        QCOMPARE(texts.text, text);
+    }
+
+    void errorShowsBelowCardsAndKeepsTexts()
+    {
+        UiFixture fx;
+        const QString good = fx.makeFile(QStringLiteral("good.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(good)}));
+        LauncherApp& app = fx.load();
+        DiscList list(app);
+        list.showError(QStringLiteral("First part. Second part."));
+        EmptyState* empty = list.empty();
+        QVERIFY(!empty->isHidden());
+        QCOMPARE(empty->toneValue(), int(EmptyState::Error));
+        QCOMPARE(empty->title()->text(), QStringLiteral("First part"));
+        QCOMPARE(empty->text()->text(), QStringLiteral("Second part."));
+        app.library().remove(good);
+        QCOMPARE(empty->toneValue(), int(EmptyState::Normal));
+        QCOMPARE(empty->title()->text(), QStringLiteral("First part"));
+    }
+
+    void dropAddsImagesAndReportsOthers()
+    {
+        UiFixture fx;
+        const QString discs = fx.root() + QStringLiteral("/samples");
+        QString output;
+        QVERIFY2(vrek::test::makeSampleDiscs(discs, &output), qPrintable(output));
+        fx.writeLauncherJson({});
+        LauncherApp& app = fx.load();
+        DiscList list(app);
+        QSignalSpy repaintWanted(&app.library(), &GameLibrary::changed);
+        sendDrop(&list, {QUrl::fromLocalFile(discs + QStringLiteral("/korvane-sample.iso")),
+                         QUrl(QStringLiteral("https://example.com/korvane.iso")),
+                         QUrl::fromLocalFile(discs + QStringLiteral("/not-a-disc.iso")),
+                         QUrl::fromLocalFile(discs + QStringLiteral("/korvane-sample-other-region.iso"))});
+        QVERIFY(!list.isDropHovered());
+        QCOMPARE(app.library().entries().size(), 2);
+        QCOMPARE(list.cardList().size(), 2);
+        QCOMPARE(list.empty()->toneValue(), int(EmptyState::Error));
+        QVERIFY(!list.empty()->isHidden());
+        QVERIFY(list.empty()->title()->text().contains(QStringLiteral("not-a-disc.iso")));
+    }
+
+    void gamesPageActions()
+    {
+        UiFixture fx;
+        const QString ready = fx.makeFile(QStringLiteral("ready.iso"));
+        const QString twin = fx.makeFile(QStringLiteral("twin.iso"));
+        const QString gone = fx.root() + QStringLiteral("/gone.iso");
+        fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(ready, QStringLiteral("supported"), UiFixture::boot()),
+                                        UiFixture::disc(twin, QStringLiteral("supported"), UiFixture::boot()),
+                                        UiFixture::disc(gone)},
+                                       fx.gameFolder()));
+        LauncherApp& app = fx.load();
+        GamesPage page(app);
+        QSignalSpy setup(&page, &GamesPage::setupRequested);
+        DiscList* list = page.discs();
+        QVERIFY(!page.isTicking());
+
+        Q_EMIT list->addRequested();
+        QCOMPARE(setup.takeFirst().at(0).toString(), QString());
+
+        Q_EMIT list->actionRequested(ready);
+        QVERIFY(app.process().isRunning());
+        QVERIFY(page.isTicking());
+        GameCard* playing = list->cardList().at(0);
+        QCOMPARE(playing->action()->text(), QStringLiteral("Playing\u2026"));
+        QTRY_COMPARE_WITH_TIMEOUT(playing->status()->text(), QStringLiteral("Playing\u2026 1 s"), 3000);
+
+        // The twin disc is Ready too, but only one game runs at a time.
+        Q_EMIT list->actionRequested(twin);
+        QCOMPARE(list->empty()->title()->text(), QStringLiteral("That did not work"));
+        QCOMPARE(list->empty()->text()->text(), QStringLiteral("The game is already running."));
+
+        app.process().stop();
+        QTRY_VERIFY(!page.isTicking());
+
+        Q_EMIT list->actionRequested(gone);
+        QCOMPARE(app.library().indexOf(gone), -1);
+        QVERIFY(setup.isEmpty());
+    }
+
+    // A card acts on the state it shows: a disc that moved away after the card was drawn is not
+    // removed by its "Play", and one that came back does not start by its "Remove".
+    void buttonActsOnlyOnTheStateItShows()
+    {
+        UiFixture fx;
+        const QString disc = fx.writeReadyDisc();
+        LauncherApp& app = fx.load();
+        GamesPage page(app);
+        GameCard* card = page.discs()->cardList().at(0);
+        QCOMPARE(card->action()->text(), QStringLiteral("Play"));
+
+        const QString away = disc + QStringLiteral(".away");
+        QVERIFY(QFile::rename(disc, away));
+        QTest::mouseClick(card->action(), Qt::LeftButton);
+        QVERIFY(app.library().indexOf(disc) >= 0);
+        QVERIFY(!app.process().isRunning());
+        QCOMPARE(card->action()->text(), QStringLiteral("Remove"));
+
+        QVERIFY(QFile::rename(away, disc));
+        QTest::mouseClick(card->action(), Qt::LeftButton);
+        QVERIFY(!app.process().isRunning());
+        QVERIFY(app.library().indexOf(disc) >= 0);
+        QCOMPARE(card->action()->text(), QStringLiteral("Play"));
+    }
+
+    void setupActionMakesDiscCurrent()
+    {
+        UiFixture fx;
+        const QString first = fx.makeFile(QStringLiteral("first.iso"));
+        const QString second = fx.makeFile(QStringLiteral("second.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(first), UiFixture::disc(second)}));
+        LauncherApp& app = fx.load();
+        GamesPage page(app);
+        QSignalSpy setup(&page, &GamesPage::setupRequested);
+        QCOMPARE(app.currentDisc(), first);
+        page.discs()->cardList().at(1)->action()->click();
+        QCOMPARE(setup.count(), 1);
+        QCOMPARE(setup.at(0).at(0).toString(), second);
+        QCOMPARE(app.currentDisc(), second);
+    }
+
+    void runningTime_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("59 s") << qint64(59) << "59 s";
+        QTest::newRow("one minute") << qint64(60) << "1 min";
+        QTest::newRow("just under an hour") << qint64(3599) << "59 min";
+        QTest::newRow("hour and minute") << qint64(3660) << "1 h 1 min";
+        QTest::newRow("long evening") << qint64(4 * 3600 + 5) << "4 h 0 min";
+    }
+
+    void runningTime()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(runningTimeText(seconds), text);
+    }
+
+    void artworkInitials_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("three words, extra blanks") << "  korvane   sample  game " << "KS";
+        QTest::newRow("punctuation only") << "-- !! ??" << "?";
+        QTest::newRow("one word") << "korvane" << "K";
+        QTest::newRow("skips words without letter") << "(the) 2nd Run" << "2R";
+        QTest::newRow("empty") << "" << "?";
+    }
+
+    void artworkInitials()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(vrek::launcher::artworkInitials(name), initials);
+    }
+
+    void artworkIsDeterministicPerSeed()
+    {
+        const QString name = QStringLiteral("Korvane Sample");
+        GeneratedArtwork first(name, QStringLiteral("korvane-sample/discs/a.iso"), 132);
+        GeneratedArtwork again(name, QStringLiteral("korvane-sample/discs/a.iso"), 132);
+        GeneratedArtwork other(name, QStringLiteral("korvane-sample/discs/b.iso"), 132);
+        QCOMPARE(first.size(), QSize(132, 132));
+        const QImage a = first.render(false, 1.0).toImage();
+        QCOMPARE(a, again.render(false, 1.0).toImage());
+        QVERIFY(a != other.render(false, 1.0).toImage());
+        QVERIFY(a != first.render(true, 1.0).toImage());
+        const QPixmap sharp = first.render(false, 2.0);
+        QCOMPARE(sharp.size(), QSize(264, 264));
+        // Rounded corners stay transparent; the middle is painted.
+        QCOMPARE(a.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(a.pixelColor(66, 66).alpha(), 255);
+    }
+};
+
+QTEST_MAIN(TestGamesPage)
+#include "games_page_test.moc"

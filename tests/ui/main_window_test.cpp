@@ -1,0 +1,389 @@
+#include "ui_fixture.h"
+
+#include "app/launcher_app.h"
+#include "library/game_library.h"
+#include "library/game_process.h"
+#include "ui/pages/about_page.h"
+#include "ui/theme/apply_theme.h"
+#include "ui/widgets/game_card.h"
+#include "ui/pages/games_page.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/theme/launcher_theme.h"
+#include "ui/main_window.h"
+#include "ui/pages/setup_page.h"
+#include "ui/widgets/sidebar.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace vrek::launcher;
+using vrek::test::UiFixture;
+
+namespace {
+
+QJsonObject storedWindow(const UiFixture& fx)
+{
+    QFile file(fx.dataFolder() + QStringLiteral("/launcher.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("window")).toObject();
+}
+
+// The setup page shows the disc it was opened on.
+QString setupDiscPath(MainWindow& window)
+{
+    auto* edit = window.setup()->findChild<QLineEdit*>(QStringLiteral("setup_disc_path"));
+    return edit ? edit->text() : QStringLiteral("(no disc field)");
+}
+
+void activate(QWidget& window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+Sidebar* makeSidebar(QWidget* parent = nullptr)
+{
+    auto* sidebar = new Sidebar(QStringLiteral("Korvane Sample"), QStringLiteral("Launcher win-test-7"),
+                                {QStringLiteral("Games"), QStringLiteral("Save States"), QStringLiteral("Settings"),
+                                 QStringLiteral("About")},
+                                parent);
+    sidebar->resize(220, 640);
+    return sidebar;
+}
+
+}  // namespace
+
+// Stands in for the file manager.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { urls << url; }
+};
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { qputenv("VREK_LAUNCHER_SCHEME", "light"); }
+
+    void storedGeometryIsLimited_data()
+    {
+        QTest::addColumn<QJsonValue>("window");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("page");
+        QTest::newRow("too small, page too high")
+            << QJsonValue(QJsonObject{{"width", 800}, {"height", 500}, {"page", 7}}) << QSize(1024, 640) << 3;
+        QTest::newRow("large, negative page")
+            << QJsonValue(QJsonObject{{"width", 1300}, {"height", 900}, {"page", -2}}) << QSize(1300, 900) << 0;
+        QTest::newRow("absent") << QJsonValue() << QSize(1120, 720) << 0;
+        QTest::newRow("not an object") << QJsonValue(QStringLiteral("wide")) << QSize(1120, 720) << 0;
+    }
+
+    void storedGeometryIsLimited()
+    {
+        QFETCH(QJsonValue, window);
+        QFETCH(QSize, size);
+        QFETCH(int, page);
+        UiFixture fx;
+        QJsonObject document;
+        if (!window.isUndefined() && !window.isNull())
+            document.insert(QStringLiteral("window"), window);
+        fx.writeLauncherJson(document);
+        MainWindow main(fx.load());
+        QCOMPARE(main.size(), size);
+        QCOMPARE(main.currentPage(), page);
+        QCOMPARE(main.pageList()->currentIndex(), page);
+        QVERIFY(!main.isSetupShown());
+        QCOMPARE(main.minimumSize(), QSize(1024, 640));
+        QCOMPARE(main.windowTitle(), QStringLiteral("Korvane Sample"));
+        main.show();
+        QWidget* shown = main.currentPageWidget();
+        QWidget* expected = page == 0 ? static_cast<QWidget*>(main.games()) : static_cast<QWidget*>(main.about());
+        QCOMPARE(shown, expected);
+    }
+
+    void closingSavesStateAndStopsTheGame()
+    {
+        UiFixture fx;
+        const QString disc = fx.writeReadyDisc();
+        LauncherApp& app = fx.load();
+        MainWindow main(app);
+        main.show();
+        main.resize(1200, 700);
+        main.showPage(MainWindow::Settings);
+        QString message;
+        QVERIFY2(app.play(disc, &message), qPrintable(message));
+        QVERIFY(main.close());
+        QTRY_VERIFY(!app.process().isRunning());
+        const QJsonObject window = storedWindow(fx);
+        QCOMPARE(window.value(QStringLiteral("width")).toInt(), 1200);
+        QCOMPARE(window.value(QStringLiteral("height")).toInt(), 700);
+        QCOMPARE(window.value(QStringLiteral("page")).toInt(), 2);
+    }
+
+    void pageShortcutsAreInertDuringSetup()
+    {
+        UiFixture fx;
+        fx.writeLauncherJson({});
+        MainWindow main(fx.load());
+        activate(main);
+        main.showSetup(QStringLiteral("/discs/korvane.iso"));
+        QVERIFY(main.isSetupShown());
+        QCOMPARE(setupDiscPath(main), QStringLiteral("/discs/korvane.iso"));
+        QTest::keyClick(&main, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(main.currentPage(), 0);
+
+        Q_EMIT main.setup()->completed();
+        QVERIFY(!main.isSetupShown());
+        QTest::keyClick(&main, Qt::Key_3, Qt::ControlModifier);
+        QCOMPARE(main.currentPage(), 2);
+        QCOMPARE(main.pageList()->currentIndex(), 2);
+        QTest::keyClick(&main, Qt::Key_4, Qt::ControlModifier);
+        QCOMPARE(main.currentPage(), 3);
+    }
+
+    // A window opened on the setup flow builds the games page only when the setup is left;
+    // the page must then show its first card, not the bottom of a long list.
+    void leavingSetupShowsTheTopOfTheGames()
+    {
+        UiFixture fx;
+        const QString ready = fx.writeReadyDisc();
+        QJsonArray games{UiFixture::disc(ready, QStringLiteral("supported"), UiFixture::boot())};
+        for (int i = 0; i < 5; ++i) {
+            const QString other = fx.makeFile(QStringLiteral("other-%1.iso").arg(i));
+            games.append(UiFixture::disc(other, QStringLiteral("other_region"), QString(), QStringLiteral("Another region.")));
+        }
+        fx.writeLauncherJson({{QStringLiteral("game_folder"), fx.gameFolder()}, {QStringLiteral("games"), games}});
+        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok:0.5");
+        MainWindow main(fx.load());
+        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
+        main.resize(1120, 720);
+        activate(main);
+        main.showSetup(ready);
+        auto* build = main.setup()->findChild<FlatButton*>(QStringLiteral("setup_build"));
+        auto* play = main.setup()->findChild<FlatButton*>(QStringLiteral("setup_play"));
+        QVERIFY(build && play);
+        QTest::mouseClick(build, Qt::LeftButton);
+        QTRY_VERIFY(play->isVisible());
+        // Play as a player does it: the button takes the focus, the game starts, the setup ends.
+        QTest::mouseClick(play, Qt::LeftButton);
+        QVERIFY(!main.isSetupShown());
+        auto* scroll = main.games()->findChild<QScrollArea*>();
+        QVERIFY(scroll);
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+
+        // Time played is added when a game ends: the list is made anew under the focused card.
+        QTRY_VERIFY(!fx.app().process().isRunning());
+        QApplication::processEvents();
+        auto* first = main.games()->findChild<GameCard*>(QStringLiteral("card_0"));
+        QVERIFY(first);
+        QApplication::setActiveWindow(&main);
+        first->action()->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), first->action());
+        fx.app().library().addPlaytime(ready, 5);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+        QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+        auto* remade = main.games()->findChild<GameCard*>(QStringLiteral("card_0"));
+        QVERIFY(remade);
+        QCOMPARE(QApplication::focusWidget(), remade->action());
+    }
+
+    void setupOnlyWhenNotReady()
+    {
+        UiFixture fx;
+        fx.writeReadyDisc();
+        LauncherApp& app = fx.load();
+        MainWindow main(app);
+        QVERIFY(!main.showSetupIfNotReady());
+        QVERIFY(!main.isSetupShown());
+
+        UiFixture bare;
+        bare.writeLauncherJson({});
+        MainWindow fresh(bare.load());
+        QVERIFY(fresh.showSetupIfNotReady());
+        QVERIFY(fresh.isSetupShown());
+        QCOMPARE(setupDiscPath(fresh), QString());
+    }
+
+    void sidebarShowsDataFolderWithoutGameFolder()
+    {
+        UiFixture fx;
+        fx.writeLauncherJson({});
+        LauncherApp& app = fx.load();
+        MainWindow main(app);
+        QCOMPARE(main.pageList()->folderPath(), fx.dataFolder());
+        QCOMPARE(main.pageList()->folderLine(), QStringLiteral("Game folder: %1").arg(fx.dataFolder()));
+        const QString chosen = fx.root() + QStringLiteral("/home/Games/Korvane");
+        app.setGameFolder(chosen, true);
+        QCOMPARE(main.pageList()->folderPath(), chosen);
+        QCOMPARE(main.pageList()->folderLine(), QStringLiteral("Game folder: ~/Games/Korvane"));
+    }
+
+    void openShowsTheSidebarFolder()
+    {
+        UiFixture fx;
+        fx.writeLauncherJson({});
+        MainWindow main(fx.load());
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        main.pageList()->open()->click();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(fx.dataFolder())});
+    }
+
+    void screenshotGoesToLogs()
+    {
+        UiFixture fx;
+        fx.writeLauncherJson({});
+        LauncherApp& app = fx.load();
+        MainWindow main(app);
+        main.show();
+        const QString path = main.saveScreenshot(QString());
+        QVERIFY(QRegularExpression(QStringLiteral("/Logs/screenshot-\\d{8}-\\d{6}\\.png$")).match(path).hasMatch());
+        QVERIFY(path.startsWith(fx.dataFolder()));
+        QImageReader reader(path);
+        QCOMPARE(reader.format(), QByteArray("png"));
+        QCOMPARE(reader.size(), main.size() * main.devicePixelRatio());
+    }
+
+    void themeChangeReappliesTheStyleSheet()
+    {
+        UiFixture fx;
+        fx.writeLauncherJson({});
+        MainWindow main(fx.load());
+        applyTheme();
+        LauncherTheme::instance();
+        qputenv("VREK_LAUNCHER_SCHEME", "dark");
+        QEvent event(QEvent::ThemeChange);
+        QCoreApplication::sendEvent(qApp, &event);
+        QTRY_VERIFY(qApp->styleSheet().contains(QStringLiteral("QMainWindow, QDialog { background: #141518; }")));
+        qputenv("VREK_LAUNCHER_SCHEME", "light");
+        QCoreApplication::sendEvent(qApp, &event);
+        QTRY_VERIFY(qApp->styleSheet().contains(QStringLiteral("QMainWindow, QDialog { background: #f3f4f6; }")));
+    }
+
+    void idleWindowRunsNoTimer()
+    {
+        UiFixture fx;
+        const QString disc = fx.writeReadyDisc();
+        LauncherApp& app = fx.load();
+        MainWindow main(app);
+        main.show();
+        for (int page = 0; page < MainWindow::PageCount; ++page)
+            main.showPage(page);
+        QTest::qWait(20);
+        auto activeTimers = [&main] {
+            QStringList names;
+            for (QTimer* timer : main.findChildren<QTimer*>()) {
+                if (timer->isActive())
+                    names << timer->parent()->metaObject()->className();
+            }
+            return names;
+        };
+        QCOMPARE(activeTimers(), QStringList());
+        QString message;
+        QVERIFY2(app.play(disc, &message), qPrintable(message));
+        QCOMPARE(activeTimers(), QStringList{QStringLiteral("vrek::launcher::GamesPage")});
+        app.process().stop();
+        QTRY_COMPARE(activeTimers(), QStringList());
+    }
+
+    void sidebarClicks()
+    {
+        std::unique_ptr<Sidebar> sidebar(makeSidebar());
+        sidebar->show();
+        QSignalSpy selected(sidebar.get(), &Sidebar::selected);
+        QTest::mouseClick(sidebar.get(), Qt::LeftButton, {}, sidebar->itemRect(0).center());
+        QCOMPARE(selected.count(), 0);  // already current
+        QTest::mouseClick(sidebar.get(), Qt::LeftButton, {}, QPoint(100, 20));
+        QCOMPARE(selected.count(), 0);  // title area
+        QTest::mouseClick(sidebar.get(), Qt::LeftButton, {}, sidebar->itemRect(2).center());
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(selected.at(0).at(0).toInt(), 2);
+        QCOMPARE(sidebar->currentIndex(), 2);
+        // The 4-pixel gap between items belongs to none.
+        QCOMPARE(sidebar->itemAt(QPoint(100, 104 + 37)), -1);
+        QCOMPARE(sidebar->itemAt(QPoint(100, 104 + 40)), 1);
+
+        QTest::mouseMove(sidebar.get(), sidebar->itemRect(3).center());
+        QCOMPARE(sidebar->hoveredIndex(), 3);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(sidebar.get(), &leave);
+        QCOMPARE(sidebar->hoveredIndex(), -1);
+
+        sidebar->setCurrentIndex(9);
+        sidebar->setCurrentIndex(-1);
+        QCOMPARE(sidebar->currentIndex(), 2);
+        sidebar->setCurrentIndex(1);
+        QCOMPARE(selected.count(), 1);
+    }
+
+    void sidebarKeys()
+    {
+        std::unique_ptr<Sidebar> sidebar(makeSidebar());
+        QSignalSpy selected(sidebar.get(), &Sidebar::selected);
+        QTest::keyClick(sidebar.get(), Qt::Key_Up);
+        QCOMPARE(selected.count(), 0);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(sidebar.get(), Qt::Key_Down);
+        QCOMPARE(selected.count(), 3);
+        QCOMPARE(selected.last().at(0).toInt(), 3);
+        QTest::keyClick(sidebar.get(), Qt::Key_Up);
+        QCOMPARE(selected.last().at(0).toInt(), 2);
+        QCOMPARE(selected.count(), 4);
+    }
+
+    void sidebarKeepsItsEdge()
+    {
+        const QString name = QStringLiteral("Korvane Sample: The Very Long Director's Cut Edition");
+        Sidebar sidebar(name, QStringLiteral("Launcher win-test-7 \u00b7 engine 0123456 and more words"),
+                        {QStringLiteral("Games")});
+        sidebar.resize(220, 640);
+        const QImage image = sidebar.grab().toImage();
+        const QColor fill = LauncherTheme::instance().color(LauncherTheme::SidebarFill);
+        const QColor border = LauncherTheme::instance().color(LauncherTheme::Border);
+        // Nothing is drawn in the 16-pixel margin on the right of the title and version lines,
+        // and the edge line is one crisp pixel column.
+        for (int y = 28; y < 70; ++y) {
+            for (int x = 220 - 16; x < 220 - 1; ++x)
+                QCOMPARE(image.pixelColor(x, y), fill);
+            QCOMPARE(image.pixelColor(219, y), border);
+        }
+    }
+
+    void sidebarOpenButton()
+    {
+        std::unique_ptr<Sidebar> sidebar(makeSidebar());
+        sidebar->show();
+        QSignalSpy open(sidebar.get(), &Sidebar::openRequested);
+        FlatButton* button = sidebar->open();
+        QCOMPARE(button->accessibleName(), QStringLiteral("Open the app-data folder"));
+        QCOMPARE(button->geometry().bottom(), 640 - 16 - 1);
+        QCOMPARE(button->x(), 12);
+        button->click();
+        QCOMPARE(open.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "main_window_test.moc"

@@ -1,0 +1,576 @@
+// The setup page driven as a player would, with the simulated runner: an empty page to
+// "Your game is ready" and Play; a failure with Details and Try again; Stop; refusals.
+#include "page_fixture.h"
+
+#include "library/game_folder.h"
+#include "app/launcher_app.h"
+#include "library/launcher_data.h"
+#include "description/game_description.h"
+#include "description/settings_file.h"
+#include "library/game_library.h"
+#include "library/game_process.h"
+#include "runners/bundled_prepare_runner.h"
+#include "runners/prepare_runner.h"
+#include "ui/theme/apply_theme.h"
+#include "ui/widgets/details_sheet.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/folder_row.h"
+#include "ui/widgets/game_card.h"
+#include "ui/theme/launcher_theme.h"
+#include "ui/widgets/progress_panel.h"
+#include "ui/widgets/segmented_control.h"
+#include "ui/widgets/settings_row.h"
+#include "ui/pages/setup_page.h"
+#include "ui/widgets/sheet_overlay.h"
+#include "ui/widgets/switch_control.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+using namespace vrek::launcher;
+using namespace page_test;
+
+namespace {
+
+// A window holding the page and the details sheet, as the main window does.
+struct SetupWindow {
+    explicit SetupWindow(LauncherApp& app)
+    {
+        window.resize(1120, 900);
+        sheet = new DetailsSheet(&window);
+        page = new SetupPage(app, *sheet, &window);
+        page->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    QWidget window;
+    DetailsSheet* sheet = nullptr;
+    SetupPage* page = nullptr;
+};
+
+// A launcher over the simulated runner in `runnerMode` (empty: the default runner), with the
+// game folder chosen beforehand when `folderChosen`, and the page in its window.
+struct SetupScene {
+    SetupScene(const char* runnerMode, bool folderChosen)
+    {
+        if (*runnerMode != '\0')
+            qputenv("VREK_LAUNCHER_FAKE_PREPARE", runnerMode);
+        if (folderChosen)
+            qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
+        app = &launcher.load();
+        window = std::make_unique<SetupWindow>(*app);
+    }
+    Launcher launcher;
+    LauncherApp* app = nullptr;
+    std::unique_ptr<SetupWindow> window;
+};
+
+SettingsRow* rowFor(const SetupPage& page, const QString& key)
+{
+    for (SettingsRow* row : page.rows()) {
+        if (row->key() == key)
+            return row;
+    }
+    return nullptr;
+}
+
+FolderRow* subfolderRow(const SetupPage& page, const QString& id)
+{
+    for (FolderRow* row : page.subfolders()) {
+        if (row->property("folder_id").toString() == id)
+            return row;
+    }
+    return nullptr;
+}
+
+// Sends a drag carrying urls into the page, then drops it unless the page refused it.
+bool dragAndDrop(QWidget* page, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(200, 200);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(page, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &drop);
+    return drop.isAccepted();
+}
+
+QString sampleDisc(const QString& name = QStringLiteral("korvane-sample.iso"))
+{
+    return sampleDiscFolder() + QLatin1Char('/') + name;
+}
+
+}  // namespace
+
+class SetupPageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY2(!sampleDiscFolder().isEmpty(), "the sample discs could not be made");
+    }
+
+    void emptyPageToReadyAndPlay()
+    {
+        SetupScene scene("ok:0.4", false);
+        Launcher& launcher = scene.launcher;
+        LauncherApp& app = *scene.app;
+        SetupWindow& w = *scene.window;
+        SetupPage& page = *w.page;
+        page.open(QString());
+
+        QCOMPARE(page.status()->text(), QStringLiteral("No disc image chosen yet."));
+        QVERIFY(page.build()->isVisible());
+        QVERIFY(!page.build()->isEnabled());
+        QCOMPARE(page.hint()->text(), QStringLiteral("Choose your disc image first."));
+        QVERIFY(!page.progress()->isVisible());
+        QCOMPARE(page.leave()->text(), QStringLiteral("Not now"));
+        for (FlatButton* hidden : {page.stop(), page.details(), page.tryAgain(), page.play()})
+            QVERIFY(!hidden->isVisible());
+
+        // Three things dropped; only the second is a local file.
+        QVERIFY(dragAndDrop(&page, {QUrl(QStringLiteral("https://example.org/a.iso")),
+                                    QUrl::fromLocalFile(sampleDisc()),
+                                    QUrl::fromLocalFile(sampleDisc(QStringLiteral("another-game.iso")))}));
+        QVERIFY(!page.isDropHover());
+        QCOMPARE(page.chosenDisc().path, sampleDisc());
+        QCOMPARE(page.discPath()->text(), sampleDisc());
+        QVERIFY(page.card());
+        QCOMPARE(page.card()->objectName(), QStringLiteral("setup_disc_card"));
+        QVERIFY(page.card()->isSelected());
+        QVERIFY(!page.status()->isVisible());
+        QCOMPARE(app.currentDisc(), sampleDisc());
+        QVERIFY(page.build()->isEnabled());
+        QVERIFY(!page.hint()->isVisible());
+
+        // No game folder yet: the row shows where it would go, and settings wait.
+        QCOMPARE(page.folderRow()->path(), app.gameFolder().defaultFolder());
+        QCOMPARE(subfolderRow(page, QStringLiteral("saves"))->shownText(), QStringLiteral("cache/saves"));
+        QVERIFY(!subfolderRow(page, QStringLiteral("cache")));  // not asked: it has no key
+        QCOMPARE(page.note()->text(), app.description().portable_note);
+        SettingsRow* vsync = rowFor(page, QStringLiteral("video.vsync"));
+        SettingsRow* limit = rowFor(page, QStringLiteral("video.frame_limit"));
+        QVERIFY(!limit->control()->isEnabled());  // vertical sync is on by default
+        clickChoice(vsync, QStringLiteral("off"));
+        QVERIFY(limit->control()->isEnabled());
+        clickChoice(limit, QStringLiteral("120"));
+        QCOMPARE(page.pending().value(QStringLiteral("video.vsync")), QStringLiteral("off"));
+        QCOMPARE(page.pending().value(QStringLiteral("video.frame_limit")), QStringLiteral("120"));
+
+        // Choosing the folder writes what was waiting.
+        DialogRecorder dialog;
+        dialog.answer = launcher.root() + QStringLiteral("/<i>Games");
+        QDir().mkpath(dialog.answer);
+        QTest::mouseClick(page.folderRow()->change(), Qt::LeftButton);
+        QCOMPARE(dialog.title, QStringLiteral("Choose where the game should live"));
+        QCOMPARE(dialog.start, app.gameFolder().browseStart());
+        QVERIFY(app.gameFolder().hasFolder());
+        QVERIFY(app.gameFolder().folder().startsWith(dialog.answer));
+        QCOMPARE(page.folderRow()->path(), app.gameFolder().folder());
+        QVERIFY(page.pending().isEmpty());
+        const QString ini = app.settingsPath();
+        QCOMPARE(readSettingValue(ini, QStringLiteral("video.vsync")), QStringLiteral("off"));
+        QCOMPARE(readSettingValue(ini, QStringLiteral("video.frame_limit")), QStringLiteral("120"));
+
+        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QCOMPARE(page.stateValue(), int(SetupPage::Building));
+        QCOMPARE(page.progress()->title()->text(), QStringLiteral("Preparing your game"));
+        QCOMPARE(page.progress()->detail()->text(), QStringLiteral("usually a few seconds"));
+        QVERIFY(page.progress()->isSweeping());
+        QVERIFY(page.stop()->isVisible());
+        QVERIFY(page.details()->isVisible());
+        QVERIFY(!page.build()->isVisible());
+        QVERIFY(!page.leave()->isVisible());
+        QVERIFY(!page.discPath()->isEnabled());
+        QVERIFY(!page.folderRow()->isEnabled());
+        QVERIFY(!vsync->isEnabled());
+        QVERIFY(!dragAndDrop(&page, {QUrl::fromLocalFile(sampleDisc())}));  // refused while building
+
+        QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Ready), 10000);
+        QCOMPARE(page.progress()->title()->text(), QStringLiteral("Your game is ready"));
+        QCOMPARE(page.progress()->doneValue(), 1000);
+        QVERIFY(!page.progress()->isSweeping());
+        QCOMPARE(page.progress()->detail()->text(),
+                 QStringLiteral("Korvane Sample is in %1. Press Play, or start it from that folder whenever you like.")
+                     .arg(app.data().displayPath(app.gameFolder().folder())));
+        QVERIFY(showsLiterally(page.progress()->detail()));
+        QVERIFY(page.play()->isVisible());
+        QCOMPARE(page.leave()->text(), QStringLiteral("Go to the launcher"));
+        QVERIFY(page.discPath()->isEnabled());
+
+        QSignalSpy completed(&page, &SetupPage::completed);
+        QTest::mouseClick(page.play(), Qt::LeftButton);
+        QCOMPARE(completed.count(), 1);
+        QCOMPARE(app.playingIso(), sampleDisc());
+        QTRY_VERIFY(!app.process().isRunning());
+    }
+
+    void failureDetailsAndTryAgain()
+    {
+        SetupScene scene("fail:0.2:0.3", true);
+        SetupWindow& w = *scene.window;
+        SetupPage& page = *w.page;
+        page.open(sampleDisc());
+        QVERIFY(page.build()->isEnabled());
+
+        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Failed), 10000);
+        QVERIFY(page.error()->isVisible());
+        QVERIFY(page.error()->text().startsWith(QStringLiteral("The game could not be prepared")));
+        QCOMPARE(textColor(page.error()), LauncherTheme::instance().color(LauncherTheme::Danger));
+        QVERIFY(page.tryAgain()->isVisible());
+        QVERIFY(page.details()->isVisible());
+        QVERIFY(!page.build()->isVisible());
+        QVERIFY(!page.progress()->isVisible());
+        QCOMPARE(page.leave()->text(), QStringLiteral("Not now"));
+
+        QTest::mouseClick(page.details(), Qt::LeftButton);
+        QVERIFY(w.sheet->sheet()->isVisible());
+        QVERIFY(w.sheet->log()->toPlainText().contains(QStringLiteral("simulated")));
+        QTest::keyClick(w.sheet->sheet(), Qt::Key_Escape);
+        QVERIFY(!w.sheet->sheet()->isVisible());
+
+        QTest::mouseClick(page.tryAgain(), Qt::LeftButton);
+        QCOMPARE(page.stateValue(), int(SetupPage::Building));
+        QVERIFY(!page.error()->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Failed), 10000);
+    }
+
+    // A build whose record cannot be written reads as not prepared: the page says so
+    // instead of "ready".
+    void aLostRecordIsNoSuccess()
+    {
+        SetupScene scene("ok:0.3", true);
+        SetupPage& page = *scene.window->page;
+        page.open(sampleDisc());
+        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QCOMPARE(page.stateValue(), int(SetupPage::Building));
+        // A folder where the record goes: the write fails whatever the disk.
+        QVERIFY(QDir().mkpath(scene.launcher.gameFolder() + QStringLiteral("/prepared.json/x")));
+        QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Failed), 10000);
+        QVERIFY(page.error()->isVisible());
+        QVERIFY2(page.error()->text().startsWith(QStringLiteral("The game was prepared, but the launcher could not "
+                                                                "record it (cannot write ")),
+                 qPrintable(page.error()->text()));
+    }
+
+    void detailsBeforeAnythingWasWritten()
+    {
+        SetupScene scene("hang", false);
+        SetupWindow& w = *scene.window;
+        w.page->open(QString());
+        QMetaObject::invokeMethod(w.page, [&] { w.page->details()->click(); });  // hidden, pressed anyway
+        QVERIFY(w.sheet->sheet()->isVisible());
+        QCOMPARE(w.sheet->log()->toPlainText(), QStringLiteral("Nothing has been written yet."));
+    }
+
+    void stopDuringBuildAndProgressTexts()
+    {
+        SetupScene scene("hang", true);
+        LauncherApp& app = *scene.app;
+        SetupWindow& w = *scene.window;
+        SetupPage& page = *w.page;
+        page.open(sampleDisc());
+        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QCOMPARE(page.stateValue(), int(SetupPage::Building));
+
+        // The runner's own reports, at chosen values.
+        Q_EMIT app.runner().progress(0.999, 45, QStringLiteral("Making the game for this computer"));
+        QCOMPARE(page.progress()->title()->text(), QStringLiteral("Making the game for this computer"));
+        QCOMPARE(page.progress()->detail()->text(), QStringLiteral("99% \u00b7 under a minute left"));
+        QCOMPARE(page.progress()->doneValue(), 999);
+        QVERIFY(!page.progress()->isSweeping());
+        Q_EMIT app.runner().progress(0.25, -1, QStringLiteral("Reading your disc"));
+        QCOMPARE(page.progress()->detail()->text(), QStringLiteral("25% \u00b7 time left not known yet"));
+        Q_EMIT app.runner().progress(std::nan(""), 30, QStringLiteral("Reading your disc"));
+        QCOMPARE(page.progress()->detail()->text(), QStringLiteral("0% \u00b7 under a minute left"));
+        Q_EMIT app.runner().progress(1.7, 0, QStringLiteral("Reading your disc"));
+        QCOMPARE(page.progress()->detail()->text(), QStringLiteral("100% \u00b7 under a minute left"));
+        QCOMPARE(page.progress()->doneValue(), 1000);
+
+        QTest::mouseClick(page.stop(), Qt::LeftButton);
+        QTRY_COMPARE(page.stateValue(), int(SetupPage::Failed));
+        QCOMPARE(page.error()->text(), QStringLiteral("Preparing was stopped."));
+        QVERIFY(!app.isPreparing());
+        // A late report from a finished run changes nothing.
+        Q_EMIT app.runner().finished(QStringLiteral("/nowhere/korvane"));
+        QCOMPARE(page.stateValue(), int(SetupPage::Failed));
+    }
+
+    void timeLeft_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("-1") << qint64(-1) << QString();
+        QTest::newRow("0") << qint64(0) << "under a minute left";
+        QTest::newRow("45") << qint64(45) << "under a minute left";
+        QTest::newRow("59") << qint64(59) << "under a minute left";
+        QTest::newRow("60") << qint64(60) << "about a minute left";
+        QTest::newRow("89") << qint64(89) << "about a minute left";
+        QTest::newRow("90") << qint64(90) << "about 2 minutes left";
+        QTest::newRow("149") << qint64(149) << "about 2 minutes left";
+        QTest::newRow("150") << qint64(150) << "about 3 minutes left";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max() << "about 153722867280912930 minutes left";
+    }
+
+    void timeLeft()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(timeLeftText(seconds), text);
+    }
+
+    void discsThatCannotBePrepared()
+    {
+        SetupScene scene("ok:0.3", false);
+        Launcher& launcher = scene.launcher;
+        LauncherApp& app = *scene.app;
+        SetupWindow& w = *scene.window;
+        SetupPage& page = *w.page;
+        page.open(QString());
+
+        page.discPath()->setText(QStringLiteral("  %1  ").arg(sampleDisc(QStringLiteral("korvane-sample-other-region.iso"))));
+        QTest::keyClick(page.discPath(), Qt::Key_Return);
+        QCOMPARE(page.chosenDisc().verdict, DiscVerdict::OtherRegion);
+        QVERIFY(app.library().find(sampleDisc(QStringLiteral("korvane-sample-other-region.iso"))));
+        QVERIFY(page.card());
+        QVERIFY(!page.card()->isSelected());
+        QVERIFY(app.currentDisc().isEmpty());
+        QVERIFY(!page.build()->isEnabled());
+        QVERIFY(page.hint()->text().contains(QStringLiteral("European")));
+
+        DialogRecorder dialog;
+        dialog.answer = sampleDisc(QStringLiteral("not-a-disc.iso"));
+        QTest::mouseClick(page.chooseDisc(), Qt::LeftButton);
+        QCOMPARE(dialog.title, QStringLiteral("Choose your disc image of Korvane Sample"));
+        QCOMPARE(dialog.filter, QStringLiteral("Disc images (*.iso)"));
+        QCOMPARE(dialog.start, sampleDiscFolder());
+        QCOMPARE(page.chosenDisc().verdict, DiscVerdict::NotADisc);
+        QVERIFY(!page.card());
+        QVERIFY(page.status()->isVisible());
+        QCOMPARE(page.status()->text(), page.chosenDisc().reason);
+        QCOMPARE(textColor(page.status()), LauncherTheme::instance().color(LauncherTheme::Danger));
+
+        dialog.answer.clear();  // cancelled: nothing changes
+        QTest::mouseClick(page.chooseDisc(), Qt::LeftButton);
+        QCOMPARE(page.chosenDisc().verdict, DiscVerdict::NotADisc);
+
+        // The disc vanishes between choosing it and pressing Build: refused in words, page Failed.
+        const QString copy = launcher.root() + QStringLiteral("/copy.iso");
+        QVERIFY(QFile::copy(sampleDisc(), copy));
+        page.discPath()->setText(copy);
+        QTest::keyClick(page.discPath(), Qt::Key_Return);
+        QVERIFY(page.build()->isEnabled());
+        QVERIFY(QFile::remove(copy));
+        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QCOMPARE(page.stateValue(), int(SetupPage::Failed));
+        QCOMPARE(page.error()->text(), QStringLiteral("The disc image is no longer where it was."));
+        QVERIFY(page.tryAgain()->isVisible());
+        QVERIFY(!app.isPreparing());
+    }
+
+    // A folder of the player's own files is refused where the player can read it, and choosing
+    // a usable folder afterwards takes the sentence away again.
+    void aFolderOfOtherFilesIsRefusedInSight()
+    {
+        SetupScene scene("ok:0.3", true);
+        Launcher& launcher = scene.launcher;
+        LauncherApp& app = *scene.app;
+        SetupPage& page = *scene.window->page;
+        page.open(sampleDisc());
+        const QString before = app.gameFolder().folder();
+
+        DialogRecorder dialog;
+        dialog.answer = launcher.root() + QStringLiteral("/Korvane");
+        QVERIFY(writeFile(dialog.answer + QStringLiteral("/title/mine.txt"), "mine"));
+        QTest::mouseClick(page.folderRow()->change(), Qt::LeftButton);
+        QCOMPARE(app.gameFolder().folder(), before);
+        QVERIFY(page.error()->isVisible());
+        QVERIFY2(page.error()->text().contains(QStringLiteral("already holds other files")),
+                 qPrintable(page.error()->text()));
+        QCOMPARE(page.stateValue(), int(SetupPage::Idle));
+        QVERIFY(page.build()->isVisible());
+
+        dialog.answer = launcher.root() + QStringLiteral("/Empty");
+        QDir().mkpath(dialog.answer);
+        QTest::mouseClick(page.folderRow()->change(), Qt::LeftButton);
+        QVERIFY(app.gameFolder().folder().startsWith(dialog.answer));
+        QVERIFY(!page.error()->isVisible());
+        QVERIFY(page.error()->text().isEmpty());
+    }
+
+    // The disc card is made after the page, and a new one for every disc chosen: Tab must
+    // still reach it between "Choose…" and the folders, not after "Build the game".
+    void tabReachesTheDiscCardInReadingOrder()
+    {
+        SetupScene scene("ok:0.3", true);
+        SetupWindow& w = *scene.window;
+        SetupPage& page = *w.page;
+        QApplication::setActiveWindow(&w.window);
+        QVERIFY(QTest::qWaitForWindowActive(&w.window));
+        for (const char* name : {"korvane-sample.iso", "korvane-sample-other-region.iso"}) {
+            page.discPath()->setText(sampleDisc(QString::fromLatin1(name)));
+            QTest::keyClick(page.discPath(), Qt::Key_Return);
+            QTRY_VERIFY(page.card() && page.card()->isVisible());
+            page.chooseDisc()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(page.chooseDisc(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), page.card());
+            QTest::keyClick(page.card(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), page.folderRow()->change());
+        }
+    }
+
+    // The reason wraps within the column's 720 pixels; its height was asked for at the whole
+    // page width, one line, so the second line was cut off and the row above squeezed.
+    void aWrappedReasonGetsEveryLine()
+    {
+        SetupScene scene("ok:0.3", false);
+        SetupPage& page = *scene.window->page;
+        page.open(sampleDisc(QStringLiteral("another-game.iso")));
+        QTRY_VERIFY(page.status()->isVisible());
+        QLabel* status = page.status();
+        QVERIFY(status->width() <= 720);
+        QTRY_VERIFY2(status->height() >= status->heightForWidth(status->width()),
+                     qPrintable(QStringLiteral("%1 high, needs %2")
+                                    .arg(status->height())
+                                    .arg(status->heightForWidth(status->width()))));
+        QCOMPARE(page.chooseDisc()->height(), page.chooseDisc()->sizeHint().height());
+    }
+
+    // The switch in the advanced area is kept in launcher.json and reaches the runner at once;
+    // a launcher.json that cannot be written is said, the choice still applies.
+    void objectCacheSwitch()
+    {
+        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
+        SetupScene scene("", true);
+        LauncherApp& app = *scene.app;
+        SetupPage& page = *scene.window->page;
+        page.open(sampleDisc());
+        auto* runner = qobject_cast<BundledPrepareRunner*>(&app.runner());
+        QVERIFY(runner);
+        QVERIFY(page.objectCache()->isChecked());
+        QVERIFY(runner->objectCacheUsed());
+        const QString explanation = page.objectCacheText()->text();
+        QVERIFY(explanation.startsWith(QStringLiteral("Keeps compiled parts in the game folder")));
+
+        QTest::mouseClick(page.advanced(), Qt::LeftButton);
+        QTest::mouseClick(page.objectCache(), Qt::LeftButton);
+        QVERIFY(!page.objectCache()->isChecked());
+        QVERIFY(!runner->objectCacheUsed());
+        const QString json = app.data().launcherJsonPath();
+        QCOMPARE(QJsonDocument::fromJson(readFile(json)).object().value("object_cache"), QJsonValue(false));
+        QCOMPARE(page.objectCacheText()->text(), explanation);
+
+        QVERIFY(QFile::remove(json) && QDir().mkpath(json));
+        QTest::mouseClick(page.objectCache(), Qt::LeftButton);
+        QVERIFY(runner->objectCacheUsed());
+        QCOMPARE(page.objectCacheText()->text(),
+                 QStringLiteral("This applies now, but it could not be kept for next time."));
+    }
+
+    void anotherComputersTarget()
+    {
+        SetupScene scene("ok:0.3", true);
+        LauncherApp& app = *scene.app;
+        SetupWindow& w = *scene.window;
+        SetupPage& page = *w.page;
+        page.open(sampleDisc());
+        QVERIFY(!page.advancedArea()->isVisible());
+        QCOMPARE(page.targets()->value(), app.targetName());
+        QVERIFY(page.targetText()->text().startsWith(QStringLiteral("This computer (")));
+
+        page.targets()->setFocus();
+        QTest::keyClick(page.targets(), Qt::Key_Home);  // the first target is not this one on Linux
+        QVERIFY(page.targets()->value() != app.targetName());
+        QVERIFY(page.advanced()->isChecked());
+        QVERIFY(page.advancedArea()->isVisible());
+        const GameTarget* chosen = app.description().findTarget(page.targets()->value());
+        QCOMPARE(page.targetText()->text(), QStringLiteral("Another computer (%1).").arg(chosen->label));
+
+        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Ready), 10000);
+        QVERIFY(!page.play()->isVisible());
+        QCOMPARE(page.leave()->text(), QStringLiteral("Go to the launcher"));
+        QSignalSpy completed(&page, &SetupPage::completed);
+        QTest::mouseClick(page.leave(), Qt::LeftButton);
+        QCOMPARE(completed.count(), 1);
+
+        // Opening again starts over on this computer, collapsed state kept as the player left it.
+        page.open(sampleDisc());
+        QCOMPARE(page.stateValue(), int(SetupPage::Idle));
+        QCOMPARE(page.targets()->value(), app.targetName());
+        QVERIFY(!page.progress()->isVisible());
+    }
+
+    void subfoldersOutsideTheGameFolder()
+    {
+        SetupScene scene("ok:0.3", true);
+        Launcher& launcher = scene.launcher;
+        LauncherApp& app = *scene.app;
+        SetupWindow& w = *scene.window;
+        SetupPage& page = *w.page;
+        page.open(QString());
+        FolderRow* saves = subfolderRow(page, QStringLiteral("saves"));
+        QCOMPARE(saves->objectName(), QStringLiteral("setup_folder_saves"));
+        QVERIFY(page.findChild<QLabel*>(QStringLiteral("setup_folder_saves_help")));
+
+        DialogRecorder dialog;
+        dialog.answer = launcher.home() + QStringLiteral("/States");
+        QDir().mkpath(dialog.answer);
+        QTest::mouseClick(saves->change(), Qt::LeftButton);
+        QCOMPARE(dialog.title, QStringLiteral("Choose where the save states should be"));
+        QCOMPARE(saves->path(), dialog.answer);
+        QCOMPARE(saves->shownText(), QStringLiteral("~/States"));
+        QCOMPARE(page.note()->text(),
+                 QStringLiteral("The save states live outside the game folder; moving the folder leaves them "
+                                "where they are."));
+
+        QTest::mouseClick(saves->change(), Qt::LeftButton);
+        QCOMPARE(dialog.start, dialog.answer);  // starts where it is now
+    }
+
+    // The window re-themes the application on a change of scheme; every label of the page,
+    // those of its settings rows included, then shows the new scheme's colour.
+    void labelColoursFollowTheScheme()
+    {
+        LauncherTheme& theme = LauncherTheme::instance();
+        theme.setDark(false);
+        applyTheme();
+        const QMetaObject::Connection rethemes = connect(&theme, &LauncherTheme::changed, [] { applyTheme(); });
+        SetupScene scene("", false);
+        SetupWindow& w = *scene.window;
+        w.page->open(QString());
+        QLabel* help = rowFor(*w.page, QStringLiteral("video.vsync"))->help();
+        QCOMPARE(textColor(help), theme.color(LauncherTheme::TextMuted));
+        QCOMPARE(textColor(w.page->status()), theme.color(LauncherTheme::TextMuted));
+
+        theme.setDark(true);
+        QCOMPARE(textColor(help), LauncherTheme::colorFor(LauncherTheme::TextMuted, true));
+        QCOMPARE(textColor(w.page->status()), LauncherTheme::colorFor(LauncherTheme::TextMuted, true));
+        QCOMPARE(textColor(w.page->progress()->title()), LauncherTheme::colorFor(LauncherTheme::Text, true));
+        disconnect(rethemes);
+        theme.setDark(false);
+        qApp->setStyleSheet(QString());
+    }
+};
+
+QTEST_MAIN(SetupPageTest)
+#include "setup_page_test.moc"

@@ -1,0 +1,107 @@
+// End to end in the window: the real pipeline builds the sample game from the sample disc
+// with the release served on 127.0.0.1, Play starts it, and the save state it writes is
+// listed and resumed.
+#include "page_fixture.h"
+
+#include "tests/support/release_fixture.h"
+#include "library/game_folder.h"
+#include "app/launcher_app.h"
+#include "library/launcher_data.h"
+#include "description/settings_file.h"
+#include "library/game_process.h"
+#include "runners/prepare_runner.h"
+#include "ui/widgets/details_sheet.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/progress_panel.h"
+#include "ui/widgets/save_state_card.h"
+#include "ui/pages/save_states_page.h"
+#include "ui/widgets/settings_row.h"
+#include "ui/pages/setup_page.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace vrek::launcher;
+using namespace page_test;
+
+namespace {
+
+QString newestPlayLog(const LauncherApp& app)
+{
+    const QDir logs(app.data().logsFolder());
+    const QStringList plays = logs.entryList({QStringLiteral("play-*.log")}, QDir::Files, QDir::Name);
+    return plays.isEmpty() ? QString() : logs.filePath(plays.last());
+}
+
+}  // namespace
+
+class SetupPipelineTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void buildPlayAndResume()
+    {
+        model_test::ServedRelease release;
+        QString error;
+        QVERIFY2(release.start(&error), qPrintable(error));
+
+        Launcher launcher;
+        GameDescription description = sampleDescription();
+        description.index_url = release.indexUrl();
+        LauncherApp& app = launcher.load(description);
+
+        QWidget window;
+        window.resize(1120, 900);
+        auto* sheet = new DetailsSheet(&window);
+        auto* page = new SetupPage(app, *sheet, &window);
+        page->resize(window.size());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        page->open(release.disc());
+        QVERIFY(page->build()->isEnabled());
+        for (SettingsRow* row : page->rows()) {
+            if (row->key() == QLatin1String("engine.fast_boot"))
+                clickChoice(row, QStringLiteral("on"));  // no folder yet: kept until Build
+        }
+        QCOMPARE(page->pending().size(), 1);
+
+        QTest::mouseClick(page->build(), Qt::LeftButton);
+        QCOMPARE(page->stateValue(), int(SetupPage::Building));
+        QCOMPARE(app.gameFolder().folder(), app.gameFolder().defaultFolder());
+        QVERIFY(page->pending().isEmpty());
+        QSignalSpy progress(&app.runner(), &PrepareRunner::progress);
+        QTRY_VERIFY_WITH_TIMEOUT(page->stateValue() != int(SetupPage::Building), 300000);
+        QVERIFY2(page->stateValue() == int(SetupPage::Ready), qPrintable(page->error()->text()));
+        QVERIFY(progress.count() > 0);
+        QCOMPARE(page->progress()->title()->text(), QStringLiteral("Your game is ready"));
+        QVERIFY(app.isCurrentDiscReady());
+        QCOMPARE(readSettingValue(app.settingsPath(), QStringLiteral("engine.fast_boot")), QStringLiteral("on"));
+        QVERIFY(!readSettingValue(app.settingsPath(), QStringLiteral("paths.savestate_dir")).isEmpty());
+
+        QSignalSpy completed(page, &SetupPage::completed);
+        QTest::mouseClick(page->play(), Qt::LeftButton);
+        QCOMPARE(completed.count(), 1);
+        QSignalSpy ended(&app.process(), &GameProcess::finished);
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() == 1, 60000);
+        QVERIFY(ended.at(0).at(0).toBool());
+
+        SaveStatesPage states(app);
+        QCOMPARE(states.stateCards().size(), 1);
+        SaveStateCard* card = states.stateCards().first();
+        QVERIFY(card->saveState().frame > 0);
+        QVERIFY(!card->showsPlaceholder());  // the game drew its own picture
+        states.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&states));
+        QTest::qWait(1100);  // a new play log gets a new second in its name
+        QTest::mouseClick(card->resume(), Qt::LeftButton);
+        QVERIFY(!states.error()->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(ended.count() == 2, 60000);
+        QVERIFY(ended.at(1).at(0).toBool());
+        QVERIFY(readFile(newestPlayLog(app)).contains("resumed from state"));
+    }
+};
+
+QTEST_MAIN(SetupPipelineTest)
+#include "setup_pipeline_test.moc"

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDesktopServices>
+#include <QObject>
+#include <QUrl>
+
+namespace page_test {
+
+// Takes the place of the system's file manager for file:// URLs while it lives.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "record"); }
+    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void record(const QUrl& url) { opened.append(url); }
+};
+
+}  // namespace page_test

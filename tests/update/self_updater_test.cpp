@@ -1,0 +1,721 @@
+// SelfUpdater against a fake release API on 127.0.0.1: every failure row, the quiet
+// no-update cases, a cancel mid-download and a whole hand-over that really runs.
+#include "update/self_updater.h"
+#include "update/unpacked_tree.h"
+#include "tests/support/update_fixture.h"
+#include "tests/prepare/small_disk.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace vrek::launcher;
+using namespace update_test;
+
+namespace {
+
+const char* const kNotInstalled = "The update could not be installed. The launcher carries on with this version.";
+const char* const kNotUnpacked =
+    "The update could not be unpacked. Make sure there is free space on this computer and try again.";
+const char* const kNotDownloaded =
+    "The update could not be downloaded. The launcher carries on with this version; it tries again next time.";
+const char* const kIncomplete =
+    "The downloaded update was not complete. The launcher carries on with this version; it tries again next time.";
+
+enum class Fault {
+    NothingChosen,
+    ArchiveNotWritable,
+    AssetMissing,
+    SizeDiffers,
+    DigestFileMissing,
+    DigestMismatch,
+    NoDigest,
+    NoGameFolder,
+    NotAnArchive,
+    OtherBundleFolder,
+    NoUnpacker,
+    ScriptNotWritable,
+    LauncherOneFolderDown,
+    ConnectionCut,
+    DataFolderOpenToOthers,
+    GameFolderIsALink,
+    LauncherIsALink,
+    HostileEntries,
+    OnlyUnzip,
+    LinkOutside,
+    SetUserId,
+    DeviceNode,
+};
+
+// The release the world serves: v2.0 with its zip and digest, listed before the running v1.0.
+struct Served {
+    QString tag = QStringLiteral("v2.0");
+    QByteArray zip;
+    QString zipName;
+};
+
+Served serveRelease(UpdateWorld& world, const QByteArray& zip, const QByteArray& digestFile,
+                    const QJsonObject& sizes = {}, bool listDigest = true, const QString& tag = QStringLiteral("v2.0"))
+{
+    Served served;
+    served.tag = tag;
+    served.zip = zip;
+    served.zipName = world.assetName(tag);
+    world.serveAsset(served.zipName, zip);
+    world.serveAsset(served.zipName + ".sha256", digestFile);
+    QStringList assets{served.zipName};
+    if (listDigest)
+        assets << served.zipName + ".sha256";
+    world.writeListing({world.release(tag, assets, false, sizes), world.release("v1.0", {})});
+    return served;
+}
+
+QByteArray digestLine(const QByteArray& data, const QString& name)
+{
+    return sha256Hex(data) + "  " + name.toUtf8() + "\n";
+}
+
+// Runs check and, when it finds the release, the download; waits for the end.
+void runToEnd(SelfUpdater& updater, QSignalSpy& failed, QSignalSpy& restart)
+{
+    QSignalSpy available(&updater, &SelfUpdater::updateAvailable);
+    updater.check();
+    QVERIFY(available.wait(15000));
+    updater.startDownload();
+    QTRY_VERIFY_WITH_TIMEOUT(failed.size() + restart.size() > 0, 20000);
+}
+
+}  // namespace
+
+class SelfUpdaterTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { qunsetenv("VREK_LAUNCHER_NO_UPDATE"); }
+    void failures_data();
+    void failures();
+    void quietWhenNothingToDo_data();
+    void quietWhenNothingToDo();
+    void cancelDuringDownload();
+    void wholeUpdateHandsOverAndRestarts();
+    void unpackedTreeCheck_data();
+    void unpackedTreeCheck();
+    void scriptOnAFullDiskKeepsTheOldOne();
+    void initTestCase();
+    void signedUpdates_data();
+    void signedUpdates();
+    void logsAMegabyteUrl();
+
+private:
+    QTemporaryDir m_keys;
+};
+
+// The old script was removed before the new one was written: a full disk left none.
+void SelfUpdaterTest::scriptOnAFullDiskKeepsTheOldOne()
+{
+    QTemporaryDir folder;
+    const QString disk = folder.filePath("disk");
+    vrek::prepare::testing::SmallDisk small(disk.toStdString(), "256k");
+    if (!small.mounted())
+        QSKIP(vrek::prepare::testing::kCannotMount);
+    const QString script = disk + "/update.sh";
+    QVERIFY(writeFile(script, "#!/bin/sh\nold\n"));
+    QFile filler(disk + "/filler");
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size()) {
+    }
+    QString error;
+    QVERIFY(!writeHandOverScript(script, QByteArray(64 * 1024, '#'), &error));
+    QVERIFY2(error.contains("No space left on device"), qPrintable(error));
+    QCOMPARE(readFile(script), QByteArray("#!/bin/sh\nold\n"));
+    QCOMPARE(QFile::permissions(script) & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther),
+             QFile::Permissions());
+}
+
+void SelfUpdaterTest::unpackedTreeCheck_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("fault");  // empty: the tree may be handed over
+    QTest::newRow("plain files and inner links") << "inner" << "";
+    QTest::newRow("a fifo") << "fifo" << "refused fifo: root/game/pipe";
+    QTest::newRow("a socket") << "socket" << "refused socket: root/game/sock";
+    QTest::newRow("set-user-id") << "setuid" << "refused set-user-id file: root/game/tool";
+    QTest::newRow("set-group-id") << "setgid" << "refused set-group-id file: root/game/tool";
+    QTest::newRow("absolute link out") << "absolute" << "refused link out of the tree: root/game/out";
+    QTest::newRow("chain of links out") << "chain" << "refused link out of the tree: root/game/b";
+}
+
+// The walk on its own, for the kinds an archive cannot be made to unpack as every user.
+void SelfUpdaterTest::unpackedTreeCheck()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, fault);
+    QTemporaryDir folder;
+    const QString root = folder.filePath("root");
+    QVERIFY(writeFile(root + "/game/korvane", "game", true));
+    QVERIFY(QFile::link("korvane", root + "/game/same"));
+    QVERIFY(QFile::link("game/../game", root + "/up-and-back"));
+    const QByteArray game = QFile::encodeName(root + "/game");
+    if (entry == "fifo")
+        QCOMPARE(::mkfifo(game + "/pipe", 0644), 0);
+    if (entry == "socket") {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = game + "/sock";
+        QVERIFY(name.size() < int(sizeof(address.sun_path)));
+        std::memcpy(address.sun_path, name.constData(), name.size());
+        QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(fd);
+    }
+    if (entry == "setuid" || entry == "setgid") {
+        QVERIFY(writeFile(root + "/game/tool", "x", true));
+        QCOMPARE(::chmod(game + "/tool", entry == "setuid" ? 04755 : 02755), 0);
+    }
+    if (entry == "absolute")
+        QVERIFY(QFile::link("/etc", root + "/game/out"));
+    if (entry == "chain") {  // each step looks local; together they leave the root
+        QVERIFY(QDir().mkpath(root + "/game/deep/er"));
+        QVERIFY(QFile::link("deep/er", root + "/game/a"));
+        QVERIFY(QFile::link("a/../../..", root + "/game/b"));
+    }
+    QString detail;
+    const bool ok = checkUnpackedTree(root, &detail);
+    QCOMPARE(ok, fault.isEmpty());
+    if (!ok)
+        QVERIFY2(detail.startsWith(QString(fault).replace("root/", root + "/")), qPrintable(detail));
+}
+
+void SelfUpdaterTest::failures_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("detail");  // with {digest}, {size} and {update} filled in
+
+    QTest::newRow("nothing chosen") << int(Fault::NothingChosen) << kNotInstalled << "nothing to install";
+    QTest::newRow("archive not writable") << int(Fault::ArchiveNotWritable) << kNotUnpacked << "cannot write {update}/";
+    QTest::newRow("asset missing") << int(Fault::AssetMissing) << kNotDownloaded << "server replied: Not Found";
+    QTest::newRow("size differs") << int(Fault::SizeDiffers) << kIncomplete << "more than the 7 bytes the release lists";
+    QTest::newRow("digest file missing") << int(Fault::DigestFileMissing) << kNotDownloaded << "server replied: Not Found";
+    QTest::newRow("digest mismatch") << int(Fault::DigestMismatch) << kIncomplete
+                                     << "checksum {digest}, the release lists 00000000";
+    QTest::newRow("no digest") << int(Fault::NoDigest) << kIncomplete << "checksum {digest}, the release lists \n";
+    QTest::newRow("no game folder") << int(Fault::NoGameFolder) << kNotUnpacked
+                                    << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("not an archive") << int(Fault::NotAnArchive) << kNotUnpacked
+                                    << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("other bundle folder") << int(Fault::OtherBundleFolder) << kNotUnpacked
+                                         << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("no unpacker") << int(Fault::NoUnpacker) << kNotUnpacked << "no launcher under";
+    QTest::newRow("launcher one folder down") << int(Fault::LauncherOneFolderDown) << kNotUnpacked
+                                              << "no bin/launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("connection cut") << int(Fault::ConnectionCut) << kNotDownloaded << "";
+    QTest::newRow("script not writable") << int(Fault::ScriptNotWritable) << kNotInstalled
+                                         << "cannot write {update}.sh";
+    QTest::newRow("game folder is a link") << int(Fault::GameFolderIsALink) << kNotInstalled
+                                           << "refused link out of the tree: {update}/unpacked/Korvane-linux-x86_64/game";
+    QTest::newRow("launcher is a link") << int(Fault::LauncherIsALink) << kNotInstalled
+                                        << "refused link out of the tree: {update}/unpacked/Korvane-linux-x86_64/launcher";
+    QTest::newRow("entries climbing out") << int(Fault::HostileEntries) << kNotInstalled
+                                          << "unsafe entry ../../escaped-up";
+    QTest::newRow("a link out of the new root") << int(Fault::LinkOutside) << kNotInstalled
+                                                << "refused link out of the tree: {update}/unpacked/Korvane-linux-x86_64/game/data";
+    QTest::newRow("a set-user-id file") << int(Fault::SetUserId) << kNotInstalled
+                                        << "refused set-user-id file: {update}/unpacked/Korvane-linux-x86_64/game/helper";
+    QTest::newRow("a device node") << int(Fault::DeviceNode) << kNotInstalled
+                                   << "refused device: {update}/unpacked/Korvane-linux-x86_64/game/disk";
+    QTest::newRow("only unzip, not an archive") << int(Fault::OnlyUnzip) << kNotUnpacked
+                                                << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("data folder open to others") << int(Fault::DataFolderOpenToOthers) << kNotInstalled
+                                                << "{data} is writable by other users";
+}
+
+void SelfUpdaterTest::failures()
+{
+    QFETCH(int, fault);
+    QFETCH(QString, text);
+    QFETCH(QString, detail);
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error), qPrintable(error));
+
+    const Fault kind = Fault(fault);
+    // Bodies past 20000 bytes are cut short: only the archive of that row is so big.
+    QVERIFY2(world.startServer(kind == Fault::ConnectionCut ? QStringList{"--cut-after", "20000"} : QStringList{},
+                               &error),
+             qPrintable(error));
+    QByteArray zip = world.makeZip("new", kind != Fault::NoGameFolder,
+                                   kind == Fault::OtherBundleFolder ? QStringLiteral("Korvane-other") : QString());
+    if (kind == Fault::NotAnArchive || kind == Fault::OnlyUnzip)
+        zip = QByteArray("this is no zip archive\n").repeated(100);
+    // Outside the update folder: nothing in it may change, nothing may land beside it.
+    const QString outside = world.root + "/outside";
+    QVERIFY(writeFile(outside + "/korvane", "someone else's\n"));
+    const QString top = world.description.bundleFolderName(world.platform) + "/";
+    const QString launcherEntry = top + "launcher=" + QString::fromUtf8(standInLauncher("new"));
+    if (kind == Fault::GameFolderIsALink)
+        zip = world.makeZipOf({launcherEntry, top + "game@" + outside});
+    if (kind == Fault::LauncherIsALink)
+        zip = world.makeZipOf({top + "launcher@" + outside + "/korvane", top + "game/korvane=new game"});
+    if (kind == Fault::HostileEntries)
+        zip = world.makeZipOf({launcherEntry, top + "game/korvane=new game", "../../escaped-up=x",
+                               top + "../../../escaped-up-too=x", world.root + "/escaped-absolute=x",
+                               top + "game/out@" + outside, top + "game/out/escaped-through-link=x"});
+    const QString gameEntry = top + "game/korvane=new game";
+    if (kind == Fault::LinkOutside)  // the link stays inside the unpack folder, not the new root
+        zip = world.makeZipOf({launcherEntry, gameEntry, top + "game/data@../../other", "other/x=y"});
+    if (kind == Fault::SetUserId || kind == Fault::DeviceNode) {
+        if (::geteuid() != 0)
+            QSKIP("only root unpacks mode bits and device nodes as the archive stores them");
+        zip = world.makeZipOf({launcherEntry, gameEntry,
+                               kind == Fault::SetUserId ? top + "game/helper#104755=x" : top + "game/disk#020644="});
+    }
+    QVERIFY(!zip.isEmpty());
+    if (kind == Fault::ConnectionCut)
+        zip.append(QByteArray(100000, 'p'));
+    const QString zipName = world.assetName("v2.0");
+    QByteArray digest = digestLine(zip, zipName);
+    if (kind == Fault::DigestMismatch)
+        digest = "00000000  " + zipName.toUtf8() + "\n";
+    QJsonObject sizes;
+    if (kind == Fault::SizeDiffers)
+        sizes.insert(zipName, 7);
+    serveRelease(world, zip, digest, sizes, kind != Fault::NoDigest);
+    if (kind == Fault::AssetMissing)
+        QFile::remove(world.serveFolder + "/assets/" + zipName);
+    if (kind == Fault::DigestFileMissing)
+        QFile::remove(world.serveFolder + "/assets/" + zipName + ".sha256");
+    if (kind == Fault::ArchiveNotWritable)
+        QVERIFY(writeFile(world.updateFolder(), "a file where the folder goes\n"));
+    if (kind == Fault::ScriptNotWritable)
+        QVERIFY(QDir().mkpath(world.dataFolder + "/update.sh"));
+    if (kind == Fault::DataFolderOpenToOthers)
+        QVERIFY(QFile::setPermissions(world.dataFolder, QFile::permissions(world.dataFolder) | QFile::WriteOther));
+
+    const QByteArray savedPath = qgetenv("PATH");
+    QTemporaryDir emptyBin;
+    if (kind == Fault::NoUnpacker)
+        qputenv("PATH", emptyBin.path().toUtf8());
+    if (kind == Fault::OnlyUnzip) {
+        const QString unzip = QStandardPaths::findExecutable("unzip");
+        QVERIFY(!unzip.isEmpty() && QFile::link(unzip, emptyBin.filePath("unzip")));
+        qputenv("PATH", emptyBin.path().toUtf8());
+    }
+
+    auto updater = world.makeUpdater();
+    if (kind == Fault::LauncherOneFolderDown) {
+        // Found through "../game", so the new release must hold bin/launcher too.
+        QVERIFY(writeFile(world.releaseFolder + "/bin/launcher", standInLauncher("old"), true));
+        updater->setLauncher(world.releaseFolder + "/bin/launcher", 0);
+    }
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    if (kind == Fault::NothingChosen) {
+        updater->startDownload();
+    } else {
+        runToEnd(*updater, failed, restart);
+    }
+    qputenv("PATH", savedPath);
+
+    QCOMPARE(restart.size(), 0);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), text);
+    const QString log = world.logText();
+    const QString expectedDetail = QString(detail)
+                                       .replace("{digest}", QString::fromLatin1(sha256Hex(zip)))
+                                       .replace("{size}", QString::number(zip.size()))
+                                       .replace("{update}", world.updateFolder())
+                                       .replace("{data}", world.dataFolder);
+    const QRegularExpression logLine(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d [^\\n]+$"),
+                                     QRegularExpression::MultilineOption);
+    QCOMPARE(log.count(logLine), log.count('\n'));
+    QVERIFY(log.endsWith('\n'));
+    const QString failedLine = log.mid(log.indexOf("FAILED: "));
+    QVERIFY2(failedLine.contains(expectedDetail), qPrintable(log));
+    QVERIFY2(!QFileInfo(world.updateFolder()).isDir(), "a refusal left the update folder behind");
+    QCOMPARE(readFile(world.launcherPath), standInLauncher("old"));
+    QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"korvane"});
+    QCOMPARE(readFile(outside + "/korvane"), QByteArray("someone else's\n"));
+    QProcess find;
+    find.start("find", {world.root, "-name", "escaped*"});
+    QVERIFY(find.waitForFinished(5000));
+    QCOMPARE(find.readAllStandardOutput(), QByteArray());
+
+    // tar gets one try and the last-resort unpacker the last; without tar only the last.
+    const int unpackTries = log.count("unpacking with");
+    // Nothing is unpacked, let alone run, before its digest matched.
+    if (kind == Fault::SizeDiffers || kind == Fault::DigestMismatch || kind == Fault::NoDigest
+        || kind == Fault::DigestFileMissing || kind == Fault::ConnectionCut)
+        QCOMPARE(unpackTries, 0);
+    // unzip only when bsdtar cannot read the archive at all, never after it read and refused.
+    if (kind == Fault::NotAnArchive) {
+        QCOMPARE(unpackTries, 2);
+        QVERIFY(log.contains("unpacking failed (exit "));
+    }
+    if (kind == Fault::NoGameFolder || kind == Fault::OtherBundleFolder || kind == Fault::LauncherOneFolderDown
+        || kind == Fault::GameFolderIsALink || kind == Fault::LauncherIsALink || kind == Fault::HostileEntries
+        || kind == Fault::LinkOutside || kind == Fault::SetUserId || kind == Fault::DeviceNode)
+        QCOMPARE(unpackTries, 1);
+    if (kind == Fault::OnlyUnzip) {  // without bsdtar unzip is the first and last try
+        QCOMPARE(unpackTries, 1);
+        QVERIFY(log.contains("unpacking with " + emptyBin.filePath("unzip")));
+        QVERIFY(log.contains("unpacking failed (exit 9): "));
+    }
+    if (kind == Fault::NoUnpacker) {
+        QCOMPARE(unpackTries, 1);
+        QVERIFY(log.contains("unpacker did not start: "));
+    }
+}
+
+void SelfUpdaterTest::quietWhenNothingToDo_data()
+{
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QStringList>("serverOptions");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("logged");
+    QTest::addColumn<bool>("password");  // the API base holds one: the log shows it nowhere
+    const QStringList failing{"--fail-first", "5", "--fail-status", "500"};
+    QTest::newRow("up to date") << "v2.0" << QStringList() << false << "up to date" << false;
+    QTest::newRow("version not listed") << "v0.9" << QStringList() << false << "up to date" << false;
+    QTest::newRow("http error") << "v1.0" << failing << false << "no answer (" << false;
+    QTest::newRow("connection refused") << "v1.0" << QStringList() << true << "no answer (" << false;
+    QTest::newRow("server stops answering") << "v1.0" << QStringList{"--stall"} << false << "no answer (" << false;
+    QTest::newRow("password in the API base") << "v1.0" << failing << false << "server replied" << true;
+}
+
+void SelfUpdaterTest::quietWhenNothingToDo()
+{
+    QFETCH(QString, version);
+    QFETCH(QStringList, serverOptions);
+    QFETCH(bool, refused);
+    QFETCH(QString, logged);
+    QFETCH(bool, password);
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error), qPrintable(error));
+    QVERIFY2(world.startServer(serverOptions, &error), qPrintable(error));
+    const QByteArray zip = world.makeZip("new");
+    serveRelease(world, zip, digestLine(zip, world.assetName("v2.0")));
+    if (refused)
+        qputenv("VREK_LAUNCHER_API_URL", "http://127.0.0.1:1");
+    QString loggedBase = refused ? QStringLiteral("http://127.0.0.1:1") : world.apiBaseUrl();
+    if (password) {
+        qputenv("VREK_LAUNCHER_API_URL", world.apiBaseUrl().replace("://", "://al:s3cret@").toUtf8());
+        loggedBase = world.apiBaseUrl().replace("://", "://al@");
+    }
+
+    auto updater = world.makeUpdater(0, version);
+    QVERIFY(updater->mayCheck());
+    QSignalSpy none(updater.get(), &SelfUpdater::noUpdate);
+    QSignalSpy available(updater.get(), &SelfUpdater::updateAvailable);
+    QElapsedTimer clock;
+    clock.start();
+    updater->check();
+    QVERIFY(none.wait(12000));  // the listing's transfer timeout is 8 s
+    QVERIFY(clock.elapsed() < 11000);
+    QCOMPARE(available.size(), 0);
+    const QString log = world.logText();
+    QVERIFY2(log.contains(logged), qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("launcher %1 (%2): checking %3/repos/korvane/korvane-launcher/releases?per_page=30")
+                             .arg(version, world.platform, loggedBase)));
+    QVERIFY2(!log.contains("s3cret"), qPrintable(log));
+    QVERIFY(!QFileInfo::exists(world.updateFolder()));
+}
+
+void SelfUpdaterTest::cancelDuringDownload()
+{
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error), qPrintable(error));
+    QByteArray big(2 * 1024 * 1024, '\0');
+    for (char& c : big)
+        c = char(QRandomGenerator::global()->generate());
+    QVERIFY2(world.startServer({"--rate", "200000"}, &error), qPrintable(error));
+    serveRelease(world, big, digestLine(big, world.assetName("v2.0")));
+
+    auto updater = world.makeUpdater();
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    QSignalSpy available(updater.get(), &SelfUpdater::updateAvailable);
+    bool cancelled = false;
+    connect(updater.get(), &SelfUpdater::progress, this, [&](qlonglong done, qlonglong total, const QString&) {
+        if (done > 0 && !cancelled) {
+            QCOMPARE(total, big.size());
+            QVERIFY(QFileInfo(world.updateFolder()).isDir());
+            cancelled = true;
+            updater->cancel();
+        }
+    });
+    updater->check();
+    QVERIFY(available.wait(15000));
+    updater->startDownload();
+    QTRY_VERIFY_WITH_TIMEOUT(cancelled, 15000);
+    QTest::qWait(500);
+    QCOMPARE(failed.size(), 0);
+    QCOMPARE(restart.size(), 0);
+    QVERIFY(!QFileInfo::exists(world.updateFolder()));
+    QVERIFY(world.logText().contains("cancelled by the player"));
+
+    // Destroyed in the middle of the next try (the launcher closed): nothing follows and
+    // the partial download goes with it.
+    auto second = world.makeUpdater();
+    QSignalSpy availableAgain(second.get(), &SelfUpdater::updateAvailable);
+    second->check();
+    QVERIFY(availableAgain.wait(15000));
+    second->startDownload();
+    QTest::qWait(200);
+    QVERIFY(QFileInfo(world.updateFolder()).isDir());
+    second.reset();
+    QTest::qWait(200);
+    QVERIFY(!QFileInfo::exists(world.updateFolder()));
+}
+
+void SelfUpdaterTest::wholeUpdateHandsOverAndRestarts()
+{
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error, "it's my $(touch pwned) `touch pwned` release"), qPrintable(error));
+    const QString requests = world.root + "/requests.log";
+    QVERIFY2(world.startServer({"--log", requests}, &error), qPrintable(error));
+    const QString tag = QStringLiteral("v2 it's");
+    const QByteArray zip = world.makeZip("new");
+    const QString zipName = world.assetName(tag);
+    // No listed size (no size check) and a digest in capitals followed by a file name.
+    serveRelease(world, zip, sha256Hex(zip).toUpper() + "  " + zipName.toUtf8() + "\n", {{zipName, 0}}, true, tag);
+
+    StandInProcess oldLauncher;
+    QVERIFY(oldLauncher.start());
+    const qint64 oldPid = oldLauncher.pid();
+    auto updater = world.makeUpdater(oldPid);
+    QVERIFY(updater->mayCheck());
+    QStringList phases;
+    connect(updater.get(), &SelfUpdater::progress, this, [&](qlonglong, qlonglong, const QString& phase) {
+        if (phases.isEmpty() || phases.last() != phase)
+            phases << phase;
+    });
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    // Whatever the player's umask and an old script's mode, the files that decide what
+    // runs next stay the owner's alone.
+    const QString script = world.dataFolder + "/update.sh";
+    QVERIFY(writeFile(script, "echo stale\n"));
+    QVERIFY(QFile::setPermissions(script, QFile::permissions(script) | QFile::WriteOther | QFile::WriteGroup));
+    QFile::Permissions updateFolderMode;
+    connect(updater.get(), &SelfUpdater::progress, this, [&](qlonglong, qlonglong, const QString& phase) {
+        if (phase == QStringLiteral("Checking the download"))
+            updateFolderMode = QFile::permissions(world.updateFolder());
+    });
+    const mode_t savedUmask = ::umask(0);
+    runToEnd(*updater, failed, restart);
+    ::umask(savedUmask);
+    QVERIFY2(failed.isEmpty(), qPrintable(world.logText()));
+    QCOMPARE(restart.size(), 1);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    QCOMPARE(QFile::permissions(script) & others, QFile::Permissions());
+    QCOMPARE(updateFolderMode & others, QFile::Permissions());
+    QCOMPARE(phases, QStringList({"Downloading the new version", "Checking the download",
+                                  "Unpacking the new version", "Restarting"}));
+    QVERIFY(!QFileInfo::exists(world.updateFolder() + "/" + zipName));  // the archive goes before the hand-over
+
+    // The script waits for the old launcher to end, then replaces the files.
+    QTest::qWait(600);
+    QVERIFY(!QFileInfo::exists(world.releaseFolder + "/new-ran"));
+    QCOMPARE(readFile(world.launcherPath), standInLauncher("old"));
+    oldLauncher.end();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.releaseFolder + "/new-ran"), 15000);
+    QCOMPARE(readFile(world.launcherPath), standInLauncher("new"));
+    QCOMPARE(readFile(world.releaseFolder + "/game/korvane"), QByteArray("new game\n"));
+    QCOMPARE(readFile(world.releaseFolder + "/titles/note.txt"), QByteArray("new\n"));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(world.updateFolder()), 5000);
+
+    const QString log = world.logText();
+    for (const QString& line : {QStringLiteral("update %1: %2 (0 bytes)").arg(tag, world.assetUrl(zipName)),
+                                QStringLiteral("checksum ok"), QStringLiteral("unpacking with "),
+                                QStringLiteral("handing over to %1/update.sh").arg(world.dataFolder),
+                                QStringLiteral("waiting for the launcher (%1) to close").arg(oldPid),
+                                QStringLiteral("installed v2 it's")})
+        QVERIFY2(log.contains(line), qPrintable(line + " missing in\n" + log));
+
+    QProcess find;
+    find.start("find", {world.root, "-name", "pwned*"});
+    QVERIFY(find.waitForFinished(5000));
+    QCOMPARE(find.readAllStandardOutput(), QByteArray());
+
+    const QList<QByteArray> entries = readFile(requests).split('\n');
+    const QJsonObject first = QJsonDocument::fromJson(entries.value(0)).object();
+    QCOMPARE(first.value("path").toString(), QStringLiteral("/api/repos/korvane/korvane-launcher/releases?per_page=30"));
+    QCOMPARE(first.value("accept").toString(), QStringLiteral("application/vnd.github+json"));
+}
+
+namespace {
+
+bool minisign(const QStringList& arguments, QByteArray* output = nullptr)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("minisign"), arguments);
+    const bool ok = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
+                    && process.exitCode() == 0;
+    if (output)
+        *output = process.readAll();
+    return ok;
+}
+
+QByteArray signatureOf(const QString& file, const QString& secretKey, const QString& comment)
+{
+    const QString signature = file + QStringLiteral(".sig");
+    QByteArray output;
+    if (!minisign({"-S", "-s", secretKey, "-m", file, "-x", signature, "-t", comment}, &output))
+        qWarning("minisign -S: %s", output.constData());
+    return readFile(signature);
+}
+
+QString publicKeyLine(const QString& path)
+{
+    return QString::fromUtf8(readFile(path)).split('\n').value(1).trimmed();
+}
+
+enum class Signing { Good, NotListed, OtherKey, CommentChanged, Truncated, Garbage, ArchiveChanged, OtherTag,
+                     Replayed, RecordNotWritable, RecordGarbage };
+
+}  // namespace
+
+void SelfUpdaterTest::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("minisign")).isEmpty())
+        return;
+    for (const char* name : {"publisher", "other"}) {
+        QByteArray output;
+        QVERIFY2(minisign({"-G", "-W", "-p", m_keys.filePath(QString(name) + ".pub"), "-s",
+                           m_keys.filePath(QString(name) + ".key")}, &output),
+                 output.constData());
+    }
+}
+
+void SelfUpdaterTest::signedUpdates_data()
+{
+    QTest::addColumn<int>("signing");
+    QTest::addColumn<QString>("detail");  // part of the log's FAILED line; empty: the update goes through
+    QTest::newRow("signed right") << int(Signing::Good) << QString();
+    QTest::newRow("an old record of an older version") << int(Signing::RecordGarbage) << QString();
+    QTest::newRow("no .minisig listed") << int(Signing::NotListed) << "release v2.0 has no {zip}.minisig";
+    QTest::newRow("another key") << int(Signing::OtherKey) << "{zip}: signed with key ";
+    QTest::newRow("trusted comment changed") << int(Signing::CommentChanged)
+                                             << "{zip}: trusted comment signature does not match";
+    QTest::newRow("truncated") << int(Signing::Truncated) << "{zip}: not a minisign signature";
+    QTest::newRow("garbage") << int(Signing::Garbage) << "{zip}: not a minisign signature";
+    QTest::newRow("archive and .sha256 re-made, not re-signed") << int(Signing::ArchiveChanged)
+                                                                 << "{zip}: signature does not match the file";
+    QTest::newRow("signed for another tag") << int(Signing::OtherTag) << "for release v1.5, not v2.0";
+    QTest::newRow("older than the running version") << int(Signing::Replayed)
+        << "release v2.0 was signed 2020-01-01T00:00:00Z, before the running v1.0 (signed 2024-01-01T00:00:00Z)";
+    QTest::newRow("record cannot be written") << int(Signing::RecordNotWritable) << "cannot write ";
+}
+
+void SelfUpdaterTest::signedUpdates()
+{
+    QFETCH(int, signing);
+    QFETCH(QString, detail);
+    if (QStandardPaths::findExecutable(QStringLiteral("minisign")).isEmpty())
+        QSKIP("minisign is not installed");
+    const Signing kind = Signing(signing);
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error), qPrintable(error));
+    QVERIFY2(world.startServer({}, &error), qPrintable(error));
+    world.description.minisign_public_key = publicKeyLine(m_keys.filePath("publisher.pub"));
+
+    const QString zipName = world.assetName("v2.0");
+    QByteArray zip = world.makeZip("new");
+    const QString staged = world.root + "/" + zipName;
+    QVERIFY(writeFile(staged, zip));
+    const QString key = m_keys.filePath(kind == Signing::OtherKey ? "other.key" : "publisher.key");
+    const QString tag = kind == Signing::OtherTag ? QStringLiteral("v1.5") : QStringLiteral("v2.0");
+    const QString when = kind == Signing::Replayed ? QStringLiteral("2020-01-01T00:00:00Z")
+                                                   : QStringLiteral("2026-06-01T12:00:00Z");
+    QByteArray signature = signatureOf(staged, key, "tag:" + tag + " signed:" + when);
+    QVERIFY(!signature.isEmpty());
+    if (kind == Signing::CommentChanged)
+        signature.replace("signed:2026", "signed:2027");
+    if (kind == Signing::Truncated)
+        signature.truncate(signature.size() / 2);
+    if (kind == Signing::Garbage)
+        signature = QByteArray("\x7f" "ELF not a signature\n").repeated(50);
+    if (kind == Signing::ArchiveChanged)
+        zip = world.makeZip("evil");
+    serveRelease(world, zip, digestLine(zip, zipName));
+    world.serveAsset(zipName + ".minisig", signature);
+    QStringList assets{zipName, zipName + ".sha256"};
+    if (kind != Signing::NotListed)
+        assets << zipName + ".minisig";
+    world.writeListing({world.release("v2.0", assets), world.release("v1.0", {})});
+
+    const QString record = world.dataFolder + "/signed-releases.json";
+    if (kind == Signing::Replayed)
+        QVERIFY(writeFile(record, R"({"v1.0": "2024-01-01T00:00:00Z"})"));
+    if (kind == Signing::RecordGarbage)
+        QVERIFY(writeFile(record, R"({"v0.9": "2099-01-01T00:00:00Z", "v1.0": 7})"));
+    if (kind == Signing::RecordNotWritable)
+        QVERIFY(QDir().mkpath(record));
+
+    auto updater = world.makeUpdater();
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    runToEnd(*updater, failed, restart);
+    const QString log = world.logText();
+    if (detail.isEmpty()) {
+        QVERIFY2(failed.isEmpty(), qPrintable(log));
+        QCOMPARE(restart.size(), 1);
+        const QString keyId = QString::fromUtf8(readFile(m_keys.filePath("publisher.pub")))
+                                  .section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), -1);
+        QVERIFY2(log.contains("signature ok: key " + keyId + ", release v2.0 signed 2026-06-01T12:00:00Z"),
+                 qPrintable(log));
+        const QJsonObject kept = QJsonDocument::fromJson(readFile(record)).object();
+        QCOMPARE(kept, QJsonObject({{"v2.0", "2026-06-01T12:00:00Z"}}));
+        return;
+    }
+    QCOMPARE(restart.size(), 0);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.at(0).at(0).toString(), QString::fromLatin1(kNotInstalled));
+    const QString failure = log.section(QStringLiteral("FAILED: "), 1).section(QLatin1Char('\n'), 0, 0);
+    const QString expected = QString(detail).replace("{zip}", zipName);
+    QVERIFY2(failure.contains(expected), qPrintable(expected + " missing in\n" + log));
+    QVERIFY2(!log.contains("unpacking with"), qPrintable(log));
+    QVERIFY(!QFileInfo::exists(world.updateFolder()));
+    QCOMPARE(readFile(world.launcherPath), standInLauncher("old"));
+}
+
+// A megabyte of user name in the API base: masked in one pass and logged, never a crash.
+void SelfUpdaterTest::logsAMegabyteUrl()
+{
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error), qPrintable(error));
+    const QByteArray user(1 << 20, 'u');
+    qputenv("VREK_LAUNCHER_API_URL", "http://" + user + ":s3cret@127.0.0.1:1");
+    auto updater = world.makeUpdater(0, QStringLiteral("v1.0"));
+    QSignalSpy none(updater.get(), &SelfUpdater::noUpdate);
+    updater->check();
+    QVERIFY(none.wait(12000));
+    qunsetenv("VREK_LAUNCHER_API_URL");
+    const QString log = world.logText();
+    QVERIFY(log.contains(QStringLiteral("checking http://%1@127.0.0.1:1/repos/").arg(QString::fromLatin1(user))));
+    QVERIFY(!log.contains(QStringLiteral("s3cret")));
+}
+
+QTEST_GUILESS_MAIN(SelfUpdaterTest)
+#include "self_updater_test.moc"

@@ -1,0 +1,196 @@
+#include "ui/pages/settings_page.h"
+
+#include "library/game_folder.h"
+#include "app/launcher_app.h"
+#include "description/game_description.h"
+#include "ui/widgets/empty_state.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/folder_row.h"
+#include "ui/theme/label_color.h"
+#include "ui/theme/launcher_theme.h"
+#include "ui/widgets/page_column.h"
+#include "ui/widgets/page_header.h"
+#include "ui/widgets/settings_row.h"
+#include "ui/widgets/wrapped_label.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vrek::launcher {
+
+namespace {
+
+const char* const kFolderId = "folder_id";
+
+QLabel* headingLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(LauncherTheme::instance().font(LauncherTheme::Heading));
+    return label;
+}
+
+}  // namespace
+
+void applySettingLocks(const QList<SettingsRow*>& rows, const LauncherApp& app)
+{
+    for (SettingsRow* row : rows) {
+        const SettingRowSpec& spec = row->spec();
+        if (spec.locked_by_key.isEmpty())
+            continue;
+        QString controlling;
+        bool onPage = false;
+        for (const SettingsRow* other : rows) {
+            if (other->key() == spec.locked_by_key) {
+                controlling = other->value();
+                onPage = true;
+                break;
+            }
+        }
+        if (!onPage)
+            controlling = app.setting(spec.locked_by_key);
+        const bool locked = controlling == spec.locked_by_value;
+        row->setLocked(locked);
+        row->setNote(locked ? spec.locked_by_help : QString());
+    }
+}
+
+SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent), app(model)
+{
+    const auto [content, column] = makePageColumn(4);
+    column->addWidget(new PageHeader(
+        QStringLiteral("Settings"),
+        QStringLiteral("The same settings the game shows in its own menu; a change here is a change there."),
+        content));
+
+    emptyState = new EmptyState(
+        QStringLiteral("Choose where the game lives first"),
+        QStringLiteral("The settings are kept in the game folder, beside the game. Pick the folder and they appear here."),
+        QStringLiteral("Choose a folder\u2026"), QString(), content);
+    emptyState->setObjectName(QStringLiteral("settings_empty"));
+    connect(emptyState, &EmptyState::primaryClicked, this, &SettingsPage::folderRequested);
+    column->addWidget(emptyState);
+
+    body = new QWidget(content);
+    auto* bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(4);
+    addGroups(bodyColumn);
+    addFolders(bodyColumn);
+    bodyColumn->addSpacing(16);
+    noteLabel = new WrappedLabel(noteText(), body);
+    noteLabel->setObjectName(QStringLiteral("settings_note"));
+    noteLabel->setFont(LauncherTheme::instance().font(LauncherTheme::Caption));
+    noteLabel->setWordWrap(true);
+    bodyColumn->addWidget(noteLabel);
+    column->addWidget(body);
+    column->addStretch();
+    scrollPageColumn(this, content);
+
+    for (QLabel* heading : headings)
+        setLabelColor(heading, LauncherTheme::Text);
+    setLabelColor(noteLabel, LauncherTheme::TextMuted);
+    connect(&app, &LauncherApp::foldersChanged, this, [this] {
+        refreshFolders();
+        reload();
+    });
+    refreshFolders();
+    reload();
+}
+
+void SettingsPage::addGroups(QVBoxLayout* column)
+{
+    for (const SettingsGroupSpec& group : app.description().groups) {
+        column->addSpacing(16);
+        headings.append(headingLabel(group.title, body));
+        column->addWidget(headings.last());
+        for (const SettingRowSpec& spec : group.rows) {
+            auto* row = new SettingsRow(spec, body);
+            settingsRows.append(row);
+            connect(row, &SettingsRow::valueChanged, this, &SettingsPage::settingChanged);
+            column->addWidget(row);
+        }
+    }
+}
+
+void SettingsPage::addFolders(QVBoxLayout* column)
+{
+    column->addSpacing(16);
+    headings.append(headingLabel(QStringLiteral("Folders"), body));
+    column->addWidget(headings.last());
+
+    auto* gameRow = new FolderRow(QStringLiteral("Game folder"), body);
+    gameRow->setObjectName(QStringLiteral("folder_game_settings"));
+    gameRow->setProperty(kFolderId, QStringLiteral("game"));
+    connect(gameRow, &FolderRow::changeRequested, this, &SettingsPage::folderRequested);
+    folderRows.append(gameRow);
+    column->addWidget(gameRow);
+
+    for (const SubfolderSpec& sub : app.description().subfolders) {
+        auto* row = new FolderRow(sub.label, body);
+        row->setObjectName(QStringLiteral("folder_%1_settings").arg(sub.name));
+        row->setProperty(kFolderId, sub.name);
+        if (!sub.help.isEmpty())
+            row->setToolTip(sub.help);
+        row->change()->setVisible(!sub.key.isEmpty());
+        const QString id = sub.name;
+        const QString label = sub.label;
+        connect(row, &FolderRow::changeRequested, this, [this, id, label] { chooseSubfolder(id, label); });
+        folderRows.append(row);
+        column->addWidget(row);
+    }
+}
+
+QString SettingsPage::noteText() const
+{
+    const GameDescription& description = app.description();
+    if (!description.settings_note.isEmpty())
+        return description.settings_note;
+    const QString config = description.config.isEmpty() ? QStringLiteral("korvane.ini") : description.config;
+    return QStringLiteral("Written to %1 in the game folder, the file the game reads.").arg(config);
+}
+
+void SettingsPage::refreshFolders()
+{
+    const GameFolder& folder = app.gameFolder();
+    for (FolderRow* row : folderRows) {
+        const QString id = row->property(kFolderId).toString();
+        if (!folder.hasFolder())
+            row->setPath(QString());
+        else if (id == QLatin1String("game"))
+            row->setPath(folder.folder());
+        else
+            row->setPath(folder.subfolderPath(id),
+                         folder.isSubfolderInside(id) ? folder.subfolderValue(id) : QString());
+    }
+}
+
+void SettingsPage::reload()
+{
+    ++reloads;
+    const bool hasFolder = app.gameFolder().hasFolder();
+    emptyState->setVisible(!hasFolder);
+    body->setVisible(hasFolder);
+    for (SettingsRow* row : settingsRows)
+        row->setValue(app.setting(row->key()));
+    applySettingLocks(settingsRows, app);
+}
+
+void SettingsPage::settingChanged(const QString& key, const QString& value)
+{
+    app.setSetting(key, value);  // a refusal leaves the player's choice shown until reload
+    applySettingLocks(settingsRows, app);
+}
+
+void SettingsPage::chooseSubfolder(const QString& id, const QString& label)
+{
+    const GameFolder& folder = app.gameFolder();
+    const QString current = folder.subfolderPath(id);
+    const QString start = QDir(current).exists() ? current : folder.folder();
+    const QString chosen =
+        askForFolder(this, QStringLiteral("Choose where the %1 should be").arg(label.toLower()), start);
+    if (!chosen.isEmpty())
+        app.setSubfolder(id, chosen);
+}
+
+}  // namespace vrek::launcher

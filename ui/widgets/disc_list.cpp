@@ -1,0 +1,215 @@
+#include "ui/widgets/disc_list.h"
+
+#include "app/launcher_app.h"
+#include "description/game_description.h"
+#include "disc/disc_identity.h"
+#include "library/game_library.h"
+#include "ui/widgets/empty_state.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/game_card.h"
+#include "ui/theme/launcher_theme.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace vrek::launcher {
+
+ErrorTexts splitErrorMessage(const QString& message)
+{
+    const int stop = message.indexOf(QStringLiteral(". "));
+    if (stop >= 1)
+        return {message.left(stop), message.mid(stop + 2)};
+    return {QStringLiteral("That did not work"), message};
+}
+
+DiscList::DiscList(LauncherApp& model, QWidget* parent)
+    : QWidget(parent), app(model), cardsBox(new QWidget(this))
+{
+    setAcceptDrops(true);
+    auto* cardsLayout = new QVBoxLayout(cardsBox);
+    cardsLayout->setContentsMargins(0, 0, 0, 0);
+    cardsLayout->setSpacing(16);
+
+    const QString invitation = QStringLiteral(
+        "Add your own disc image of %1 and the launcher builds the game from it. A disc image is a "
+        "copy of your disc, usually a .iso file; you can also drop it here.");
+    emptyState = new EmptyState(QStringLiteral("No game yet"), invitation.arg(app.description().name),
+                                QStringLiteral("Add a game\u2026"), QString(), this);
+    emptyState->setObjectName(QStringLiteral("empty_state"));
+    addButton = new FlatButton(QStringLiteral("Add a game\u2026"), FlatButton::Secondary, this);
+
+    auto* addRow = new QHBoxLayout;
+    addRow->setSpacing(8);
+    addRow->addStretch();
+    addRow->addWidget(addButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(cardsBox);
+    layout->addWidget(emptyState);
+    layout->addLayout(addRow);
+
+    connect(emptyState, &EmptyState::primaryClicked, this, &DiscList::addRequested);
+    connect(addButton, &FlatButton::clicked, this, &DiscList::addRequested);
+    connect(&app.library(), &GameLibrary::changed, this, &DiscList::rebuild);
+    connect(&app, &LauncherApp::stateChanged, this, &DiscList::refreshCards);
+    connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
+    rebuild();
+}
+
+void DiscList::rebuild()
+{
+    // Hiding the card that holds the focus would pass the focus on down the list, and the
+    // scroll area would follow it to the bottom; the focus is parked here and then given
+    // to the new card of the same disc.
+    const FocusSpot spot = focusSpot();
+    if (!spot.path.isEmpty())
+        setFocus(Qt::OtherFocusReason);
+    for (GameCard* card : std::as_const(cards)) {
+        cardsBox->layout()->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    cards.clear();
+
+    QList<GameEntry> entries = app.library().entries();
+    std::stable_sort(entries.begin(), entries.end(), [](const GameEntry& a, const GameEntry& b) {
+        return a.identity.verdict == DiscVerdict::Supported && b.identity.verdict != DiscVerdict::Supported;
+    });
+    for (const GameEntry& entry : std::as_const(entries)) {
+        auto* card = new GameCard(app, entry.path, cardsBox);
+        card->setObjectName(QStringLiteral("card_%1").arg(cards.size()));
+        const QString path = entry.path;
+        connect(card, &GameCard::actionRequested, this, [this, path] { Q_EMIT actionRequested(path); });
+        connect(card, &GameCard::removeRequested, this, [this, path] { app.library().remove(path); });
+        cardsBox->layout()->addWidget(card);
+        cards.append(card);
+    }
+    // New cards join the focus chain at its end, after "Add a game…" below them; Tab
+    // follows the page from top to bottom instead.
+    if (!cards.isEmpty())
+        setTabOrder(cards.last()->action(), addButton);
+    if (cards.isEmpty())
+        emptyState->setTone(EmptyState::Normal);
+    showEmptyState(cards.isEmpty());
+    cardsBox->setVisible(!cards.isEmpty());
+    restoreFocus(spot);
+}
+
+DiscList::FocusSpot DiscList::focusSpot() const
+{
+    QWidget* focused = QApplication::focusWidget();
+    for (GameCard* card : std::as_const(cards)) {
+        if (focused != nullptr && (focused == card || card->isAncestorOf(focused)))
+            return {card->path(), focused == card->action()};
+    }
+    return {};
+}
+
+void DiscList::restoreFocus(const FocusSpot& spot)
+{
+    if (spot.path.isEmpty())
+        return;
+    for (GameCard* card : std::as_const(cards)) {
+        if (card->path() != spot.path)
+            continue;
+        if (spot.onAction && card->action()->isVisibleTo(card) && card->action()->isEnabled())
+            card->action()->setFocus(Qt::OtherFocusReason);
+        else
+            card->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+}
+
+void DiscList::refreshCards()
+{
+    for (GameCard* card : std::as_const(cards))
+        card->refresh();
+}
+
+void DiscList::showError(const QString& message)
+{
+    const ErrorTexts texts = splitErrorMessage(message);
+    emptyState->setTone(EmptyState::Error);
+    emptyState->setTexts(texts.title, texts.text);
+    showEmptyState(true);
+}
+
+// The empty state has its own "Add a game…": the one below the cards goes while it shows.
+void DiscList::showEmptyState(bool shown)
+{
+    emptyState->setVisible(shown);
+    addButton->setVisible(!shown);
+}
+
+void DiscList::setDropHover(bool value)
+{
+    dropHover = value;
+    update();
+}
+
+void DiscList::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasUrls())
+        return;
+    event->acceptProposedAction();
+    setDropHover(true);
+}
+
+void DiscList::dragLeaveEvent(QDragLeaveEvent*)
+{
+    setDropHover(false);
+}
+
+void DiscList::dropEvent(QDropEvent* event)
+{
+    setDropHover(false);
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    // Each added disc rebuilds the list, which would hide an error shown before it; the
+    // reason is therefore shown once all files are in.
+    QString lastError;
+    bool failed = false;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const DiscIdentity identity = app.identifyDisc(url.toLocalFile());
+        switch (identity.verdict) {
+        case DiscVerdict::NotTheGame:
+        case DiscVerdict::NotADisc:
+        case DiscVerdict::Unreadable:
+            lastError = identity.reason;
+            failed = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (failed)
+        showError(lastError);
+}
+
+void DiscList::paintEvent(QPaintEvent*)
+{
+    if (!dropHover)
+        return;
+    const LauncherTheme& theme = LauncherTheme::instance();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme.color(LauncherTheme::Accent), 2, Qt::DashLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 10, 10);
+    painter.setFont(theme.font(LauncherTheme::Heading));
+    painter.drawText(rect().adjusted(0, 0, 0, -32), Qt::AlignHCenter | Qt::AlignBottom,
+                     QStringLiteral("Drop the disc image to add it"));
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,130 @@
+#include "ui/widgets/folder_row.h"
+
+#include "library/launcher_data.h"
+#include "ui/widgets/file_helpers.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/theme/label_color.h"
+#include "ui/theme/launcher_theme.h"
+#include "ui/widgets/page_header.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace vrek::launcher {
+
+QString openInFileManagerText()
+{
+#if defined(_WIN32)
+    return QStringLiteral("Open in Explorer");
+#elif defined(__APPLE__)
+    return QStringLiteral("Open in Finder");
+#else
+    return QStringLiteral("Open in file manager");
+#endif
+}
+
+namespace {
+DialogAnswerer& dialogAnswerer()
+{
+    static DialogAnswerer answerer;
+    return answerer;
+}
+}  // namespace
+
+void setDialogAnswerer(DialogAnswerer answerer)
+{
+    dialogAnswerer() = std::move(answerer);
+}
+
+QString askForFolder(QWidget* parent, const QString& title, const QString& start)
+{
+    if (dialogAnswerer())
+        return dialogAnswerer()(title, start, QString());
+    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+}
+
+QString askForFile(QWidget* parent, const QString& title, const QString& start, const QString& filter)
+{
+    if (dialogAnswerer())
+        return dialogAnswerer()(title, start, filter);
+    return QFileDialog::getOpenFileName(parent, title, start, filter);
+}
+
+FolderRow::FolderRow(const QString& title, QWidget* parent)
+    : QWidget(parent),
+      titleLabel(new QLabel(title, this)),
+      pathLabel(new QLabel(this)),
+      changeButton(new FlatButton(QStringLiteral("Change\u2026"), FlatButton::Secondary, this)),
+      openButton(new FlatButton(openInFileManagerText(), FlatButton::Quiet, this))
+{
+    const LauncherTheme& theme = LauncherTheme::instance();
+    setMinimumHeight(48);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(8);
+
+    titleLabel->setFont(theme.font(LauncherTheme::BodyStrong));
+    const int advance = QFontMetrics(titleLabel->font()).horizontalAdvance(title) + 16;
+    titleLabel->setMinimumWidth(std::max(advance, 128));
+    pathLabel->setFont(theme.font(LauncherTheme::Body));
+    pathLabel->setTextFormat(Qt::PlainText);  // a folder may be named like markup
+    pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The label is elided to whatever width the row gives it, so it must not ask for more.
+    pathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    pathLabel->setMinimumWidth(80);
+    changeButton->setAccessibleName(QStringLiteral("Change %1").arg(title));
+    openButton->setAccessibleName(QStringLiteral("Open %1").arg(title));
+
+    layout->addWidget(titleLabel);
+    layout->addWidget(pathLabel, 1);
+    layout->addWidget(changeButton);
+    layout->addWidget(openButton);
+
+    connect(changeButton, &FlatButton::clicked, this, &FolderRow::changeRequested);
+    connect(openButton, &FlatButton::clicked, this, [this] { openFolder(fullPath); });
+    applyColors();
+    connect(&theme, &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
+    updateText();
+}
+
+void FolderRow::setPath(const QString& path, const QString& shownText)
+{
+    fullPath = path;
+    shown = shownText;
+    updateText();
+}
+
+void FolderRow::updateText()
+{
+    const QString text = shown.isEmpty() ? displayPathWith(fullPath, launcherHomeFolder()) : shown;
+    const int width = std::max(pathLabel->width() - 8, 80);
+    pathLabel->setText(pathLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, width));
+    pathLabel->setToolTip(fullPath);
+    pathLabel->setAccessibleName(fullPath);
+}
+
+void FolderRow::applyColors()
+{
+    setLabelColor(titleLabel, LauncherTheme::Text);
+    setLabelColor(pathLabel, LauncherTheme::TextMuted);
+}
+
+void FolderRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateText();
+}
+
+void FolderRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(QPen(LauncherTheme::instance().color(LauncherTheme::Border), 1));
+    const int y = height() - 1;
+    painter.drawLine(0, y, width(), y);
+}
+
+}  // namespace vrek::launcher

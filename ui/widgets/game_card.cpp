@@ -1,0 +1,346 @@
+#include "ui/widgets/game_card.h"
+
+#include "app/disc_state.h"
+#include "library/game_folder.h"
+#include "app/launcher_app.h"
+#include "description/game_description.h"
+#include "disc/disc_identity.h"
+#include "library/game_library.h"
+#include "library/game_process.h"
+#include "ui/widgets/accessibility.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/generated_artwork.h"
+#include "ui/theme/launcher_theme.h"
+#include "ui/widgets/page_header.h"
+#include "ui/widgets/wrapped_label.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vrek::launcher {
+
+namespace {
+
+using R = LauncherTheme::Role;
+constexpr int kArtworkSize = 132;
+
+const QString kSelectableText =
+    QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
+
+// Names, file names and reasons come from outside: shown as written, never as markup.
+QLabel* makeLabel(LauncherTheme::FontRole font, bool wrap, QWidget* parent)
+{
+    auto* label = new WrappedLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(LauncherTheme::instance().font(font));
+    label->setWordWrap(wrap);
+    return label;
+}
+
+// The name and the summary (which ends with the disc's file name) stay on one line.
+ElidedLabel* makeOneLineLabel(LauncherTheme::FontRole font, Qt::TextElideMode mode, QWidget* parent)
+{
+    auto* label = new ElidedLabel(mode, parent);
+    label->setFont(LauncherTheme::instance().font(font));
+    return label;
+}
+
+}  // namespace
+
+QString runningTimeText(qint64 seconds)
+{
+    if (seconds <= 59)
+        return QStringLiteral("%1 s").arg(seconds);
+    const qint64 minutes = (seconds % 3600) / 60;
+    const qint64 hours = seconds / 3600;
+    if (hours == 0)
+        return QStringLiteral("%1 min").arg(minutes);
+    return QStringLiteral("%1 h %2 min").arg(hours).arg(minutes);
+}
+
+GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
+    : QWidget(parent),
+      app(model),
+      isoPath(path),
+      titleLabel(makeOneLineLabel(LauncherTheme::Heading, Qt::ElideMiddle, this)),
+      summaryLabel(makeOneLineLabel(LauncherTheme::Body, Qt::ElideMiddle, this)),
+      badge(makeLabel(LauncherTheme::Caption, false, this)),
+      statusLabel(makeLabel(LauncherTheme::Body, true, this)),
+      noteLabel(makeLabel(LauncherTheme::Caption, true, this)),
+      actionButton(new FlatButton(QStringLiteral("Play"), FlatButton::Primary, this)),
+      actionRow(new QWidget(this)),
+      artwork(new GeneratedArtwork(model.description().name, model.description().id + path,
+                                   kArtworkSize, this)),
+      statusColor(R::TextMuted)
+{
+    const QString name = app.description().name;
+    setMinimumHeight(164);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("%1 card").arg(name));
+
+    titleLabel->setText(name);
+    badge->setText(QStringLiteral("Not supported yet"));
+    badge->setAccessibleName(QStringLiteral("Not supported yet"));
+    badge->hide();
+    actionButton->setLarge(true);
+
+    layOut();
+
+    connect(actionButton, &FlatButton::clicked, this, &GameCard::requestAction);
+    connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [this] {
+        applyColors();
+        update();
+    });
+    refresh();
+}
+
+// Artwork on the left; on the right the title row, the text lines and the action row.
+void GameCard::layOut()
+{
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(8);
+    titleRow->addWidget(titleLabel);
+    titleRow->addWidget(badge);
+    titleRow->addStretch();
+
+    auto* buttons = new QHBoxLayout(actionRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addStretch();
+    buttons->addWidget(actionButton);
+
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addLayout(titleRow);
+    column->addWidget(summaryLabel);
+    column->addWidget(statusLabel);
+    column->addWidget(noteLabel);
+    column->addStretch();
+    column->addWidget(actionRow);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+    layout->addWidget(artwork, 0, Qt::AlignTop);
+    layout->addLayout(column, 1);
+}
+
+// The state table of the card: status line, its colour and the action button.
+GameCard::Status GameCard::statusFor(int state) const
+{
+    const auto build = QStringLiteral("Build the game");
+    const auto setUp = QStringLiteral("Set up\u2026");
+    const bool canBuild = !app.isPreparing();
+    switch (static_cast<DiscState>(state)) {
+    case DiscState::NotPrepared:
+        // The setup flow's own card too: "Press Build the game below." is wrong while it builds.
+        if (app.isPreparing())
+            return {QStringLiteral("Preparing your game\u2026"), R::TextMuted, build, FlatButton::Primary, false};
+        if (selectable)
+            return {kSelectableText, R::TextMuted, build, FlatButton::Primary, canBuild};
+        if (app.gameFolder().readPrepared().exists)
+            return {QStringLiteral("Made by an older version of the launcher. Build it again to play "
+                                   "with this one."),
+                    R::Warning, build, FlatButton::Primary, canBuild};
+        return {QStringLiteral("Not built yet. Building reads your disc and makes the game for this "
+                               "computer; it takes a minute or two, once."),
+                R::TextMuted, build, FlatButton::Primary, canBuild};
+    case DiscState::Ready:
+        return {QStringLiteral("Ready to play."), R::Success, QStringLiteral("Play"), FlatButton::Primary, true};
+    case DiscState::Playing:
+        return {QStringLiteral("Playing\u2026 %1").arg(runningTimeText(app.process().elapsedSeconds())),
+                R::TextMuted, QStringLiteral("Playing\u2026"), FlatButton::Primary, false};
+    case DiscState::Missing:
+        return {QStringLiteral("The disc image is no longer at this path."), R::Danger,
+                QStringLiteral("Remove"), FlatButton::Secondary, true};
+    case DiscState::CannotPrepare: {
+        // The button is hidden; it keeps what it had.
+        const auto entry = app.library().find(isoPath);
+        return {entry ? entry->identity.reason : QString(), R::Warning, actionButton->text(),
+                actionButton->kindValue(), actionButton->isEnabled()};
+    }
+    case DiscState::NoGameFolder:
+        if (selectable)
+            return {kSelectableText, R::TextMuted, setUp, FlatButton::Primary, true};
+        return {QStringLiteral("Choose where the game should live, then build it."), R::TextMuted, setUp,
+                FlatButton::Primary, true};
+    }
+    return {};
+}
+
+QString GameCard::noteText(int state) const
+{
+    const auto entry = app.library().find(isoPath);
+    if (!entry)
+        return {};
+    if (static_cast<DiscState>(state) == DiscState::CannotPrepare)
+        return QStringLiteral("%1 GB").arg(double(entry->size) / double(1LL << 30), 0, 'f', 2);
+    QStringList parts{lastPlayedText(entry->lastPlayed, QDateTime::currentDateTime())};
+    if (entry->playtimeSeconds > 0)
+        parts << playtimeText(entry->playtimeSeconds);
+    const PreparedRecord record = app.gameFolder().readPrepared();
+    if (record.exists && record.when.isValid())
+        parts << QStringLiteral("Prepared %1").arg(record.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
+
+void GameCard::refresh()
+{
+    const auto entry = app.library().find(isoPath);
+    if (!entry)
+        return;
+    summaryLabel->setText(discSummary(entry->identity));
+    const DiscState state = app.discState(isoPath);
+    shownState = int(state);
+    badge->setVisible(state == DiscState::CannotPrepare);
+    actionButton->setVisible(!selectable && state != DiscState::CannotPrepare);
+
+    const Status status = statusFor(int(state));
+    actionButton->setText(status.button);
+    actionButton->setKind(status.kind);
+    actionButton->setAccessibleName(status.button);
+    actionButton->setEnabled(status.enabled);
+    statusLabel->setText(status.text);
+    statusColor = status.color;
+    noteLabel->setText(noteText(int(state)));
+    applyColors();
+}
+
+// The button does what it says: when the disc changed since the card was drawn (its image
+// moved away, or came back), pressing "Play" must not remove it, nor "Remove" start the game.
+void GameCard::requestAction()
+{
+    if (int(app.discState(isoPath)) != shownState) {
+        refresh();
+        return;
+    }
+    Q_EMIT actionRequested();
+}
+
+void GameCard::applyColors()
+{
+    const LauncherTheme& theme = LauncherTheme::instance();
+    titleLabel->setStyleSheet(colorStyle(R::Text));
+    summaryLabel->setStyleSheet(colorStyle(R::TextMuted));
+    noteLabel->setStyleSheet(colorStyle(R::TextMuted));
+    // Kept with the card so that a change of scheme recolours the state line too.
+    statusLabel->setStyleSheet(colorStyle(statusColor));
+    // Lower case like every colour that colorName puts into a style sheet.
+    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
+                             .arg(theme.colorName(R::Warning),
+                                  theme.isDark() ? QStringLiteral("#3a3220") : QStringLiteral("#fbf1dc")));
+}
+
+bool GameCard::isUsable() const
+{
+    const auto entry = app.library().find(isoPath);
+    return entry && entry->identity.verdict == DiscVerdict::Supported;
+}
+
+void GameCard::setSelectable(bool value)
+{
+    selectable = value;
+    actionRow->setVisible(!selectable);
+    setCursor(selectable && isUsable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    refresh();
+}
+
+void GameCard::setSelected(bool value)
+{
+    const bool changed = value != selected;
+    selected = value;
+    update();
+    if (changed)
+        announceSelected(this);
+}
+
+void GameCard::paintEvent(QPaintEvent*)
+{
+    const LauncherTheme& theme = LauncherTheme::instance();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool ring = selectable && selected;
+    QColor fill = theme.color(R::Surface);
+    if (hovered && !(selectable && !isUsable()))
+        fill = theme.color(R::SurfaceRaised);
+    painter.setPen(ring ? QPen(theme.color(R::Accent), 2) : QPen(theme.color(R::Border), 1));
+    painter.setBrush(fill);
+    const qreal inset = ring ? 1 : 0.5;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 10, 10);
+    // The card is a Tab stop in both forms, so it shows where the keyboard is in both.
+    if (hasFocus()) {
+        painter.setPen(QPen(theme.focusRing(fill), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(3, 3, -3, -3), 8, 8);
+    }
+}
+
+void GameCard::enterEvent(QEnterEvent* event)
+{
+    hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void GameCard::leaveEvent(QEvent* event)
+{
+    hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void GameCard::mousePressEvent(QMouseEvent* event)
+{
+    if (!selectable || event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    pick();
+}
+
+void GameCard::pick()
+{
+    if (selectable && isUsable())
+        Q_EMIT selectRequested();
+}
+
+bool GameCard::isRemovable() const
+{
+    return isSignalConnected(QMetaMethod::fromSignal(&GameCard::removeRequested));
+}
+
+void GameCard::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (selectable && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        pick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void GameCard::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Where nothing removes the disc (the setup page's card), the entry would do nothing.
+    if (!isRemovable()) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu(this);
+    QAction* remove = menu.addAction(QStringLiteral("Remove from the list"));
+    // Queued, so that the list is rebuilt (and this card let go) once the menu has closed.
+    connect(remove, &QAction::triggered, this, &GameCard::removeRequested, Qt::QueuedConnection);
+    menu.exec(event->globalPos());
+}
+
+}  // namespace vrek::launcher
