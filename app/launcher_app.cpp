@@ -1,16 +1,16 @@
 #include "app/launcher_app.h"
 
-#include "library/game_folder.h"
-#include "library/launcher_data.h"
 #include "description/bounded_read.h"
-#include "description/whole_file_write.h"
-#include "prepare/prepare_pipeline.h"
 #include "description/game_description.h"
 #include "description/platform.h"
 #include "description/settings_file.h"
+#include "description/whole_file_write.h"
 #include "disc/disc_identity.h"
+#include "library/game_folder.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
+#include "library/launcher_data.h"
+#include "prepare/prepare_pipeline.h"
 #include "runners/prepare_runner.h"
 #include "runners/shipped_game_runner.h"
 #include "update/interrupted_update.h"
@@ -36,8 +36,7 @@ constexpr qint64 kBuildIdBytes = 64 * 1024;
 bool isSettingsRowKey(const GameDescription& description, const QString& key)
 {
     const QList<SettingRowSpec> rows = description.allSettingRows();
-    return std::any_of(rows.cbegin(), rows.cend(),
-                       [&key](const SettingRowSpec& row) { return row.key == key; });
+    return std::any_of(rows.cbegin(), rows.cend(), [&key](const SettingRowSpec& row) { return row.key == key; });
 }
 
 // The sentence for a failed write into the game folder: a full disk asks for space, as the
@@ -56,10 +55,7 @@ bool refuse(QString* message, const QString& text)
 }
 
 // A relative folder would name another place once the launcher starts elsewhere.
-QString absoluteFolder(const QString& folder)
-{
-    return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-}
+QString absoluteFolder(const QString& folder) { return QDir::cleanPath(QFileInfo(folder).absoluteFilePath()); }
 
 bool isUsableDisc(const GameEntry& entry)
 {
@@ -175,15 +171,13 @@ DiscState LauncherApp::discState(const QString& imagePath) const
         return DiscState::Playing;
     if (!m_gameFolder->hasFolder())
         return DiscState::NoGameFolder;
-    return m_gameFolder->isPreparedFor(entry->identity.sha256, launcherVersion())
-               ? DiscState::Ready
-               : DiscState::NotPrepared;
+    return m_gameFolder->isPreparedFor(entry->identity.sha256, launcherVersion()) ? DiscState::Ready
+                                                                                  : DiscState::NotPrepared;
 }
 
 bool LauncherApp::canPrepare(const QString& imagePath, QString* message) const
 {
-    const std::optional<GameEntry> entry =
-        imagePath.isEmpty() ? std::nullopt : m_library->find(imagePath);
+    const std::optional<GameEntry> entry = imagePath.isEmpty() ? std::nullopt : m_library->find(imagePath);
     if (!entry)
         return refuse(message, QStringLiteral("Choose your disc image first."));
     if (!QFileInfo::exists(imagePath))
@@ -225,8 +219,7 @@ bool LauncherApp::prepare(const QString& imagePath, const QString& target, QStri
     return true;
 }
 
-PrepareJob LauncherApp::jobFor(const QString& imagePath, const QString& discSha256,
-                               const QString& target) const
+PrepareJob LauncherApp::jobFor(const QString& imagePath, const QString& discSha256, const QString& target) const
 {
     PrepareJob job;
     job.discImage = imagePath;
@@ -240,10 +233,7 @@ PrepareJob LauncherApp::jobFor(const QString& imagePath, const QString& discSha2
     return job;
 }
 
-bool LauncherApp::isPreparing() const
-{
-    return m_runner->isBusy();
-}
+bool LauncherApp::isPreparing() const { return m_runner->isBusy(); }
 
 bool LauncherApp::play(const QString& imagePath, QString* message, const QString& saveStatePath)
 {
@@ -274,13 +264,12 @@ bool LauncherApp::reprepareIfOutdated()
     if (m_runner->isBusy() || m_process->isRunning())
         return false;
     const PreparedRecord record = m_gameFolder->readPrepared();
-    if (!record.exists || !m_gameFolder->hasFolder()
-        || m_gameFolder->isPreparedFor(record.discSha256, launcherVersion()))
+    if (!record.exists || !m_gameFolder->hasFolder() ||
+        m_gameFolder->isPreparedFor(record.discSha256, launcherVersion()))
         return false;
     const std::optional<GameEntry> entry = m_library->find(record.disc);
-    if (!entry || !QFileInfo::exists(entry->path)
-        || entry->identity.verdict != DiscVerdict::Supported
-        || entry->identity.sha256 != record.discSha256)
+    if (!entry || !QFileInfo::exists(entry->path) || entry->identity.verdict != DiscVerdict::Supported ||
+        entry->identity.sha256 != record.discSha256)
         return false;
     return prepare(record.disc, record.target);
 }
@@ -335,8 +324,8 @@ bool LauncherApp::setSetting(const QString& key, const QString& value, QString* 
     if (!writeSettingValue(m_settingsPath, key, value, &detail))
         return refuse(message, gameFolderWriteMessage(detail));
     // A change while the game is being prepared must outlive the build's settings file too.
-    if (!m_preparingIso.isEmpty() && m_settingsPath == m_settingsSnapshotPath
-        && isSettingsRowKey(*m_description, key)) {
+    if (!m_preparingIso.isEmpty() && m_settingsPath == m_settingsSnapshotPath &&
+        isSettingsRowKey(*m_description, key)) {
         m_settingsSnapshot.insert(key, value);
         m_settingsChosenMeanwhile.insert(key);
     }
@@ -344,15 +333,9 @@ bool LauncherApp::setSetting(const QString& key, const QString& value, QString* 
     return true;
 }
 
-QString LauncherApp::launcherVersion()
-{
-    return QStringLiteral(VREK_LAUNCHER_VERSION);
-}
+QString LauncherApp::launcherVersion() { return QStringLiteral(VREK_LAUNCHER_VERSION); }
 
-QString LauncherApp::engineBuildId()
-{
-    return engineBuildIdIn(QCoreApplication::applicationDirPath());
-}
+QString LauncherApp::engineBuildId() { return engineBuildIdIn(QCoreApplication::applicationDirPath()); }
 
 QString LauncherApp::engineBuildIdIn(const QString& applicationFolder)
 {
@@ -382,10 +365,7 @@ PlayerActivity LauncherApp::playerActivity()
     return activity;
 }
 
-QString LauncherApp::targetName() const
-{
-    return currentTarget(*m_description);
-}
+QString LauncherApp::targetName() const { return currentTarget(*m_description); }
 
 void LauncherApp::reportLauncherDataSave(bool saved, const QString& detail)
 {

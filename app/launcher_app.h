@@ -46,8 +46,7 @@ public:
     // An empty target means this computer's target.
     bool prepare(const QString& imagePath, const QString& target = {}, QString* message = nullptr);
     bool isPreparing() const;
-    bool play(const QString& imagePath, QString* message = nullptr,
-              const QString& saveStatePath = {});
+    bool play(const QString& imagePath, QString* message = nullptr, const QString& saveStatePath = {});
     // Re-prepares a shipped game prepared by another launcher version; true when started.
     bool reprepareIfOutdated();
 
@@ -94,8 +93,7 @@ Q_SIGNALS:
 private:
     void refreshSettingsPath();
     void reportLauncherDataSave(bool saved, const QString& detail);
-    PrepareJob jobFor(const QString& imagePath, const QString& discSha256,
-                      const QString& target) const;
+    PrepareJob jobFor(const QString& imagePath, const QString& discSha256, const QString& target) const;
     QMap<QString, QString> settingsRowValues() const;
     void restoreSettingsRows();
     void onRunnerFinished(const QString& binaryPath);

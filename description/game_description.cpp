@@ -48,8 +48,7 @@ DiscFingerprint readFingerprint(const QJsonObject& object, bool supportedByDefau
 
 int osRank(const QString& os)
 {
-    static const QStringList order{QStringLiteral("macos"), QStringLiteral("windows"),
-                                   QStringLiteral("linux")};
+    static const QStringList order{QStringLiteral("macos"), QStringLiteral("windows"), QStringLiteral("linux")};
     const qsizetype index = order.indexOf(os);
     return index < 0 ? int(order.size()) : int(index);
 }
@@ -94,8 +93,7 @@ SubfolderSpec readSubfolder(const QString& name, const QJsonObject& object)
 // The three built-in folders always come first, whatever the file names.
 QList<SubfolderSpec> readSubfolders(const QJsonObject& subfolders)
 {
-    const QStringList builtIn{QStringLiteral("memcards"), QStringLiteral("saves"),
-                              QStringLiteral("cache")};
+    const QStringList builtIn{QStringLiteral("memcards"), QStringLiteral("saves"), QStringLiteral("cache")};
     QList<SubfolderSpec> list;
     for (const QString& name : builtIn)
         list.append(readSubfolder(name, subfolders.value(name).toObject()));
@@ -154,10 +152,7 @@ LicenceEntry readLicence(const QJsonObject& object)
     return licence;
 }
 
-UnsupportedNote readNote(const QJsonObject& object)
-{
-    return {stringOf(object, "label"), stringOf(object, "reason")};
-}
+UnsupportedNote readNote(const QJsonObject& object) { return {stringOf(object, "label"), stringOf(object, "reason")}; }
 
 // Defaults that depend on another member use that member's final value.
 bool readIdentity(const QJsonObject& object, GameDescription& d, QString* error)
@@ -178,8 +173,7 @@ bool readDisc(const QJsonObject& disc, GameDescription& d, QString* error)
     d.fingerprint = readFingerprint(objectOf(disc, "fingerprint"), true);
     if (d.fingerprint.file.isEmpty())
         return fail(error, QStringLiteral("the game description needs disc.fingerprint.file"));
-    d.alternates = listOf(disc, "alternates",
-                          [](const QJsonObject& object) { return readFingerprint(object, false); });
+    d.alternates = listOf(disc, "alternates", [](const QJsonObject& object) { return readFingerprint(object, false); });
     d.extensions = stringListOf(disc, "extensions");
     if (d.extensions.isEmpty())
         d.extensions = QStringList{QStringLiteral(".iso")};
@@ -198,8 +192,7 @@ bool readPublicKey(const QJsonObject& release, GameDescription& d, QString* erro
         return true;
     std::string detail = "it is not a string";
     vrek::prepare::MinisignKey key;
-    if (!found->isString() ||
-        !vrek::prepare::parseMinisignKey(found->toString().toStdString(), key, detail))
+    if (!found->isString() || !vrek::prepare::parseMinisignKey(found->toString().toStdString(), key, detail))
         return fail(error, QStringLiteral("release.minisign_public_key is not a minisign public key: %1")
                                .arg(QString::fromStdString(detail)));
     d.minisign_public_key = found->toString().trimmed();
@@ -209,8 +202,7 @@ bool readPublicKey(const QJsonObject& release, GameDescription& d, QString* erro
 bool readRelease(const QJsonObject& release, GameDescription& d, QString* error)
 {
     d.repo = stringOf(release, "repo");
-    d.asset_pattern =
-        stringOf(release, "asset_pattern", QStringLiteral("${product}-${tag}-${platform}.zip"));
+    d.asset_pattern = stringOf(release, "asset_pattern", QStringLiteral("${product}-${tag}-${platform}.zip"));
     d.bundle_folder = stringOf(release, "bundle_folder", QStringLiteral("${product}-${platform}"));
     d.index_url = stringOf(release, "index_url");
     d.estimate = stringOf(release, "estimate");
@@ -229,8 +221,8 @@ void readRun(const QJsonObject& run, GameDescription& d)
 {
     d.args = stringListOf(run, "args");
     if (d.args.isEmpty()) {
-        d.args = QStringList{QStringLiteral("--iso"), QStringLiteral("${iso}"),
-                             QStringLiteral("--config"), QStringLiteral("${config}")};
+        d.args = QStringList{QStringLiteral("--iso"), QStringLiteral("${iso}"), QStringLiteral("--config"),
+                             QStringLiteral("${config}")};
     }
     d.resume_args = stringListOf(run, "resume_args");
     const QJsonObject saveStates = objectOf(run, "save_states");
@@ -271,8 +263,7 @@ bool GameDescription::load(const QString& filePath, QString* error)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(data, &parseError);
     if (!document.isObject()) {
-        return fail(error, QStringLiteral("%1 is not a game description: %2")
-                               .arg(filePath, parseError.errorString()));
+        return fail(error, QStringLiteral("%1 is not a game description: %2").arg(filePath, parseError.errorString()));
     }
     path = filePath;
     return parse(document.object(), error);
@@ -347,8 +338,8 @@ QString GameDescription::assetName(const QString& tag, const QString& platform) 
 
 QString GameDescription::bundleFolderName(const QString& platform) const
 {
-    return fillTemplate(bundle_folder, {{QStringLiteral("${product}"), product},
-                                        {QStringLiteral("${platform}"), platform}});
+    return fillTemplate(bundle_folder,
+                        {{QStringLiteral("${product}"), product}, {QStringLiteral("${platform}"), platform}});
 }
 
 }  // namespace vrek::launcher

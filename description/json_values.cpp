@@ -14,15 +14,9 @@ bool boolOf(const QJsonObject& object, const char* key, bool fallback)
     return value.isBool() ? value.toBool() : fallback;
 }
 
-QJsonObject objectOf(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key)).toObject();
-}
+QJsonObject objectOf(const QJsonObject& object, const char* key) { return object.value(QLatin1String(key)).toObject(); }
 
-QJsonArray arrayOf(const QJsonObject& object, const char* key)
-{
-    return object.value(QLatin1String(key)).toArray();
-}
+QJsonArray arrayOf(const QJsonObject& object, const char* key) { return object.value(QLatin1String(key)).toArray(); }
 
 QStringList stringListOf(const QJsonObject& object, const char* key)
 {

@@ -10,7 +10,8 @@ const int kUnnamedLockMs = 500;
 
 }  // namespace
 
-bool takeSharedLock(QLockFile& lock, int waitMs) {
+bool takeSharedLock(QLockFile& lock, int waitMs)
+{
     if (lock.tryLock(qMin(waitMs, kUnnamedLockMs)))
         return true;
     qint64 pid = 0;

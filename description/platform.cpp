@@ -26,10 +26,7 @@ QString normalizeArchName(const QString& reported)
     return reported;
 }
 
-QString currentArchName()
-{
-    return normalizeArchName(QSysInfo::currentCpuArchitecture());
-}
+QString currentArchName() { return normalizeArchName(QSysInfo::currentCpuArchitecture()); }
 
 QString chooseTarget(const GameDescription& description, const QString& os, const QString& arch)
 {
@@ -55,9 +52,6 @@ bool choiceOfferedOn(const SettingChoice& choice, const QString& os)
     return choice.platforms.isEmpty() || choice.platforms.contains(os);
 }
 
-bool choiceOffered(const SettingChoice& choice)
-{
-    return choiceOfferedOn(choice, currentOsName());
-}
+bool choiceOffered(const SettingChoice& choice) { return choiceOfferedOn(choice, currentOsName()); }
 
 }  // namespace vrek::launcher

@@ -100,8 +100,7 @@ bool setSettingInLines(QList<SettingsLine>& lines, const QString& key, const QSt
         if (settingKeyOf(line.text, section) != key)
             continue;
         // The name keeps its spelling (its very bytes); indentation and a trailing comment go.
-        const QByteArray rewritten =
-            line.raw.left(line.raw.indexOf('=')).trimmed() + " = " + value.toUtf8();
+        const QByteArray rewritten = line.raw.left(line.raw.indexOf('=')).trimmed() + " = " + value.toUtf8();
         const bool differs = rewritten != line.raw;
         line.raw = rewritten;
         line.text = decodeLine(rewritten, line.utf8);
@@ -180,8 +179,9 @@ QString unreadableSettingError(const QString& path, const QString& key)
             continue;
         if (lines.at(i).utf8)
             return {};
-        return QStringLiteral("Line %1 of %2 is not UTF-8 text, so its %3 cannot be read. Save the file as "
-                              "UTF-8, or remove that line, and try again.")
+        return QStringLiteral(
+                   "Line %1 of %2 is not UTF-8 text, so its %3 cannot be read. Save the file as "
+                   "UTF-8, or remove that line, and try again.")
             .arg(i + 1)
             .arg(QDir::toNativeSeparators(path), key);
     }
@@ -241,14 +241,13 @@ QString setSettingInTextWithLineEnd(const QString& text, const QString& key, con
     return decodeLine(setSettingInByteLines(splitByteLines(text.toUtf8()), key, value, lineEnd, changed), valid);
 }
 
-QString setSettingInText(const QString& text, const QString& key, const QString& value,
-                         bool* changed)
+QString setSettingInText(const QString& text, const QString& key, const QString& value, bool* changed)
 {
     return setSettingInTextWithLineEnd(text, key, value, settingsLineEnd(), changed);
 }
 
-bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const QString& value,
-                                  const QString& lineEnd, QString* error)
+bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const QString& value, const QString& lineEnd,
+                                  QString* error)
 {
     // The file knows no escaping: a line break would end the value and let the rest of it
     // (a folder name, say) become lines and keys of its own.
@@ -266,8 +265,7 @@ bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const
     return writeFileWhole(path, bytes, error);
 }
 
-bool writeSettingValue(const QString& path, const QString& key, const QString& value,
-                       QString* error)
+bool writeSettingValue(const QString& path, const QString& key, const QString& value, QString* error)
 {
     return writeSettingValueWithLineEnd(path, key, value, settingsLineEnd(), error);
 }

@@ -16,10 +16,8 @@ bool findSettingValue(const QString& text, const QString& key, QString& value);
 // player naming the encoding and the line: its value cannot be read as it was written.
 QString unreadableSettingError(const QString& path, const QString& key);
 QString readSettingValue(const QString& path, const QString& key, const QString& fallback = {});
-QString setSettingInText(const QString& text, const QString& key, const QString& value,
-                         bool* changed = nullptr);
-bool writeSettingValue(const QString& path, const QString& key, const QString& value,
-                       QString* error = nullptr);
+QString setSettingInText(const QString& text, const QString& key, const QString& value, bool* changed = nullptr);
+bool writeSettingValue(const QString& path, const QString& key, const QString& value, QString* error = nullptr);
 
 // The line end this system writes ("\r\n" on Windows, "\n" elsewhere).
 QString settingsLineEnd();
@@ -27,7 +25,7 @@ QString settingsLineEnd();
 // The same operations with the line end given, so that every system's form stays testable.
 QString setSettingInTextWithLineEnd(const QString& text, const QString& key, const QString& value,
                                     const QString& lineEnd, bool* changed = nullptr);
-bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const QString& value,
-                                  const QString& lineEnd, QString* error = nullptr);
+bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const QString& value, const QString& lineEnd,
+                                  QString* error = nullptr);
 
 }  // namespace vrek::launcher

@@ -12,16 +12,18 @@ namespace {
 
 const char kDiskFull[] = "No space left on device";
 
-bool fail(QString* error, const QString& what, const QString& path, const QString& why) {
+bool fail(QString* error, const QString& what, const QString& path, const QString& why)
+{
     if (error)
-        *error = why.isEmpty() ? QStringLiteral("%1 %2").arg(what, path)
-                               : QStringLiteral("%1 %2: %3").arg(what, path, why);
+        *error =
+            why.isEmpty() ? QStringLiteral("%1 %2").arg(what, path) : QStringLiteral("%1 %2: %3").arg(what, path, why);
     return false;
 }
 
 // QFileDevice keeps only its own error text; errno still holds the system's reason right
 // after the failing call, and "no space" is the one callers must tell apart.
-QString reasonOf(const QFileDevice& file, int savedErrno) {
+QString reasonOf(const QFileDevice& file, int savedErrno)
+{
     if (savedErrno == ENOSPC || savedErrno == EDQUOT)
         return QString::fromLatin1(kDiskFull);
     return file.errorString();
@@ -29,7 +31,8 @@ QString reasonOf(const QFileDevice& file, int savedErrno) {
 
 }  // namespace
 
-bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error) {
+bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return fail(error, QStringLiteral("cannot create"), folder, {});
@@ -53,8 +56,6 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error
     return true;
 }
 
-bool isDiskFullDetail(const QString& detail) {
-    return detail.contains(QLatin1String(kDiskFull));
-}
+bool isDiskFullDetail(const QString& detail) { return detail.contains(QLatin1String(kDiskFull)); }
 
 }  // namespace vrek::launcher

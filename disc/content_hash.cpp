@@ -2,14 +2,8 @@
 
 namespace vrek::launcher {
 
-void ContentHash::add(const char* data, qint64 size)
-{
-    hash_.update(data, std::size_t(size));
-}
+void ContentHash::add(const char* data, qint64 size) { hash_.update(data, std::size_t(size)); }
 
-QString ContentHash::hexDigest()
-{
-    return QString::fromStdString(hash_.finish());
-}
+QString ContentHash::hexDigest() { return QString::fromStdString(hash_.finish()); }
 
 }  // namespace vrek::launcher

@@ -9,8 +9,8 @@ namespace vrek::launcher {
 
 namespace {
 
-constexpr std::array<const char*, 6> kVerdictNames{
-    "supported", "other_region", "modified", "not_the_game", "not_a_disc", "unreadable"};
+constexpr std::array<const char*, 6> kVerdictNames{"supported",    "other_region", "modified",
+                                                   "not_the_game", "not_a_disc",   "unreadable"};
 
 }  // namespace
 

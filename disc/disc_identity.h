@@ -19,15 +19,15 @@ enum class DiscVerdict {
 
 struct DiscIdentity {
     DiscVerdict verdict = DiscVerdict::Unreadable;
-    QString path;         // as given
-    QString file;         // matched fingerprint's file, as the description writes it
+    QString path;  // as given
+    QString file;  // matched fingerprint's file, as the description writes it
     QString region;
     QString regionLabel;
     QString id;
-    QString sha256;       // of the fingerprint file on this image; empty when not computed
-    QString volume;       // empty when the image is not readable ISO 9660
-    QString reason;       // one sentence or two for the player; empty when supported
-    qint64 size = 0;      // image size in bytes, 0 when missing
+    QString sha256;   // of the fingerprint file on this image; empty when not computed
+    QString volume;   // empty when the image is not readable ISO 9660
+    QString reason;   // one sentence or two for the player; empty when supported
+    qint64 size = 0;  // image size in bytes, 0 when missing
 };
 
 // "supported", "other_region", "modified", "not_the_game", "not_a_disc", "unreadable".

@@ -48,9 +48,8 @@ int runIdentifyCommand(const GameDescription& description, const QString& imageP
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     // A script that reads a full disk or a closed pipe must not take silence for an answer.
-    const bool written = std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout)
-                             == std::size_t(out.size())
-                         && std::fflush(stdout) == 0;
+    const bool written = std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout) == std::size_t(out.size()) &&
+                         std::fflush(stdout) == 0;
     if (!written) {
         std::fprintf(stderr, "cannot write the identify result: %s\n", std::strerror(errno));
         std::fflush(stderr);

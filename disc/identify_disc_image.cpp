@@ -12,8 +12,7 @@ namespace {
 
 QString modifiedReason(const GameDescription& description)
 {
-    return description.modified_reason.isEmpty() ? defaultModifiedReason()
-                                                 : description.modified_reason;
+    return description.modified_reason.isEmpty() ? defaultModifiedReason() : description.modified_reason;
 }
 
 QSet<QString> rootNames(const QList<IsoRootEntry>& entries)
@@ -26,8 +25,7 @@ QSet<QString> rootNames(const QList<IsoRootEntry>& entries)
 
 // The first fingerprint, main one first, whose file is on the disc; looked up again by
 // name so that entries naming the same file resolve to the first of them.
-const DiscFingerprint* matchFingerprint(const GameDescription& description,
-                                        const QSet<QString>& names)
+const DiscFingerprint* matchFingerprint(const GameDescription& description, const QSet<QString>& names)
 {
     QList<const DiscFingerprint*> candidates{&description.fingerprint};
     for (const DiscFingerprint& alternate : description.alternates)
@@ -59,33 +57,31 @@ void judgeUnreadableImage(DiscIdentity& identity, const QString& fileName, const
     }
     identity.verdict = DiscVerdict::NotADisc;
     identity.reason = QStringLiteral(
-        "\"%1\" cannot be read as a disc image (%2). It may be a damaged download or a "
-        "different format (a .bin with a .cue is not supported yet).")
+                          "\"%1\" cannot be read as a disc image (%2). It may be a damaged download or a "
+                          "different format (a .bin with a .cue is not supported yet).")
                           .arg(fileName, error);
 }
 
-void judgeForeignDisc(DiscIdentity& identity, const GameDescription& description,
-                      const QString& fileName)
+void judgeForeignDisc(DiscIdentity& identity, const GameDescription& description, const QString& fileName)
 {
     QStringList files;
     for (const DiscFingerprint& candidate : description.fingerprints())
         files << candidate.file;
     identity.verdict = DiscVerdict::NotTheGame;
-    identity.reason = QStringLiteral("This is not a %1 disc image. \"%2\" has no %3 on it. "
-                                     "Choose a disc image of the game you own.")
+    identity.reason = QStringLiteral(
+                          "This is not a %1 disc image. \"%2\" has no %3 on it. "
+                          "Choose a disc image of the game you own.")
                           .arg(description.name, fileName, files.join(QStringLiteral(" or ")));
 }
 
-void judgeSupportedEntry(DiscIdentity& identity, const GameDescription& description,
-                         const DiscFingerprint& entry)
+void judgeSupportedEntry(DiscIdentity& identity, const GameDescription& description, const DiscFingerprint& entry)
 {
     QString error;
     identity.sha256 = hashRootFile(identity.path, entry.file, &error);
     if (identity.sha256.isEmpty()) {
         identity.verdict = DiscVerdict::Modified;
-        identity.reason = QStringLiteral("%1 could not be read from the disc (%2). ")
-                              .arg(entry.file, error)
-            + modifiedReason(description);
+        identity.reason = QStringLiteral("%1 could not be read from the disc (%2). ").arg(entry.file, error) +
+                          modifiedReason(description);
     } else if (entry.sha256.isEmpty() || identity.sha256 == entry.sha256) {
         identity.verdict = DiscVerdict::Supported;
     } else {
@@ -94,14 +90,13 @@ void judgeSupportedEntry(DiscIdentity& identity, const GameDescription& descript
     }
 }
 
-void judgeOtherRegion(DiscIdentity& identity, const GameDescription& description,
-                      const DiscFingerprint& entry)
+void judgeOtherRegion(DiscIdentity& identity, const GameDescription& description, const DiscFingerprint& entry)
 {
     identity.verdict = DiscVerdict::OtherRegion;
     identity.reason = !entry.reason.isEmpty()
-        ? entry.reason
-        : QStringLiteral("This version prepares only the %1 disc (%2).")
-              .arg(description.fingerprint.region_label, description.fingerprint.id);
+                          ? entry.reason
+                          : QStringLiteral("This version prepares only the %1 disc (%2).")
+                                .arg(description.fingerprint.region_label, description.fingerprint.id);
 }
 
 void copyEntry(DiscIdentity& identity, const DiscFingerprint& entry)
@@ -139,8 +134,7 @@ DiscIdentity identifyDiscImage(const GameDescription& description, const QString
     const QString missing = missingRequiredFile(description, names);
     if (!missing.isEmpty()) {
         identity.verdict = DiscVerdict::Modified;
-        identity.reason = QStringLiteral("%1 is missing from the disc. ").arg(missing)
-            + modifiedReason(description);
+        identity.reason = QStringLiteral("%1 is missing from the disc. ").arg(missing) + modifiedReason(description);
         return identity;
     }
     if (entry->supported)

@@ -46,8 +46,7 @@ bool fail(QString* error, const QString& text)
 std::uint32_t littleEndian32(const char* p)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16
-        | std::uint32_t(b[3]) << 24;
+    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
 }
 
 // Positions the device for reading. An offset past the end lands at the end, so reads give
@@ -152,8 +151,7 @@ const IsoRootEntry* findRootFile(const QList<IsoRootEntry>& entries, const QStri
     return nullptr;
 }
 
-QString hashExtent(QIODevice& device, const IsoRootEntry& file, const QString& fileName,
-                   QString* error)
+QString hashExtent(QIODevice& device, const IsoRootEntry& file, const QString& fileName, QString* error)
 {
     if (!placeAt(device, qint64(file.extent) * kSectorSize)) {
         fail(error, QStringLiteral("cannot read %1").arg(fileName));
@@ -182,8 +180,8 @@ bool readPrimaryVolumeDescriptor(QIODevice& device, QByteArray& descriptor, QStr
         return fail(error, QStringLiteral("too small to be a disc image"));
     QByteArray sector(kSectorSize, '\0');
     for (int i = 0; i < kDescriptorsExamined; ++i) {
-        if (!placeAt(device, (kFirstDescriptorSector + i) * kSectorSize)
-            || readFully(device, sector.data(), kSectorSize) < kSectorSize)
+        if (!placeAt(device, (kFirstDescriptorSector + i) * kSectorSize) ||
+            readFully(device, sector.data(), kSectorSize) < kSectorSize)
             return fail(error, QString::fromLatin1(kNoPrimary));
         if (QByteArrayView(sector).sliced(1, 5) != "CD001") {
             return fail(error, i == 0 ? QStringLiteral("no ISO 9660 volume descriptor at sector 16")

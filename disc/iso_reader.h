@@ -12,7 +12,7 @@ namespace vrek::launcher {
 
 // One record of an ISO 9660 image's root directory.
 struct IsoRootEntry {
-    QString name;  // Latin-1, cut at ';', upper case
+    QString name;              // Latin-1, cut at ';', upper case
     std::uint32_t extent = 0;  // first sector
     std::uint32_t size = 0;    // bytes
     bool isDirectory = false;
@@ -24,13 +24,10 @@ struct IsoRootEntry {
 // QFile, or a QBuffer over bytes in memory) and leave its position anywhere.
 // Failures return false or an empty text with one lower-case error text.
 
-bool readPrimaryVolumeDescriptor(QIODevice& device, QByteArray& descriptor,
-                                 QString* error = nullptr);
+bool readPrimaryVolumeDescriptor(QIODevice& device, QByteArray& descriptor, QString* error = nullptr);
 
-bool listRootDirectory(const QString& imagePath, QList<IsoRootEntry>& entries,
-                       QString* error = nullptr);
-bool listRootDirectory(QIODevice& device, QList<IsoRootEntry>& entries,
-                       QString* error = nullptr);
+bool listRootDirectory(const QString& imagePath, QList<IsoRootEntry>& entries, QString* error = nullptr);
+bool listRootDirectory(QIODevice& device, QList<IsoRootEntry>& entries, QString* error = nullptr);
 
 // Lower-case hex SHA-256 of a root file (not a directory), matched without regard to case.
 QString hashRootFile(const QString& imagePath, const QString& fileName, QString* error = nullptr);

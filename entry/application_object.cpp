@@ -14,8 +14,7 @@
 
 namespace vrek::launcher {
 
-const char* const kNoWindowSentence =
-    "The launcher cannot open a window because no display is available.";
+const char* const kNoWindowSentence = "The launcher cannot open a window because no display is available.";
 
 namespace {
 
@@ -62,8 +61,7 @@ void holdDuringStart(QtMsgType type, const QMessageLogContext& context, const QS
         std::fflush(stderr);
         std::_Exit(2);
     }
-    g_heldMessages->append({type, context.file, context.line, context.function,
-                            context.category, text});
+    g_heldMessages->append({type, context.file, context.line, context.function, context.category, text});
 }
 
 void passOnHeldMessages()
@@ -79,8 +77,7 @@ void passOnHeldMessages()
 
 bool windowSystemConfigured()
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 

@@ -60,12 +60,11 @@ void setApplicationIdentity()
 
 void addLauncherOptions(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(
-        QStringLiteral("The launcher: choose your disc, build the game, press Play."));
+    parser.setApplicationDescription(QStringLiteral("The launcher: choose your disc, build the game, press Play."));
     parser.addHelpOption();
     for (const OptionSpec& spec : kOptions) {
-        parser.addOption(QCommandLineOption(QLatin1String(spec.name), QLatin1String(spec.help),
-                                            QLatin1String(spec.valueName)));
+        parser.addOption(
+            QCommandLineOption(QLatin1String(spec.name), QLatin1String(spec.help), QLatin1String(spec.valueName)));
     }
 }
 

@@ -24,8 +24,7 @@ void appendLocation(QStringList& candidates, const QString& location)
         candidates.append(location);
     } else if (info.isDir()) {
         const QDir folder(location);
-        for (const QString& name :
-             folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
+        for (const QString& name : folder.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name))
             candidates.append(folder.filePath(name));
     }
 }
@@ -46,8 +45,7 @@ QStringList gameDescriptionCandidates(const QString& manifest, const QString& en
     return candidates;
 }
 
-std::optional<GameDescription> loadFirstGameDescription(const QStringList& candidates,
-                                                        QString* error)
+std::optional<GameDescription> loadFirstGameDescription(const QStringList& candidates, QString* error)
 {
     QString firstError;
     for (const QString& candidate : candidates) {
@@ -59,9 +57,8 @@ std::optional<GameDescription> loadFirstGameDescription(const QStringList& candi
             firstError = candidateError;
     }
     if (error) {
-        *error = candidates.isEmpty()
-                     ? QStringLiteral("No game description was found beside the application.")
-                     : firstError;
+        *error =
+            candidates.isEmpty() ? QStringLiteral("No game description was found beside the application.") : firstError;
     }
     return std::nullopt;
 }
@@ -70,9 +67,7 @@ std::optional<GameDescription> findGameDescription(const QString& manifest, QStr
 {
     const QString environmentManifest = qEnvironmentVariable("VREK_LAUNCHER_MANIFEST");
     return loadFirstGameDescription(
-        gameDescriptionCandidates(manifest, environmentManifest,
-                                  QCoreApplication::applicationDirPath()),
-        error);
+        gameDescriptionCandidates(manifest, environmentManifest, QCoreApplication::applicationDirPath()), error);
 }
 
 }  // namespace vrek::launcher

@@ -18,11 +18,9 @@ QStringList gameDescriptionCandidates(const QString& manifest, const QString& en
 
 // The first candidate that loads; otherwise fails with the first candidate's error,
 // or with "No game description was found beside the application." when there is none.
-std::optional<GameDescription> loadFirstGameDescription(const QStringList& candidates,
-                                                        QString* error = nullptr);
+std::optional<GameDescription> loadFirstGameDescription(const QStringList& candidates, QString* error = nullptr);
 
 // Both of the above for this process: its environment and its application folder.
-std::optional<GameDescription> findGameDescription(const QString& manifest,
-                                                   QString* error = nullptr);
+std::optional<GameDescription> findGameDescription(const QString& manifest, QString* error = nullptr);
 
 }  // namespace vrek::launcher

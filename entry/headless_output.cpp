@@ -25,9 +25,7 @@ QString headlessTimeText(qlonglong etaSeconds)
     if (etaSeconds <= 59)
         return QStringLiteral("less than a minute left");
     const qlonglong minutes = (etaSeconds + 30) / 60;
-    return QStringLiteral("about %1 minute%2 left")
-        .arg(minutes)
-        .arg(minutes == 1 ? QString() : QStringLiteral("s"));
+    return QStringLiteral("about %1 minute%2 left").arg(minutes).arg(minutes == 1 ? QString() : QStringLiteral("s"));
 }
 
 QString HeadlessProgressLines::next(double fraction, qlonglong etaSeconds, const QString& phaseText)

@@ -2,11 +2,11 @@
 
 #include "description/whole_file_write.h"
 
-#include "library/game_folder.h"
-#include "entry/headless_output.h"
 #include "app/launcher_app.h"
-#include "library/launcher_data.h"
 #include "disc/disc_identity.h"
+#include "entry/headless_output.h"
+#include "library/game_folder.h"
+#include "library/launcher_data.h"
 #include "runners/bundled_prepare_runner.h"
 
 #include <QEventLoop>
@@ -26,10 +26,7 @@ void writeTo(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
-void writeError(const QString& text)
-{
-    writeTo(stderr, text);
-}
+void writeError(const QString& text) { writeTo(stderr, text); }
 
 void writeReport(const QString& path, const QByteArray& content)
 {
@@ -41,10 +38,7 @@ void writeReport(const QString& path, const QByteArray& content)
         writeError(QStringLiteral("launcher --prepare: %1\n").arg(detail));
 }
 
-QString absolute(const QString& path)
-{
-    return QFileInfo(path).absoluteFilePath();
-}
+QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
 // Applies every id=DIR value in order; 0 when all were applied, else the exit code.
 int applySubfolders(LauncherApp& app, const QStringList& values)
@@ -52,14 +46,12 @@ int applySubfolders(LauncherApp& app, const QStringList& values)
     for (const QString& value : values) {
         const qsizetype equals = value.indexOf(QLatin1Char('='));
         if (equals <= 0) {
-            writeError(QStringLiteral("launcher --prepare: --subfolder wants id=DIR, got %1\n")
-                           .arg(value));
+            writeError(QStringLiteral("launcher --prepare: --subfolder wants id=DIR, got %1\n").arg(value));
             return 2;
         }
         const QString id = value.left(equals);
         if (app.gameFolder().subfolderKey(id).isEmpty()) {
-            writeError(QStringLiteral("launcher --prepare: no changeable sub-folder named %1\n")
-                           .arg(id));
+            writeError(QStringLiteral("launcher --prepare: no changeable sub-folder named %1\n").arg(id));
             return 2;
         }
         app.setSubfolder(id, absolute(value.mid(equals + 1)));
@@ -82,32 +74,34 @@ void applyOverrides(BundledPrepareRunner& runner, const LauncherApp& app, const 
 // Progress on standard error, the program's path on standard output; either end stops
 // the loop with the exit code. A game that was built but could not be recorded in its
 // folder (recordFailed, set before finished arrives) is no success.
-void relayRunner(PrepareRunner& runner, QEventLoop& loop, HeadlessProgressLines& lines,
-                 const bool& recordFailed)
+void relayRunner(PrepareRunner& runner, QEventLoop& loop, HeadlessProgressLines& lines, const bool& recordFailed)
 {
-    QObject::connect(&runner, &PrepareRunner::progress, &loop,
-                     [&lines](double fraction, qlonglong eta, const QString& phase) {
-                         const QString line = lines.next(fraction, eta, phase);
-                         if (!line.isEmpty())
-                             writeError(line);
-                     },
-                     Qt::DirectConnection);
-    QObject::connect(&runner, &PrepareRunner::failed, &loop,
-                     [&loop](const QString& message, const QString& log) {
-                         writeError(QStringLiteral("\n%1\n(details: %2)\n").arg(message, log));
-                         loop.exit(1);
-                     },
-                     Qt::DirectConnection);
-    QObject::connect(&runner, &PrepareRunner::finished, &loop,
-                     [&loop, &recordFailed](const QString& binaryPath) {
-                         if (recordFailed) {
-                             loop.exit(1);
-                             return;
-                         }
-                         writeTo(stdout, binaryPath + QLatin1Char('\n'));
-                         loop.exit(0);
-                     },
-                     Qt::DirectConnection);
+    QObject::connect(
+        &runner, &PrepareRunner::progress, &loop,
+        [&lines](double fraction, qlonglong eta, const QString& phase) {
+            const QString line = lines.next(fraction, eta, phase);
+            if (!line.isEmpty())
+                writeError(line);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &runner, &PrepareRunner::failed, &loop,
+        [&loop](const QString& message, const QString& log) {
+            writeError(QStringLiteral("\n%1\n(details: %2)\n").arg(message, log));
+            loop.exit(1);
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        &runner, &PrepareRunner::finished, &loop,
+        [&loop, &recordFailed](const QString& binaryPath) {
+            if (recordFailed) {
+                loop.exit(1);
+                return;
+            }
+            writeTo(stdout, binaryPath + QLatin1Char('\n'));
+            loop.exit(0);
+        },
+        Qt::DirectConnection);
 }
 
 QByteArray failureObject(const QString& failure)
@@ -137,10 +131,9 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
     const DiscIdentity identity = app.identifyDisc(absolute(options.iso));
     if (identity.verdict != DiscVerdict::Supported) {
         writeError(identity.reason + QLatin1Char('\n'));
-        writeReport(options.json,
-                    oneLineJsonObject({{QStringLiteral("ok"), false},
-                                       {QStringLiteral("failed_phase"), QStringLiteral("disc")},
-                                       {QStringLiteral("failure"), identity.reason}}));
+        writeReport(options.json, oneLineJsonObject({{QStringLiteral("ok"), false},
+                                                     {QStringLiteral("failed_phase"), QStringLiteral("disc")},
+                                                     {QStringLiteral("failure"), identity.reason}}));
         return 1;
     }
     QString message;

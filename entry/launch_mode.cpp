@@ -2,8 +2,7 @@
 
 namespace vrek::launcher {
 
-LaunchMode chooseLaunchMode(bool descriptionLoaded, bool identifySet, bool headless,
-                            bool windowsAvailable)
+LaunchMode chooseLaunchMode(bool descriptionLoaded, bool identifySet, bool headless, bool windowsAvailable)
 {
     if (descriptionLoaded) {
         if (identifySet)

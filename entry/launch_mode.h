@@ -3,17 +3,16 @@
 namespace vrek::launcher {
 
 enum class LaunchMode {
-    Identify,                // print the seven identify lines
-    HeadlessPrepare,         // --prepare without a window
-    Window,                  // the main window
-    NoWindowAvailable,       // a window was due but there is no display: one line, exit 2
-    NoDescriptionReport,     // no description, no window possible: the error, exit 2
-    NoDescriptionWindow,     // no description: the fallback window explains it
+    Identify,             // print the seven identify lines
+    HeadlessPrepare,      // --prepare without a window
+    Window,               // the main window
+    NoWindowAvailable,    // a window was due but there is no display: one line, exit 2
+    NoDescriptionReport,  // no description, no window possible: the error, exit 2
+    NoDescriptionWindow,  // no description: the fallback window explains it
 };
 
 // First match wins: identify, headless prepare, window; without a description, a report
 // on standard error where no window can open, else the fallback window.
-LaunchMode chooseLaunchMode(bool descriptionLoaded, bool identifySet, bool headless,
-                            bool windowsAvailable);
+LaunchMode chooseLaunchMode(bool descriptionLoaded, bool identifySet, bool headless, bool windowsAvailable);
 
 }  // namespace vrek::launcher

@@ -1,10 +1,10 @@
+#include "disc/identify_command.h"
 #include "entry/application_object.h"
 #include "entry/command_line.h"
 #include "entry/find_game_description.h"
 #include "entry/headless_prepare.h"
 #include "entry/launch_mode.h"
 #include "entry/window_startup.h"
-#include "disc/identify_command.h"
 
 #include <cstdio>
 

@@ -71,8 +71,8 @@ SingleInstance::Answer SingleInstance::handOver(const QString& isoPath) const
         QJsonDocument(QJsonObject{{QStringLiteral("iso"), isoPath}}).toJson(QJsonDocument::Compact) + '\n';
     socket.write(message);
     // The running launcher answers once it has taken the message.
-    if (socket.waitForBytesWritten(kConnectMs) && socket.waitForReadyRead(kConnectMs)
-        && socket.readAll().startsWith("ok"))
+    if (socket.waitForBytesWritten(kConnectMs) && socket.waitForReadyRead(kConnectMs) &&
+        socket.readAll().startsWith("ok"))
         return Answer::HandedOver;
     return Answer::NoAnswer;
 }

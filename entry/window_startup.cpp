@@ -1,18 +1,18 @@
 #include "entry/window_startup.h"
 
 #include "app/launcher_app.h"
-#include "library/launcher_data.h"
-#include "entry/single_instance.h"
 #include "description/game_description.h"
+#include "entry/single_instance.h"
 #include "library/game_process.h"
+#include "library/launcher_data.h"
 #include "runners/bundled_prepare_runner.h"
-#include "ui/theme/apply_theme.h"
 #include "ui/first_paint_probe.h"
-#include "ui/widgets/accessibility.h"
-#include "ui/theme/launcher_theme.h"
-#include "ui/update_prompt.h"
 #include "ui/main_window.h"
 #include "ui/screenshot_tour.h"
+#include "ui/theme/apply_theme.h"
+#include "ui/theme/launcher_theme.h"
+#include "ui/update_prompt.h"
+#include "ui/widgets/accessibility.h"
 
 #include <QApplication>
 #include <QFileInfo>

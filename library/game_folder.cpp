@@ -1,9 +1,9 @@
 #include "library/game_folder.h"
 
-#include "library/launcher_data.h"
 #include "description/game_description.h"
 #include "description/platform.h"
 #include "description/settings_file.h"
+#include "library/launcher_data.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +16,8 @@ namespace {
 const QString kGameFolderKey = QStringLiteral("game_folder");
 const QString kPreparedName = QStringLiteral("prepared.json");
 
-QString documentsFolder(const QString& homeFolder) {
+QString documentsFolder(const QString& homeFolder)
+{
     // An explicit USERPROFILE names the home the player means; otherwise ask the system.
     if (!qEnvironmentVariable("USERPROFILE").isEmpty())
         return homeFolder + QStringLiteral("/Documents");
@@ -26,7 +27,8 @@ QString documentsFolder(const QString& homeFolder) {
 
 }  // namespace
 
-QString sanitizeName(const QString& name) {
+QString sanitizeName(const QString& name)
+{
     static const QString forbidden = QStringLiteral(":/\\*?\"<>|");
     QString result = name;
     for (QChar& c : result) {
@@ -39,7 +41,8 @@ QString sanitizeName(const QString& name) {
     return result.isEmpty() ? QStringLiteral("Game") : result;
 }
 
-QString relativeTo(const QString& path, const QString& base) {
+QString relativeTo(const QString& path, const QString& base)
+{
     const QString cleanPath = QDir::cleanPath(path);
     const QString cleanBase = QDir::cleanPath(base);
     if (cleanPath.isEmpty() || cleanBase.isEmpty())
@@ -51,25 +54,24 @@ QString relativeTo(const QString& path, const QString& base) {
     return cleanPath;
 }
 
-QString absoluteFrom(const QString& path, const QString& base) {
+QString absoluteFrom(const QString& path, const QString& base)
+{
     // Without a base a relative path stays relative rather than landing at the root.
     if (QDir::isAbsolutePath(path) || base.isEmpty())
         return QDir::cleanPath(path);
     return QDir::cleanPath(base + QLatin1Char('/') + path);
 }
 
-GameFolder::GameFolder(LauncherData& data, const GameDescription& description)
-    : data_(data), description_(description) {}
-
-bool GameFolder::hasFolder() const {
-    return !folder().isEmpty();
+GameFolder::GameFolder(LauncherData& data, const GameDescription& description) : data_(data), description_(description)
+{
 }
 
-QString GameFolder::folder() const {
-    return data_.value(kGameFolderKey).toString();
-}
+bool GameFolder::hasFolder() const { return !folder().isEmpty(); }
 
-bool GameFolder::setFolder(const QString& path, QString* error) {
+QString GameFolder::folder() const { return data_.value(kGameFolderKey).toString(); }
+
+bool GameFolder::setFolder(const QString& path, QString* error)
+{
     const QMap<QString, QString> captured = resolvedChoices();
     data_.insert(kGameFolderKey, QDir::cleanPath(path));
     const bool saved = data_.save(error);
@@ -79,18 +81,21 @@ bool GameFolder::setFolder(const QString& path, QString* error) {
     return saved;
 }
 
-QString GameFolder::defaultFolder() const {
+QString GameFolder::defaultFolder() const
+{
     if (description_.default_folder.isEmpty())
         return documentsFolder(data_.homeFolder()) + QLatin1Char('/') + sanitizeName(description_.name);
     return data_.expandPath(description_.default_folder);
 }
 
-QString GameFolder::browseStart() const {
+QString GameFolder::browseStart() const
+{
     const QString parent = QFileInfo(defaultFolder()).absolutePath();
     return QFileInfo(parent).isDir() ? parent : data_.homeFolder();
 }
 
-QString GameFolder::normalizeFolder(const QString& picked) const {
+QString GameFolder::normalizeFolder(const QString& picked) const
+{
     const QString clean = QDir::cleanPath(picked);
     const QString last = QFileInfo(clean).fileName();
     const QString gameName = sanitizeName(description_.name);
@@ -105,7 +110,8 @@ QString GameFolder::normalizeFolder(const QString& picked) const {
     return QDir::cleanPath(clean + QLatin1Char('/') + gameName);
 }
 
-bool GameFolder::mayHoldGame(const QString& path, QString* message) const {
+bool GameFolder::mayHoldGame(const QString& path, QString* message) const
+{
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(QDir::cleanPath(path));
     auto refuse = [message](const QString& text) {
@@ -122,8 +128,8 @@ bool GameFolder::mayHoldGame(const QString& path, QString* message) const {
         return true;
     // The pipeline's lock marks a folder one of our runs began preparing (and may have been
     // stopped in) before any record was written.
-    for (const QString& mark : {QStringLiteral("cache/prepared.json"), QStringLiteral("cache/prepare.lock"),
-                                kPreparedName, configName()}) {
+    for (const QString& mark :
+         {QStringLiteral("cache/prepared.json"), QStringLiteral("cache/prepare.lock"), kPreparedName, configName()}) {
         if (QFileInfo(dir.filePath(mark)).isFile())
             return true;
     }
@@ -132,28 +138,25 @@ bool GameFolder::mayHoldGame(const QString& path, QString* message) const {
                       .arg(shown));
 }
 
-QString GameFolder::configName() const {
+QString GameFolder::configName() const
+{
     return description_.config.isEmpty() ? QStringLiteral("korvane.ini") : description_.config;
 }
 
-QString GameFolder::settingsFilePath() const {
-    return folder() + QLatin1Char('/') + configName();
-}
+QString GameFolder::settingsFilePath() const { return folder() + QLatin1Char('/') + configName(); }
 
-QString GameFolder::preparedFilePath() const {
-    return folder() + QLatin1Char('/') + kPreparedName;
-}
+QString GameFolder::preparedFilePath() const { return folder() + QLatin1Char('/') + kPreparedName; }
 
-bool GameFolder::isChangeable(const QString& id) const {
-    return !subfolderKey(id).isEmpty();
-}
+bool GameFolder::isChangeable(const QString& id) const { return !subfolderKey(id).isEmpty(); }
 
-QString GameFolder::subfolderKey(const QString& id) const {
+QString GameFolder::subfolderKey(const QString& id) const
+{
     const SubfolderSpec* spec = description_.findSubfolder(id);
     return spec ? spec->key : QString();
 }
 
-QString GameFolder::subfolderValue(const QString& id) const {
+QString GameFolder::subfolderValue(const QString& id) const
+{
     const auto choice = choices_.constFind(id);
     if (choice != choices_.constEnd())
         return choice.value();
@@ -168,19 +171,17 @@ QString GameFolder::subfolderValue(const QString& id) const {
     return id;
 }
 
-QString GameFolder::subfolderPath(const QString& id) const {
-    return subfolderPathFrom(id, folder());
-}
+QString GameFolder::subfolderPath(const QString& id) const { return subfolderPathFrom(id, folder()); }
 
-QString GameFolder::subfolderPathFrom(const QString& id, const QString& base) const {
+QString GameFolder::subfolderPathFrom(const QString& id, const QString& base) const
+{
     return absoluteFrom(subfolderValue(id), base);
 }
 
-bool GameFolder::isSubfolderInside(const QString& id) const {
-    return QDir::isRelativePath(subfolderValue(id));
-}
+bool GameFolder::isSubfolderInside(const QString& id) const { return QDir::isRelativePath(subfolderValue(id)); }
 
-void GameFolder::setChoice(const QString& id, const QString& path) {
+void GameFolder::setChoice(const QString& id, const QString& path)
+{
     if (!isChangeable(id))
         return;
     choices_.insert(id, relativeTo(path, hasFolder() ? folder() : defaultFolder()));
@@ -188,7 +189,8 @@ void GameFolder::setChoice(const QString& id, const QString& path) {
         writeSubfolderKeys();
 }
 
-QMap<QString, QString> GameFolder::resolvedChoices() const {
+QMap<QString, QString> GameFolder::resolvedChoices() const
+{
     QMap<QString, QString> resolved;
     for (const SubfolderSpec& spec : description_.subfolders) {
         if (!spec.key.isEmpty())
@@ -197,7 +199,8 @@ QMap<QString, QString> GameFolder::resolvedChoices() const {
     return resolved;
 }
 
-void GameFolder::applyChoices(const QMap<QString, QString>& choices) {
+void GameFolder::applyChoices(const QMap<QString, QString>& choices)
+{
     for (auto it = choices.begin(); it != choices.end(); ++it) {
         if (isChangeable(it.key()))
             choices_.insert(it.key(), it.value());
@@ -206,7 +209,8 @@ void GameFolder::applyChoices(const QMap<QString, QString>& choices) {
         writeSubfolderKeys();
 }
 
-bool GameFolder::writeSubfolderKeys(QString* message) {
+bool GameFolder::writeSubfolderKeys(QString* message)
+{
     if (!hasFolder()) {
         if (message)
             *message = QStringLiteral("Choose where the game lives first.");
@@ -218,8 +222,8 @@ bool GameFolder::writeSubfolderKeys(QString* message) {
             continue;
         // A stored folder is read before it is written back: one in another encoding would
         // come back as another folder.
-        QString failure = choices_.contains(spec.name) ? QString()
-                                                       : unreadableSettingError(settingsFilePath(), spec.key);
+        QString failure =
+            choices_.contains(spec.name) ? QString() : unreadableSettingError(settingsFilePath(), spec.key);
         if (!failure.isEmpty()) {
             allWritten = false;
             if (message)
@@ -235,7 +239,8 @@ bool GameFolder::writeSubfolderKeys(QString* message) {
     return allWritten;
 }
 
-bool GameFolder::makeFolders(QString* message) const {
+bool GameFolder::makeFolders(QString* message) const
+{
     if (!hasFolder()) {
         if (message)
             *message = QStringLiteral("Choose where the game lives first.");
@@ -254,11 +259,13 @@ bool GameFolder::makeFolders(QString* message) const {
     return true;
 }
 
-PreparedRecord GameFolder::readPrepared() const {
+PreparedRecord GameFolder::readPrepared() const
+{
     return hasFolder() ? readPreparedRecord(preparedFilePath()) : PreparedRecord{};
 }
 
-bool GameFolder::writePrepared(const PreparedRecord& record, QString* error) const {
+bool GameFolder::writePrepared(const PreparedRecord& record, QString* error) const
+{
     if (!hasFolder()) {
         if (error)
             *error = QStringLiteral("no game folder");
@@ -267,26 +274,28 @@ bool GameFolder::writePrepared(const PreparedRecord& record, QString* error) con
     return writePreparedRecord(preparedFilePath(), record, error);
 }
 
-bool GameFolder::isPreparedFor(const QString& discSha256, const QString& version) const {
+bool GameFolder::isPreparedFor(const QString& discSha256, const QString& version) const
+{
     const PreparedRecord record = readPrepared();
     return record.exists && record.discSha256 == discSha256 && record.launcherVersion == version &&
            record.target == currentTarget(description_);
 }
 
-QString GameFolder::resolveBinary(const QString& path) {
+QString GameFolder::resolveBinary(const QString& path)
+{
     if (!path.endsWith(QLatin1String(".app")))
         return path;
     const QString macos = path + QStringLiteral("/Contents/MacOS");
     const QString named = macos + QLatin1Char('/') + QFileInfo(path).completeBaseName();
     if (QFileInfo::exists(named))
         return named;
-    const QFileInfoList programs =
-        QDir(macos).entryInfoList(QDir::Files | QDir::Executable, QDir::Unsorted);
+    const QFileInfoList programs = QDir(macos).entryInfoList(QDir::Files | QDir::Executable, QDir::Unsorted);
     return programs.isEmpty() ? path : programs.first().filePath();
 }
 
 QString GameFolder::expandArgument(const QString& argumentTemplate, const QString& isoPath,
-                                   const QString& statePath) const {
+                                   const QString& statePath) const
+{
     QString result = argumentTemplate;
     result.replace(QStringLiteral("${iso}"), isoPath);
     result.replace(QStringLiteral("${state}"), statePath);
@@ -300,7 +309,8 @@ QString GameFolder::expandArgument(const QString& argumentTemplate, const QStrin
     return result;
 }
 
-QStringList GameFolder::runArguments(const QString& isoPath, const QString& statePath) const {
+QStringList GameFolder::runArguments(const QString& isoPath, const QString& statePath) const
+{
     QStringList arguments;
     for (const QString& argument : description_.args)
         arguments << expandArgument(argument, isoPath, statePath);
@@ -311,7 +321,8 @@ QStringList GameFolder::runArguments(const QString& isoPath, const QString& stat
     return arguments;
 }
 
-QString GameFolder::saveStatesFolder() const {
+QString GameFolder::saveStatesFolder() const
+{
     const QString pattern =
         description_.save_state_folder.isEmpty() ? QStringLiteral("${saves}") : description_.save_state_folder;
     return QDir::cleanPath(expandArgument(pattern, QString(), QString()));

@@ -69,8 +69,7 @@ public:
 
     // Inside a macOS application bundle, the program to start; other paths unchanged.
     static QString resolveBinary(const QString& path);
-    QString expandArgument(const QString& argumentTemplate, const QString& isoPath,
-                           const QString& statePath) const;
+    QString expandArgument(const QString& argumentTemplate, const QString& isoPath, const QString& statePath) const;
     QStringList runArguments(const QString& isoPath, const QString& statePath) const;
     QString saveStatesFolder() const;
 

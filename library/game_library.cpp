@@ -15,13 +15,14 @@ namespace {
 
 const QString kGamesKey = QStringLiteral("games");
 
-bool isLibraryVerdict(DiscVerdict verdict) {
-    return verdict == DiscVerdict::Supported || verdict == DiscVerdict::OtherRegion ||
-           verdict == DiscVerdict::Modified;
+bool isLibraryVerdict(DiscVerdict verdict)
+{
+    return verdict == DiscVerdict::Supported || verdict == DiscVerdict::OtherRegion || verdict == DiscVerdict::Modified;
 }
 
 // JSON numbers are doubles; a damaged file may hold anything, so clamp before converting.
-qint64 wholeNumber(const QJsonValue& value) {
+qint64 wholeNumber(const QJsonValue& value)
+{
     const double number = value.toDouble(0);
     if (!(number > -9.0e18 && number < 9.0e18))
         return 0;
@@ -30,7 +31,8 @@ qint64 wholeNumber(const QJsonValue& value) {
 
 }  // namespace
 
-QJsonObject gameEntryToJson(const GameEntry& entry) {
+QJsonObject gameEntryToJson(const GameEntry& entry)
+{
     QJsonObject object{
         {QStringLiteral("path"), entry.path},
         {QStringLiteral("fingerprint"), entry.fingerprint},
@@ -48,7 +50,8 @@ QJsonObject gameEntryToJson(const GameEntry& entry) {
     return object;
 }
 
-std::optional<GameEntry> gameEntryFromJson(const QJsonValue& value) {
+std::optional<GameEntry> gameEntryFromJson(const QJsonValue& value)
+{
     if (!value.isObject())
         return std::nullopt;
     const QJsonObject object = value.toObject();
@@ -76,13 +79,12 @@ std::optional<GameEntry> gameEntryFromJson(const QJsonValue& value) {
     return entry;
 }
 
-GameLibrary::GameLibrary(LauncherData& data, QObject* parent) : QObject(parent), data_(data) {
-    load();
-}
+GameLibrary::GameLibrary(LauncherData& data, QObject* parent) : QObject(parent), data_(data) { load(); }
 
 // Entries already listed keep their missing flag: it is judged once per entry, not at
 // every save that brings in another launcher's entries.
-void GameLibrary::load() {
+void GameLibrary::load()
+{
     const QList<GameEntry> previous = std::exchange(entries_, {});
     const QJsonArray games = data_.value(kGamesKey).toArray();
     QSet<QString> paths;
@@ -99,7 +101,8 @@ void GameLibrary::load() {
     }
 }
 
-int GameLibrary::indexOf(const QString& path) const {
+int GameLibrary::indexOf(const QString& path) const
+{
     for (int i = 0; i < entries_.size(); ++i) {
         if (entries_[i].path == path)
             return i;
@@ -107,14 +110,16 @@ int GameLibrary::indexOf(const QString& path) const {
     return -1;
 }
 
-std::optional<GameEntry> GameLibrary::find(const QString& path) const {
+std::optional<GameEntry> GameLibrary::find(const QString& path) const
+{
     const int index = indexOf(path);
     if (index < 0)
         return std::nullopt;
     return entries_[index];
 }
 
-bool GameLibrary::add(const DiscIdentity& identity) {
+bool GameLibrary::add(const DiscIdentity& identity)
+{
     if (!isLibraryVerdict(identity.verdict) || identity.path.isEmpty())
         return false;
     const int index = indexOf(identity.path);
@@ -137,7 +142,8 @@ bool GameLibrary::add(const DiscIdentity& identity) {
     return isNew;
 }
 
-void GameLibrary::remove(const QString& path) {
+void GameLibrary::remove(const QString& path)
+{
     const int index = indexOf(path);
     if (index < 0)
         return;
@@ -145,7 +151,8 @@ void GameLibrary::remove(const QString& path) {
     saveAndNotify();
 }
 
-void GameLibrary::markPlayed(const QString& path, const QDateTime& when) {
+void GameLibrary::markPlayed(const QString& path, const QDateTime& when)
+{
     const int index = indexOf(path);
     if (index < 0)
         return;
@@ -153,7 +160,8 @@ void GameLibrary::markPlayed(const QString& path, const QDateTime& when) {
     saveAndNotify();
 }
 
-void GameLibrary::addPlaytime(const QString& path, qint64 seconds) {
+void GameLibrary::addPlaytime(const QString& path, qint64 seconds)
+{
     const int index = indexOf(path);
     if (index < 0)
         return;
@@ -161,7 +169,8 @@ void GameLibrary::addPlaytime(const QString& path, qint64 seconds) {
     saveAndNotify();
 }
 
-void GameLibrary::saveAndNotify() {
+void GameLibrary::saveAndNotify()
+{
     QJsonArray games;
     for (const GameEntry& entry : entries_)
         games.append(gameEntryToJson(entry));
@@ -176,7 +185,8 @@ void GameLibrary::saveAndNotify() {
         Q_EMIT saveFailed(detail);
 }
 
-QString lastPlayedText(const QDateTime& lastPlayed, const QDateTime& now) {
+QString lastPlayedText(const QDateTime& lastPlayed, const QDateTime& now)
+{
     if (!lastPlayed.isValid())
         return QStringLiteral("Never played");
     const qint64 secondsAgo = lastPlayed.secsTo(now);
@@ -195,7 +205,8 @@ QString lastPlayedText(const QDateTime& lastPlayed, const QDateTime& now) {
     return QStringLiteral("Last played %1").arg(lastPlayed.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
-QString playtimeText(qint64 seconds) {
+QString playtimeText(qint64 seconds)
+{
     if (seconds <= 59)
         return QStringLiteral("under a minute");
     const qint64 hours = seconds / 3600;

@@ -7,7 +7,8 @@
 namespace vrek::launcher {
 
 GameProcess::GameProcess(const GameDescription& description, QObject* parent)
-    : QObject(parent), description_(description), runner_(new ProcessRunner(this)) {
+    : QObject(parent), description_(description), runner_(new ProcessRunner(this))
+{
     connect(runner_, &ProcessRunner::line, this, &GameProcess::logLine);
     connect(runner_, &ProcessRunner::finished, this, [this](bool ok, int) {
         qint64 ms = clock_.isValid() ? clock_.elapsed() : 0;
@@ -21,7 +22,8 @@ GameProcess::GameProcess(const GameDescription& description, QObject* parent)
 }
 
 bool GameProcess::start(const QString& executable, const QString& isoPath, const QStringList& arguments,
-                        const QString& logPath, QString* message) {
+                        const QString& logPath, QString* message)
+{
     const auto refuse = [message](const QString& text) {
         if (message)
             *message = text;
@@ -51,15 +53,12 @@ bool GameProcess::start(const QString& executable, const QString& isoPath, const
     return true;
 }
 
-bool GameProcess::isRunning() const {
-    return runner_->isRunning();
-}
+bool GameProcess::isRunning() const { return runner_->isRunning(); }
 
-qint64 GameProcess::elapsedSeconds() const {
-    return isRunning() && clock_.isValid() ? clock_.elapsed() / 1000 : 0;
-}
+qint64 GameProcess::elapsedSeconds() const { return isRunning() && clock_.isValid() ? clock_.elapsed() / 1000 : 0; }
 
-void GameProcess::stop() {
+void GameProcess::stop()
+{
     if (isRunning() && clock_.isValid() && stopAskedMs_ < 0)
         stopAskedMs_ = clock_.elapsed();
     runner_->cancel();

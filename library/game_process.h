@@ -19,8 +19,8 @@ public:
 
     // The messages: "The game is already running.", "The game is not in its folder any
     // more. Prepare it again.", "The disc image %1 is gone.", or the runner's error text.
-    bool start(const QString& executable, const QString& isoPath, const QStringList& arguments,
-               const QString& logPath, QString* message = nullptr);
+    bool start(const QString& executable, const QString& isoPath, const QStringList& arguments, const QString& logPath,
+               QString* message = nullptr);
     bool isRunning() const;
     QString isoPath() const { return isoPath_; }
     // Whole seconds since the start while running; 0 otherwise.

@@ -17,13 +17,9 @@ namespace vrek::launcher {
 
 namespace {
 
-QString environmentText(const char* name) {
-    return qEnvironmentVariable(name);
-}
+QString environmentText(const char* name) { return qEnvironmentVariable(name); }
 
-int clamped(int value, int low, int high) {
-    return value < low ? low : (value > high ? high : value);
-}
+int clamped(int value, int low, int high) { return value < low ? low : (value > high ? high : value); }
 
 // A save waits this long for another launcher's save; a lock left by a killed process is
 // taken over (takeSharedLock).
@@ -32,7 +28,8 @@ const int kLockWaitMs = 5000;
 const QString kGamesKey = QStringLiteral("games");
 const QString kPlaytimeKey = QStringLiteral("playtime_seconds");
 
-QJsonObject readDocument(const QString& path) {
+QJsonObject readDocument(const QString& path)
+{
     QByteArray bytes;
     if (readBoundedFile(path, bytes) != BoundedRead::Read)
         return {};
@@ -41,13 +38,12 @@ QJsonObject readDocument(const QString& path) {
     return error.error == QJsonParseError::NoError && document.isObject() ? document.object() : QJsonObject();
 }
 
-QString pathOf(const QJsonValue& game) {
-    return game.toObject().value(QStringLiteral("path")).toString();
-}
+QString pathOf(const QJsonValue& game) { return game.toObject().value(QStringLiteral("path")).toString(); }
 
 // Each path's first place in the list: a save looks every entry up, and a search per entry
 // would make saving a large library take seconds.
-QHash<QString, qsizetype> firstPlaces(const QJsonArray& games) {
+QHash<QString, qsizetype> firstPlaces(const QJsonArray& games)
+{
     QHash<QString, qsizetype> places;
     places.reserve(games.size());
     for (qsizetype i = 0; i < games.size(); ++i) {
@@ -60,7 +56,8 @@ QHash<QString, qsizetype> firstPlaces(const QJsonArray& games) {
 
 // One entry this process changed, laid over the stored one field by field; play time is
 // added as the seconds this process played, so that two launchers' times both count.
-QJsonObject mergedEntry(const QJsonObject& base, const QJsonObject& mine, QJsonObject stored) {
+QJsonObject mergedEntry(const QJsonObject& base, const QJsonObject& mine, QJsonObject stored)
+{
     for (auto it = mine.begin(); it != mine.end(); ++it) {
         if (base.value(it.key()) == it.value())
             continue;
@@ -79,7 +76,8 @@ QJsonObject mergedEntry(const QJsonObject& base, const QJsonObject& mine, QJsonO
 
 // The games this process added, changed or removed since it last read the file, applied to
 // the stored list; entries keep the stored order, new ones go to the end.
-QJsonArray mergedGames(const QJsonArray& base, const QJsonArray& mine, QJsonArray stored) {
+QJsonArray mergedGames(const QJsonArray& base, const QJsonArray& mine, QJsonArray stored)
+{
     const QHash<QString, qsizetype> inBase = firstPlaces(base);
     QHash<QString, qsizetype> inStored = firstPlaces(stored);
     for (const QJsonValue& value : mine) {
@@ -120,15 +118,16 @@ QJsonArray mergedGames(const QJsonArray& base, const QJsonArray& mine, QJsonArra
 }
 
 // The stored document with only this process's changes (mine against base) laid over it.
-QJsonObject mergedDocument(const QJsonObject& base, const QJsonObject& mine, QJsonObject stored) {
+QJsonObject mergedDocument(const QJsonObject& base, const QJsonObject& mine, QJsonObject stored)
+{
     QStringList keys = base.keys() + mine.keys();
     keys.removeDuplicates();
     for (const QString& key : keys) {
         if (base.value(key) == mine.value(key))
             continue;
         if (key == kGamesKey)
-            stored.insert(key, mergedGames(base.value(key).toArray(), mine.value(key).toArray(),
-                                           stored.value(key).toArray()));
+            stored.insert(
+                key, mergedGames(base.value(key).toArray(), mine.value(key).toArray(), stored.value(key).toArray()));
         else if (mine.contains(key))
             stored.insert(key, mine.value(key));
         else
@@ -139,12 +138,14 @@ QJsonObject mergedDocument(const QJsonObject& base, const QJsonObject& mine, QJs
 
 }  // namespace
 
-QString launcherHomeFolder() {
+QString launcherHomeFolder()
+{
     const QString profile = environmentText("USERPROFILE");
     return profile.isEmpty() ? QDir::homePath() : QDir::cleanPath(profile);
 }
 
-QString launcherDataBase(const QString& homeFolder) {
+QString launcherDataBase(const QString& homeFolder)
+{
     const QString local = environmentText("LOCALAPPDATA");
     if (!local.isEmpty())
         return QDir::cleanPath(local);
@@ -161,11 +162,13 @@ QString launcherDataBase(const QString& homeFolder) {
 #endif
 }
 
-QString launcherDataFolder(const QString& appDataFolder) {
+QString launcherDataFolder(const QString& appDataFolder)
+{
     return QDir::cleanPath(launcherDataBase(launcherHomeFolder()) + QLatin1Char('/') + appDataFolder);
 }
 
-bool isStrictlyInside(const QString& path, const QString& folder) {
+bool isStrictlyInside(const QString& path, const QString& folder)
+{
     if (path.isEmpty() || folder.isEmpty())
         return false;
     const QString cleanPath = QDir::cleanPath(path);
@@ -175,7 +178,8 @@ bool isStrictlyInside(const QString& path, const QString& folder) {
     return cleanPath.size() > prefix.size() && cleanPath.startsWith(prefix);
 }
 
-QString expandPathWith(const QString& path, const QString& appDataFolder, const QString& homeFolder) {
+QString expandPathWith(const QString& path, const QString& appDataFolder, const QString& homeFolder)
+{
     QString result = path;
     result.replace(QStringLiteral("${app_data}"), appDataFolder);
     if (result == QLatin1String("~"))
@@ -185,7 +189,8 @@ QString expandPathWith(const QString& path, const QString& appDataFolder, const 
     return QDir::cleanPath(result);
 }
 
-QString displayPathWith(const QString& path, const QString& homeFolder) {
+QString displayPathWith(const QString& path, const QString& homeFolder)
+{
     if (homeFolder.isEmpty())
         return path;
     if (path == homeFolder)
@@ -196,16 +201,19 @@ QString displayPathWith(const QString& path, const QString& homeFolder) {
 }
 
 LauncherData::LauncherData(const QString& appDataFolder)
-    : home_(launcherHomeFolder()), base_(launcherDataBase(home_)), folder_(launcherDataFolder(appDataFolder)) {
+    : home_(launcherHomeFolder()), base_(launcherDataBase(home_)), folder_(launcherDataFolder(appDataFolder))
+{
     read();
 }
 
-void LauncherData::read() {
+void LauncherData::read()
+{
     document_ = readDocument(launcherJsonPath());
     stored_ = document_;
 }
 
-bool LauncherData::ensureFolders(QString* error) const {
+bool LauncherData::ensureFolders(QString* error) const
+{
     for (const QString& path : {folder_, logsFolder()}) {
         if (!QDir().mkpath(path)) {
             if (error)
@@ -216,7 +224,8 @@ bool LauncherData::ensureFolders(QString* error) const {
     return true;
 }
 
-bool LauncherData::save(QString* error) {
+bool LauncherData::save(QString* error)
+{
     if (forgotten_) {
         if (error)
             *error = QStringLiteral("cannot write %1").arg(launcherJsonPath());
@@ -246,41 +255,32 @@ bool LauncherData::save(QString* error) {
     return true;
 }
 
-QJsonValue LauncherData::value(const QString& key, const QJsonValue& fallback) const {
+QJsonValue LauncherData::value(const QString& key, const QJsonValue& fallback) const
+{
     const auto it = document_.constFind(key);
     return it == document_.constEnd() ? fallback : it.value();
 }
 
-void LauncherData::insert(const QString& key, const QJsonValue& value) {
-    document_.insert(key, value);
-}
+void LauncherData::insert(const QString& key, const QJsonValue& value) { document_.insert(key, value); }
 
-void LauncherData::remove(const QString& key) {
-    document_.remove(key);
-}
+void LauncherData::remove(const QString& key) { document_.remove(key); }
 
-QString LauncherData::launcherJsonPath() const {
-    return folder_ + QStringLiteral("/launcher.json");
-}
+QString LauncherData::launcherJsonPath() const { return folder_ + QStringLiteral("/launcher.json"); }
 
-QString LauncherData::logsFolder() const {
-    return folder_ + QStringLiteral("/Logs");
-}
+QString LauncherData::logsFolder() const { return folder_ + QStringLiteral("/Logs"); }
 
-QString LauncherData::logFilePath(const QString& prefix) const {
+QString LauncherData::logFilePath(const QString& prefix) const
+{
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     return logsFolder() + QLatin1Char('/') + prefix + QLatin1Char('-') + stamp + QStringLiteral(".log");
 }
 
-QString LauncherData::expandPath(const QString& path) const {
-    return expandPathWith(path, folder_, home_);
-}
+QString LauncherData::expandPath(const QString& path) const { return expandPathWith(path, folder_, home_); }
 
-QString LauncherData::displayPath(const QString& path) const {
-    return displayPathWith(path, home_);
-}
+QString LauncherData::displayPath(const QString& path) const { return displayPathWith(path, home_); }
 
-WindowState LauncherData::windowState() const {
+WindowState LauncherData::windowState() const
+{
     const QJsonObject window = value(QStringLiteral("window")).toObject();
     WindowState state;
     state.width = qMax(window.value(QStringLiteral("width")).toInt(state.width), 1024);
@@ -289,7 +289,8 @@ WindowState LauncherData::windowState() const {
     return state;
 }
 
-void LauncherData::setWindowState(const WindowState& state) {
+void LauncherData::setWindowState(const WindowState& state)
+{
     QJsonObject window = value(QStringLiteral("window")).toObject();
     window.insert(QStringLiteral("width"), state.width);
     window.insert(QStringLiteral("height"), state.height);
@@ -297,21 +298,19 @@ void LauncherData::setWindowState(const WindowState& state) {
     insert(QStringLiteral("window"), window);
 }
 
-bool LauncherData::objectCacheEnabled() const {
-    return value(QStringLiteral("object_cache")).toBool(true);
-}
+bool LauncherData::objectCacheEnabled() const { return value(QStringLiteral("object_cache")).toBool(true); }
 
-void LauncherData::setObjectCacheEnabled(bool on) {
-    insert(QStringLiteral("object_cache"), on);
-}
+void LauncherData::setObjectCacheEnabled(bool on) { insert(QStringLiteral("object_cache"), on); }
 
-bool LauncherData::canForget() const {
+bool LauncherData::canForget() const
+{
     // The folder's name comes from the game description: an empty, "." or climbing name
     // must not turn forgetting into deleting the base that other programs share.
     return isStrictlyInside(folder_, home_) && isStrictlyInside(folder_, base_);
 }
 
-bool LauncherData::forget() {
+bool LauncherData::forget()
+{
     if (!canForget())
         return false;
     forgotten_ = true;

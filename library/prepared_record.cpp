@@ -10,7 +10,8 @@
 
 namespace vrek::launcher {
 
-QJsonObject preparedRecordToJson(const PreparedRecord& record) {
+QJsonObject preparedRecordToJson(const PreparedRecord& record)
+{
     const QDateTime when = record.when.isValid() ? record.when : QDateTime::currentDateTime();
     return QJsonObject{
         {QStringLiteral("disc_sha256"), record.discSha256},
@@ -22,7 +23,8 @@ QJsonObject preparedRecordToJson(const PreparedRecord& record) {
     };
 }
 
-PreparedRecord preparedRecordFromJson(const QJsonObject& object) {
+PreparedRecord preparedRecordFromJson(const QJsonObject& object)
+{
     const auto text = [&object](const char* key) { return object.value(QLatin1String(key)).toString(); };
     PreparedRecord record;
     record.discSha256 = text("disc_sha256");
@@ -34,7 +36,8 @@ PreparedRecord preparedRecordFromJson(const QJsonObject& object) {
     return record;
 }
 
-PreparedRecord readPreparedRecord(const QString& path) {
+PreparedRecord readPreparedRecord(const QString& path)
+{
     QByteArray bytes;
     if (readBoundedFile(path, bytes) != BoundedRead::Read)
         return {};
@@ -44,7 +47,8 @@ PreparedRecord readPreparedRecord(const QString& path) {
     return record;
 }
 
-bool writePreparedRecord(const QString& path, const PreparedRecord& record, QString* error) {
+bool writePreparedRecord(const QString& path, const PreparedRecord& record, QString* error)
+{
     return writeFileWhole(path, QJsonDocument(preparedRecordToJson(record)).toJson(QJsonDocument::Indented), error);
 }
 

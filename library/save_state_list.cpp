@@ -1,8 +1,8 @@
 #include "library/save_state_list.h"
 
-#include "library/game_folder.h"
 #include "description/bounded_read.h"
 #include "description/game_description.h"
+#include "library/game_folder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,13 +17,15 @@ namespace {
 // A .meta file is two short lines.
 constexpr qint64 kMetaBytes = 64 * 1024;
 
-QString orDefault(const QString& value, const char* fallback) {
+QString orDefault(const QString& value, const char* fallback)
+{
     return value.isEmpty() ? QString::fromLatin1(fallback) : value;
 }
 
 }  // namespace
 
-bool readSaveStateMeta(const QString& path, quint64* frame, qint64* wallMs) {
+bool readSaveStateMeta(const QString& path, quint64* frame, qint64* wallMs)
+{
     // The saves folder is the game's and the player's: a FIFO there must not hang the page.
     QByteArray bytes;
     if (readBoundedFile(path, bytes, kMetaBytes) != BoundedRead::Read)
@@ -50,13 +52,14 @@ bool readSaveStateMeta(const QString& path, quint64* frame, qint64* wallMs) {
 }
 
 SaveStateList::SaveStateList(const GameDescription& description, const GameFolder& gameFolder)
-    : description_(description), gameFolder_(gameFolder) {}
-
-QString SaveStateList::folder() const {
-    return gameFolder_.hasFolder() ? gameFolder_.saveStatesFolder() : QString();
+    : description_(description), gameFolder_(gameFolder)
+{
 }
 
-bool SaveStateList::refresh() {
+QString SaveStateList::folder() const { return gameFolder_.hasFolder() ? gameFolder_.saveStatesFolder() : QString(); }
+
+bool SaveStateList::refresh()
+{
     states_.clear();
     const QString path = folder();
     if (path.isEmpty() || !QFileInfo(path).isDir())

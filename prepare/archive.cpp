@@ -23,8 +23,7 @@ bool needsSearchPath(const std::string& program)
 #endif
 }
 
-bool readRule(const nlohmann::json& link, std::vector<std::vector<std::string>>& rule,
-              std::string& detail)
+bool readRule(const nlohmann::json& link, std::vector<std::vector<std::string>>& rule, std::string& detail)
 {
     const nlohmann::json* commands = nullptr;
     if (!readBundleArray(link, "archive_rule", "link", commands, detail))
@@ -45,8 +44,8 @@ bool readRule(const nlohmann::json& link, std::vector<std::vector<std::string>>&
     return true;
 }
 
-bool readPlan(const nlohmann::json& entry, const std::string& where, const Variables& variables,
-              ArchivePlan& plan, std::string& detail)
+bool readPlan(const nlohmann::json& entry, const std::string& where, const Variables& variables, ArchivePlan& plan,
+              std::string& detail)
 {
     if (!entry.is_object()) {
         detail = "BUNDLE.json: " + where + " is not an object";
@@ -57,8 +56,8 @@ bool readPlan(const nlohmann::json& entry, const std::string& where, const Varia
            readExpandedList(entry, "objects", where, variables, plan.objects, detail);
 }
 
-bool buildOneArchive(RunContext& ctx, const ArchivePlan& plan,
-                     const std::vector<std::vector<std::string>>& rule, std::string& detail)
+bool buildOneArchive(RunContext& ctx, const ArchivePlan& plan, const std::vector<std::vector<std::string>>& rule,
+                     std::string& detail)
 {
     std::error_code error;
     std::filesystem::remove(plan.archive, error);
@@ -81,10 +80,8 @@ bool buildOneArchive(RunContext& ctx, const ArchivePlan& plan,
 
 }  // namespace
 
-std::vector<std::string> archiveCommand(const std::vector<std::string>& words,
-                                        const std::string& archive,
-                                        const std::vector<std::string>& objects,
-                                        const Variables& variables)
+std::vector<std::string> archiveCommand(const std::vector<std::string>& words, const std::string& archive,
+                                        const std::vector<std::string>& objects, const Variables& variables)
 {
     std::vector<std::string> argv;
     argv.reserve(words.size() + objects.size());
@@ -99,9 +96,8 @@ std::vector<std::string> archiveCommand(const std::vector<std::string>& words,
     return argv;
 }
 
-bool readArchivePlans(const nlohmann::json& bundle, const Variables& variables,
-                      std::vector<ArchivePlan>& plans, std::vector<std::vector<std::string>>& rule,
-                      std::string& detail)
+bool readArchivePlans(const nlohmann::json& bundle, const Variables& variables, std::vector<ArchivePlan>& plans,
+                      std::vector<std::vector<std::string>>& rule, std::string& detail)
 {
     plans.clear();
     rule.clear();

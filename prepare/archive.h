@@ -14,10 +14,8 @@ class RunContext;
 
 // One archive-rule command for one archive: the word "${objects}" becomes all the objects,
 // "${archive}" the archive path, any other word is expanded.
-std::vector<std::string> archiveCommand(const std::vector<std::string>& words,
-                                        const std::string& archive,
-                                        const std::vector<std::string>& objects,
-                                        const Variables& variables);
+std::vector<std::string> archiveCommand(const std::vector<std::string>& words, const std::string& archive,
+                                        const std::vector<std::string>& objects, const Variables& variables);
 
 struct ArchivePlan {
     std::string archive;               // expanded
@@ -26,9 +24,8 @@ struct ArchivePlan {
 };
 
 // link "archives_on_machine" and link "archive_rule" (its words as written).
-bool readArchivePlans(const nlohmann::json& bundle, const Variables& variables,
-                      std::vector<ArchivePlan>& plans, std::vector<std::vector<std::string>>& rule,
-                      std::string& detail);
+bool readArchivePlans(const nlohmann::json& bundle, const Variables& variables, std::vector<ArchivePlan>& plans,
+                      std::vector<std::vector<std::string>>& rule, std::string& detail);
 
 // Rebuilds every archive of link "archives_on_machine" (obj/archives is created first). An
 // archive path that leaves the game folder fails before any archive is touched.

@@ -76,10 +76,8 @@ bool readBundleFacts(const nlohmann::json& bundle, BundleFacts& facts, std::stri
         !readBundleString(*title, "elf_path", "title", facts.elf_path, detail) ||
         !readBundleString(*title, "elf_dir", "title", facts.elf_dir, detail, "game"))
         return false;
-    return checkInside(facts.id, "id", true, detail) &&
-           checkInside(facts.binary_name, "binary_name", false, detail) &&
-           !namesAnInstalledFile(facts.binary_name, detail) &&
-           checkInside(facts.elf_path, "elf_path", true, detail) &&
+    return checkInside(facts.id, "id", true, detail) && checkInside(facts.binary_name, "binary_name", false, detail) &&
+           !namesAnInstalledFile(facts.binary_name, detail) && checkInside(facts.elf_path, "elf_path", true, detail) &&
            checkInside(facts.elf_dir, "elf_dir", true, detail);
 }
 

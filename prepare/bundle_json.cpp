@@ -86,8 +86,8 @@ const nlohmann::json* bundleMember(const nlohmann::json& object, std::string_vie
     return &*found;
 }
 
-bool readBundleString(const nlohmann::json& object, std::string_view key, std::string_view where,
-                      std::string& out, std::string& detail, std::string_view fallback)
+bool readBundleString(const nlohmann::json& object, std::string_view key, std::string_view where, std::string& out,
+                      std::string& detail, std::string_view fallback)
 {
     const nlohmann::json* value = bundleMember(object, key);
     if (!value) {
@@ -123,8 +123,7 @@ bool readRequiredString(const nlohmann::json& object, std::string_view key, std:
 }
 
 bool readExpandedList(const nlohmann::json& object, std::string_view key, std::string_view where,
-                      const Variables& variables, std::vector<std::string>& out,
-                      std::string& detail)
+                      const Variables& variables, std::vector<std::string>& out, std::string& detail)
 {
     const nlohmann::json* value = bundleMember(object, key);
     if (!value) {

@@ -27,8 +27,8 @@ std::string bundleIndexPath(std::string_view where, std::size_t index);
 const nlohmann::json* bundleMember(const nlohmann::json& object, std::string_view key);
 
 // A string member; absent or null gives `fallback`.
-bool readBundleString(const nlohmann::json& object, std::string_view key, std::string_view where,
-                      std::string& out, std::string& detail, std::string_view fallback = {});
+bool readBundleString(const nlohmann::json& object, std::string_view key, std::string_view where, std::string& out,
+                      std::string& detail, std::string_view fallback = {});
 
 // As readBundleString, then expanded.
 bool readExpandedString(const nlohmann::json& object, std::string_view key, std::string_view where,
@@ -40,8 +40,7 @@ bool readRequiredString(const nlohmann::json& object, std::string_view key, std:
 
 // A member that must be a string array, each element expanded; absent is an error.
 bool readExpandedList(const nlohmann::json& object, std::string_view key, std::string_view where,
-                      const Variables& variables, std::vector<std::string>& out,
-                      std::string& detail);
+                      const Variables& variables, std::vector<std::string>& out, std::string& detail);
 
 // An object member; absent or null leaves `out` null and succeeds.
 bool readBundleObject(const nlohmann::json& object, std::string_view key, std::string_view where,

@@ -22,8 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-bool readUnit(const nlohmann::json& unit, const std::string& where, const Variables& variables,
-              bool onMachine, CompileJob& job, std::string& detail)
+bool readUnit(const nlohmann::json& unit, const std::string& where, const Variables& variables, bool onMachine,
+              CompileJob& job, std::string& detail)
 {
     if (!unit.is_object()) {
         detail = "BUNDLE.json: " + where + " is not an object";
@@ -48,8 +48,8 @@ bool readUnit(const nlohmann::json& unit, const std::string& where, const Variab
 }
 
 // A group is an array of units; a unit standing alone counts as a group of one.
-bool readGroup(const nlohmann::json& group, const std::string& where, const Variables& variables,
-               bool onMachine, std::vector<CompileJob>& jobs, std::string& detail)
+bool readGroup(const nlohmann::json& group, const std::string& where, const Variables& variables, bool onMachine,
+               std::vector<CompileJob>& jobs, std::string& detail)
 {
     if (group.is_object()) {
         CompileJob job;
@@ -99,10 +99,7 @@ struct Schedule {
     Clock::time_point start = Clock::now();
 };
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Learnt from the finished units: the weight still waiting, at the rate seen so far, plus
 // the link and the write.
@@ -145,8 +142,7 @@ UnitRun runUnit(const Schedule& schedule, const CompileJob& job)
     return run;
 }
 
-void unitSucceeded(RunContext& ctx, Schedule& schedule, const CompileJob& job, const UnitRun& run,
-                   double seconds)
+void unitSucceeded(RunContext& ctx, Schedule& schedule, const CompileJob& job, const UnitRun& run, double seconds)
 {
     ++schedule.finished;
     schedule.finishedWeight += job.weight;
@@ -167,8 +163,8 @@ void unitSucceeded(RunContext& ctx, Schedule& schedule, const CompileJob& job, c
 
 void unitFailed(Schedule& schedule, const CompileJob& job, int code, const std::string& output)
 {
-    recordFailure(schedule, job.label + ": exit " + std::to_string(code) + "\n" +
-                                commandEcho(job.argv) + "\n" + output);
+    recordFailure(schedule,
+                  job.label + ": exit " + std::to_string(code) + "\n" + commandEcho(job.argv) + "\n" + output);
     // A half-written object must not be taken for a good one by a later run.
     std::error_code error;
     std::filesystem::remove(job.object, error);
@@ -194,8 +190,7 @@ void compileWorker(RunContext& ctx, Schedule& schedule)
             const double seconds = secondsSince(started);
             std::lock_guard<std::mutex> lock(ctx.compile_lock);
             if (!run.cacheFailure.empty())
-                ctx.log.logLine(job->label + ": object cache failed (" + run.cacheFailure +
-                                "), compiled without it");
+                ctx.log.logLine(job->label + ": object cache failed (" + run.cacheFailure + "), compiled without it");
             if (run.code != 0) {
                 unitFailed(schedule, *job, run.code, run.output);
                 return;
@@ -214,8 +209,8 @@ void compileWorker(RunContext& ctx, Schedule& schedule)
 
 void runWorkers(RunContext& ctx, Schedule& schedule, int threads)
 {
-    const std::size_t wanted = std::min<std::size_t>(
-        static_cast<std::size_t>(std::max(threads, 1)), std::max<std::size_t>(schedule.jobs.size(), 1));
+    const std::size_t wanted = std::min<std::size_t>(static_cast<std::size_t>(std::max(threads, 1)),
+                                                     std::max<std::size_t>(schedule.jobs.size(), 1));
     std::vector<std::thread> workers;
     workers.reserve(wanted);
     for (std::size_t i = 0; i < wanted; ++i) {
@@ -283,8 +278,8 @@ double compileWeight(const std::string& source)
     return 1.0;
 }
 
-bool buildJobList(const nlohmann::json& bundle, const Variables& variables,
-                  std::vector<CompileJob>& jobs, double& weightSum, std::string& detail)
+bool buildJobList(const nlohmann::json& bundle, const Variables& variables, std::vector<CompileJob>& jobs,
+                  double& weightSum, std::string& detail)
 {
     jobs.clear();
     weightSum = 0;
@@ -312,8 +307,8 @@ bool buildJobList(const nlohmann::json& bundle, const Variables& variables,
     return true;
 }
 
-bool readPrecompiledHeader(const nlohmann::json& bundle, const Variables& variables,
-                           PrecompiledHeader& pch, bool& present, std::string& detail)
+bool readPrecompiledHeader(const nlohmann::json& bundle, const Variables& variables, PrecompiledHeader& pch,
+                           bool& present, std::string& detail)
 {
     const nlohmann::json* object = nullptr;
     present = false;
@@ -392,8 +387,7 @@ bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std:
     return runSchedule(ctx, sortedByWeight(std::move(jobs)), threads, nullptr, detail);
 }
 
-bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail,
-                CompileSetup& setup)
+bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail, CompileSetup& setup)
 {
     setup.compiled.clear();
     setup.reused = 0;

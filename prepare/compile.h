@@ -27,8 +27,8 @@ struct CompileJob {
 double compileWeight(const std::string& source);
 
 // Units of "compile" (groups in order) then of "on_machine_sources" (weight 1).
-bool buildJobList(const nlohmann::json& bundle, const Variables& variables,
-                  std::vector<CompileJob>& jobs, double& weightSum, std::string& detail);
+bool buildJobList(const nlohmann::json& bundle, const Variables& variables, std::vector<CompileJob>& jobs,
+                  double& weightSum, std::string& detail);
 
 struct PrecompiledHeader {
     std::string header_text;  // expanded
@@ -40,8 +40,8 @@ struct PrecompiledHeader {
 };
 
 // BUNDLE.json "pch"; `present` is false when it is absent or null.
-bool readPrecompiledHeader(const nlohmann::json& bundle, const Variables& variables,
-                           PrecompiledHeader& pch, bool& present, std::string& detail);
+bool readPrecompiledHeader(const nlohmann::json& bundle, const Variables& variables, PrecompiledHeader& pch,
+                           bool& present, std::string& detail);
 
 // Failing to write the header's files gives exactly this detail.
 inline constexpr const char* kPchWriteFailure = "cannot write the precompiled header sources";
@@ -73,7 +73,6 @@ bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const
 // ctx.units_done.
 bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail);
 // The same with the object cache and the measured order of `setup`.
-bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail,
-                CompileSetup& setup);
+bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail, CompileSetup& setup);
 
 }  // namespace vrek::prepare

@@ -12,15 +12,14 @@ namespace {
 
 // Units and pch on paths that are the same in every release, so that an engine update
 // finds what the last one compiled; the release's own paths where links cannot be made.
-void useStablePaths(RunContext& ctx, const nlohmann::json& bundle, CompileSetup& setup,
-                    std::vector<CompileJob>& jobs)
+void useStablePaths(RunContext& ctx, const nlohmann::json& bundle, CompileSetup& setup, std::vector<CompileJob>& jobs)
 {
     Variables stable = ctx.variables;
     std::string detail;
     std::vector<CompileJob> relinked;
     double weights = 0;
-    if (!stableCompileVariables(ctx, stable, detail) ||
-        !buildJobList(bundle, stable, relinked, weights, detail) || relinked.size() != jobs.size()) {
+    if (!stableCompileVariables(ctx, stable, detail) || !buildJobList(bundle, stable, relinked, weights, detail) ||
+        relinked.size() != jobs.size()) {
         ctx.log.logLine("object cache: release paths (" + detail + ")");
         return;
     }
@@ -30,8 +29,8 @@ void useStablePaths(RunContext& ctx, const nlohmann::json& bundle, CompileSetup&
 
 }  // namespace
 
-bool compileUnits(RunContext& ctx, const nlohmann::json& bundle, const std::vector<CompileJob>& planned,
-                  int threads, std::string& detail)
+bool compileUnits(RunContext& ctx, const nlohmann::json& bundle, const std::vector<CompileJob>& planned, int threads,
+                  std::string& detail)
 {
     std::string why;
     const ObjectCache cache = chooseObjectCache(ctx, why);
@@ -56,8 +55,8 @@ bool compileUnits(RunContext& ctx, const nlohmann::json& bundle, const std::vect
     }
     if (!buildPrecompiledHeader(ctx, bundle, setup, detail))
         return false;
-    ctx.log.logLine("compiling " + std::to_string(jobs.size()) + " translation units with " +
-                    std::to_string(threads) + " jobs");
+    ctx.log.logLine("compiling " + std::to_string(jobs.size()) + " translation units with " + std::to_string(threads) +
+                    " jobs");
     const bool compiled = compileAll(ctx, jobs, threads, detail, setup);
     ctx.result.units_reused = setup.reused;
     if (cache.active)

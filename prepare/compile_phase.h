@@ -16,7 +16,7 @@ class RunContext;
 
 // The pch then every unit; ctx.result.units_reused counts the units taken from the object
 // cache. A failure to write the pch's sources gives kPchWriteFailure as the detail.
-bool compileUnits(RunContext& ctx, const nlohmann::json& bundle, const std::vector<CompileJob>& jobs,
-                  int threads, std::string& detail);
+bool compileUnits(RunContext& ctx, const nlohmann::json& bundle, const std::vector<CompileJob>& jobs, int threads,
+                  std::string& detail);
 
 }  // namespace vrek::prepare

@@ -9,9 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <limits>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -24,10 +24,7 @@ namespace {
 constexpr const char* kDefaultApiBase = "https://api.github.com";
 constexpr auto kPollInterval = std::chrono::milliseconds(200);
 
-bool startsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
+bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 // "host[:port]" of a base URL ("https://api.github.com" -> "api.github.com").
 std::string authorityOf(const std::string& url)
@@ -49,10 +46,7 @@ std::uint64_t sizeOrZero(const std::string& path)
 // on the caller's (no progress until it ends).
 class WaitingThread {
 public:
-    WaitingThread(std::vector<std::string> argv, bool searchPath)
-        : argv_(std::move(argv)), searchPath_(searchPath)
-    {
-    }
+    WaitingThread(std::vector<std::string> argv, bool searchPath) : argv_(std::move(argv)), searchPath_(searchPath) {}
     ~WaitingThread()
     {
         if (thread_.joinable())
@@ -112,10 +106,7 @@ private:
 // transfer began anew and only moves the reference.
 class GrowthCounter {
 public:
-    GrowthCounter(RunContext& ctx, std::string path)
-        : ctx_(ctx), path_(std::move(path)), last_(sizeOrZero(path_))
-    {
-    }
+    GrowthCounter(RunContext& ctx, std::string path) : ctx_(ctx), path_(std::move(path)), last_(sizeOrZero(path_)) {}
     void poll()
     {
         const std::uint64_t now = sizeOrZero(path_);
@@ -131,34 +122,27 @@ private:
     std::uint64_t last_;
 };
 
-std::string curlProgram(const RunContext& ctx)
-{
-    return ctx.request.curl.empty() ? "curl" : ctx.request.curl;
-}
+std::string curlProgram(const RunContext& ctx) { return ctx.request.curl.empty() ? "curl" : ctx.request.curl; }
 
-bool exceeds(std::uint64_t size, std::uint64_t maxBytes)
-{
-    return maxBytes != 0 && size > maxBytes;
-}
+bool exceeds(std::uint64_t size, std::uint64_t maxBytes) { return maxBytes != 0 && size > maxBytes; }
 
 std::string tooLargeDetail(const std::string& destination, std::uint64_t maxBytes)
 {
-    return fs::path(destination).filename().string() + ": larger than the listed " +
-           std::to_string(maxBytes) + " bytes";
+    return fs::path(destination).filename().string() + ": larger than the listed " + std::to_string(maxBytes) +
+           " bytes";
 }
 
 // Why a running transfer was ended early; None when curl ended by itself.
 enum class Ended { None, Cancelled, TooLarge };
 
-bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string& destination,
-                      bool resume, std::string& detail, std::uint64_t maxBytes)
+bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string& destination, bool resume,
+                      std::string& detail, std::uint64_t maxBytes)
 {
     std::error_code error;
     if (exceeds(sizeOrZero(destination), maxBytes))
         fs::remove(destination, error);  // no resume can make it right
-    std::vector<std::string> argv = curlArguments(curlProgram(ctx), url, destination, resume,
-                                                  releaseApiBaseUrl(), maxBytes,
-                                                  ctx.request.stall_seconds);
+    std::vector<std::string> argv = curlArguments(curlProgram(ctx), url, destination, resume, releaseApiBaseUrl(),
+                                                  maxBytes, ctx.request.stall_seconds);
     std::vector<std::string> echoed = argv;
     for (std::string& argument : echoed)
         argument = withoutUrlPassword(argument);
@@ -219,8 +203,8 @@ bool checkLocalSource(const std::string& source, std::string& detail)
     return false;
 }
 
-bool copyBlocks(RunContext& ctx, LocalCopy& copy, const std::string& source,
-                const std::string& destination, std::uint64_t maxBytes, std::string& detail)
+bool copyBlocks(RunContext& ctx, LocalCopy& copy, const std::string& source, const std::string& destination,
+                std::uint64_t maxBytes, std::string& detail)
 {
     std::uint64_t copied = 0;
     for (;;) {
@@ -244,8 +228,8 @@ bool copyBlocks(RunContext& ctx, LocalCopy& copy, const std::string& source,
     }
 }
 
-bool copyLocal(RunContext& ctx, const std::string& source, const std::string& destination,
-               std::uint64_t maxBytes, std::string& detail)
+bool copyLocal(RunContext& ctx, const std::string& source, const std::string& destination, std::uint64_t maxBytes,
+               std::string& detail)
 {
     if (!checkLocalSource(source, detail))
         return false;
@@ -273,7 +257,7 @@ bool copyLocal(RunContext& ctx, const std::string& source, const std::string& de
     return true;
 }
 
-} // namespace
+}  // namespace
 
 std::string releaseApiBaseUrl()
 {
@@ -284,10 +268,7 @@ std::string releaseApiBaseUrl()
     return base;
 }
 
-bool isNetworkUrl(const std::string& url)
-{
-    return startsWith(url, "http://") || startsWith(url, "https://");
-}
+bool isNetworkUrl(const std::string& url) { return startsWith(url, "http://") || startsWith(url, "https://"); }
 
 std::string localSourcePath(const std::string& url)
 {
@@ -308,14 +289,12 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b)
 }
 
 std::vector<std::string> curlArguments(const std::string& program, const std::string& url,
-                                       const std::string& destination, bool resume,
-                                       const std::string& apiBaseUrl, std::uint64_t maxBytes,
-                                       int stallSeconds)
+                                       const std::string& destination, bool resume, const std::string& apiBaseUrl,
+                                       std::uint64_t maxBytes, int stallSeconds)
 {
-    std::vector<std::string> argv = {program,     "-L",      "--fail",
-                                     "--silent",  "--show-error", "--retry",
-                                     "3",         "--retry-all-errors", "--connect-timeout",
-                                     "20"};
+    std::vector<std::string> argv = {
+        program, "-L", "--fail", "--silent", "--show-error", "--retry", "3", "--retry-all-errors", "--connect-timeout",
+        "20"};
     // A downloaded URL may hold "[1-100000000]"; a server may go quiet without closing.
     argv.insert(argv.end(), {"--globoff", "--speed-limit", "1", "--speed-time",
                              std::to_string(stallSeconds > 0 ? stallSeconds : kDefaultStallSeconds)});
@@ -338,8 +317,8 @@ std::vector<std::string> curlArguments(const std::string& program, const std::st
     return argv;
 }
 
-bool downloadFile(RunContext& ctx, const std::string& url, const std::string& destination,
-                  bool resume, std::string& detail, std::uint64_t maxBytes)
+bool downloadFile(RunContext& ctx, const std::string& url, const std::string& destination, bool resume,
+                  std::string& detail, std::uint64_t maxBytes)
 {
     std::error_code error;
     const fs::path parent = fs::path(destination).parent_path();
@@ -355,8 +334,7 @@ bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
     const std::string destination = (fs::path(ctx.downloadsDir()) / asset.name).string();
     std::error_code error;
     // An unreadable file hashes to "": it must never pass for a file without a digest.
-    if (!asset.sha256.empty() && fs::exists(destination, error) &&
-        sha256File(destination) == asset.sha256) {
+    if (!asset.sha256.empty() && fs::exists(destination, error) && sha256File(destination) == asset.sha256) {
         ctx.log.logLine(asset.name + ": cached (sha256 ok)");
         ctx.bytes_done = saturatingAdd(ctx.bytes_done, asset.size);
         ctx.reportProgress(ctx.workFraction(), -1.0);
@@ -377,11 +355,11 @@ bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
         const std::string actual = sha256File(destination);
         if (!actual.empty() && actual == asset.sha256)
             return true;
-        ctx.log.logLine(asset.name + ": sha256 " + actual + " != " + asset.sha256 +
-                        " (attempt " + std::to_string(attempt) + ")");
+        ctx.log.logLine(asset.name + ": sha256 " + actual + " != " + asset.sha256 + " (attempt " +
+                        std::to_string(attempt) + ")");
         detail = asset.name + ": sha256 mismatch";
     }
     return false;
 }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -34,18 +34,17 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b);
 // The curl argument vector for a network download (program first). URLs are taken
 // literally (no "[1-100]" globbing); maxBytes 0 = no size known.
 std::vector<std::string> curlArguments(const std::string& program, const std::string& url,
-                                       const std::string& destination, bool resume,
-                                       const std::string& apiBaseUrl, std::uint64_t maxBytes = 0,
-                                       int stallSeconds = kDefaultStallSeconds);
+                                       const std::string& destination, bool resume, const std::string& apiBaseUrl,
+                                       std::uint64_t maxBytes = 0, int stallSeconds = kDefaultStallSeconds);
 
 // Creates the destination's parent folders. Counts bytes into ctx.bytes_done and
 // result.bytes_downloaded and reports progress while it runs. A destination that grows past
 // maxBytes (0: no limit) ends the transfer and is deleted; a cancel ends it within a second.
-bool downloadFile(RunContext& ctx, const std::string& url, const std::string& destination,
-                  bool resume, std::string& detail, std::uint64_t maxBytes = 0);
+bool downloadFile(RunContext& ctx, const std::string& url, const std::string& destination, bool resume,
+                  std::string& detail, std::uint64_t maxBytes = 0);
 
 // Into F/cache/downloads/<name>: reuses a cached file whose SHA-256 matches, else two
 // attempts (resume, then from scratch), each checked against asset.sha256.
 bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail);
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -42,7 +42,7 @@ long long writeSome(int fd, const char* data, std::size_t size) { return ::write
 int closeDescriptor(int fd) { return ::close(fd); }
 #endif
 
-} // namespace
+}  // namespace
 
 LocalCopy::~LocalCopy() { closeAll(); }
 
@@ -101,8 +101,7 @@ long long LocalCopy::copyBlock()
             }
             if (errno == EINTR)
                 continue;
-            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-                errno == EBADF) {
+            if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) {
                 kernelCopy_ = false;
                 break;
             }
@@ -157,4 +156,4 @@ bool LocalCopy::finish()
     return ok;
 }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -37,4 +37,4 @@ private:
     std::unique_ptr<char[]> buffer_;
 };
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -12,10 +12,10 @@
 
 #include "prepare/platform_files.h"
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cerrno>
 #endif
 
 namespace vrek::prepare {
@@ -34,7 +34,7 @@ std::string lockPath(const std::string& gameFolder, std::string& detail)
     return (cache / "prepare.lock").string();
 }
 
-} // namespace
+}  // namespace
 
 FolderLock::~FolderLock() { release(); }
 
@@ -46,8 +46,8 @@ FolderLock::Outcome FolderLock::acquire(const std::string& gameFolder, std::stri
     const std::string path = lockPath(gameFolder, detail);
     // Not inheritable: a child that outlived us must not keep the folder locked.
     HANDLE file = CreateFileW(widenUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         detail = "cannot open " + path;
         return Outcome::Unavailable;
@@ -118,4 +118,4 @@ bool FolderLock::held() const { return fd_ >= 0; }
 
 #endif
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

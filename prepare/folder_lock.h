@@ -36,4 +36,4 @@ private:
 // The detail of a Busy outcome.
 inline constexpr const char* kFolderBusyDetail = "the game folder is being prepared by another run";
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

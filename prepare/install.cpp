@@ -30,9 +30,9 @@ const char* const kEngineOnlyFile = "hle/iop_host.cpp";
 
 // What the install copies: a tree or a single file, staged before anything old is replaced.
 struct Piece {
-    fs::path source;   // absent source: the target is left absent
+    fs::path source;  // absent source: the target is left absent
     fs::path target;
-    fs::path staged;   // filled once staged
+    fs::path staged;  // filled once staged
     bool tree = true;
 };
 
@@ -84,8 +84,7 @@ bool writeReplacing(const fs::path& target, const std::string& text, std::string
 
 // The title's files, the prelude and the game's executable, in that order. The executable's
 // place comes from BUNDLE.json and must stay inside the game folder.
-bool planPieces(const RunContext& ctx, const InstallInputs& inputs, std::vector<Piece>& pieces,
-                std::string& detail)
+bool planPieces(const RunContext& ctx, const InstallInputs& inputs, std::vector<Piece>& pieces, std::string& detail)
 {
     const BundleFacts& facts = *inputs.facts;
     const fs::path folder(ctx.request.folder);
@@ -304,8 +303,8 @@ void recordedSignature(const std::string& gameFolder, std::string& tag, std::str
     signedAt = record.is_object() ? recordString(record, "signed_at") : std::string();
 }
 
-bool cacheRecordMatches(const std::string& gameFolder, const std::string& elfSha256,
-                        const std::string& releaseTag, std::string& binaryPath)
+bool cacheRecordMatches(const std::string& gameFolder, const std::string& elfSha256, const std::string& releaseTag,
+                        std::string& binaryPath)
 {
     const nlohmann::json record =
         nlohmann::json::parse(readWhole(under(gameFolder, "cache/prepared.json")), nullptr, false);

@@ -42,8 +42,8 @@ bool installedFilesPresent(const RunContext& ctx, const InstallInputs& inputs, s
 
 // F/cache/prepared.json names this disc's executable and release, and its binary still
 // hashes as recorded. binaryPath receives the recorded binary.
-bool cacheRecordMatches(const std::string& gameFolder, const std::string& elfSha256,
-                        const std::string& releaseTag, std::string& binaryPath);
+bool cacheRecordMatches(const std::string& gameFolder, const std::string& elfSha256, const std::string& releaseTag,
+                        std::string& binaryPath);
 
 // The tag and signing time F/cache/prepared.json records; empty when it names none (no game
 // yet, or an unsigned release).

@@ -11,8 +11,8 @@
 
 namespace vrek::prepare {
 
-bool readLinkCommand(const nlohmann::json& bundle, const Variables& variables,
-                     std::vector<std::string>& argv, std::string& detail)
+bool readLinkCommand(const nlohmann::json& bundle, const Variables& variables, std::vector<std::string>& argv,
+                     std::string& detail)
 {
     const nlohmann::json* link = nullptr;
     if (!readBundleObject(bundle, "link", "", link, detail))
@@ -30,8 +30,7 @@ bool readLinkCommand(const nlohmann::json& bundle, const Variables& variables,
     return true;
 }
 
-bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string& finalPath,
-                std::string& detail)
+bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string& finalPath, std::string& detail)
 {
     const std::string temporary = finalPath + ".part";
     // binary_name stays inside by its text; a link on the way could still lead out.

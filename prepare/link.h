@@ -13,13 +13,12 @@ namespace vrek::prepare {
 class RunContext;
 
 // link "command", expanded against `variables`.
-bool readLinkCommand(const nlohmann::json& bundle, const Variables& variables,
-                     std::vector<std::string>& argv, std::string& detail);
+bool readLinkCommand(const nlohmann::json& bundle, const Variables& variables, std::vector<std::string>& argv,
+                     std::string& detail);
 
 // Runs link "command" with ${out} = finalPath + ".part", then renames it to finalPath.
 // A failing command gives "link: exit …" and leaves no .part file; a failing rename gives
 // "cannot place …". The old binary stays in place in both cases.
-bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string& finalPath,
-                std::string& detail);
+bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string& finalPath, std::string& detail);
 
 }  // namespace vrek::prepare

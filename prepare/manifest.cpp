@@ -49,8 +49,7 @@ std::vector<ManifestRow> parseManifest(const std::string& text)
     return rows;
 }
 
-bool checkManifest(RunContext& ctx, const std::string& manifestPath, const std::string& root,
-                   std::string& detail)
+bool checkManifest(RunContext& ctx, const std::string& manifestPath, const std::string& root, std::string& detail)
 {
     std::string text;
     if (!readTextFile(manifestPath, text)) {
@@ -59,8 +58,7 @@ bool checkManifest(RunContext& ctx, const std::string& manifestPath, const std::
     }
     const std::vector<ManifestRow> rows = parseManifest(text);
     for (const ManifestRow& row : rows) {
-        const std::string computed =
-            sha256File((std::filesystem::path(root) / row.path).string());
+        const std::string computed = sha256File((std::filesystem::path(root) / row.path).string());
         if (computed != row.sha256) {
             detail = row.path + ": generated sha256 " + computed + " != pinned " + row.sha256;
             return false;
@@ -70,8 +68,8 @@ bool checkManifest(RunContext& ctx, const std::string& manifestPath, const std::
         detail = manifestPath + " has no rows";
         return false;
     }
-    ctx.log.logLine(std::filesystem::path(manifestPath).filename().string() + ": " +
-                    std::to_string(rows.size()) + " rows match (" + root + ")");
+    ctx.log.logLine(std::filesystem::path(manifestPath).filename().string() + ": " + std::to_string(rows.size()) +
+                    " rows match (" + root + ")");
     return true;
 }
 

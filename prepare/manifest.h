@@ -18,7 +18,6 @@ struct ManifestRow {
 std::vector<ManifestRow> parseManifest(const std::string& text);
 
 // Every row's file under root must hash as pinned; stops at the first difference.
-bool checkManifest(RunContext& ctx, const std::string& manifestPath, const std::string& root,
-                   std::string& detail);
+bool checkManifest(RunContext& ctx, const std::string& manifestPath, const std::string& root, std::string& detail);
 
 }  // namespace vrek::prepare

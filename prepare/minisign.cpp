@@ -55,8 +55,8 @@ bool decodeBase64(const std::string& text, unsigned char* out, std::size_t size)
 {
     std::size_t length = 0;
     const char* end = nullptr;
-    if (sodium_base642bin(out, size, text.data(), text.size(), " \t", &length, &end,
-                          sodium_base64_VARIANT_ORIGINAL) != 0)
+    if (sodium_base642bin(out, size, text.data(), text.size(), " \t", &length, &end, sodium_base64_VARIANT_ORIGINAL) !=
+        0)
         return false;
     return length == size && end == text.data() + text.size();
 }
@@ -90,11 +90,10 @@ bool blake2bOfFile(const std::string& path, unsigned char* digest)
 }
 
 // The signature line over `message`, then the global signature; the key id was checked.
-bool verifySignatures(const MinisignKey& key, const MinisignSignature& signature,
-                      const unsigned char* message, std::size_t size, std::string& detail)
+bool verifySignatures(const MinisignKey& key, const MinisignSignature& signature, const unsigned char* message,
+                      std::size_t size, std::string& detail)
 {
-    if (crypto_sign_verify_detached(signature.signature.data(), message, size,
-                                    key.public_key.data()) != 0) {
+    if (crypto_sign_verify_detached(signature.signature.data(), message, size, key.public_key.data()) != 0) {
         detail = "signature does not match the file";
         return false;
     }
@@ -115,8 +114,7 @@ bool checkKeyId(const MinisignKey& key, const MinisignSignature& signature, std:
         return false;
     }
     if (signature.key_id != key.key_id) {
-        detail = "signed with key " + minisignKeyIdText(signature.key_id) + ", not " +
-                 minisignKeyIdText(key.key_id);
+        detail = "signed with key " + minisignKeyIdText(signature.key_id) + ", not " + minisignKeyIdText(key.key_id);
         return false;
     }
     return true;
@@ -133,10 +131,9 @@ bool isDigits(const std::string& text, std::size_t from, std::size_t count)
 // YYYY-MM-DDTHH:MM:SSZ exactly, so that texts compare in time order.
 bool isUtcTime(const std::string& text)
 {
-    return text.size() == 20 && isDigits(text, 0, 4) && text[4] == '-' && isDigits(text, 5, 2) &&
-           text[7] == '-' && isDigits(text, 8, 2) && text[10] == 'T' && isDigits(text, 11, 2) &&
-           text[13] == ':' && isDigits(text, 14, 2) && text[16] == ':' && isDigits(text, 17, 2) &&
-           text[19] == 'Z';
+    return text.size() == 20 && isDigits(text, 0, 4) && text[4] == '-' && isDigits(text, 5, 2) && text[7] == '-' &&
+           isDigits(text, 8, 2) && text[10] == 'T' && isDigits(text, 11, 2) && text[13] == ':' &&
+           isDigits(text, 14, 2) && text[16] == ':' && isDigits(text, 17, 2) && text[19] == 'Z';
 }
 
 }  // namespace
@@ -160,8 +157,7 @@ bool parseMinisignKey(const std::string& text, MinisignKey& key, std::string& de
     return true;
 }
 
-bool parseMinisignSignature(const std::string& text, MinisignSignature& signature,
-                            std::string& detail)
+bool parseMinisignSignature(const std::string& text, MinisignSignature& signature, std::string& detail)
 {
     const std::vector<std::string> found = lines(text);
     if (found.size() != 4 || !startsWith(found[0], kUntrusted) || !startsWith(found[2], kTrusted)) {
@@ -170,8 +166,7 @@ bool parseMinisignSignature(const std::string& text, MinisignSignature& signatur
     }
     unsigned char raw[74];
     if (!decodeBase64(found[1], raw, sizeof raw) ||
-        !decodeBase64(found[3], signature.global_signature.data(),
-                      signature.global_signature.size())) {
+        !decodeBase64(found[3], signature.global_signature.data(), signature.global_signature.size())) {
         detail = "minisign signature is not base64 of the right length";
         return false;
     }
@@ -197,8 +192,8 @@ std::string minisignKeyIdText(const MinisignKeyId& keyId)
     return digits;
 }
 
-bool verifyMinisign(const MinisignKey& key, const MinisignSignature& signature,
-                    const std::string& message, std::string& detail)
+bool verifyMinisign(const MinisignKey& key, const MinisignSignature& signature, const std::string& message,
+                    std::string& detail)
 {
     if (!checkKeyId(key, signature, detail))
         return false;
@@ -210,8 +205,8 @@ bool verifyMinisign(const MinisignKey& key, const MinisignSignature& signature,
     return verifySignatures(key, signature, digest, sizeof digest, detail);
 }
 
-bool verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature,
-                        const std::string& path, std::string& detail)
+bool verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature, const std::string& path,
+                        std::string& detail)
 {
     if (!checkKeyId(key, signature, detail))
         return false;
@@ -232,8 +227,7 @@ bool verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signatu
     return verifyMinisign(key, signature, message, detail);
 }
 
-bool parseReleaseComment(const std::string& trustedComment, SignedRelease& release,
-                         std::string& detail)
+bool parseReleaseComment(const std::string& trustedComment, SignedRelease& release, std::string& detail)
 {
     release = SignedRelease{};
     std::size_t begin = 0;
@@ -266,8 +260,8 @@ bool readMinisignFile(const std::string& path, std::string& text)
 namespace {
 
 template <typename Verify>
-bool verifySigned(const std::string& signatureText, const std::string& label,
-                  SignedRelease& release, std::string& detail, Verify verify)
+bool verifySigned(const std::string& signatureText, const std::string& label, SignedRelease& release,
+                  std::string& detail, Verify verify)
 {
     MinisignSignature signature;
     std::string why;
@@ -281,9 +275,8 @@ bool verifySigned(const std::string& signatureText, const std::string& label,
 
 }  // namespace
 
-bool verifySignedText(const MinisignKey& key, const std::string& message,
-                      const std::string& signatureText, const std::string& label,
-                      SignedRelease& release, std::string& detail)
+bool verifySignedText(const MinisignKey& key, const std::string& message, const std::string& signatureText,
+                      const std::string& label, SignedRelease& release, std::string& detail)
 {
     return verifySigned(signatureText, label, release, detail,
                         [&](const MinisignSignature& signature, std::string& why) {
@@ -291,9 +284,8 @@ bool verifySignedText(const MinisignKey& key, const std::string& message,
                         });
 }
 
-bool verifySignedFile(const MinisignKey& key, const std::string& path,
-                      const std::string& signatureText, const std::string& label,
-                      SignedRelease& release, std::string& detail)
+bool verifySignedFile(const MinisignKey& key, const std::string& path, const std::string& signatureText,
+                      const std::string& label, SignedRelease& release, std::string& detail)
 {
     return verifySigned(signatureText, label, release, detail,
                         [&](const MinisignSignature& signature, std::string& why) {

@@ -39,23 +39,21 @@ struct SignedRelease {
 bool parseMinisignKey(const std::string& text, MinisignKey& key, std::string& detail);
 
 // The four lines of a ".minisig" file. Checks the form only, not the signature.
-bool parseMinisignSignature(const std::string& text, MinisignSignature& signature,
-                            std::string& detail);
+bool parseMinisignSignature(const std::string& text, MinisignSignature& signature, std::string& detail);
 
 // The key id as minisign prints it: upper-case hex digits without leading zeros.
 std::string minisignKeyIdText(const MinisignKeyId& keyId);
 
 // The key id, the signature over the message and the global signature over the signature
 // and the trusted comment, in that order. Details are short lower-case phrases.
-bool verifyMinisign(const MinisignKey& key, const MinisignSignature& signature,
-                    const std::string& message, std::string& detail);
+bool verifyMinisign(const MinisignKey& key, const MinisignSignature& signature, const std::string& message,
+                    std::string& detail);
 
 // The same over a file's content; a prehashed signature streams the file.
-bool verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature,
-                        const std::string& path, std::string& detail);
+bool verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature, const std::string& path,
+                        std::string& detail);
 
-bool parseReleaseComment(const std::string& trustedComment, SignedRelease& release,
-                         std::string& detail);
+bool parseReleaseComment(const std::string& trustedComment, SignedRelease& release, std::string& detail);
 
 // YYYY-MM-DDTHH:MM:SSZ, the form whose texts compare in time order.
 bool isSigningTime(const std::string& text);
@@ -67,11 +65,9 @@ bool readMinisignFile(const std::string& path, std::string& text);
 // A release file's signature: parsed, checked against the message (or the file at path)
 // with `key`, then its trusted comment read as a release's. Details begin with `label`,
 // the signed file as the log names it.
-bool verifySignedText(const MinisignKey& key, const std::string& message,
-                      const std::string& signatureText, const std::string& label,
-                      SignedRelease& release, std::string& detail);
-bool verifySignedFile(const MinisignKey& key, const std::string& path,
-                      const std::string& signatureText, const std::string& label,
-                      SignedRelease& release, std::string& detail);
+bool verifySignedText(const MinisignKey& key, const std::string& message, const std::string& signatureText,
+                      const std::string& label, SignedRelease& release, std::string& detail);
+bool verifySignedFile(const MinisignKey& key, const std::string& path, const std::string& signatureText,
+                      const std::string& label, SignedRelease& release, std::string& detail);
 
 }  // namespace vrek::prepare

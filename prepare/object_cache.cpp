@@ -208,8 +208,8 @@ bool isObjectCacheFailure(int code, const std::string& output)
     return false;
 }
 
-CachedRun runThroughCache(const ObjectCache& cache, const std::vector<std::string>& argv,
-                          bool precompiledHeader, const std::string& object)
+CachedRun runThroughCache(const ObjectCache& cache, const std::vector<std::string>& argv, bool precompiledHeader,
+                          const std::string& object)
 {
     CachedRun run;
     const std::string statsFile = object + ".ccache-stats";
@@ -217,8 +217,8 @@ CachedRun runThroughCache(const ObjectCache& cache, const std::vector<std::strin
     fs::remove(statsFile, error);
     ChildEnvironment environment = cache.environment;
     environment.added.push_back("CCACHE_STATSLOG=" + statsFile);
-    run.code = runCommand(cachedCommand(cache, argv, precompiledHeader, object), false, std::string(),
-                          &run.output, environment);
+    run.code = runCommand(cachedCommand(cache, argv, precompiledHeader, object), false, std::string(), &run.output,
+                          environment);
     if (isObjectCacheFailure(run.code, run.output)) {
         run.cacheFailure = cacheComplaint(run.output);
         run.code = runCommand(argv, false, std::string(), &run.output);

@@ -20,9 +20,9 @@ inline constexpr const char* kObjectCacheSize = "5Gi";
 
 struct ObjectCache {
     bool active = false;
-    std::string program;     // ccache, absolute
-    std::string directory;   // F/cache/objects
-    std::string prefix;      // runs the compiler elsewhere (CCACHE_PREFIX), e.g. "distcc"
+    std::string program;    // ccache, absolute
+    std::string directory;  // F/cache/objects
+    std::string prefix;     // runs the compiler elsewhere (CCACHE_PREFIX), e.g. "distcc"
     ChildEnvironment environment;
 };
 
@@ -53,8 +53,8 @@ struct CachedRun {
 // Runs argv (which writes `object`) through the cache; when ccache itself fails (an
 // unwritable or broken cache folder) runs the plain command instead. ccache's verdict goes
 // to object + ".ccache-stats", removed afterwards.
-CachedRun runThroughCache(const ObjectCache& cache, const std::vector<std::string>& argv,
-                          bool precompiledHeader, const std::string& object);
+CachedRun runThroughCache(const ObjectCache& cache, const std::vector<std::string>& argv, bool precompiledHeader,
+                          const std::string& object);
 
 // True for ccache's own failure: it could not start, or it said so itself.
 bool isObjectCacheFailure(int code, const std::string& output);

@@ -160,10 +160,7 @@ void PipelineRun::beginPhase(Phase phase)
     phase_start_ = Clock::now();
 }
 
-void PipelineRun::followPhase(Phase phase)
-{
-    current_ = phase;
-}
+void PipelineRun::followPhase(Phase phase) { current_ = phase; }
 
 void PipelineRun::endPhase(Phase phase)
 {

@@ -129,8 +129,8 @@ bool PipelineRun::unpackPhase()
     std::string detail;
     const std::string downloads = ctx_.downloadsDir();
     const std::string bundleRoot = ctx_.bundleUnpackDir();
-    if (!unpackArchive(ctx_, (fs::path(downloads) / bundle_asset_.name).string(), bundleRoot,
-                       bundle_asset_.sha256, detail))
+    if (!unpackArchive(ctx_, (fs::path(downloads) / bundle_asset_.name).string(), bundleRoot, bundle_asset_.sha256,
+                       detail))
         return fail(Phase::Unpack, detail, orNoSpace(detail, kIncomplete));
     ctx_.result.bundle_dir = findFolderContaining(bundleRoot, "BUNDLE.json", 3);
     if (ctx_.result.bundle_dir.empty())
@@ -210,8 +210,7 @@ bool PipelineRun::skipRule()
 {
     PrepareResult& result = ctx_.result;
     std::string binary;
-    if (ctx_.request.force ||
-        !cacheRecordMatches(ctx_.request.folder, result.elf_sha256, result.release_tag, binary))
+    if (ctx_.request.force || !cacheRecordMatches(ctx_.request.folder, result.elf_sha256, result.release_tag, binary))
         return false;
     result.binary_path = binary;
     result.ini_path = inFolder("korvane.ini");
@@ -254,8 +253,8 @@ bool PipelineRun::checkManifests(std::string& detail)
     const nlohmann::json* title = bundleMember(bundle_, "title");
     std::string recomp;
     const nlohmann::json* iop = nullptr;
-    if (!readExpandedString(title ? *title : nlohmann::json(), "recomp_manifest", "title",
-                            ctx_.variables, recomp, detail) ||
+    if (!readExpandedString(title ? *title : nlohmann::json(), "recomp_manifest", "title", ctx_.variables, recomp,
+                            detail) ||
         (title && !readBundleObject(*title, "iop_manifests", "title", iop, detail)))
         return false;
     // Without a manifest nothing would vouch for the generated code.
@@ -284,8 +283,9 @@ bool PipelineRun::compilePhase()
     beginPhase(Phase::Compile);
     std::string detail;
     if (!compileUnits(ctx_, bundle_, jobs_, compileThreads(), detail))
-        return fail(Phase::Compile, detail,
-                    detail == kPchWriteFailure ? kNoSpace : unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
+        return fail(
+            Phase::Compile, detail,
+            detail == kPchWriteFailure ? kNoSpace : unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
     endPhase(Phase::Compile);
     return true;
 }
@@ -298,7 +298,9 @@ bool PipelineRun::linkPhase()
     const std::string binary = inFolder(facts_.binary_name);
     if (!buildArchives(ctx_, bundle_, detail) || !linkBinary(ctx_, bundle_, binary, detail))
         return fail(Phase::Link, detail,
-                    detail.rfind("cannot place ", 0) == 0 ? kNoSpace : unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
+                    detail.rfind("cannot place ", 0) == 0
+                        ? kNoSpace
+                        : unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
     ctx_.result.binary_path = binary;
     ctx_.units_done += 1;
     endPhase(Phase::Link);
@@ -327,8 +329,8 @@ bool PipelineRun::writePhase()
     ctx_.log.logLine("installing into " + ctx_.request.folder);
     if (!installOutputs(ctx_, inputs, detail)) {
         // What the bundle holds or names, not the disk, is at fault there.
-        const bool refused = isBundleFault(detail) || detail.rfind("refused ", 0) == 0 ||
-                             detail.rfind("korvane.ini: ", 0) == 0;
+        const bool refused =
+            isBundleFault(detail) || detail.rfind("refused ", 0) == 0 || detail.rfind("korvane.ini: ", 0) == 0;
         return fail(Phase::Write, detail, refused ? kSomethingWrong : kNoSpace);
     }
     ctx_.units_done += 1;

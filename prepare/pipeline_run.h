@@ -64,12 +64,12 @@ private:
     FolderLock& lock_;
     Phase current_ = Phase::Disc;
     Clock::time_point phase_start_;
-    bool reported_ = false;   // finished or failed has been called
+    bool reported_ = false;  // finished or failed has been called
     bool succeeded_ = false;
 
     ReleaseAsset bundle_asset_;
     ReleaseAsset compiler_asset_;
-    IndexChoice release_;   // where the checksum list and its signature are
+    IndexChoice release_;    // where the checksum list and its signature are
     std::string signed_at_;  // the release signature's time; empty when unsigned
     nlohmann::json bundle_;
     BundleFacts facts_;

@@ -10,12 +10,12 @@ namespace vrek::prepare {
 
 // Texts are UTF-8. Paths are native strings.
 struct PrepareRequest {
-    std::string index_url;     // http(s)://, file:// or a plain path
-    std::string release_tag;   // empty = the newest full release
-    std::string platform;      // "os-arch"; empty = this computer's
+    std::string index_url;    // http(s)://, file:// or a plain path
+    std::string release_tag;  // empty = the newest full release
+    std::string platform;     // "os-arch"; empty = this computer's
     std::string iso;
-    std::string folder;        // the game folder; everything written lies inside it
-    int jobs = 0;              // <= 0: hardware threads
+    std::string folder;  // the game folder; everything written lies inside it
+    int jobs = 0;        // <= 0: hardware threads
     bool force = false;
     bool keep_work = false;
     std::string compiler_dir;  // an already unpacked toolchain; empty = download it
@@ -24,11 +24,11 @@ struct PrepareRequest {
     std::string tar;           // program instead of "tar" on the search path
     // The publisher's minisign public key; empty = the release's checksums are unsigned.
     std::string minisign_public_key;
-    int stall_seconds = 30;    // a transfer without a byte for this long is given up; tests shorten it
+    int stall_seconds = 30;  // a transfer without a byte for this long is given up; tests shorten it
     // Reuse compiled units through ccache (cache in F/cache/objects) and order units by the
     // times they took last time; false = the bundle's commands, heaviest weight first.
     bool object_cache = false;
-    std::string ccache;        // program instead of "ccache" on the search path
+    std::string ccache;  // program instead of "ccache" on the search path
     // Words ccache puts before the compiler (CCACHE_PREFIX), e.g. "distcc"; only with the
     // object cache. Units then compile without the precompiled header, which other
     // machines do not have.
@@ -51,9 +51,8 @@ enum class Phase : int {
 
 inline const char* phaseName(int phase)
 {
-    static const char* const names[] = {"index",   "download", "unpack", "disc",
-                                        "generate", "compile", "link",   "write",
-                                        "done",    "failed"};
+    static const char* const names[] = {"index",   "download", "unpack", "disc", "generate",
+                                        "compile", "link",     "write",  "done", "failed"};
     if (phase < 0 || phase > 9)
         return "?";
     return names[phase];
@@ -80,7 +79,7 @@ struct PrepareResult {
     std::uint64_t bytes_total = 0;
     bool cache_hit = false;
     bool manifest_ok = false;
-    int units_reused = 0;      // compile units taken from the object cache
+    int units_reused = 0;  // compile units taken from the object cache
     std::map<std::string, double> phase_seconds;
     double total_seconds = 0.0;
     int failed_phase = static_cast<int>(Phase::Done);
@@ -100,4 +99,4 @@ public:
     virtual void logLine(const std::string& line) { (void)line; }
 };
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -13,8 +13,8 @@
 #define NOMINMAX
 #endif
 #define WIN32_LEAN_AND_MEAN
-#include <windows.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -29,10 +29,10 @@ using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 int createTemporary(std::string& path)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = path + "." + std::to_string(GetCurrentProcessId()) + "-" +
-                                      std::to_string(attempt) + ".tmp";
-        const int fd = ::_wopen(widenUtf8(candidate).c_str(),
-                                _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        const std::string candidate =
+            path + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt) + ".tmp";
+        const int fd = ::_wopen(widenUtf8(candidate).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                                _S_IREAD | _S_IWRITE);
         if (fd >= 0 || errno != EEXIST) {
             path = candidate;
             return fd;
@@ -63,8 +63,7 @@ int errnoFrom(DWORD code)
 }
 bool renameOver(const std::string& from, const std::string& to)
 {
-    if (MoveFileExW(widenUtf8(from).c_str(), widenUtf8(to).c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(widenUtf8(from).c_str(), widenUtf8(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     errno = errnoFrom(GetLastError());
     return false;
@@ -121,7 +120,7 @@ bool writeFlushClose(int fd, const std::string& text, int& failure)
     return ok;
 }
 
-} // namespace
+}  // namespace
 
 #if defined(_WIN32)
 std::wstring widenUtf8(const std::string& text)
@@ -196,4 +195,4 @@ bool writeTextFile(const std::string& path, const std::string& text)
     return std::fclose(raw) == 0 && written;
 }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -27,4 +27,4 @@ std::string systemErrorText(int code);
 std::wstring widenUtf8(const std::string& text);
 #endif
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -28,4 +28,4 @@ const char* hostArchName()
 
 std::string hostPlatform() { return std::string(hostOsName()) + "-" + hostArchName(); }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -12,4 +12,4 @@ const char* hostArchName();
 // hostOsName() + "-" + hostArchName(), e.g. "linux-x86_64".
 std::string hostPlatform();
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -31,7 +31,6 @@ std::vector<std::string_view> splitLines(std::string_view text)
     return lines;
 }
 
-
 bool isSchemeCharacter(char c)
 {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '.' || c == '-';
@@ -49,8 +48,8 @@ bool hasSchemeBefore(const std::string& text, std::size_t marker, std::size_t fl
 
 bool endsAuthority(char c)
 {
-    return c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
-           c == '\v' || c == '\f';
+    return c == '/' || c == '?' || c == '#' || c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' ||
+           c == '\f';
 }
 
 std::size_t authorityEnd(const std::string& text, std::size_t begin)
@@ -71,7 +70,7 @@ std::string maskedUserInfo(std::string_view userInfo)
     return "***";
 }
 
-} // namespace
+}  // namespace
 
 std::string logPrefix(double seconds)
 {
@@ -132,17 +131,13 @@ std::string shortenOutput(const std::string& output)
     std::string shortened;
     for (std::size_t i = 0; i < kHeadLines; ++i)
         (shortened += lines[i]) += '\n';
-    shortened += "... (" + std::to_string(lines.size() - kHeadLines - kTailLines) +
-                 " lines not shown) ...\n";
+    shortened += "... (" + std::to_string(lines.size() - kHeadLines - kTailLines) + " lines not shown) ...\n";
     for (std::size_t i = lines.size() - kTailLines; i < lines.size(); ++i)
         (shortened += lines[i]) += '\n';
     return shortened;
 }
 
-PrepareLog::PrepareLog(Listener* listener)
-    : listener_(listener), start_(std::chrono::steady_clock::now())
-{
-}
+PrepareLog::PrepareLog(Listener* listener) : listener_(listener), start_(std::chrono::steady_clock::now()) {}
 
 PrepareLog::~PrepareLog() { close(); }
 
@@ -187,8 +182,7 @@ void PrepareLog::logLine(const std::string& text)
 {
     std::lock_guard lock(mutex_);
     if (file_) {
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
         const std::string entry = logPrefix(seconds) + text + '\n';
         std::fwrite(entry.data(), 1, entry.size(), file_);
         std::fflush(file_);
@@ -203,9 +197,6 @@ void PrepareLog::logOutput(const std::string& output)
         logLine(shortenOutput(output));
 }
 
-void PrepareLog::logCommand(const std::vector<std::string>& argv)
-{
-    logLine("$ " + commandEcho(argv));
-}
+void PrepareLog::logCommand(const std::vector<std::string>& argv) { logLine("$ " + commandEcho(argv)); }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -55,4 +55,4 @@ std::string withoutUrlPassword(const std::string& text);
 // More than 120 lines: the first 40, an omission line, the last 60. Else unchanged.
 std::string shortenOutput(const std::string& output);
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

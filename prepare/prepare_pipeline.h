@@ -14,15 +14,16 @@ namespace vrek::prepare {
 namespace messages {
 inline constexpr const char* kConnection =
     "Couldn't reach the server to get the files your game needs. Check your internet connection and try again.";
-inline constexpr const char* kIncomplete =
-    "A file didn't arrive complete. Try again; it picks up where it left off.";
+inline constexpr const char* kIncomplete = "A file didn't arrive complete. Try again; it picks up where it left off.";
 inline constexpr const char* kUnavailable = "This version of the game isn't available for your computer yet.";
 inline constexpr const char* kUnreadableDisc =
     "Couldn't read your disc image. Make sure the file is a complete copy and try again.";
 inline constexpr const char* kWrongEdition =
-    "This disc image isn't the edition this game was made from (another region or a modified copy). Use a complete copy of the original disc.";
+    "This disc image isn't the edition this game was made from (another region or a modified copy). Use a complete "
+    "copy of the original disc.";
 inline constexpr const char* kMissingSdk =
-    "Your computer is missing a system component this game needs once, to prepare itself. Get Apple's developer tools first (open Terminal and run: xcode-select --install), then try again.";
+    "Your computer is missing a system component this game needs once, to prepare itself. Get Apple's developer tools "
+    "first (open Terminal and run: xcode-select --install), then try again.";
 inline constexpr const char* kSomethingWrong =
     "Something went wrong while preparing your game. Try again; if it happens twice, send the details below.";
 inline constexpr const char* kNoSpace =

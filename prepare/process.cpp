@@ -13,7 +13,7 @@ bool needsWindowsQuotes(const std::string& argument)
     return argument.empty() || argument.find_first_of(" \t\n\v\"") != std::string::npos;
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -47,18 +47,16 @@ std::string nameOf(const std::string& entry, bool ignoreCase)
     return ignoreCase ? upper(name) : name;
 }
 
-} // namespace
+}  // namespace
 
-int runCommand(const std::vector<std::string>& argv, bool searchPath,
-               const std::string& workingFolder, std::string* output,
-               const std::atomic<bool>* stop)
+int runCommand(const std::vector<std::string>& argv, bool searchPath, const std::string& workingFolder,
+               std::string* output, const std::atomic<bool>* stop)
 {
     return runWith(argv, searchPath, workingFolder, output, stop, nullptr);
 }
 
-int runCommand(const std::vector<std::string>& argv, bool searchPath,
-               const std::string& workingFolder, std::string* output,
-               const ChildEnvironment& environment)
+int runCommand(const std::vector<std::string>& argv, bool searchPath, const std::string& workingFolder,
+               std::string* output, const ChildEnvironment& environment)
 {
     return runWith(argv, searchPath, workingFolder, output, nullptr, &environment);
 }
@@ -121,4 +119,4 @@ std::string windowsCommandLine(const std::vector<std::string>& argv)
     return line;
 }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

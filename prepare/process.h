@@ -15,9 +15,8 @@ namespace vrek::prepare {
 // workingFolder empty = the launcher's current folder. Safe to call from several threads.
 // When `stop` is given and becomes true while the child runs, the child is killed within
 // about a tenth of a second (the exit code is then -2).
-int runCommand(const std::vector<std::string>& argv, bool searchPath,
-               const std::string& workingFolder, std::string* output,
-               const std::atomic<bool>* stop = nullptr);
+int runCommand(const std::vector<std::string>& argv, bool searchPath, const std::string& workingFolder,
+               std::string* output, const std::atomic<bool>* stop = nullptr);
 
 // How one child's environment differs from the launcher's: every variable whose name
 // begins with one of `removedPrefixes` is left out (names compared without case on
@@ -28,9 +27,8 @@ struct ChildEnvironment {
 };
 
 // The same with that environment.
-int runCommand(const std::vector<std::string>& argv, bool searchPath,
-               const std::string& workingFolder, std::string* output,
-               const ChildEnvironment& environment);
+int runCommand(const std::vector<std::string>& argv, bool searchPath, const std::string& workingFolder,
+               std::string* output, const ChildEnvironment& environment);
 
 // The NAME=VALUE entries a child gets from `current` under `changes`. Pure, so that the
 // Windows rules stay testable everywhere.
@@ -45,4 +43,4 @@ std::string withoutFinalLineBreaks(const std::string& output);
 std::string quoteWindowsArgument(const std::string& argument);
 std::string windowsCommandLine(const std::vector<std::string>& argv);
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -16,11 +16,10 @@ bool canEnterFolder(const std::string& folder, std::string& error);
 // Starts argv (not empty) in workingFolder (empty = ours), reads the merged output when
 // wanted and waits; the exit code as runCommand reports it. A set `stop` kills the child.
 // A null environment is ours.
-int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
-                 const std::string& workingFolder, std::string* output,
-                 const std::atomic<bool>* stop, const ChildEnvironment* environment = nullptr);
+int spawnAndWait(const std::vector<std::string>& argv, bool searchPath, const std::string& workingFolder,
+                 std::string* output, const std::atomic<bool>* stop, const ChildEnvironment* environment = nullptr);
 
 // NAME=VALUE entries of our own environment.
 std::vector<std::string> currentEnvironment();
 
-} // namespace vrek::prepare::platform
+}  // namespace vrek::prepare::platform

@@ -191,10 +191,7 @@ void readAll(int fd, std::string& output)
     }
 }
 
-bool stopWanted(const std::atomic<bool>* stop)
-{
-    return stop && stop->load();
-}
+bool stopWanted(const std::atomic<bool>* stop) { return stop && stop->load(); }
 
 // The child is not reaped before these return, so its pid cannot belong to another
 // process when it is killed.
@@ -226,8 +223,7 @@ void waitUnlessStopped(pid_t pid, const std::atomic<bool>* stop)
     siginfo_t info{};
     for (;;) {
         info.si_pid = 0;
-        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 &&
-            errno != EINTR)
+        if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 && errno != EINTR)
             return;
         if (info.si_pid != 0)
             return;
@@ -239,7 +235,7 @@ void waitUnlessStopped(pid_t pid, const std::atomic<bool>* stop)
     }
 }
 
-} // namespace
+}  // namespace
 
 bool canEnterFolder(const std::string& folder, std::string& error)
 {
@@ -267,9 +263,8 @@ std::vector<std::string> currentEnvironment()
     return entries;
 }
 
-int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
-                 const std::string& workingFolder, std::string* output,
-                 const std::atomic<bool>* stop, const ChildEnvironment* environment)
+int spawnAndWait(const std::vector<std::string>& argv, bool searchPath, const std::string& workingFolder,
+                 std::string* output, const std::atomic<bool>* stop, const ChildEnvironment* environment)
 {
     int pipeFds[2] = {-1, -1};
     if (output && !openPipe(pipeFds))
@@ -295,9 +290,8 @@ int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
     }
     char** envp = environment ? childEnvironment.data() : environ;
     pid_t pid = -1;
-    const int rc = searchPath
-        ? posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), args.data(), envp)
-        : posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), args.data(), envp);
+    const int rc = searchPath ? posix_spawnp(&pid, program.c_str(), actions.get(), attributes.get(), args.data(), envp)
+                              : posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(), args.data(), envp);
     if (rc != 0)
         return -1;
 
@@ -313,6 +307,6 @@ int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
     return waitFor(pid);
 }
 
-} // namespace vrek::prepare::platform
+}  // namespace vrek::prepare::platform
 
 #endif

@@ -11,9 +11,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "prepare/platform_files.h"
 #include "prepare/process.h"
 #include "prepare/process_platform.h"
-#include "prepare/platform_files.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,9 +40,9 @@ std::string narrow(const wchar_t* wide, int length)
 std::string systemErrorText(DWORD code)
 {
     wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::string message = length ? narrow(text, int(length)) : "error " + std::to_string(code);
     LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
@@ -76,8 +76,7 @@ void inheritableCopy(DWORD which, Handle& copy)
     const HANDLE own = GetStdHandle(which);
     if (!own || own == INVALID_HANDLE_VALUE)
         return;
-    DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), copy.out(), 0, TRUE,
-                    DUPLICATE_SAME_ACCESS);
+    DuplicateHandle(GetCurrentProcess(), own, GetCurrentProcess(), copy.out(), 0, TRUE, DUPLICATE_SAME_ACCESS);
 }
 
 class HandleList {
@@ -182,7 +181,7 @@ std::wstring environmentBlock(const std::vector<std::string>& entries)
     return block;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::string> currentEnvironment()
 {
@@ -213,15 +212,14 @@ bool canEnterFolder(const std::string& folder, std::string& error)
     return true;
 }
 
-int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
-                 const std::string& workingFolder, std::string* output,
-                 const std::atomic<bool>* stop, const ChildEnvironment* environment)
+int spawnAndWait(const std::vector<std::string>& argv, bool searchPath, const std::string& workingFolder,
+                 std::string* output, const std::atomic<bool>* stop, const ChildEnvironment* environment)
 {
     const std::wstring folder = widenUtf8(workingFolder);
 
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    Handle nullInput(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 &inheritable, OPEN_EXISTING, 0, nullptr));
+    Handle nullInput(
+        CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr));
     if (!nullInput.valid())
         return -1;
     Handle readEnd, writeEnd, ownOutput, ownError;
@@ -259,11 +257,11 @@ int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
     if (environment)
         block = environmentBlock(childEnvironmentEntries(currentEnvironment(), *environment, true));
     PROCESS_INFORMATION process{};
-    const BOOL started = CreateProcessW(
-        searchPath ? nullptr : application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-        CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
-        environment ? block.data() : nullptr,
-        folder.empty() ? nullptr : folder.c_str(), &startup.StartupInfo, &process);
+    const BOOL started =
+        CreateProcessW(searchPath ? nullptr : application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                       CREATE_NO_WINDOW | EXTENDED_STARTUPINFO_PRESENT | CREATE_UNICODE_ENVIRONMENT,
+                       environment ? block.data() : nullptr, folder.empty() ? nullptr : folder.c_str(),
+                       &startup.StartupInfo, &process);
     // The child holds its own copies now; ours would keep the pipe from ending.
     writeEnd.reset();
     nullInput.reset();
@@ -281,6 +279,6 @@ int spawnAndWait(const std::vector<std::string>& argv, bool searchPath,
     return stop && stop->load() ? -2 : code;
 }
 
-} // namespace vrek::prepare::platform
+}  // namespace vrek::prepare::platform
 
 #endif

@@ -40,8 +40,7 @@ const json* findRelease(const json& releases, const std::string& requestedTag)
     for (const json& release : releases) {
         if (!release.is_object() || flagField(release, "draft"))
             continue;
-        if (requestedTag.empty() ? !flagField(release, "prerelease")
-                                 : textField(release, "tag_name") == requestedTag)
+        if (requestedTag.empty() ? !flagField(release, "prerelease") : textField(release, "tag_name") == requestedTag)
             return &release;
     }
     return nullptr;
@@ -102,16 +101,14 @@ std::string effectivePlatform(const RunContext& ctx)
 // The checksum list, when the index's digests leave a hash missing.
 void completeHashes(RunContext& ctx, IndexChoice& choice)
 {
-    const bool missing = choice.bundle.sha256.empty() ||
-                         (!choice.compiler.url.empty() && choice.compiler.sha256.empty());
+    const bool missing =
+        choice.bundle.sha256.empty() || (!choice.compiler.url.empty() && choice.compiler.sha256.empty());
     if (!missing || choice.sums_url.empty())
         return;
-    const std::string path =
-        (fs::path(ctx.downloadsDir()) / ("SHA256SUMS-" + choice.tag)).string();
+    const std::string path = (fs::path(ctx.downloadsDir()) / ("SHA256SUMS-" + choice.tag)).string();
     std::string ignored;
     std::string sums;
-    if (downloadFile(ctx, choice.sums_url, path, false, ignored, kMaxIndexBytes) &&
-        readTextFile(path, sums))
+    if (downloadFile(ctx, choice.sums_url, path, false, ignored, kMaxIndexBytes) && readTextFile(path, sums))
         applyChecksumList(sums, choice);
 }
 
@@ -149,27 +146,21 @@ bool requireAssets(RunContext& ctx, IndexChoice& choice, std::string& detail)
 
 std::string describeChoice(const IndexChoice& choice)
 {
-    std::string line = "release " + choice.tag + ": " + choice.bundle.name + " (" +
-                       std::to_string(choice.bundle.size) + " B) ";
+    std::string line =
+        "release " + choice.tag + ": " + choice.bundle.name + " (" + std::to_string(choice.bundle.size) + " B) ";
     if (choice.compiler.url.empty())
         return line + "compiler: local override";
     return line + choice.compiler.name + " (" + std::to_string(choice.compiler.size) + " B)";
 }
 
-} // namespace
+}  // namespace
 
-std::string bundleAssetName(const std::string& platform)
-{
-    return "engine-bundle-" + platform + ".tar.xz";
-}
+std::string bundleAssetName(const std::string& platform) { return "engine-bundle-" + platform + ".tar.xz"; }
 
-std::string compilerAssetName(const std::string& platform)
-{
-    return "compiler-" + platform + ".tar.xz";
-}
+std::string compilerAssetName(const std::string& platform) { return "compiler-" + platform + ".tar.xz"; }
 
-bool chooseRelease(const std::string& indexText, const std::string& requestedTag,
-                   const std::string& platform, IndexChoice& choice, std::string& detail)
+bool chooseRelease(const std::string& indexText, const std::string& requestedTag, const std::string& platform,
+                   IndexChoice& choice, std::string& detail)
 {
     choice = IndexChoice{};
     json index;
@@ -183,8 +174,7 @@ bool chooseRelease(const std::string& indexText, const std::string& requestedTag
         index = json::array({std::move(index)});
     const json* release = index.is_array() ? findRelease(index, requestedTag) : nullptr;
     if (!release) {
-        detail = requestedTag.empty() ? "no release in the index"
-                                      : "release " + requestedTag + " not in the index";
+        detail = requestedTag.empty() ? "no release in the index" : "release " + requestedTag + " not in the index";
         return false;
     }
     choice.tag = textField(*release, "tag_name");
@@ -217,8 +207,8 @@ void applyChecksumList(const std::string& sumsText, IndexChoice& choice)
     }
 }
 
-bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler,
-                      std::string& detail, IndexChoice* chosen)
+bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler, std::string& detail,
+                      IndexChoice* chosen)
 {
     const std::string indexPath = (fs::path(ctx.downloadsDir()) / "releases.json").string();
     if (!downloadFile(ctx, ctx.request.index_url, indexPath, false, detail, kMaxIndexBytes))
@@ -246,4 +236,4 @@ bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compi
     return true;
 }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

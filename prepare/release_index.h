@@ -22,13 +22,13 @@ struct IndexChoice {
     std::string tag;
     ReleaseAsset bundle;
     ReleaseAsset compiler;
-    std::string sums_url;  // the "SHA256SUMS" asset, empty when none
+    std::string sums_url;            // the "SHA256SUMS" asset, empty when none
     std::string sums_signature_url;  // its "SHA256SUMS.minisig", empty when none
 };
 
 // Pure reading of the index text. Never throws, whatever the JSON holds.
-bool chooseRelease(const std::string& indexText, const std::string& requestedTag,
-                   const std::string& platform, IndexChoice& choice, std::string& detail);
+bool chooseRelease(const std::string& indexText, const std::string& requestedTag, const std::string& platform,
+                   IndexChoice& choice, std::string& detail);
 
 // The two assets' hashes as a SHA256SUMS text lists them (a listed hash wins).
 void applyChecksumList(const std::string& sumsText, IndexChoice& choice);
@@ -36,7 +36,7 @@ void applyChecksumList(const std::string& sumsText, IndexChoice& choice);
 // The index phase: downloads the index to F/cache/downloads/releases.json (and the
 // checksum list when needed), chooses, sets result.release_tag and logs the choice.
 // chosen, when given, receives the whole choice (the checksum list's URLs too).
-bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler,
-                      std::string& detail, IndexChoice* chosen = nullptr);
+bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler, std::string& detail,
+                      IndexChoice* chosen = nullptr);
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

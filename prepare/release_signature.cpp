@@ -16,12 +16,12 @@ namespace {
 // Far above any real checksum list; a hostile server must not fill memory.
 constexpr std::uint64_t kLargestChecksumList = 1024 * 1024;
 
-bool fetchSignedList(RunContext& ctx, const IndexChoice& sources, std::string& sums,
-                     std::string& signature, std::string& detail)
+bool fetchSignedList(RunContext& ctx, const IndexChoice& sources, std::string& sums, std::string& signature,
+                     std::string& detail)
 {
     if (sources.sums_url.empty() || sources.sums_signature_url.empty()) {
-        detail = "release " + sources.tag + " has no " +
-                 (sources.sums_url.empty() ? "SHA256SUMS" : "SHA256SUMS.minisig");
+        detail =
+            "release " + sources.tag + " has no " + (sources.sums_url.empty() ? "SHA256SUMS" : "SHA256SUMS.minisig");
         return false;
     }
     const fs::path list = fs::path(ctx.downloadsDir()) / ("SHA256SUMS-" + sources.tag);
@@ -29,8 +29,7 @@ bool fetchSignedList(RunContext& ctx, const IndexChoice& sources, std::string& s
     signatureFile += ".minisig";
     // Bounded while they arrive: an endless answer must not fill the game folder's disk.
     if (!downloadFile(ctx, sources.sums_url, list.string(), false, detail, kLargestChecksumList) ||
-        !downloadFile(ctx, sources.sums_signature_url, signatureFile.string(), false, detail,
-                      kLargestMinisignFile))
+        !downloadFile(ctx, sources.sums_signature_url, signatureFile.string(), false, detail, kLargestMinisignFile))
         return false;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(list, error);
@@ -58,8 +57,8 @@ bool checkReleaseFacts(const RunContext& ctx, const SignedRelease& release, std:
     std::string installedAt;
     recordedSignature(ctx.request.folder, installedTag, installedAt);
     if (isSigningTime(installedAt) && release.signed_at < installedAt && ctx.request.release_tag != tag) {
-        detail = "release " + tag + " was signed " + release.signed_at + ", before the installed " +
-                 installedTag + " (signed " + installedAt + ")";
+        detail = "release " + tag + " was signed " + release.signed_at + ", before the installed " + installedTag +
+                 " (signed " + installedAt + ")";
         return false;
     }
     return true;
@@ -81,8 +80,8 @@ bool takeSignedDigest(const ReleaseAsset& listed, ReleaseAsset& asset, std::stri
 
 }  // namespace
 
-bool checkSignedChecksums(RunContext& ctx, const IndexChoice& sources, ReleaseAsset& bundle,
-                          ReleaseAsset& compiler, std::string& signedAt, std::string& detail)
+bool checkSignedChecksums(RunContext& ctx, const IndexChoice& sources, ReleaseAsset& bundle, ReleaseAsset& compiler,
+                          std::string& signedAt, std::string& detail)
 {
     MinisignKey key;
     std::string why;
@@ -106,8 +105,8 @@ bool checkSignedChecksums(RunContext& ctx, const IndexChoice& sources, ReleaseAs
         (ctx.request.compiler_dir.empty() && !takeSignedDigest(listed.compiler, compiler, detail)))
         return false;
     signedAt = release.signed_at;
-    ctx.log.logLine("SHA256SUMS signed by key " + minisignKeyIdText(key.key_id) + " for " + release.tag +
-                    " at " + release.signed_at);
+    ctx.log.logLine("SHA256SUMS signed by key " + minisignKeyIdText(key.key_id) + " for " + release.tag + " at " +
+                    release.signed_at);
     return true;
 }
 

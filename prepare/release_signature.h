@@ -16,7 +16,7 @@ class RunContext;
 // Fetches SHA256SUMS and SHA256SUMS.minisig into F/cache/downloads, verifies them with
 // request.minisign_public_key and replaces both assets' sha256 by the signed list's (an
 // index digest that disagrees fails). signedAt receives the signing time.
-bool checkSignedChecksums(RunContext& ctx, const IndexChoice& sources, ReleaseAsset& bundle,
-                          ReleaseAsset& compiler, std::string& signedAt, std::string& detail);
+bool checkSignedChecksums(RunContext& ctx, const IndexChoice& sources, ReleaseAsset& bundle, ReleaseAsset& compiler,
+                          std::string& signedAt, std::string& detail);
 
 }  // namespace vrek::prepare

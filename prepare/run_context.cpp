@@ -19,19 +19,15 @@ std::string joinPath(const std::string& base, const char* a, const char* b = nul
 
 double clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
 
-} // namespace
+}  // namespace
 
 RunContext::RunContext(PrepareRequest req, Listener* l)
-    : request(std::move(req)), listener(l), log(l), run_start(Clock::now()),
-      download_start(run_start)
+    : request(std::move(req)), listener(l), log(l), run_start(Clock::now()), download_start(run_start)
 {
     log.setStartTime(run_start);
 }
 
-double RunContext::secondsSinceStart() const
-{
-    return std::chrono::duration<double>(Clock::now() - run_start).count();
-}
+double RunContext::secondsSinceStart() const { return std::chrono::duration<double>(Clock::now() - run_start).count(); }
 
 std::string RunContext::cacheDir() const { return joinPath(request.folder, "cache"); }
 std::string RunContext::downloadsDir() const { return joinPath(cacheDir(), "downloads"); }
@@ -39,10 +35,7 @@ std::string RunContext::logsDir() const { return joinPath(cacheDir(), "logs"); }
 std::string RunContext::logPath() const { return joinPath(logsDir(), "prepare.log"); }
 std::string RunContext::compilerUnpackDir() const { return joinPath(cacheDir(), "compiler"); }
 
-std::string RunContext::bundleUnpackDir() const
-{
-    return joinPath(cacheDir(), "bundle", result.release_tag.c_str());
-}
+std::string RunContext::bundleUnpackDir() const { return joinPath(cacheDir(), "bundle", result.release_tag.c_str()); }
 
 double RunContext::workFraction(double partialUnits) const
 {
@@ -87,4 +80,4 @@ void RunContext::addDownloaded(std::uint64_t bytes)
     reportDownloadProgress();
 }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -41,18 +41,18 @@ public:
     std::uint64_t bytes_done = 0;  // received or copied, plus listed sizes of cached archives
     double units_done = 0.0;
     double units_total = kInitialUnits;
-    std::string phase_text;        // the text of the last progress call
+    std::string phase_text;  // the text of the last progress call
 
     bool isCancelled() const { return cancelled.load(); }
     double secondsSinceStart() const;
 
     // Folders under the game folder F (request.folder), native strings.
-    std::string cacheDir() const;       // F/cache
-    std::string downloadsDir() const;   // F/cache/downloads
-    std::string logsDir() const;        // F/cache/logs
-    std::string logPath() const;        // F/cache/logs/prepare.log
-    std::string bundleUnpackDir() const; // F/cache/bundle/<result.release_tag>
-    std::string compilerUnpackDir() const; // F/cache/compiler
+    std::string cacheDir() const;           // F/cache
+    std::string downloadsDir() const;       // F/cache/downloads
+    std::string logsDir() const;            // F/cache/logs
+    std::string logPath() const;            // F/cache/logs/prepare.log
+    std::string bundleUnpackDir() const;    // F/cache/bundle/<result.release_tag>
+    std::string compilerUnpackDir() const;  // F/cache/compiler
 
     // min(0.97, 0.35 d + 0.65 w) clamped to [0, 1]; see the driver for d and w.
     double workFraction(double partialUnits = 0.0) const;
@@ -69,4 +69,4 @@ public:
     void addDownloaded(std::uint64_t bytes);
 };
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -13,16 +13,14 @@ namespace vrek::prepare {
 namespace {
 
 alignas(16) constexpr std::uint32_t kRound[64] = {
-    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4,
-    0xab1c5ed5, 0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe,
-    0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f,
-    0x4a7484aa, 0x5cb0a9dc, 0x76f988da, 0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7,
-    0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967, 0x27b70a85, 0x2e1b2138, 0x4d2c6dfc,
-    0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85, 0xa2bfe8a1, 0xa81a664b,
-    0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070, 0x19a4c116,
-    0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7,
-    0xc67178f2};
+    0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5,
+    0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174,
+    0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da,
+    0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967,
+    0x27b70a85, 0x2e1b2138, 0x4d2c6dfc, 0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85,
+    0xa2bfe8a1, 0xa81a664b, 0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070,
+    0x19a4c116, 0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
+    0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2};
 
 constexpr std::uint32_t kInitial[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
@@ -31,8 +29,7 @@ inline std::uint32_t rotr(std::uint32_t x, int n) { return (x >> n) | (x << (32 
 
 inline std::uint32_t loadBigEndian(const std::uint8_t* p)
 {
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
-           (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
 }
 
 void compressPortable(std::uint32_t state[8], const std::uint8_t* data, std::size_t blocks)
@@ -91,26 +88,22 @@ bool detectShaExtensions()
 }
 
 // Four rounds: the two sha256rnds2 halves over one group of message words plus constants.
-__attribute__((target("sha,sse4.1"))) inline void fourRounds(__m128i& abef, __m128i& cdgh,
-                                                             __m128i words, int group)
+__attribute__((target("sha,sse4.1"))) inline void fourRounds(__m128i& abef, __m128i& cdgh, __m128i words, int group)
 {
-    __m128i mixed = _mm_add_epi32(
-        words, _mm_load_si128(reinterpret_cast<const __m128i*>(&kRound[4 * group])));
+    __m128i mixed = _mm_add_epi32(words, _mm_load_si128(reinterpret_cast<const __m128i*>(&kRound[4 * group])));
     cdgh = _mm_sha256rnds2_epu32(cdgh, abef, mixed);
     mixed = _mm_shuffle_epi32(mixed, 0x0E);
     abef = _mm_sha256rnds2_epu32(abef, cdgh, mixed);
 }
 
 // The next four schedule words from the previous sixteen (oldest first).
-__attribute__((target("sha,sse4.1"))) inline __m128i nextWords(__m128i w0, __m128i w1,
-                                                               __m128i w2, __m128i w3)
+__attribute__((target("sha,sse4.1"))) inline __m128i nextWords(__m128i w0, __m128i w1, __m128i w2, __m128i w3)
 {
     const __m128i partial = _mm_add_epi32(_mm_sha256msg1_epu32(w0, w1), _mm_alignr_epi8(w3, w2, 4));
     return _mm_sha256msg2_epu32(partial, w3);
 }
 
-__attribute__((target("sha,sse4.1"))) void compressHardware(std::uint32_t state[8],
-                                                            const std::uint8_t* data,
+__attribute__((target("sha,sse4.1"))) void compressHardware(std::uint32_t state[8], const std::uint8_t* data,
                                                             std::size_t blocks)
 {
     const __m128i byteSwap = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
@@ -127,8 +120,7 @@ __attribute__((target("sha,sse4.1"))) void compressHardware(std::uint32_t state[
         const __m128i cdghSaved = cdgh;
         __m128i w[4];
         for (int i = 0; i < 4; ++i) {
-            w[i] = _mm_shuffle_epi8(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)), byteSwap);
+            w[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16 * i)), byteSwap);
             fourRounds(abef, cdgh, w[i], i);
         }
 #if defined(__clang__)
@@ -153,7 +145,7 @@ __attribute__((target("sha,sse4.1"))) void compressHardware(std::uint32_t state[
 
 #endif
 
-} // namespace
+}  // namespace
 
 bool Sha256::hardwareAvailable()
 {
@@ -233,4 +225,4 @@ std::string sha256Hex(std::string_view data, Sha256::Engine engine)
     return hash.finish();
 }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

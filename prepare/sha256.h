@@ -36,4 +36,4 @@ std::string sha256Hex(std::string_view data, Sha256::Engine engine = Sha256::Eng
 // Reads in 1 MiB blocks; empty string when the file cannot be opened or read.
 std::string sha256File(const std::string& path, Sha256::Engine engine = Sha256::Engine::Automatic);
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

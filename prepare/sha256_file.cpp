@@ -65,7 +65,10 @@ public:
     }
 
     // False when no reading thread can be had; nothing has been read then.
-    bool start() { return tryStartThread(reader_, [this] { readAll(); }); }
+    bool start()
+    {
+        return tryStartThread(reader_, [this] { readAll(); });
+    }
 
     std::string hashAll(Sha256::Engine engine)
     {
@@ -124,7 +127,7 @@ private:
     std::thread reader_;
 };
 
-} // namespace
+}  // namespace
 
 std::string sha256File(const std::string& path, Sha256::Engine engine)
 {
@@ -141,4 +144,4 @@ std::string sha256File(const std::string& path, Sha256::Engine engine)
     return reader.hashAll(engine);
 }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -31,8 +31,8 @@ bool createOutputFolders(const RunContext& ctx, const StepCommand& command, cons
     return true;
 }
 
-bool readCommand(const nlohmann::json& command, const std::string& where, const Variables& variables,
-                 StepCommand& out, std::string& detail)
+bool readCommand(const nlohmann::json& command, const std::string& where, const Variables& variables, StepCommand& out,
+                 std::string& detail)
 {
     if (!command.is_object()) {
         detail = "BUNDLE.json: " + where + " is not an object";
@@ -58,8 +58,7 @@ bool runCommandOfStep(RunContext& ctx, const StepCommand& command, std::string& 
         std::filesystem::create_directories(command.folder, error);
     }
     const auto genRoot = ctx.variables.find("gen_root");
-    if (!createOutputFolders(ctx, command, genRoot == ctx.variables.end() ? std::string() : genRoot->second,
-                             detail))
+    if (!createOutputFolders(ctx, command, genRoot == ctx.variables.end() ? std::string() : genRoot->second, detail))
         return false;
 
     ctx.log.logCommand(command.argv);
@@ -121,8 +120,7 @@ bool readStepsOfKind(const nlohmann::json& bundle, std::string_view kind, const 
     return true;
 }
 
-bool runStepCommands(RunContext& ctx, const std::vector<StepCommand>& commands, std::string& detail,
-                     int* exitCode)
+bool runStepCommands(RunContext& ctx, const std::vector<StepCommand>& commands, std::string& detail, int* exitCode)
 {
     for (const StepCommand& command : commands)
         if (!runCommandOfStep(ctx, command, detail, exitCode))
@@ -130,8 +128,8 @@ bool runStepCommands(RunContext& ctx, const std::vector<StepCommand>& commands, 
     return true;
 }
 
-bool runStepsOfKind(RunContext& ctx, const nlohmann::json& bundle, std::string_view kind,
-                    std::string& detail, int* exitCode)
+bool runStepsOfKind(RunContext& ctx, const nlohmann::json& bundle, std::string_view kind, std::string& detail,
+                    int* exitCode)
 {
     if (exitCode)
         *exitCode = 0;

@@ -37,7 +37,7 @@ bool runStepCommands(RunContext& ctx, const std::vector<StepCommand>& commands, 
 
 // Reads every step of `kind` first (a malformed bundle runs nothing), then runs them with a
 // cancel check ("cancelled") before each. *exitCode is 0 unless a command failed.
-bool runStepsOfKind(RunContext& ctx, const nlohmann::json& bundle, std::string_view kind,
-                    std::string& detail, int* exitCode = nullptr);
+bool runStepsOfKind(RunContext& ctx, const nlohmann::json& bundle, std::string_view kind, std::string& detail,
+                    int* exitCode = nullptr);
 
 }  // namespace vrek::prepare

@@ -20,4 +20,4 @@ bool tryStartThread(std::thread& thread, Work&& work)
     }
 }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -45,7 +45,7 @@ std::string firstLine(const std::string& text)
     return line;
 }
 
-} // namespace
+}  // namespace
 
 const char* executableSuffix()
 {
@@ -62,8 +62,7 @@ bool discoverToolchain(RunContext& ctx, std::string& detail)
     const std::string driverRelative = "bin/" + driverName;
     fs::path compilerDir(ctx.result.compiler_dir);
     if (!pathExists(compilerDir / "bin" / driverName)) {
-        const std::string found =
-            findFolderContaining(compilerDir.string(), driverRelative, kSearchDepth);
+        const std::string found = findFolderContaining(compilerDir.string(), driverRelative, kSearchDepth);
         if (found.empty()) {
             detail = "no " + driverRelative + " under " + compilerDir.string();
             return false;
@@ -91,4 +90,4 @@ bool discoverToolchain(RunContext& ctx, std::string& detail)
     return true;
 }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

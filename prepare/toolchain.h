@@ -16,4 +16,4 @@ const char* executableSuffix();
 // variables.
 bool discoverToolchain(RunContext& ctx, std::string& detail);
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

@@ -141,8 +141,7 @@ bool copyRegularFile(const std::string& from, const std::string& to, std::string
     Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.get() < 0)
         return fail(detail, from, systemErrorText(errno));
-    const bool copied = copyExtents(in.get(), out.get(), info.st_size) &&
-                        ::fchmod(out.get(), info.st_mode & 0777) == 0;
+    const bool copied = copyExtents(in.get(), out.get(), info.st_size) && ::fchmod(out.get(), info.st_mode & 0777) == 0;
     const int reason = errno;
     if (!out.close() || !copied)
         return fail(detail, from, systemErrorText(copied ? errno : reason));

@@ -70,8 +70,7 @@ bool writeUnitTimings(const std::string& path, const UnitTimings& timings)
     std::error_code error;
     fs::create_directories(fs::path(path).parent_path(), error);
     // Sources are the bundle's bytes: anything that is not UTF-8 is replaced, not thrown on.
-    const std::string text =
-        document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+    const std::string text = document.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     if (!writeTextFile(temporary, text)) {
         fs::remove(temporary, error);
         return false;
@@ -103,8 +102,7 @@ std::vector<double> expectedSeconds(const std::vector<CompileJob>& jobs, const U
     return expected;
 }
 
-UnitTimings mergedTimings(const std::vector<CompileJob>& jobs, const UnitTimings& previous,
-                          const UnitTimings& compiled)
+UnitTimings mergedTimings(const std::vector<CompileJob>& jobs, const UnitTimings& previous, const UnitTimings& compiled)
 {
     UnitTimings merged;
     for (const CompileJob& job : jobs) {

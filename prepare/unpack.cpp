@@ -24,8 +24,7 @@ constexpr int kRemoveTries = 10;
 bool markerMatches(const fs::path& destination, const std::string& expectedSha256)
 {
     std::string marker;
-    return readTextFile((destination / kUnpackMarker).string(), marker) &&
-           marker == expectedSha256;
+    return readTextFile((destination / kUnpackMarker).string(), marker) && marker == expectedSha256;
 }
 
 // Empties the folder, then removes it. Its own removal is retried while something (a
@@ -106,8 +105,7 @@ bool readListingLine(const std::string& line, char& type, std::uint64_t& size)
 
 // Lists the archive before anything is unpacked: tar running as root would make device nodes
 // and FIFOs, and no option of its own stops it. Sums the members' sizes on the way.
-bool checkListing(const std::string& output, const std::string& archive, std::uint64_t& bytes,
-                  std::string& detail)
+bool checkListing(const std::string& output, const std::string& archive, std::uint64_t& bytes, std::string& detail)
 {
     bytes = 0;
     std::istringstream lines(output);
@@ -116,7 +114,10 @@ bool checkListing(const std::string& output, const std::string& archive, std::ui
         std::uint64_t size = 0;
         if (!readListingLine(line, type, size))
             continue;
-        const char* kind = type == 'c' || type == 'b' ? "device" : type == 'p' ? "fifo" : type == 's' ? "socket" : nullptr;
+        const char* kind = type == 'c' || type == 'b' ? "device"
+                           : type == 'p'              ? "fifo"
+                           : type == 's'              ? "socket"
+                                                      : nullptr;
         if (kind) {
             detail = std::string("refused ") + kind + " in " + archive + ": " + line;
             return false;
@@ -172,7 +173,7 @@ bool runTar(RunContext& ctx, std::vector<std::string> arguments, std::string& ou
     return false;
 }
 
-} // namespace
+}  // namespace
 
 bool unpackArchive(RunContext& ctx, const std::string& archive, const std::string& destination,
                    const std::string& expectedSha256, std::string& detail)
@@ -193,8 +194,7 @@ bool unpackArchive(RunContext& ctx, const std::string& archive, const std::strin
 
     // As root tar would restore the archive's owners and set-user-id bits by default.
     std::string output;
-    if (!runTar(ctx, {"--no-same-owner", "--no-same-permissions", "-xf", archive, "-C", destination}, output,
-                detail))
+    if (!runTar(ctx, {"--no-same-owner", "--no-same-permissions", "-xf", archive, "-C", destination}, output, detail))
         return false;
     if (!checkUnpackedTree(destination, detail)) {
         removeFolder(folder);
@@ -223,4 +223,4 @@ std::string findFolderContaining(const std::string& root, const std::string& rel
     return {};
 }
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

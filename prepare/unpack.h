@@ -24,4 +24,4 @@ bool unpackArchive(RunContext& ctx, const std::string& archive, const std::strin
 // Unreadable folders count as absent.
 std::string findFolderContaining(const std::string& root, const std::string& relative, int depth);
 
-} // namespace vrek::prepare
+}  // namespace vrek::prepare

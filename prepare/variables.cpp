@@ -48,8 +48,8 @@ bool readStringList(const nlohmann::json& array, std::vector<std::string>& out, 
     return true;
 }
 
-bool expandList(const nlohmann::json& array, const Variables& variables,
-                std::vector<std::string>& out, std::string& detail, std::string_view where)
+bool expandList(const nlohmann::json& array, const Variables& variables, std::vector<std::string>& out,
+                std::string& detail, std::string_view where)
 {
     if (!readStringList(array, out, detail, where))
         return false;

@@ -23,7 +23,7 @@ bool readStringList(const nlohmann::json& array, std::vector<std::string>& out, 
 
 // Expands every element of a JSON array of strings. Fails (with a detail naming `where`)
 // when the value is not an array or holds something other than a string.
-bool expandList(const nlohmann::json& array, const Variables& variables,
-                std::vector<std::string>& out, std::string& detail, std::string_view where);
+bool expandList(const nlohmann::json& array, const Variables& variables, std::vector<std::string>& out,
+                std::string& detail, std::string_view where);
 
 }  // namespace vrek::prepare

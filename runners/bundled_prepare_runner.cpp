@@ -25,10 +25,7 @@ namespace vrek::launcher {
 
 namespace {
 
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromStdString(text);
-}
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
 // The headless command's JSON report of one run.
 QString reportText(const prepare::PrepareResult& r, bool succeeded)
@@ -72,8 +69,7 @@ struct BundledPrepareRunner::Impl {
     // the runner and the busy flag, never blocks on the GUI thread.
     class Listener : public prepare::Listener {
     public:
-        Listener(BundledPrepareRunner* runner, std::atomic<bool>* busy)
-            : runner_(runner), busy_(busy) {}
+        Listener(BundledPrepareRunner* runner, std::atomic<bool>* busy) : runner_(runner), busy_(busy) {}
 
         void progress(double fraction, double eta, const std::string& text) override
         {
@@ -90,8 +86,7 @@ struct BundledPrepareRunner::Impl {
             busy_->store(false);
             const QString text = fromUtf8(message);
             const QString log = fromUtf8(logPath);
-            postToRunner(runner_,
-                         [text, log](PrepareRunner* runner) { Q_EMIT runner->failed(text, log); });
+            postToRunner(runner_, [text, log](PrepareRunner* runner) { Q_EMIT runner->failed(text, log); });
         }
 
         void finished(const std::string& binaryPath) override
@@ -99,8 +94,7 @@ struct BundledPrepareRunner::Impl {
             reported_ = true;
             busy_->store(false);
             const QString binary = fromUtf8(binaryPath);
-            postToRunner(runner_,
-                         [binary](PrepareRunner* runner) { Q_EMIT runner->finished(binary); });
+            postToRunner(runner_, [binary](PrepareRunner* runner) { Q_EMIT runner->finished(binary); });
         }
 
         void logLine(const std::string&) override {}
@@ -278,8 +272,9 @@ bool BundledPrepareRunner::canPrepare(const QString& target, QString* whyNot) co
     if (target.isEmpty() || target == here)
         return true;
     if (whyNot)
-        *whyNot = QStringLiteral("The game can only be made on the computer it is for. Open the "
-                                 "launcher on that computer and it is made there.");
+        *whyNot = QStringLiteral(
+            "The game can only be made on the computer it is for. Open the "
+            "launcher on that computer and it is made there.");
     return false;
 }
 
@@ -302,9 +297,10 @@ bool BundledPrepareRunner::start(const PrepareJob& job, QString* whyNot)
     const QString index = d->effectiveIndexUrl();
     if (index.isEmpty()) {
         if (whyNot)
-            *whyNot = QStringLiteral("This launcher does not know where to get the files your game "
-                                     "needs. Download the complete release and open the launcher "
-                                     "from it.");
+            *whyNot = QStringLiteral(
+                "This launcher does not know where to get the files your game "
+                "needs. Download the complete release and open the launcher "
+                "from it.");
         return false;
     }
     d->joinWorker();
@@ -330,10 +326,7 @@ void BundledPrepareRunner::cancel()
         d->pipeline->cancel();
 }
 
-bool BundledPrepareRunner::isBusy() const
-{
-    return d->busy.load();
-}
+bool BundledPrepareRunner::isBusy() const { return d->busy.load(); }
 
 QString BundledPrepareRunner::logPath() const
 {
@@ -355,10 +348,7 @@ QString BundledPrepareRunner::indexUrl() const { return d->indexUrl; }
 QString BundledPrepareRunner::releaseTag() const { return d->releaseTag; }
 int BundledPrepareRunner::jobs() const { return d->jobs; }
 
-void BundledPrepareRunner::waitUntilDone()
-{
-    d->joinWorker();
-}
+void BundledPrepareRunner::waitUntilDone() { d->joinWorker(); }
 
 QString BundledPrepareRunner::reportJson() const
 {

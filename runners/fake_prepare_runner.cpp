@@ -28,23 +28,18 @@ double modeNumber(const QString& text)
     return std::isfinite(value) ? value : 0.0;
 }
 
-double durationOf(const QString& text)
-{
-    return std::clamp(modeNumber(text), kMinimumDuration, kMaximumDuration);
-}
+double durationOf(const QString& text) { return std::clamp(modeNumber(text), kMinimumDuration, kMaximumDuration); }
 
 }  // namespace
 
 QStringList FakePrepareRunner::phaseTexts()
 {
     return {QStringLiteral("Reading your disc"), QStringLiteral("Checking the game's code"),
-            QStringLiteral("Making the game for this computer"),
-            QStringLiteral("Making the graphics programs"),
+            QStringLiteral("Making the game for this computer"), QStringLiteral("Making the graphics programs"),
             QStringLiteral("Putting the game in its folder")};
 }
 
-FakePrepareRunner::FakePrepareRunner(const QString& mode, QObject* parent)
-    : PrepareRunner(parent)
+FakePrepareRunner::FakePrepareRunner(const QString& mode, QObject* parent) : PrepareRunner(parent)
 {
     const QStringList parts = mode.split(QLatin1Char(':'));
     const QString kind = parts.value(0);
@@ -62,10 +57,7 @@ FakePrepareRunner::FakePrepareRunner(const QString& mode, QObject* parent)
     connect(&m_ticker, &QTimer::timeout, this, &FakePrepareRunner::tick);
 }
 
-bool FakePrepareRunner::canPrepare(const QString&, QString*) const
-{
-    return true;
-}
+bool FakePrepareRunner::canPrepare(const QString&, QString*) const { return true; }
 
 QString FakePrepareRunner::estimate(const QString&) const
 {
@@ -85,8 +77,7 @@ bool FakePrepareRunner::start(const PrepareJob& job, QString* whyNot)
     }
     m_job = job;
     startRunnerLog(m_job.logPath);
-    log(QStringLiteral("fake prepare: disc=%1 folder=%2 target=%3")
-            .arg(job.discImage, job.gameFolder, job.target));
+    log(QStringLiteral("fake prepare: disc=%1 folder=%2 target=%3").arg(job.discImage, job.gameFolder, job.target));
     m_running = true;
     m_lastPhase = -1;
     m_clock.start();
@@ -108,8 +99,7 @@ void FakePrepareRunner::tick()
     if (!m_running)
         return;
     const double t = m_clock.elapsed() / 1000.0;
-    const double fraction = m_hang ? std::min(t / kHangRampSeconds, kHangFraction)
-                                   : std::min(t / m_duration, 1.0);
+    const double fraction = m_hang ? std::min(t / kHangRampSeconds, kHangFraction) : std::min(t / m_duration, 1.0);
     const int phase = std::min(4, static_cast<int>(5.0 * fraction));
     const QStringList phases = phaseTexts();
     if (phase != m_lastPhase) {
@@ -124,8 +114,7 @@ void FakePrepareRunner::tick()
     }
     if (m_failAt >= 0.0 && fraction >= m_failAt) {
         stop();
-        const QString error =
-            QStringLiteral("error: the game's code could not be read at 0x00123400 (simulated)");
+        const QString error = QStringLiteral("error: the game's code could not be read at 0x00123400 (simulated)");
         log(error);
         Q_EMIT failed(QStringLiteral("The game could not be prepared: a part of your disc image "
                                      "could not be read. Try again; if it happens again, make a "
@@ -159,9 +148,6 @@ void FakePrepareRunner::finish()
     Q_EMIT finished(program);
 }
 
-void FakePrepareRunner::log(const QString& line) const
-{
-    appendRunnerLog(m_job.logPath, line);
-}
+void FakePrepareRunner::log(const QString& line) const { appendRunnerLog(m_job.logPath, line); }
 
 }  // namespace vrek::launcher

@@ -5,10 +5,10 @@
 #include "prepare/descriptor.h"
 
 #if defined(__linux__)
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #else
 #include <filesystem>
 #include <system_error>

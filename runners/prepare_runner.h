@@ -9,14 +9,14 @@ class GameDescription;
 
 // The eight texts the application model hands to a runner, in this order.
 struct PrepareJob {
-    QString discImage;       // absolute path of the disc image
-    QString discSha256;      // fingerprint SHA-256 recorded in the library
-    QString gameFolder;      // folder the game is prepared into
-    QString cacheFolder;     // the game folder's resolved "cache" sub-folder
-    QString target;          // target key to build for
-    QString binaryName;      // the target's binary, else the description's binary_name
-    QString logPath;         // new prepare-<stamp>.log in the launcher's log folder
-    QString dataFolder;      // the launcher's own data folder
+    QString discImage;    // absolute path of the disc image
+    QString discSha256;   // fingerprint SHA-256 recorded in the library
+    QString gameFolder;   // folder the game is prepared into
+    QString cacheFolder;  // the game folder's resolved "cache" sub-folder
+    QString target;       // target key to build for
+    QString binaryName;   // the target's binary, else the description's binary_name
+    QString logPath;      // new prepare-<stamp>.log in the launcher's log folder
+    QString dataFolder;   // the launcher's own data folder
 };
 
 // The one way the launcher prepares a game. All operations are called on the GUI

@@ -7,7 +7,8 @@
 
 namespace vrek::launcher {
 
-bool parseProgressLine(const QString& text, int* done, int* total) {
+bool parseProgressLine(const QString& text, int* done, int* total)
+{
     static const QRegularExpression pattern(QStringLiteral("^\\[(\\d+)/(\\d+)\\]"));
     const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
@@ -23,10 +24,12 @@ bool parseProgressLine(const QString& text, int* done, int* total) {
     return true;
 }
 
-ProcessRunner::ProcessRunner(QObject* parent)
-    : QObject(parent), environment_(QProcessEnvironment::systemEnvironment()) {}
+ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent), environment_(QProcessEnvironment::systemEnvironment())
+{
+}
 
-ProcessRunner::~ProcessRunner() {
+ProcessRunner::~ProcessRunner()
+{
     if (!process_)
         return;
     // Nobody is left to hear about this end.
@@ -37,7 +40,8 @@ ProcessRunner::~ProcessRunner() {
     }
 }
 
-void ProcessRunner::discardProcess() {
+void ProcessRunner::discardProcess()
+{
     if (!process_)
         return;
     process_->disconnect(this);
@@ -45,7 +49,8 @@ void ProcessRunner::discardProcess() {
     process_ = nullptr;
 }
 
-QProcess* ProcessRunner::createProcess() {
+QProcess* ProcessRunner::createProcess()
+{
     auto* const child = new QProcess(this);
     child->setProcessChannelMode(QProcess::MergedChannels);
     child->setProcessEnvironment(environment_);
@@ -59,7 +64,8 @@ QProcess* ProcessRunner::createProcess() {
     return child;
 }
 
-void ProcessRunner::beginRun(const QString& program, const QStringList& arguments) {
+void ProcessRunner::beginRun(const QString& program, const QStringList& arguments)
+{
     commandLine_ = (QStringList{program} + arguments).join(QLatin1Char(' '));
     pending_.clear();
     decoder_.resetState();
@@ -72,7 +78,8 @@ void ProcessRunner::beginRun(const QString& program, const QStringList& argument
         runLine(QStringLiteral("  in %1").arg(workingDirectory_));
 }
 
-bool ProcessRunner::start(const QString& program, const QStringList& arguments, QString* error) {
+bool ProcessRunner::start(const QString& program, const QStringList& arguments, QString* error)
+{
     discardProcess();
     process_ = createProcess();
     openLog();
@@ -89,7 +96,8 @@ bool ProcessRunner::start(const QString& program, const QStringList& arguments, 
     return false;
 }
 
-void ProcessRunner::abandonStart(QProcess* child) {
+void ProcessRunner::abandonStart(QProcess* child)
+{
     // A start that timed out has reported no error yet: end the run the same way, and make
     // sure a late child cannot report a second end.
     if (!finishedEmitted_)
@@ -101,7 +109,8 @@ void ProcessRunner::abandonStart(QProcess* child) {
     }
 }
 
-void ProcessRunner::openLog() {
+void ProcessRunner::openLog()
+{
     if (logFile_.isOpen())
         logFile_.close();
     if (logPath_.isEmpty())
@@ -112,15 +121,12 @@ void ProcessRunner::openLog() {
         logPath_.clear();
 }
 
-bool ProcessRunner::isRunning() const {
-    return process_ && process_->state() != QProcess::NotRunning;
-}
+bool ProcessRunner::isRunning() const { return process_ && process_->state() != QProcess::NotRunning; }
 
-qint64 ProcessRunner::elapsedMs() const {
-    return clock_.isValid() ? clock_.elapsed() : 0;
-}
+qint64 ProcessRunner::elapsedMs() const { return clock_.isValid() ? clock_.elapsed() : 0; }
 
-void ProcessRunner::runLine(const QString& text) {
+void ProcessRunner::runLine(const QString& text)
+{
     if (logFile_.isOpen()) {
         logFile_.write(text.toUtf8());
         logFile_.write("\n");
@@ -129,7 +135,8 @@ void ProcessRunner::runLine(const QString& text) {
     Q_EMIT line(text);
 }
 
-void ProcessRunner::readOutput() {
+void ProcessRunner::readOutput()
+{
     if (!process_)
         return;
     const QByteArray bytes = process_->readAllStandardOutput();
@@ -145,7 +152,8 @@ void ProcessRunner::readOutput() {
     emitLines(unscanned);
 }
 
-void ProcessRunner::emitLines(qsizetype from) {
+void ProcessRunner::emitLines(qsizetype from)
+{
     // What came before `from` holds no line end: rescanning it would make one long line
     // cost the square of its length.
     qsizetype start = 0;
@@ -160,7 +168,8 @@ void ProcessRunner::emitLines(qsizetype from) {
     pending_.remove(0, start);
 }
 
-void ProcessRunner::handleLine(const QString& text) {
+void ProcessRunner::handleLine(const QString& text)
+{
     int done = 0;
     int total = 0;
     if (parseProgressLine(text, &done, &total))
@@ -168,7 +177,8 @@ void ProcessRunner::handleLine(const QString& text) {
     Q_EMIT line(text);
 }
 
-void ProcessRunner::onFinished(int code, int status) {
+void ProcessRunner::onFinished(int code, int status)
+{
     if (finishedEmitted_)
         return;
     if (process_)
@@ -188,14 +198,16 @@ void ProcessRunner::onFinished(int code, int status) {
     finish(!cancelled_ && !crashed && exitCode == 0, exitCode);
 }
 
-void ProcessRunner::onError(int error) {
+void ProcessRunner::onError(int error)
+{
     if (error != QProcess::FailedToStart || finishedEmitted_)
         return;
     runLine(QStringLiteral("could not start: %1").arg(process_ ? process_->errorString() : QString()));
     finish(false, -1);
 }
 
-void ProcessRunner::finish(bool ok, int exitCode) {
+void ProcessRunner::finish(bool ok, int exitCode)
+{
     ok_ = ok;
     exitCode_ = exitCode;
     finishedEmitted_ = true;
@@ -203,7 +215,8 @@ void ProcessRunner::finish(bool ok, int exitCode) {
     Q_EMIT finished(ok, exitCode);
 }
 
-void ProcessRunner::cancel() {
+void ProcessRunner::cancel()
+{
     if (!isRunning())
         return;
     cancelled_ = true;

@@ -30,8 +30,9 @@ void postToRunner(const QPointer<PrepareRunner>& runner, Call call)
 // Said when the system refuses another thread; nothing has been started then.
 inline QString cannotStartWorkerMessage()
 {
-    return QStringLiteral("The launcher could not start preparing your game. Close some "
-                          "programs and try again.");
+    return QStringLiteral(
+        "The launcher could not start preparing your game. Close some "
+        "programs and try again.");
 }
 
 }  // namespace vrek::launcher

@@ -22,15 +22,13 @@ namespace {
 const char* const kPreparingText = "Preparing your game";
 const char* const kReadyText = "Your game is ready";
 
-QString stoppedMessage()
-{
-    return QStringLiteral("Stopped. Nothing was changed.");
-}
+QString stoppedMessage() { return QStringLiteral("Stopped. Nothing was changed."); }
 
 QString cannotPlaceMessage()
 {
-    return QStringLiteral("The game could not be placed in its folder. Make sure there is free "
-                          "space there and try again.");
+    return QStringLiteral(
+        "The game could not be placed in its folder. Make sure there is free "
+        "space there and try again.");
 }
 
 struct ShippedFile {
@@ -65,8 +63,7 @@ struct CopyTask {
 qint64 saturatingAdd(qint64 total, qint64 size)
 {
     size = qMax<qint64>(size, 0);
-    return size > std::numeric_limits<qint64>::max() - total ? std::numeric_limits<qint64>::max()
-                                                             : total + size;
+    return size > std::numeric_limits<qint64>::max() - total ? std::numeric_limits<qint64>::max() : total + size;
 }
 
 // Every file below the shipped folder but the top-level settings file and special files,
@@ -76,8 +73,7 @@ std::vector<ShippedFile> listShippedFiles(const CopyTask& task, qint64& total)
     std::vector<ShippedFile> files;
     total = 0;
     const QDir root(task.shippedFolder);
-    QDirIterator walk(task.shippedFolder, QDir::Files | QDir::Hidden | QDir::System,
-                      QDirIterator::Subdirectories);
+    QDirIterator walk(task.shippedFolder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (walk.hasNext()) {
         walk.next();
         const QFileInfo info = walk.fileInfo();
@@ -116,8 +112,7 @@ void fail(const CopyTask& task, const QString& message, const QString& detail)
     appendRunnerLog(task.logPath, QStringLiteral("FAILED: ") + detail);
     task.running->store(false);
     const QString log = task.logPath;
-    postToRunner(task.runner,
-                 [message, log](PrepareRunner* runner) { Q_EMIT runner->failed(message, log); });
+    postToRunner(task.runner, [message, log](PrepareRunner* runner) { Q_EMIT runner->failed(message, log); });
 }
 
 void runCopy(const CopyTask& task)
@@ -134,8 +129,7 @@ void runCopy(const CopyTask& task)
         const QString source = task.shippedFolder + QLatin1Char('/') + file.relativePath;
         const QString target = task.gameFolder + QLatin1Char('/') + file.relativePath;
         if (!copyFileReplacing(source, target)) {
-            fail(task, cannotPlaceMessage(),
-                 QStringLiteral("cannot copy %1 -> %2").arg(source, target));
+            fail(task, cannotPlaceMessage(), QStringLiteral("cannot copy %1 -> %2").arg(source, target));
             return;
         }
         copied = saturatingAdd(copied, file.size);
@@ -145,10 +139,9 @@ void runCopy(const CopyTask& task)
         fail(task, cannotPlaceMessage(), QStringLiteral("no %1 after the copy").arg(task.program));
         return;
     }
-    appendRunnerLog(task.logPath, QStringLiteral("copied %1 files (%2 bytes); ready: %3")
-                                      .arg(files.size())
-                                      .arg(total)
-                                      .arg(task.program));
+    appendRunnerLog(
+        task.logPath,
+        QStringLiteral("copied %1 files (%2 bytes); ready: %3").arg(files.size()).arg(total).arg(task.program));
     task.running->store(false);
     const QString program = task.program;
     postToRunner(task.runner, [program](PrepareRunner* runner) {
@@ -176,8 +169,8 @@ QString findShippedGame(const QString& binaryName)
     return findShippedGameFrom(QCoreApplication::applicationDirPath(), binaryName);
 }
 
-ShippedGameRunner::ShippedGameRunner(const QString& shippedFolder, const QString& platform,
-                                     const QString& configName, QObject* parent)
+ShippedGameRunner::ShippedGameRunner(const QString& shippedFolder, const QString& platform, const QString& configName,
+                                     QObject* parent)
     : PrepareRunner(parent),
       m_shippedFolder(shippedFolder),
       m_platform(platform),
@@ -198,15 +191,13 @@ bool ShippedGameRunner::canPrepare(const QString& target, QString* whyNot) const
     if (target.isEmpty() || target == m_platform)
         return true;
     if (whyNot)
-        *whyNot = QStringLiteral("This download carries the game for this kind of computer only. "
-                                 "Download the one for the other computer and open it there.");
+        *whyNot = QStringLiteral(
+            "This download carries the game for this kind of computer only. "
+            "Download the one for the other computer and open it there.");
     return false;
 }
 
-QString ShippedGameRunner::estimate(const QString&) const
-{
-    return QStringLiteral("a few seconds");
-}
+QString ShippedGameRunner::estimate(const QString&) const { return QStringLiteral("a few seconds"); }
 
 bool ShippedGameRunner::start(const PrepareJob& job, QString* whyNot)
 {
@@ -220,13 +211,19 @@ bool ShippedGameRunner::start(const PrepareJob& job, QString* whyNot)
     waitUntilDone();
     m_job = job;
     startRunnerLog(job.logPath);
-    appendRunnerLog(job.logPath, QStringLiteral("shipped game: %1\nfolder: %2\ndisc: %3")
-                                     .arg(m_shippedFolder, job.gameFolder, job.discImage));
+    appendRunnerLog(
+        job.logPath,
+        QStringLiteral("shipped game: %1\nfolder: %2\ndisc: %3").arg(m_shippedFolder, job.gameFolder, job.discImage));
     m_running->store(true);
     m_stopRequested->store(false);
-    CopyTask task{m_shippedFolder, job.gameFolder, job.logPath, m_configName,
+    CopyTask task{m_shippedFolder,
+                  job.gameFolder,
+                  job.logPath,
+                  m_configName,
                   job.gameFolder + QLatin1Char('/') + job.binaryName,
-                  m_running, m_stopRequested, QPointer<PrepareRunner>(this)};
+                  m_running,
+                  m_stopRequested,
+                  QPointer<PrepareRunner>(this)};
     try {
         m_worker = std::thread([task = std::move(task)]() { runCopy(task); });
     } catch (const std::system_error&) {
@@ -239,15 +236,9 @@ bool ShippedGameRunner::start(const PrepareJob& job, QString* whyNot)
     return true;
 }
 
-void ShippedGameRunner::cancel()
-{
-    m_stopRequested->store(true);
-}
+void ShippedGameRunner::cancel() { m_stopRequested->store(true); }
 
-bool ShippedGameRunner::isBusy() const
-{
-    return m_running->load();
-}
+bool ShippedGameRunner::isBusy() const { return m_running->load(); }
 
 void ShippedGameRunner::waitUntilDone()
 {

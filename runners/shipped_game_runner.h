@@ -20,8 +20,8 @@ QString findShippedGameFrom(const QString& applicationFolder, const QString& bin
 class ShippedGameRunner : public PrepareRunner {
     Q_OBJECT
 public:
-    ShippedGameRunner(const QString& shippedFolder, const QString& platform,
-                      const QString& configName, QObject* parent = nullptr);
+    ShippedGameRunner(const QString& shippedFolder, const QString& platform, const QString& configName,
+                      QObject* parent = nullptr);
     // Stops the copy before its next file and waits for the worker.
     ~ShippedGameRunner() override;
 

@@ -26,11 +26,14 @@ protected:
             auto* widget = qobject_cast<QWidget*>(target);
             if (widget != nullptr && widget->window() == &window) {
                 seen = true;
-                QMetaObject::invokeMethod(this, [] {
-                    std::printf("painted\n");
-                    std::fflush(stdout);
-                    QCoreApplication::quit();
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [] {
+                        std::printf("painted\n");
+                        std::fflush(stdout);
+                        QCoreApplication::quit();
+                    },
+                    Qt::QueuedConnection);
             }
         }
         return QObject::eventFilter(target, event);

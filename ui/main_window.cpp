@@ -1,19 +1,19 @@
 #include "ui/main_window.h"
 
-#include "library/game_folder.h"
 #include "app/launcher_app.h"
-#include "library/launcher_data.h"
 #include "description/game_description.h"
+#include "library/game_folder.h"
 #include "library/game_process.h"
+#include "library/launcher_data.h"
 #include "ui/pages/about_page.h"
-#include "ui/theme/apply_theme.h"
-#include "ui/widgets/details_sheet.h"
-#include "ui/widgets/file_helpers.h"
 #include "ui/pages/games_page.h"
-#include "ui/theme/launcher_theme.h"
 #include "ui/pages/save_states_page.h"
 #include "ui/pages/settings_page.h"
 #include "ui/pages/setup_page.h"
+#include "ui/theme/apply_theme.h"
+#include "ui/theme/launcher_theme.h"
+#include "ui/widgets/details_sheet.h"
+#include "ui/widgets/file_helpers.h"
 #include "ui/widgets/sidebar.h"
 
 #include <QAction>
@@ -55,10 +55,10 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     auto* shellLayout = flatRow(shell);
     shellLayout->setSpacing(0);
 
-    sidebar = new Sidebar(app.description().name, versionLine(),
-                          {QStringLiteral("Games"), QStringLiteral("Save States"), QStringLiteral("Settings"),
-                           QStringLiteral("About")},
-                          shell);
+    sidebar = new Sidebar(
+        app.description().name, versionLine(),
+        {QStringLiteral("Games"), QStringLiteral("Save States"), QStringLiteral("Settings"), QStringLiteral("About")},
+        shell);
     sidebar->setFolder(sidebarFolder());
 
     content = new QWidget(shell);
@@ -228,20 +228,11 @@ void MainWindow::showPage(int index)
         saveStatesPage->refresh();
 }
 
-int MainWindow::currentPage() const
-{
-    return pageStack->currentIndex();
-}
+int MainWindow::currentPage() const { return pageStack->currentIndex(); }
 
-QWidget* MainWindow::currentPageWidget() const
-{
-    return pageStack->currentWidget();
-}
+QWidget* MainWindow::currentPageWidget() const { return pageStack->currentWidget(); }
 
-bool MainWindow::isSetupShown() const
-{
-    return setupPage != nullptr && rootStack->currentWidget() == setupPage;
-}
+bool MainWindow::isSetupShown() const { return setupPage != nullptr && rootStack->currentWidget() == setupPage; }
 
 void MainWindow::showSetup(const QString& isoPath)
 {
@@ -270,8 +261,7 @@ QString MainWindow::saveScreenshot(const QString& path)
         const QString logs = app.data().logsFolder();
         QDir().mkpath(logs);
         target = logs + QStringLiteral("/screenshot-") +
-                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
-                 QStringLiteral(".png");
+                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".png");
     }
     grab(rect()).save(target, "PNG");
     return target;

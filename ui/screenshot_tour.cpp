@@ -1,8 +1,8 @@
 #include "ui/screenshot_tour.h"
 
 #include "app/launcher_app.h"
-#include "ui/widgets/details_sheet.h"
 #include "ui/main_window.h"
+#include "ui/widgets/details_sheet.h"
 #include "ui/widgets/sheet_overlay.h"
 
 #include <QCoreApplication>
@@ -26,8 +26,9 @@ void takeTour(MainWindow& window, const LauncherApp& app, const QString& folder)
         shoot(QString::fromLatin1(names[page]));
     }
     window.showPage(MainWindow::Games);
-    window.details()->showText(QStringLiteral("[    0.00] $ curl --fail --location release-index.json\n"
-                                              "[    1.25] unpacked compiler\n[    9.80] linked korvane\n"));
+    window.details()->showText(
+        QStringLiteral("[    0.00] $ curl --fail --location release-index.json\n"
+                       "[    1.25] unpacked compiler\n[    9.80] linked korvane\n"));
     shoot(QStringLiteral("details"));
     window.details()->sheet()->close();
     window.showSetup(QString());

@@ -20,10 +20,7 @@ namespace {
 const int kQuitDelayMs = 400;
 const qlonglong kMiB = 1048576;
 
-QString offerLine(const QString& tag)
-{
-    return QStringLiteral("A new version (%1) is out. Getting it\u2026").arg(tag);
-}
+QString offerLine(const QString& tag) { return QStringLiteral("A new version (%1) is out. Getting it\u2026").arg(tag); }
 
 // Whole mebibytes from 10 MB up; below, one decimal, so that a small release moves
 // ("0.5 of 1.0 MB" rather than "0 of 1 MB"). Rounded down, like the bar.

@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #ifndef _WIN32
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 namespace vrek::launcher {
@@ -62,8 +62,7 @@ bool putBackOldFiles(const QString& work, const QString& release, QString* detai
         const QString saved = it.next();
         const QString target = release + QLatin1Char('/') + QDir(old).relativeFilePath(saved);
         const QFileInfo standing(target);
-        if ((standing.isDir() && !standing.isSymLink()) || !removeEntry(target)
-            || !QFile::rename(saved, target)) {
+        if ((standing.isDir() && !standing.isSymLink()) || !removeEntry(target) || !QFile::rename(saved, target)) {
             *detail = QStringLiteral("cannot put back %1").arg(target);
             return false;
         }
@@ -107,8 +106,8 @@ bool finishIn(const QString& release, const QString& logPath)
         return true;
     }
     QString detail;
-    if (!putBackOldFiles(work, release, &detail) || !removeAddedEntries(work, release, &detail)
-        || !QDir(work).removeRecursively()) {
+    if (!putBackOldFiles(work, release, &detail) || !removeAddedEntries(work, release, &detail) ||
+        !QDir(work).removeRecursively()) {
         appendUpdateLog(logPath, QStringLiteral("an update was cut short and %1; trying again at the next start")
                                      .arg(detail.isEmpty() ? QStringLiteral("its journal stays") : detail));
         return false;

@@ -30,7 +30,8 @@ UnpackCommand firstUnpackCommand(const QString& archive, const QString& folder)
     const QString tar = systemTar();
     if (!QFileInfo::exists(tar))
         return {};
-    return {tar, {QStringLiteral("-tf"), QDir::toNativeSeparators(archive)},
+    return {tar,
+            {QStringLiteral("-tf"), QDir::toNativeSeparators(archive)},
             {QStringLiteral("-xf"), QDir::toNativeSeparators(archive), QStringLiteral("-C"),
              QDir::toNativeSeparators(folder)}};
 }
@@ -41,44 +42,33 @@ UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder)
                                  QStringLiteral("-ExecutionPolicy"), QStringLiteral("Bypass"),
                                  QStringLiteral("-Command")};
     const QString list = listArchiveCommand(QDir::toNativeSeparators(archive));
-    const QString expand =
-        expandArchiveCommand(QDir::toNativeSeparators(archive), QDir::toNativeSeparators(folder));
+    const QString expand = expandArchiveCommand(QDir::toNativeSeparators(archive), QDir::toNativeSeparators(folder));
     return {QStringLiteral("powershell.exe"), options + QStringList{list}, options + QStringList{expand}};
 }
 
 // The profile's access lists guard it; Qt reads no access list by default.
-bool isWritableByOthers(const QString&)
-{
-    return false;
-}
+bool isWritableByOthers(const QString&) { return false; }
 
-QString handOverScriptName()
-{
-    return QStringLiteral("update.ps1");
-}
+QString handOverScriptName() { return QStringLiteral("update.ps1"); }
 
 QByteArray buildHandOverScript(const UpdateScriptInputs& inputs)
 {
     UpdateScriptInputs native = inputs;
-    for (QString* path : {&native.logPath, &native.newRoot, &native.releaseFolder, &native.updateFolder,
-                          &native.launcherPath})
+    for (QString* path :
+         {&native.logPath, &native.newRoot, &native.releaseFolder, &native.updateFolder, &native.launcherPath})
         *path = QDir::toNativeSeparators(*path);
     return buildUpdatePs1(native);
 }
 
-QString handOverProgramName()
-{
-    return QStringLiteral("powershell.exe");
-}
+QString handOverProgramName() { return QStringLiteral("powershell.exe"); }
 
 bool startHandOver(const QString& scriptPath, const QString& workingFolder)
 {
     QProcess process;
     process.setProgram(handOverProgramName());
     process.setArguments({QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"),
-                          QStringLiteral("-ExecutionPolicy"), QStringLiteral("Bypass"),
-                          QStringLiteral("-WindowStyle"), QStringLiteral("Hidden"), QStringLiteral("-File"),
-                          QDir::toNativeSeparators(scriptPath)});
+                          QStringLiteral("-ExecutionPolicy"), QStringLiteral("Bypass"), QStringLiteral("-WindowStyle"),
+                          QStringLiteral("Hidden"), QStringLiteral("-File"), QDir::toNativeSeparators(scriptPath)});
     process.setWorkingDirectory(workingFolder);
     process.setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
@@ -93,7 +83,8 @@ UnpackCommand firstUnpackCommand(const QString& archive, const QString& folder)
     if (bsdtar.isEmpty())
         return {};
     // Run as root, bsdtar would otherwise give the files the owners stored in the archive.
-    return {bsdtar, {QStringLiteral("-tf"), archive},
+    return {bsdtar,
+            {QStringLiteral("-tf"), archive},
             {QStringLiteral("--no-same-owner"), QStringLiteral("-xf"), archive, QStringLiteral("-C"), folder}};
 }
 
@@ -101,29 +92,18 @@ UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder)
 {
     const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
     // A missing unzip is left to the start failure, which the updater reports.
-    return {unzip.isEmpty() ? QStringLiteral("unzip") : unzip, {QStringLiteral("-Z1"), archive},
+    return {unzip.isEmpty() ? QStringLiteral("unzip") : unzip,
+            {QStringLiteral("-Z1"), archive},
             {QStringLiteral("-o"), QStringLiteral("-qq"), archive, QStringLiteral("-d"), folder}};
 }
 
-bool isWritableByOthers(const QString& folder)
-{
-    return QFileInfo(folder).permission(QFile::WriteOther);
-}
+bool isWritableByOthers(const QString& folder) { return QFileInfo(folder).permission(QFile::WriteOther); }
 
-QString handOverScriptName()
-{
-    return QStringLiteral("update.sh");
-}
+QString handOverScriptName() { return QStringLiteral("update.sh"); }
 
-QByteArray buildHandOverScript(const UpdateScriptInputs& inputs)
-{
-    return buildUpdateSh(inputs);
-}
+QByteArray buildHandOverScript(const UpdateScriptInputs& inputs) { return buildUpdateSh(inputs); }
 
-QString handOverProgramName()
-{
-    return QStringLiteral("sh");
-}
+QString handOverProgramName() { return QStringLiteral("sh"); }
 
 bool startHandOver(const QString& scriptPath, const QString& workingFolder)
 {

@@ -9,11 +9,11 @@ namespace vrek::launcher {
 
 // The release an update would install.
 struct ReleaseChoice {
-    QString tag;          // empty: nothing chosen
+    QString tag;  // empty: nothing chosen
     QString assetUrl;
-    QString checksumUrl;  // the asset's ".sha256" companion, or empty
-    QString signatureUrl; // the asset's ".minisig" companion, or empty
-    qint64 assetSize = 0; // 0 when the listing gives none
+    QString checksumUrl;   // the asset's ".sha256" companion, or empty
+    QString signatureUrl;  // the asset's ".minisig" companion, or empty
+    qint64 assetSize = 0;  // 0 when the listing gives none
 
     bool chosen() const { return !tag.isEmpty(); }
 };

@@ -41,26 +41,26 @@ QString notInstalledText()
 
 QString notUnpackedText()
 {
-    return QStringLiteral("The update could not be unpacked. Make sure there is free space on this computer "
-                          "and try again.");
+    return QStringLiteral(
+        "The update could not be unpacked. Make sure there is free space on this computer "
+        "and try again.");
 }
 
 QString notDownloadedText()
 {
-    return QStringLiteral("The update could not be downloaded. The launcher carries on with this version; "
-                          "it tries again next time.");
+    return QStringLiteral(
+        "The update could not be downloaded. The launcher carries on with this version; "
+        "it tries again next time.");
 }
 
 QString incompleteText()
 {
-    return QStringLiteral("The downloaded update was not complete. The launcher carries on with this "
-                          "version; it tries again next time.");
+    return QStringLiteral(
+        "The downloaded update was not complete. The launcher carries on with this "
+        "version; it tries again next time.");
 }
 
-QString downloadingPhase()
-{
-    return QStringLiteral("Downloading the new version");
-}
+QString downloadingPhase() { return QStringLiteral("Downloading the new version"); }
 
 bool hasUsableWindowSystem()
 {
@@ -230,20 +230,14 @@ QString SelfUpdater::archivePath() const
     return m_updateFolder + QLatin1Char('/') + m_description.assetName(m_choice.tag, m_platform);
 }
 
-QString SelfUpdater::unpackFolder() const
-{
-    return m_updateFolder + QStringLiteral("/unpacked");
-}
+QString SelfUpdater::unpackFolder() const { return m_updateFolder + QStringLiteral("/unpacked"); }
 
 QString SelfUpdater::newRoot() const
 {
     return unpackFolder() + QLatin1Char('/') + m_description.bundleFolderName(m_platform);
 }
 
-QString SelfUpdater::launcherPathInRelease() const
-{
-    return QDir(releaseFolder()).relativeFilePath(m_launcherPath);
-}
+QString SelfUpdater::launcherPathInRelease() const { return QDir(releaseFolder()).relativeFilePath(m_launcherPath); }
 
 bool SelfUpdater::mayCheck() const
 {
@@ -251,10 +245,7 @@ bool SelfUpdater::mayCheck() const
     return updateGateRefusal(windowSystem, m_version, m_description.repo, releaseFolder()).isEmpty();
 }
 
-void SelfUpdater::log(const QString& text) const
-{
-    appendUpdateLog(m_logPath, text);
-}
+void SelfUpdater::log(const QString& text) const { appendUpdateLog(m_logPath, text); }
 
 QNetworkReply* SelfUpdater::get(const QString& url, int timeoutMs)
 {
@@ -268,8 +259,8 @@ QNetworkReply* SelfUpdater::get(const QString& url, int timeoutMs)
 
 void SelfUpdater::check()
 {
-    const QString url = QString::fromStdString(prepare::releaseApiBaseUrl())
-                        + QStringLiteral("/repos/%1/releases?per_page=30").arg(m_description.repo);
+    const QString url = QString::fromStdString(prepare::releaseApiBaseUrl()) +
+                        QStringLiteral("/repos/%1/releases?per_page=30").arg(m_description.repo);
     log(QStringLiteral("launcher %1 (%2): checking %3").arg(m_version, m_platform, url));
     QNetworkReply* reply = get(url, kListingTimeoutMs);
     connect(reply, &QNetworkReply::finished, this, &SelfUpdater::onListing);
@@ -462,8 +453,7 @@ void SelfUpdater::checkSignature(const QByteArray& signature)
         return;
     }
     if (!prepare::parseMinisignKey(m_description.minisign_public_key.toStdString(), key, detail) ||
-        !prepare::verifySignedFile(key, archivePath().toStdString(), signature.toStdString(), label, release,
-                                   detail)) {
+        !prepare::verifySignedFile(key, archivePath().toStdString(), signature.toStdString(), label, release, detail)) {
         fail(notInstalledText(), QString::fromStdString(detail));
         return;
     }
@@ -471,11 +461,12 @@ void SelfUpdater::checkSignature(const QByteArray& signature)
     const QString tag = QString::fromStdString(release.tag);
     const QString signedAt = QString::fromStdString(release.signed_at);
     if (tag != m_choice.tag) {
-        fail(notInstalledText(), QStringLiteral("signed by key %1 for release %2, not %3").arg(keyId, tag, m_choice.tag));
+        fail(notInstalledText(),
+             QStringLiteral("signed by key %1 for release %2, not %3").arg(keyId, tag, m_choice.tag));
         return;
     }
-    const QString running = QJsonDocument::fromJson(readWholeFile(signingRecordPath()))
-                                .object().value(m_version).toString();
+    const QString running =
+        QJsonDocument::fromJson(readWholeFile(signingRecordPath())).object().value(m_version).toString();
     if (prepare::isSigningTime(running.toStdString()) && signedAt < running) {
         fail(notInstalledText(), QStringLiteral("release %1 was signed %2, before the running %3 (signed %4)")
                                      .arg(tag, signedAt, m_version, running));
@@ -538,8 +529,7 @@ void SelfUpdater::startUnpacker(const QStringList& arguments)
         unpacker->setStandardOutputFile(QProcess::nullDevice());
     connect(unpacker, &QProcess::finished, this,
             [this](int exitCode, QProcess::ExitStatus status) { onUnpackerFinished(exitCode, status); });
-    connect(unpacker, &QProcess::errorOccurred, this,
-            [this](QProcess::ProcessError error) { onUnpackerError(error); });
+    connect(unpacker, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) { onUnpackerError(error); });
     unpacker->start(m_unpackCommand.program, arguments);
 }
 
@@ -551,8 +541,8 @@ void SelfUpdater::onUnpackerFinished(int exitCode, int exitStatus)
     if (m_cancelled)
         return;
     if (exitStatus != QProcess::NormalExit || exitCode != 0) {
-        const QString errors = unpacker ? QString::fromLocal8Bit(unpacker->readAllStandardError()).trimmed()
-                                        : QString();
+        const QString errors =
+            unpacker ? QString::fromLocal8Bit(unpacker->readAllStandardError()).trimmed() : QString();
         log(QStringLiteral("unpacking failed (exit %1): %2").arg(exitCode).arg(errors));
         unpackerFailed();
         return;
@@ -605,8 +595,8 @@ void SelfUpdater::unpacked()
         return;
     }
     const QString launcherInRelease = launcherPathInRelease();
-    if (!isRealFile(newRoot() + QLatin1Char('/') + launcherInRelease)
-        || !isRealFolder(newRoot() + QStringLiteral("/game"))) {
+    if (!isRealFile(newRoot() + QLatin1Char('/') + launcherInRelease) ||
+        !isRealFolder(newRoot() + QStringLiteral("/game"))) {
         fail(notUnpackedText(), QStringLiteral("no %1 under %2").arg(launcherInRelease, newRoot()));
         return;
     }
@@ -654,10 +644,7 @@ void SelfUpdater::fail(const QString& text, const QString& detail)
     Q_EMIT failed(text);
 }
 
-void SelfUpdater::removeUpdateFolder() const
-{
-    QDir(m_updateFolder).removeRecursively();
-}
+void SelfUpdater::removeUpdateFolder() const { QDir(m_updateFolder).removeRecursively(); }
 
 void SelfUpdater::cancel()
 {

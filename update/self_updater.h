@@ -1,7 +1,7 @@
 #pragma once
 
-#include "update/release_choice.h"
 #include "update/platform_update.h"
+#include "update/release_choice.h"
 #include "update/update_script.h"
 
 #include <QFile>
@@ -120,7 +120,7 @@ private:
     bool m_cancelled = false;
     bool m_handedOver = false;
     int m_windowSystemOverride = -1;  // -1: ask the application
-    bool m_usePowerShell = false;  // the last-resort unpacker: PowerShell, or unzip
+    bool m_usePowerShell = false;     // the last-resort unpacker: PowerShell, or unzip
     UnpackCommand m_unpackCommand;
     bool m_listing = false;  // the unpacker running lists the archive; else it extracts
 };

@@ -19,8 +19,8 @@ QByteArray joinLines(const QStringList& lines)
 // reads each one doubled as itself: a text quoted with ' alone could close the string.
 bool isPowerShellSingleQuote(QChar c)
 {
-    return c == QLatin1Char('\'') || c == QChar(0x2018) || c == QChar(0x2019) || c == QChar(0x201A)
-           || c == QChar(0x201B);
+    return c == QLatin1Char('\'') || c == QChar(0x2018) || c == QChar(0x2019) || c == QChar(0x201A) ||
+           c == QChar(0x201B);
 }
 
 // The inside of a single-quoted PowerShell string.
@@ -50,15 +50,9 @@ QString powerShellLiteral(const QString& text)
     return QLatin1Char('\'') + powerShellQuotedText(text) + QLatin1Char('\'');
 }
 
-QString updateWorkFolderName()
-{
-    return QStringLiteral(".update-work");
-}
+QString updateWorkFolderName() { return QStringLiteral(".update-work"); }
 
-QString shellLiteral(const QString& text)
-{
-    return QLatin1Char('\'') + shellQuotedText(text) + QLatin1Char('\'');
-}
+QString shellLiteral(const QString& text) { return QLatin1Char('\'') + shellQuotedText(text) + QLatin1Char('\''); }
 
 QString expandArchiveCommand(const QString& archive, const QString& folder)
 {
@@ -68,9 +62,10 @@ QString expandArchiveCommand(const QString& archive, const QString& folder)
 
 QString listArchiveCommand(const QString& archive)
 {
-    return QStringLiteral("Add-Type -AssemblyName System.IO.Compression.FileSystem; $z = "
-                          "[IO.Compression.ZipFile]::OpenRead(%1); try { $z.Entries | ForEach-Object "
-                          "{ $_.FullName } } finally { $z.Dispose() }")
+    return QStringLiteral(
+               "Add-Type -AssemblyName System.IO.Compression.FileSystem; $z = "
+               "[IO.Compression.ZipFile]::OpenRead(%1); try { $z.Entries | ForEach-Object "
+               "{ $_.FullName } } finally { $z.Dispose() }")
         .arg(powerShellLiteral(archive));
 }
 
@@ -83,15 +78,19 @@ QStringList ps1RestoreFunction()
         QStringLiteral("function Restore {"),
         QStringLiteral("  try {"),
         QStringLiteral("    $old = Join-Path $work 'old'"),
-        QStringLiteral("    if (Test-Path -LiteralPath $old) { foreach ($e in @(Get-ChildItem -LiteralPath $old -Recurse -Force -File)) {"),
+        QStringLiteral("    if (Test-Path -LiteralPath $old) { foreach ($e in @(Get-ChildItem -LiteralPath $old "
+                       "-Recurse -Force -File)) {"),
         QStringLiteral("      $t = Join-Path $rel $e.FullName.Substring($old.Length + 1)"),
         QStringLiteral("      if (Test-Path -LiteralPath $t) { Remove-Item -LiteralPath $t -Force -ErrorAction Stop }"),
         QStringLiteral("      Move-Item -LiteralPath $e.FullName -Destination $t -ErrorAction Stop } }"),
         QStringLiteral("    $added = Join-Path $work 'added'"),
-        QStringLiteral("    if (Test-Path -LiteralPath $added) { foreach ($f in @(Get-Content -LiteralPath $added | Sort-Object -Descending)) {"),
+        QStringLiteral("    if (Test-Path -LiteralPath $added) { foreach ($f in @(Get-Content -LiteralPath $added | "
+                       "Sort-Object -Descending)) {"),
         QStringLiteral("      $t = Join-Path $rel $f"),
-        QStringLiteral("      if (Test-Path -LiteralPath $t -PathType Container) { Remove-Item -LiteralPath $t -ErrorAction SilentlyContinue }"),
-        QStringLiteral("      elseif (Test-Path -LiteralPath $t) { Remove-Item -LiteralPath $t -Force -ErrorAction Stop } } }"),
+        QStringLiteral("      if (Test-Path -LiteralPath $t -PathType Container) { Remove-Item -LiteralPath $t "
+                       "-ErrorAction SilentlyContinue }"),
+        QStringLiteral(
+            "      elseif (Test-Path -LiteralPath $t) { Remove-Item -LiteralPath $t -Force -ErrorAction Stop } } }"),
         QStringLiteral("    Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction Stop; return $true"),
         QStringLiteral("  } catch { return $false }"),
         QStringLiteral("}"),
@@ -106,7 +105,8 @@ QStringList ps1InstallFunction()
         QStringLiteral("function Install {"),
         QStringLiteral("  $stage = Join-Path $work 'stage'"),
         QStringLiteral("  try {"),
-        QStringLiteral("    foreach ($e in @(Get-ChildItem -LiteralPath $stage -Recurse -Force | Sort-Object FullName)) {"),
+        QStringLiteral(
+            "    foreach ($e in @(Get-ChildItem -LiteralPath $stage -Recurse -Force | Sort-Object FullName)) {"),
         QStringLiteral("      $p = $e.FullName.Substring($stage.Length + 1); $t = Join-Path $rel $p"),
         QStringLiteral("      if ($e.PSIsContainer) {"),
         QStringLiteral("        if (Test-Path -LiteralPath $t -PathType Container) { continue }"),
@@ -115,10 +115,14 @@ QStringList ps1InstallFunction()
         QStringLiteral("        New-Item -ItemType Directory -Path $t -ErrorAction Stop | Out-Null; continue }"),
         QStringLiteral("      if (Test-Path -LiteralPath $t -PathType Container) { throw \"cannot replace $p\" }"),
         QStringLiteral("      if (Test-Path -LiteralPath $t) { $b = Join-Path (Join-Path $work 'old') $p"),
-        QStringLiteral("        New-Item -ItemType Directory -Path (Split-Path -Parent $b) -Force -ErrorAction Stop | Out-Null"),
-        QStringLiteral("        Copy-Item -LiteralPath $t -Destination (Join-Path $work 'part') -Force -ErrorAction Stop"),
-        QStringLiteral("        Move-Item -LiteralPath (Join-Path $work 'part') -Destination $b -Force -ErrorAction Stop"),
-        QStringLiteral("      } else { Add-Content -LiteralPath (Join-Path $work 'added') -Value $p -ErrorAction Stop }"),
+        QStringLiteral(
+            "        New-Item -ItemType Directory -Path (Split-Path -Parent $b) -Force -ErrorAction Stop | Out-Null"),
+        QStringLiteral(
+            "        Copy-Item -LiteralPath $t -Destination (Join-Path $work 'part') -Force -ErrorAction Stop"),
+        QStringLiteral(
+            "        Move-Item -LiteralPath (Join-Path $work 'part') -Destination $b -Force -ErrorAction Stop"),
+        QStringLiteral(
+            "      } else { Add-Content -LiteralPath (Join-Path $work 'added') -Value $p -ErrorAction Stop }"),
         QStringLiteral("      Move-Item -LiteralPath $e.FullName -Destination $t -Force -ErrorAction Stop"),
         QStringLiteral("    }"),
         QStringLiteral("    return $true"),
@@ -145,21 +149,31 @@ QByteArray buildUpdatePs1(const UpdateScriptInputs& in)
     lines << ps1RestoreFunction() << ps1InstallFunction();
     lines << QStringList{
         QStringLiteral("$state = 'skip'; $again = @{ArgumentList = '--no-update'}"),
-        QStringLiteral("if ((Test-Path -LiteralPath $work) -and -not (Restore)) { Say 'an earlier update could not be undone' }"),
-        QStringLiteral("elseif (-not (Test-Path -LiteralPath (Join-Path $new %1) -PathType Leaf) -or -not (Test-Path -LiteralPath (Join-Path $new 'game') -PathType Container) -or (Test-Path -LiteralPath (Join-Path $new '%2'))) { Say 'the new release is not complete' }")
+        QStringLiteral(
+            "if ((Test-Path -LiteralPath $work) -and -not (Restore)) { Say 'an earlier update could not be undone' }"),
+        QStringLiteral("elseif (-not (Test-Path -LiteralPath (Join-Path $new %1) -PathType Leaf) -or -not (Test-Path "
+                       "-LiteralPath (Join-Path $new 'game') -PathType Container) -or (Test-Path -LiteralPath "
+                       "(Join-Path $new '%2'))) { Say 'the new release is not complete' }")
             .arg(powerShellLiteral(launcherInRelease(in)), updateWorkFolderName()),
         QStringLiteral("else { $state = 'copy'"),
         QStringLiteral("  for ($i = 0; $i -lt 30 -and $state -eq 'copy'; $i++) {"),
         QStringLiteral("    Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction SilentlyContinue"),
-        QStringLiteral("    New-Item -ItemType Directory -Path (Join-Path $work 'stage') -Force | Out-Null; Set-Content -LiteralPath (Join-Path $work 'journal') -Value $PID"),
+        QStringLiteral("    New-Item -ItemType Directory -Path (Join-Path $work 'stage') -Force | Out-Null; "
+                       "Set-Content -LiteralPath (Join-Path $work 'journal') -Value $PID"),
         QStringLiteral("    & robocopy $new (Join-Path $work 'stage') /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null"),
-        QStringLiteral("    if ($LASTEXITCODE -lt 8) { $state = 'staged' } else { Say \"copy attempt $i failed (robocopy $LASTEXITCODE)\"; Start-Sleep -Seconds 1 }"),
+        QStringLiteral("    if ($LASTEXITCODE -lt 8) { $state = 'staged' } else { Say \"copy attempt $i failed "
+                       "(robocopy $LASTEXITCODE)\"; Start-Sleep -Seconds 1 }"),
         QStringLiteral("  } }"),
-        QStringLiteral("if ($state -eq 'staged' -and (Install)) { Set-Content -LiteralPath (Join-Path $work 'committed') -Value ''; Say 'installed %1'; $again = @{}; Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction SilentlyContinue }")
+        QStringLiteral("if ($state -eq 'staged' -and (Install)) { Set-Content -LiteralPath (Join-Path $work "
+                       "'committed') -Value ''; Say 'installed %1'; $again = @{}; Remove-Item -LiteralPath $work "
+                       "-Recurse -Force -ErrorAction SilentlyContinue }")
             .arg(powerShellQuotedText(in.tag)),
-        QStringLiteral("elseif ($state -eq 'staged' -and (Restore)) { Say 'restored the files already replaced; the launcher keeps its version' }"),
-        QStringLiteral("elseif ($state -eq 'staged') { Say 'the old files could not all be put back; the next start finishes that' }"),
-        QStringLiteral("elseif ($state -eq 'copy') { Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction SilentlyContinue; Say 'the copy did not go through; the launcher keeps its version' }"),
+        QStringLiteral("elseif ($state -eq 'staged' -and (Restore)) { Say 'restored the files already replaced; the "
+                       "launcher keeps its version' }"),
+        QStringLiteral("elseif ($state -eq 'staged') { Say 'the old files could not all be put back; the next start "
+                       "finishes that' }"),
+        QStringLiteral("elseif ($state -eq 'copy') { Remove-Item -LiteralPath $work -Recurse -Force -ErrorAction "
+                       "SilentlyContinue; Say 'the copy did not go through; the launcher keeps its version' }"),
         QStringLiteral("Remove-Item -LiteralPath %1 -Recurse -Force -ErrorAction SilentlyContinue")
             .arg(powerShellLiteral(in.updateFolder)),
         QStringLiteral("Start-Process -FilePath %1 @again").arg(powerShellLiteral(in.launcherPath)),
@@ -170,9 +184,9 @@ QByteArray buildUpdatePs1(const UpdateScriptInputs& in)
 QString launcherInRelease(const UpdateScriptInputs& in)
 {
     const QString& release = in.releaseFolder;
-    const bool inside = in.launcherPath.size() > release.size() + 1 && in.launcherPath.startsWith(release)
-                        && (in.launcherPath[release.size()] == QLatin1Char('/')
-                            || in.launcherPath[release.size()] == QLatin1Char('\\'));
+    const bool inside =
+        in.launcherPath.size() > release.size() + 1 && in.launcherPath.startsWith(release) &&
+        (in.launcherPath[release.size()] == QLatin1Char('/') || in.launcherPath[release.size()] == QLatin1Char('\\'));
     return inside ? in.launcherPath.mid(release.size() + 1) : QFileInfo(in.launcherPath).fileName();
 }
 
@@ -184,10 +198,12 @@ QStringList shRestoreFunction()
 {
     return {
         QStringLiteral("restore() {"),
-        QStringLiteral("  if [ -d \"$work/old\" ]; then (cd \"$work/old\" && find . ! -type d) | while IFS= read -r f; do"),
+        QStringLiteral(
+            "  if [ -d \"$work/old\" ]; then (cd \"$work/old\" && find . ! -type d) | while IFS= read -r f; do"),
         QStringLiteral("    mv -fT \"$work/old/$f\" \"$rel/$f\" || exit 1; done || return 1; fi"),
         QStringLiteral("  if [ -f \"$work/added\" ]; then sort -r \"$work/added\" | while IFS= read -r f; do"),
-        QStringLiteral("    if [ -d \"$rel/$f\" ] && [ ! -L \"$rel/$f\" ]; then rmdir \"$rel/$f\"; else rm -f \"$rel/$f\"; fi"),
+        QStringLiteral(
+            "    if [ -d \"$rel/$f\" ] && [ ! -L \"$rel/$f\" ]; then rmdir \"$rel/$f\"; else rm -f \"$rel/$f\"; fi"),
         QStringLiteral("  done; fi"),
         QStringLiteral("  rm -rf \"$work\""),
         QStringLiteral("}"),
@@ -201,16 +217,20 @@ QStringList shInstallSteps()
     return {
         QStringLiteral("install() {"),
         QStringLiteral("  cd \"$work/stage\" || return 1"),
-        QStringLiteral("  find . -mindepth 1 -type d | sort > \"$work/dirs\" && find . ! -type d | sort > \"$work/files\" || return 1"),
+        QStringLiteral("  find . -mindepth 1 -type d | sort > \"$work/dirs\" && find . ! -type d | sort > "
+                       "\"$work/files\" || return 1"),
         QStringLiteral("  while IFS= read -r d; do"),
         QStringLiteral("    if [ -d \"$rel/$d\" ] && [ ! -L \"$rel/$d\" ]; then continue; fi"),
         QStringLiteral("    if [ -e \"$rel/$d\" ] || [ -L \"$rel/$d\" ]; then say \"cannot replace $d\"; return 1; fi"),
-        QStringLiteral("    printf '%s\\n' \"$d\" >> \"$work/added\" && mkdir \"$rel/$d\" || { say \"cannot create $d\"; return 1; }"),
+        QStringLiteral("    printf '%s\\n' \"$d\" >> \"$work/added\" && mkdir \"$rel/$d\" || { say \"cannot create "
+                       "$d\"; return 1; }"),
         QStringLiteral("  done < \"$work/dirs\""),
         QStringLiteral("  while IFS= read -r f; do"),
-        QStringLiteral("    if [ -d \"$rel/$f\" ] && [ ! -L \"$rel/$f\" ]; then say \"cannot replace $f\"; return 1; fi"),
+        QStringLiteral(
+            "    if [ -d \"$rel/$f\" ] && [ ! -L \"$rel/$f\" ]; then say \"cannot replace $f\"; return 1; fi"),
         QStringLiteral("    if [ -e \"$rel/$f\" ] || [ -L \"$rel/$f\" ]; then"),
-        QStringLiteral("      mkdir -p \"$work/old/${f%/*}\" && cp -a \"$rel/$f\" \"$work/part\" && mv -fT \"$work/part\" \"$work/old/$f\" || { say \"cannot keep $f\"; return 1; }"),
+        QStringLiteral("      mkdir -p \"$work/old/${f%/*}\" && cp -a \"$rel/$f\" \"$work/part\" && mv -fT "
+                       "\"$work/part\" \"$work/old/$f\" || { say \"cannot keep $f\"; return 1; }"),
         QStringLiteral("    else printf '%s\\n' \"$f\" >> \"$work/added\" || return 1; fi"),
         QStringLiteral("    mv -fT \"$work/stage/$f\" \"$rel/$f\" || { say \"cannot replace $f\"; return 1; }"),
         QStringLiteral("  done < \"$work/files\""),
@@ -243,17 +263,24 @@ QByteArray buildUpdateSh(const UpdateScriptInputs& in)
         // release and fail the same way at every start it makes.
         QStringLiteral("state=skip; again=--no-update"),
         QStringLiteral("if [ -d \"$work\" ] && ! restore; then say 'an earlier update could not be undone'"),
-        QStringLiteral("elif [ ! -f \"$new\"/%1 ] || [ ! -d \"$new/game\" ] || [ -e \"$new/%2\" ] || [ -n \"$(find \"$new\" -name \"$(printf '*\\n*')\")\" ]; then say 'the new release is not complete'")
+        QStringLiteral("elif [ ! -f \"$new\"/%1 ] || [ ! -d \"$new/game\" ] || [ -e \"$new/%2\" ] || [ -n \"$(find "
+                       "\"$new\" -name \"$(printf '*\\n*')\")\" ]; then say 'the new release is not complete'")
             .arg(shellLiteral(launcherInRelease(in)), updateWorkFolderName()),
         QStringLiteral("else state=copy; i=0; while [ $i -lt 30 ] && [ $state = copy ]; do"),
-        QStringLiteral("  rm -rf \"$work\" && mkdir -p \"$work/stage\" && echo $$ > \"$work/journal\" && cp -a \"$new/.\" \"$work/stage/\" 2>/dev/null; code=$?"),
-        QStringLiteral("  if [ $code -eq 0 ]; then state=staged; else say \"copy attempt $i failed (cp $code)\"; sleep 1; fi; i=$((i+1))"),
+        QStringLiteral("  rm -rf \"$work\" && mkdir -p \"$work/stage\" && echo $$ > \"$work/journal\" && cp -a "
+                       "\"$new/.\" \"$work/stage/\" 2>/dev/null; code=$?"),
+        QStringLiteral("  if [ $code -eq 0 ]; then state=staged; else say \"copy attempt $i failed (cp $code)\"; sleep "
+                       "1; fi; i=$((i+1))"),
         QStringLiteral("done; fi"),
-        QStringLiteral("if [ $state = staged ] && ( install ); then : > \"$work/committed\"; say 'installed %1'; rm -rf \"$work\"; again=")
+        QStringLiteral("if [ $state = staged ] && ( install ); then : > \"$work/committed\"; say 'installed %1'; rm "
+                       "-rf \"$work\"; again=")
             .arg(shellQuotedText(in.tag)),
-        QStringLiteral("elif [ $state = staged ] && restore; then say 'restored the files already replaced; the launcher keeps its version'"),
-        QStringLiteral("elif [ $state = staged ]; then say 'the old files could not all be put back; the next start finishes that'"),
-        QStringLiteral("elif [ $state = copy ]; then rm -rf \"$work\"; say 'the copy did not go through; the launcher keeps its version'; fi"),
+        QStringLiteral("elif [ $state = staged ] && restore; then say 'restored the files already replaced; the "
+                       "launcher keeps its version'"),
+        QStringLiteral("elif [ $state = staged ]; then say 'the old files could not all be put back; the next start "
+                       "finishes that'"),
+        QStringLiteral("elif [ $state = copy ]; then rm -rf \"$work\"; say 'the copy did not go through; the launcher "
+                       "keeps its version'; fi"),
         QStringLiteral("rm -rf %1").arg(shellLiteral(in.updateFolder)),
         QStringLiteral("%1 $again </dev/null >/dev/null 2>&1 &").arg(shellLiteral(in.launcherPath)),
     };

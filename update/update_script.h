@@ -8,13 +8,13 @@ namespace vrek::launcher {
 // What the hand-over script needs to know. Paths are as the script's shell wants them
 // (native separators for PowerShell).
 struct UpdateScriptInputs {
-    QString logPath;        // the update log, shared with the launcher
-    qint64 launcherPid = 0; // the process the script waits for
-    QString newRoot;        // the unpacked release's top folder
-    QString releaseFolder;  // the folder whose files are replaced
-    QString tag;            // the release being installed
-    QString updateFolder;   // removed when done
-    QString launcherPath;   // started again at the end
+    QString logPath;         // the update log, shared with the launcher
+    qint64 launcherPid = 0;  // the process the script waits for
+    QString newRoot;         // the unpacked release's top folder
+    QString releaseFolder;   // the folder whose files are replaced
+    QString tag;             // the release being installed
+    QString updateFolder;    // removed when done
+    QString launcherPath;    // started again at the end
 };
 
 // 'text' with every single quote doubled, the typographic ones PowerShell also takes

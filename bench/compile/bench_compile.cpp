@@ -63,8 +63,8 @@ int main(int argc, char** argv)
                 bestOurs = std::min(bestOurs, bench::secondsSince(start));
             } else {
                 std::string output;
-                const int code = prepare::runCommand(
-                    {"ninja", "-C", ninjaDir, "-j", std::to_string(jobs), "--quiet"}, true, "", &output);
+                const int code = prepare::runCommand({"ninja", "-C", ninjaDir, "-j", std::to_string(jobs), "--quiet"},
+                                                     true, "", &output);
                 if (code != 0) {
                     std::fprintf(stderr, "ninja failed (%d): %s\n", code, output.substr(0, 2000).c_str());
                     return 1;

@@ -25,8 +25,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", detail.c_str());
             return 1;
         }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (seconds < best)
             best = seconds;
     }

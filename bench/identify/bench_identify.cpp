@@ -10,9 +10,9 @@
 #include <QJsonObject>
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <spawn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,10 +81,7 @@ int probe(const char* image)
     return identity.verdict == DiscVerdict::Supported ? 0 : 1;
 }
 
-double best(std::vector<double> values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
+double best(std::vector<double> values) { return *std::min_element(values.begin(), values.end()); }
 
 double median(std::vector<double> values)
 {
@@ -137,8 +134,7 @@ int main(int argc, char** argv)
                 median(inProcess) * 1e3);
     std::printf("ratio identify/openssl (best of %d): %.2f (goal <= 1.3)\n", runs,
                 best(identifyTimes) / best(opensslTimes));
-    std::printf("ratio identify/openssl (median): %.2f\n",
-                median(identifyTimes) / median(opensslTimes));
+    std::printf("ratio identify/openssl (median): %.2f\n", median(identifyTimes) / median(opensslTimes));
     std::printf("peak RSS of the identify process: %.1f MB (goal < 40 MB)\n", peakKiB / 1024.0);
     return 0;
 }

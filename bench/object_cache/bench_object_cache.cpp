@@ -102,8 +102,8 @@ bool cachedBuild(const prepare::PrepareRequest& request, const std::string& unit
     return bench::preparePipeline(request, done);
 }
 
-bool runRound(const std::string& base, const std::string& update, const std::string& work, int round,
-              int jobs, const std::string& clock, Round& r)
+bool runRound(const std::string& base, const std::string& update, const std::string& work, int round, int jobs,
+              const std::string& clock, Round& r)
 {
     const std::string game = work + "/game-" + std::to_string(round);
     const std::string logs = work + "/units-" + std::to_string(round);
@@ -147,8 +147,8 @@ int main(int argc, char** argv)
         bestA = std::min(bestA, a);
         bestB = std::min(bestB, b);
         bestC = std::min(bestC, c);
-        std::printf("%5d %6.2f %6.2f %5.3f %7.2f %5.3f %6.2f %5.3f  %d/%d\n", round + 1, r.first, r.ninja, a,
-                    r.update, b, r.bound, c, r.reused, r.units);
+        std::printf("%5d %6.2f %6.2f %5.3f %7.2f %5.3f %6.2f %5.3f  %d/%d\n", round + 1, r.first, r.ninja, a, r.update,
+                    b, r.bound, c, r.reused, r.units);
     }
     std::printf("jobs: %d, best of %d rounds\n", jobs, rounds);
     std::printf("(a) first build, empty object cache / pch + ninja -j%d: %.3f (goal <= 1.1)\n", jobs, bestA);

@@ -22,8 +22,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
         digest = vrek::prepare::sha256File(argv[1], engine);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (seconds < best)
             best = seconds;
     }

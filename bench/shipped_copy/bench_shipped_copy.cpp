@@ -24,10 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 double timeCp(const QString& shipped, const QString& target)
 {
@@ -50,7 +47,10 @@ double timeRunner(const QString& shipped, const QString& target, const QString& 
     job.logPath = target + QStringLiteral(".log");
     QEventLoop loop;
     bool ok = false;
-    QObject::connect(&runner, &PrepareRunner::finished, &loop, [&] { ok = true; loop.quit(); });
+    QObject::connect(&runner, &PrepareRunner::finished, &loop, [&] {
+        ok = true;
+        loop.quit();
+    });
     QObject::connect(&runner, &PrepareRunner::failed, &loop, [&](const QString& message) {
         std::fprintf(stderr, "runner failed: %s\n", qPrintable(message));
         loop.quit();
@@ -95,7 +95,10 @@ int main(int argc, char** argv)
             QDir(runnerTarget).removeRecursively();
             ::sync();
         };
-        auto measureCp = [&] { settle(); cpTimes.push_back(timeCp(shipped, cpTarget)); };
+        auto measureCp = [&] {
+            settle();
+            cpTimes.push_back(timeCp(shipped, cpTarget));
+        };
         auto measureRunner = [&] {
             settle();
             runnerTimes.push_back(timeRunner(shipped, runnerTarget, binaryName));
@@ -114,9 +117,9 @@ int main(int argc, char** argv)
         return 1;
     const double cpBest = *std::min_element(cpTimes.begin(), cpTimes.end());
     const double runnerBest = *std::min_element(runnerTimes.begin(), runnerTimes.end());
-    std::printf("best:   cp -r %.3f s, runner %.3f s, ratio %.3f (goal <= 1.1)\n", cpBest,
-                runnerBest, runnerBest / cpBest);
-    std::printf("median: cp -r %.3f s, runner %.3f s, ratio %.3f\n", median(cpTimes),
-                median(runnerTimes), median(runnerTimes) / median(cpTimes));
+    std::printf("best:   cp -r %.3f s, runner %.3f s, ratio %.3f (goal <= 1.1)\n", cpBest, runnerBest,
+                runnerBest / cpBest);
+    std::printf("median: cp -r %.3f s, runner %.3f s, ratio %.3f\n", median(cpTimes), median(runnerTimes),
+                median(runnerTimes) / median(cpTimes));
     return 0;
 }

@@ -46,7 +46,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
-    measure("qt", [&] { return qtDigest(argv[1]); }, runs);
-    measure("updater", [&] { return vrek::launcher::fileSha256Hex(QString::fromLocal8Bit(argv[1])).toStdString(); }, runs);
+    measure(
+        "qt", [&] { return qtDigest(argv[1]); }, runs);
+    measure(
+        "updater", [&] { return vrek::launcher::fileSha256Hex(QString::fromLocal8Bit(argv[1])).toStdString(); }, runs);
     return 0;
 }

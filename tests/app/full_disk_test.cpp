@@ -3,15 +3,15 @@
 // reports the failure, and the player reads the free-space sentence where the model turns
 // the failure into words.
 #include "app/launcher_app.h"
-#include "library/game_folder.h"
-#include "library/launcher_data.h"
-#include "library/prepared_record.h"
 #include "description/settings_file.h"
 #include "description/whole_file_write.h"
 #include "disc/disc_identity.h"
-#include "tests/support/model_fixtures.h"
+#include "library/game_folder.h"
+#include "library/launcher_data.h"
+#include "library/prepared_record.h"
 #include "prepare/prepare_pipeline.h"
 #include "tests/prepare/small_disk.h"
+#include "tests/support/model_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,11 +69,11 @@ private Q_SLOTS:
         m_disk = std::make_unique<SmallDisk>(disk().toStdString(), "2m");
         if (!m_disk->mounted())
             QSKIP(vrek::prepare::testing::kCannotMount);
-        m_env = std::make_unique<EnvironmentScope>(std::initializer_list<QPair<const char*, QString>>{
-            {"LOCALAPPDATA", path(QStringLiteral("AppData"))},
-            {"USERPROFILE", path(QStringLiteral("home"))},
-            {"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("ok:0.3")},
-            {"VREK_LAUNCHER_GAME_FOLDER", QString()}});
+        m_env = std::make_unique<EnvironmentScope>(
+            std::initializer_list<QPair<const char*, QString>>{{"LOCALAPPDATA", path(QStringLiteral("AppData"))},
+                                                               {"USERPROFILE", path(QStringLiteral("home"))},
+                                                               {"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("ok:0.3")},
+                                                               {"VREK_LAUNCHER_GAME_FOLDER", QString()}});
     }
     void cleanup()
     {

@@ -1,27 +1,27 @@
 #include "app/launcher_app.h"
 
-#include "library/game_folder.h"
-#include "library/launcher_data.h"
-#include "library/prepared_record.h"
 #include "description/game_description.h"
 #include "description/platform.h"
 #include "disc/disc_identity.h"
+#include "library/game_folder.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
-#include "tests/support/model_fixtures.h"
-#include "runners/prepare_runner.h"
+#include "library/launcher_data.h"
+#include "library/prepared_record.h"
 #include "runners/bundled_prepare_runner.h"
 #include "runners/fake_prepare_runner.h"
+#include "runners/prepare_runner.h"
 #include "runners/shipped_game_runner.h"
+#include "tests/support/model_fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -58,8 +58,7 @@ private:
         return app;
     }
 
-    void writeRecord(LauncherApp& app, const QString& disc, const QString& version,
-                     const QString& binary)
+    void writeRecord(LauncherApp& app, const QString& disc, const QString& version, const QString& binary)
     {
         PreparedRecord record;
         record.disc = disc;
@@ -71,19 +70,16 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QCOMPARE(currentOsName() + QLatin1Char('-') + currentArchName(), kHere);
-    }
+    void initTestCase() { QCOMPARE(currentOsName() + QLatin1Char('-') + currentArchName(), kHere); }
 
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_env = std::make_unique<EnvironmentScope>(std::initializer_list<QPair<const char*, QString>>{
-            {"LOCALAPPDATA", path(QStringLiteral("AppData"))},
-            {"USERPROFILE", path(QStringLiteral("home"))},
-            {"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("ok:0.2")},
-            {"VREK_LAUNCHER_GAME_FOLDER", QString()}});
+        m_env = std::make_unique<EnvironmentScope>(
+            std::initializer_list<QPair<const char*, QString>>{{"LOCALAPPDATA", path(QStringLiteral("AppData"))},
+                                                               {"USERPROFILE", path(QStringLiteral("home"))},
+                                                               {"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("ok:0.2")},
+                                                               {"VREK_LAUNCHER_GAME_FOLDER", QString()}});
         m_supported = path(QStringLiteral("discs/game.iso"));
         m_modified = path(QStringLiteral("discs/modified.iso"));
         QDir().mkpath(path(QStringLiteral("discs")));
@@ -279,7 +275,8 @@ private Q_SLOTS:
         QCOMPARE(prepared.first().first().toString(), gameFolder() + QStringLiteral("/game.exe"));
         QVERIFY(model_test::readFile(log).startsWith(
             QStringLiteral("fake prepare: disc=%1 folder=%2 target=windows-x86_64\n")
-                .arg(m_supported, gameFolder()).toUtf8()));
+                .arg(m_supported, gameFolder())
+                .toUtf8()));
         QCOMPARE(app->gameFolder().readPrepared().target, QStringLiteral("windows-x86_64"));
         QCOMPARE(app->discState(m_supported), DiscState::NotPrepared);
     }
@@ -463,7 +460,8 @@ private Q_SLOTS:
         QTest::newRow("settings file") << QStringList{QStringLiteral("game.ini"), QStringLiteral("mine.txt")} << true;
         QTest::newRow("prepared record") << QStringList{QStringLiteral("prepared.json")} << true;
         QTest::newRow("pipeline record") << QStringList{QStringLiteral("cache/prepared.json")} << true;
-        QTest::newRow("player's own files") << QStringList{QStringLiteral("title/notes.txt"), QStringLiteral(".hidden")} << false;
+        QTest::newRow("player's own files")
+            << QStringList{QStringLiteral("title/notes.txt"), QStringLiteral(".hidden")} << false;
         QTest::newRow("only a hidden file") << QStringList{QStringLiteral(".hidden")} << false;
         QTest::newRow("a folder named like a mark") << QStringList{QStringLiteral("prepared.json/x")} << false;
     }
@@ -587,8 +585,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         QTest::newRow("hex cut to 12") << QString() << "launcher 1\nengine  0123456789abcdef more\n"
                                        << "0123456789ab";
-        QTest::newRow("resources first") << "engine abc\n" << "engine def\n" << "abc";
-        QTest::newRow("file without engine passed over") << "launcher 1\n" << "engine  x   y\n" << "x y";
+        QTest::newRow("resources first") << "engine abc\n"
+                                         << "engine def\n"
+                                         << "abc";
+        QTest::newRow("file without engine passed over") << "launcher 1\n"
+                                                         << "engine  x   y\n"
+                                                         << "x y";
         QTest::newRow("case-sensitive") << QString() << "Engine abc\n" << QString();
         QTest::newRow("none") << QString() << QString() << QString();
     }

@@ -28,8 +28,8 @@ void checkRecord(const GameDescription& d)
 {
     require(!d.id.isEmpty() && !d.name.isEmpty() && !d.fingerprint.file.isEmpty());
     require(!d.extensions.isEmpty() && !d.args.isEmpty());
-    require(d.subfolders.size() >= 3 && d.subfolders[0].name == "memcards" &&
-            d.subfolders[1].name == "saves" && d.subfolders[2].name == "cache");
+    require(d.subfolders.size() >= 3 && d.subfolders[0].name == "memcards" && d.subfolders[1].name == "saves" &&
+            d.subfolders[2].name == "cache");
     require(d.findFingerprint(d.fingerprint.file) == &d.fingerprint);
     require(d.fingerprint.sha256 == d.fingerprint.sha256.toLower());
     for (qsizetype i = 0; i < d.targets.size(); ++i) {
@@ -58,8 +58,7 @@ void checkRecord(const GameDescription& d)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject())
         return 0;

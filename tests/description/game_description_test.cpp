@@ -29,8 +29,8 @@ QString joined(const QStringList& list) { return list.join(QLatin1Char(',')); }
 
 QString describe(const DiscFingerprint& f)
 {
-    return QStringList{f.file, f.region, f.region_label, f.id, f.sha256,
-                       f.supported ? "yes" : "no", f.reason}.join('|');
+    return QStringList{f.file, f.region, f.region_label, f.id, f.sha256, f.supported ? "yes" : "no", f.reason}.join(
+        '|');
 }
 
 // One field of the record as text, so that a table can say what each case expects.
@@ -46,13 +46,12 @@ QString field(const GameDescription& d, const QString& name)
     if (name == "args")
         return joined(d.args) + " / " + joined(d.resume_args);
     if (name == "save_states")
-        return QStringList{d.save_state_folder, d.save_state_extension, d.meta_extension,
-                           d.thumbnail_extension}.join('|');
+        return QStringList{d.save_state_folder, d.save_state_extension, d.meta_extension, d.thumbnail_extension}.join(
+            '|');
     if (name == "game_folder")
         return QStringList{d.config, d.portable_note, d.default_folder}.join('|');
     if (name == "release")
-        return QStringList{d.repo, d.asset_pattern, d.bundle_folder, d.index_url, d.estimate}
-            .join('|');
+        return QStringList{d.repo, d.asset_pattern, d.bundle_folder, d.index_url, d.estimate}.join('|');
     if (name == "minisign_public_key")
         return d.minisign_public_key;
     if (name == "fingerprint")
@@ -65,8 +64,7 @@ QString field(const GameDescription& d, const QString& name)
             parts << QStringList{t.key, t.label, t.os, t.arch, t.binary}.join('|');
     } else if (name == "subfolders") {
         for (const auto& s : d.subfolders)
-            parts << QStringList{s.name, s.label, s.default_, s.key, s.help, s.ask ? "ask" : "-"}
-                         .join('|');
+            parts << QStringList{s.name, s.label, s.default_, s.key, s.help, s.ask ? "ask" : "-"}.join('|');
     } else if (name == "groups") {
         for (const auto& g : d.groups) {
             QStringList rows;
@@ -74,8 +72,9 @@ QString field(const GameDescription& d, const QString& name)
                 QStringList choices;
                 for (const auto& c : r.choices)
                     choices << c.value + '=' + c.label + (c.platforms.isEmpty() ? "" : '@' + joined(c.platforms));
-                rows << QStringList{r.key, r.label, r.kind, r.default_, r.help, choices.join(' '),
-                                    r.locked_by_key, r.locked_by_value, r.locked_by_help}
+                rows << QStringList{r.key,           r.label,           r.kind,          r.default_,
+                                    r.help,          choices.join(' '), r.locked_by_key, r.locked_by_value,
+                                    r.locked_by_help}
                             .join('|');
             }
             parts << g.title + '[' + rows.join(';') + ']';
@@ -131,80 +130,105 @@ void GameDescriptionTest::parsesFieldsWithDefaults_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
 
-    const QString builtInFolders = "memcards|memcards|memcards|||ask;saves|saves|saves|||ask;"
-                                   "cache|cache|cache|||-";
-    QTest::newRow("identity defaults") << QByteArray("{}") << "identity" << "g|Game|Game|Game|game";
-    QTest::newRow("product feeds folder and binary")
-        << QByteArray(R"({"product":"Korv Ane"})") << "identity" << "g|Game|Korv Ane|Korv Ane|korv ane";
+    const QString builtInFolders =
+        "memcards|memcards|memcards|||ask;saves|saves|saves|||ask;"
+        "cache|cache|cache|||-";
+    QTest::newRow("identity defaults") << QByteArray("{}") << "identity"
+                                       << "g|Game|Game|Game|game";
+    QTest::newRow("product feeds folder and binary") << QByteArray(R"({"product":"Korv Ane"})") << "identity"
+                                                     << "g|Game|Korv Ane|Korv Ane|korv ane";
     QTest::newRow("product of wrong type is missing")
         << QByteArray(R"({"product":5,"app_data_folder":null,"binary_name":true})") << "identity"
         << "g|Game|Game|Game|game";
-    QTest::newRow("explicit identity")
-        << QByteArray(R"({"product":"P","app_data_folder":"Data","binary_name":"Bin"})")
-        << "identity" << "g|Game|P|Data|Bin";
-    QTest::newRow("extensions default") << QByteArray("{}") << "extensions" << ".iso";
+    QTest::newRow("explicit identity") << QByteArray(R"({"product":"P","app_data_folder":"Data","binary_name":"Bin"})")
+                                       << "identity"
+                                       << "g|Game|P|Data|Bin";
+    QTest::newRow("extensions default") << QByteArray("{}") << "extensions"
+                                        << ".iso";
     QTest::newRow("extensions empty array")
-        << QByteArray(R"({"disc":{"fingerprint":{"file":"B"},"extensions":[]}})") << "extensions" << ".iso";
+        << QByteArray(R"({"disc":{"fingerprint":{"file":"B"},"extensions":[]}})") << "extensions"
+        << ".iso";
     QTest::newRow("extensions keep non-strings as empty")
-        << QByteArray(R"({"disc":{"fingerprint":{"file":"B"},"extensions":[".iso",7,".bin"]}})")
-        << "extensions" << ".iso,,.bin";
-    QTest::newRow("required files")
-        << QByteArray(R"({"disc":{"fingerprint":{"file":"B"},"required_files":["SYSTEM.CNF"]}})")
-        << "required_files" << "SYSTEM.CNF";
-    QTest::newRow("modified reason default") << QByteArray("{}") << "modified_reason"
+        << QByteArray(R"({"disc":{"fingerprint":{"file":"B"},"extensions":[".iso",7,".bin"]}})") << "extensions"
+        << ".iso,,.bin";
+    QTest::newRow("required files") << QByteArray(
+                                           R"({"disc":{"fingerprint":{"file":"B"},"required_files":["SYSTEM.CNF"]}})")
+                                    << "required_files"
+                                    << "SYSTEM.CNF";
+    QTest::newRow("modified reason default")
+        << QByteArray("{}") << "modified_reason"
         << "This disc image carries the right game but its code differs from the original disc, "
            "so it cannot be prepared.";
     QTest::newRow("fingerprint lower-cases sha256, supported by default")
-        << QByteArray(R"({"disc":{"fingerprint":{"file":"BOOT.ELF","region":"EU","region_label":"European","id":"SLES-1","sha256":"ABCDEF01"}}})")
-        << "fingerprint" << "BOOT.ELF|EU|European|SLES-1|abcdef01|yes|";
+        << QByteArray(
+               R"({"disc":{"fingerprint":{"file":"BOOT.ELF","region":"EU","region_label":"European","id":"SLES-1","sha256":"ABCDEF01"}}})")
+        << "fingerprint"
+        << "BOOT.ELF|EU|European|SLES-1|abcdef01|yes|";
     QTest::newRow("alternates unsupported by default, non-objects empty")
-        << QByteArray(R"({"disc":{"fingerprint":{"file":"B"},"alternates":[{"file":"X","reason":"R"},{"file":"Y","supported":true},3]}})")
-        << "alternates" << "X|||||no|R;Y|||||yes|;|||||no|";
+        << QByteArray(
+               R"({"disc":{"fingerprint":{"file":"B"},"alternates":[{"file":"X","reason":"R"},{"file":"Y","supported":true},3]}})")
+        << "alternates"
+        << "X|||||no|R;Y|||||yes|;|||||no|";
     QTest::newRow("release defaults") << QByteArray("{}") << "release"
-        << "|${product}-${tag}-${platform}.zip|${product}-${platform}||";
+                                      << "|${product}-${tag}-${platform}.zip|${product}-${platform}||";
     QTest::newRow("release values")
-        << QByteArray(R"({"release":{"repo":"o/n","asset_pattern":"a","bundle_folder":"b","index_url":"u","estimate":"e"}})")
-        << "release" << "o/n|a|b|u|e";
-    QTest::newRow("no key: releases unsigned") << QByteArray("{}") << "minisign_public_key" << "";
+        << QByteArray(
+               R"({"release":{"repo":"o/n","asset_pattern":"a","bundle_folder":"b","index_url":"u","estimate":"e"}})")
+        << "release"
+        << "o/n|a|b|u|e";
+    QTest::newRow("no key: releases unsigned") << QByteArray("{}") << "minisign_public_key"
+                                               << "";
     QTest::newRow("key with its comment line")
-        << QByteArray(R"({"release":{"minisign_public_key":"untrusted comment: minisign public key A325EBC063DED32B\nRWQr095jwOslo0jEd2OZK93Zvhh1kCHLutwyCNvTpIBIUw5VNu5Qog59\n"}})")
+        << QByteArray(
+               R"({"release":{"minisign_public_key":"untrusted comment: minisign public key A325EBC063DED32B\nRWQr095jwOslo0jEd2OZK93Zvhh1kCHLutwyCNvTpIBIUw5VNu5Qog59\n"}})")
         << "minisign_public_key"
-        << "untrusted comment: minisign public key A325EBC063DED32B\nRWQr095jwOslo0jEd2OZK93Zvhh1kCHLutwyCNvTpIBIUw5VNu5Qog59";
+        << "untrusted comment: minisign public key "
+           "A325EBC063DED32B\nRWQr095jwOslo0jEd2OZK93Zvhh1kCHLutwyCNvTpIBIUw5VNu5Qog59";
     QTest::newRow("targets sorted by system then key")
-        << QByteArray(R"({"targets":{"linux-x86_64":{},"windows-arm64":{},"windows-x86_64":{},"macos-arm64":{},"freebsd-x86_64":{}}})")
+        << QByteArray(
+               R"({"targets":{"linux-x86_64":{},"windows-arm64":{},"windows-x86_64":{},"macos-arm64":{},"freebsd-x86_64":{}}})")
         << "targets"
         << "macos-arm64|macos-arm64|macos|arm64|game;windows-arm64|windows-arm64|windows|arm64|game;"
            "windows-x86_64|windows-x86_64|windows|x86_64|game;linux-x86_64|linux-x86_64|linux|x86_64|game;"
            "freebsd-x86_64|freebsd-x86_64|freebsd|x86_64|game";
     QTest::newRow("target keys split at the first hyphen")
-        << QByteArray(R"({"targets":{"linux":{},"windows-arm-64":{"label":"Arm","binary":"g.exe"}}})")
-        << "targets" << "windows-arm-64|Arm|windows|arm-64|g.exe;linux|linux|linux||game";
+        << QByteArray(R"({"targets":{"linux":{},"windows-arm-64":{"label":"Arm","binary":"g.exe"}}})") << "targets"
+        << "windows-arm-64|Arm|windows|arm-64|g.exe;linux|linux|linux||game";
     QTest::newRow("target os and arch override the key")
-        << QByteArray(R"({"targets":{"win64":{"os":"windows","arch":"x86_64"},"a-b":{"os":"macos"}}})")
-        << "targets" << "a-b|a-b|macos|b|game;win64|win64|windows|x86_64|game";
-    QTest::newRow("targets as an array give none")
-        << QByteArray(R"({"targets":[{"os":"linux"}]})") << "targets" << "";
-    QTest::newRow("unsupported notes")
-        << QByteArray(R"({"unsupported":[{"label":"Net","reason":"No"},{}]})") << "unsupported" << "Net|No;|";
-    QTest::newRow("game folder defaults") << QByteArray("{}") << "game_folder" << "korvane.ini||";
+        << QByteArray(R"({"targets":{"win64":{"os":"windows","arch":"x86_64"},"a-b":{"os":"macos"}}})") << "targets"
+        << "a-b|a-b|macos|b|game;win64|win64|windows|x86_64|game";
+    QTest::newRow("targets as an array give none") << QByteArray(R"({"targets":[{"os":"linux"}]})") << "targets"
+                                                   << "";
+    QTest::newRow("unsupported notes") << QByteArray(R"({"unsupported":[{"label":"Net","reason":"No"},{}]})")
+                                       << "unsupported"
+                                       << "Net|No;|";
+    QTest::newRow("game folder defaults") << QByteArray("{}") << "game_folder"
+                                          << "korvane.ini||";
     QTest::newRow("game folder values")
-        << QByteArray(R"({"game_folder":{"config":"g.ini","portable_note":"n","default":"~/G"}})")
-        << "game_folder" << "g.ini|n|~/G";
+        << QByteArray(R"({"game_folder":{"config":"g.ini","portable_note":"n","default":"~/G"}})") << "game_folder"
+        << "g.ini|n|~/G";
     QTest::newRow("subfolders built in") << QByteArray("{}") << "subfolders" << builtInFolders;
     QTest::newRow("subfolders merge built-ins and sort the rest")
-        << QByteArray(R"({"game_folder":{"subfolders":{"b":{},"saves":{"label":"Save states","key":"paths.saves","help":"h"},"a":{"ask":false},"cache":{"ask":true,"key":"paths.cache"},"memcards":{"ask":false,"key":"paths.mc","default":"mc"}}}})")
+        << QByteArray(
+               R"({"game_folder":{"subfolders":{"b":{},"saves":{"label":"Save states","key":"paths.saves","help":"h"},"a":{"ask":false},"cache":{"ask":true,"key":"paths.cache"},"memcards":{"ask":false,"key":"paths.mc","default":"mc"}}}})")
         << "subfolders"
         << "memcards|memcards|mc|paths.mc||-;saves|Save states|saves|paths.saves|h|ask;"
            "cache|cache|cache|paths.cache||ask;a|a|a|||-;b|b|b|||ask";
-    QTest::newRow("run defaults") << QByteArray("{}") << "args" << "--iso,${iso},--config,${config} / ";
-    QTest::newRow("run values")
-        << QByteArray(R"({"run":{"args":["--x","${iso}"],"resume_args":["--state","${state}"]}})")
-        << "args" << "--x,${iso} / --state,${state}";
-    QTest::newRow("save states defaults") << QByteArray("{}") << "save_states" << "${saves}|.ps2st|.meta|.png";
+    QTest::newRow("run defaults") << QByteArray("{}") << "args"
+                                  << "--iso,${iso},--config,${config} / ";
+    QTest::newRow("run values") << QByteArray(
+                                       R"({"run":{"args":["--x","${iso}"],"resume_args":["--state","${state}"]}})")
+                                << "args"
+                                << "--x,${iso} / --state,${state}";
+    QTest::newRow("save states defaults") << QByteArray("{}") << "save_states"
+                                          << "${saves}|.ps2st|.meta|.png";
     QTest::newRow("save states live inside run")
-        << QByteArray(R"({"save_states":{"folder":"top"},"run":{"save_states":{"folder":"${cache}/s","extension":".st","meta_extension":".m","thumbnail_extension":".jpg"}}})")
-        << "save_states" << "${cache}/s|.st|.m|.jpg";
-    QTest::newRow("settings note") << QByteArray(R"({"settings":{"note":"N"}})") << "settings_note" << "N";
+        << QByteArray(
+               R"({"save_states":{"folder":"top"},"run":{"save_states":{"folder":"${cache}/s","extension":".st","meta_extension":".m","thumbnail_extension":".jpg"}}})")
+        << "save_states"
+        << "${cache}/s|.st|.m|.jpg";
+    QTest::newRow("settings note") << QByteArray(R"({"settings":{"note":"N"}})") << "settings_note"
+                                   << "N";
     QTest::newRow("switch rows get off and on, keyless rows go, empty groups stay")
         << QByteArray(R"({"settings":{"groups":[
             {"title":"Video","rows":[
@@ -219,11 +243,13 @@ void GameDescriptionTest::parsesFieldsWithDefaults_data()
         << "Video[v.sync|v.sync|switch|||off=Off on=On|||;v.mode|v.mode|switch|||a=a|||;"
            "v.api|API|choice|vk|H|vk=Vulkan dx=dx@windows|v.sync|on|L];Empty[];[]";
     QTest::newRow("kind is compared exactly")
-        << QByteArray(R"({"settings":{"groups":[{"rows":[{"key":"k","kind":"Switch"}]}]}})")
-        << "groups" << "[k|k|Switch||||||]";
+        << QByteArray(R"({"settings":{"groups":[{"rows":[{"key":"k","kind":"Switch"}]}]}})") << "groups"
+        << "[k|k|Switch||||||]";
     QTest::newRow("licence file from path, file wins")
-        << QByteArray(R"({"licences":[{"label":"A","path":"a.txt"},{"label":"B","file":"b.txt","path":"x"},{"file":3,"path":"c"}]})")
-        << "licences" << "A|a.txt;B|b.txt;|c";
+        << QByteArray(
+               R"({"licences":[{"label":"A","path":"a.txt"},{"label":"B","file":"b.txt","path":"x"},{"file":3,"path":"c"}]})")
+        << "licences"
+        << "A|a.txt;B|b.txt;|c";
 }
 
 void GameDescriptionTest::parsesFieldsWithDefaults()
@@ -254,11 +280,13 @@ void GameDescriptionTest::rejectsWhatIsNoDescription_data()
     QTest::newRow("disc not an object") << QByteArray(R"({"id":"g","name":"G","disc":["B"]})")
                                         << "the game description needs disc.fingerprint.file";
     // A key that is there but unusable must not turn the signature checks off.
-    const QByteArray withKey = R"({"id":"g","name":"G","disc":{"fingerprint":{"file":"B"}},"release":{"minisign_public_key":%1}})";
+    const QByteArray withKey =
+        R"({"id":"g","name":"G","disc":{"fingerprint":{"file":"B"}},"release":{"minisign_public_key":%1}})";
     const QString badKey = QStringLiteral("release.minisign_public_key is not a minisign public key: %1");
     QTest::newRow("key not base64") << QByteArray(withKey).replace("%1", "\"RWQ not a key\"")
                                     << badKey.arg("not the base64 of a minisign public key");
-    QTest::newRow("key cut short") << QByteArray(withKey).replace("%1", "\"RWQr095jwOslo0jEd2OZK93Zvhh1kCHLutwyCNvTpIBIUw5VNu5Q\"")
+    QTest::newRow("key cut short") << QByteArray(withKey).replace(
+                                          "%1", "\"RWQr095jwOslo0jEd2OZK93Zvhh1kCHLutwyCNvTpIBIUw5VNu5Q\"")
                                    << badKey.arg("not the base64 of a minisign public key");
     QTest::newRow("key of another algorithm")
         << QByteArray(withKey).replace("%1", "\"RXQr095jwOslo0jEd2OZK93Zvhh1kCHLutwyCNvTpIBIUw5VNu5Qog59\"")
@@ -367,17 +395,19 @@ void GameDescriptionTest::fillsNameTemplates_data()
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
     QTest::newRow("default") << QString() << "Game-2024.1-windows-x86_64.zip";
-    QTest::newRow("tag twice") << "${tag}/${product}-${tag}.zip" << "2024.1/Game-2024.1.zip";
-    QTest::newRow("others kept, case-sensitive") << "${Product}-${arch}-${platform}" << "${Product}-${arch}-windows-x86_64";
+    QTest::newRow("tag twice") << "${tag}/${product}-${tag}.zip"
+                               << "2024.1/Game-2024.1.zip";
+    QTest::newRow("others kept, case-sensitive") << "${Product}-${arch}-${platform}"
+                                                 << "${Product}-${arch}-windows-x86_64";
 }
 
 void GameDescriptionTest::fillsNameTemplates()
 {
     QFETCH(QString, pattern);
     QFETCH(QString, expected);
-    const QByteArray release = pattern.isEmpty()
-        ? QByteArray("{}")
-        : QJsonDocument(QJsonObject{{"release", QJsonObject{{"asset_pattern", pattern}}}}).toJson();
+    const QByteArray release =
+        pattern.isEmpty() ? QByteArray("{}")
+                          : QJsonDocument(QJsonObject{{"release", QJsonObject{{"asset_pattern", pattern}}}}).toJson();
     GameDescription d;
     QVERIFY(d.parse(minimalWith(release)));
     QCOMPARE(d.assetName("2024.1", "windows-x86_64"), expected);
@@ -388,7 +418,7 @@ void GameDescriptionTest::normalisesArchitectureNames()
 {
     const QList<QPair<QString, QString>> cases{
         {"arm64", "arm64"}, {"aarch64", "arm64"}, {"x86_64", "x86_64"}, {"amd64", "x86_64"},
-        {"x64", "x86_64"}, {"i386", "i386"}, {"AMD64", "AMD64"}, {"", ""}};
+        {"x64", "x86_64"},  {"i386", "i386"},     {"AMD64", "AMD64"},   {"", ""}};
     for (const auto& [reported, expected] : cases)
         QCOMPARE(normalizeArchName(reported), expected);
 #if defined(_WIN32)
@@ -409,19 +439,31 @@ void GameDescriptionTest::choosesTargetForComputer_data()
     QTest::addColumn<QString>("reportedArch");
     QTest::addColumn<QString>("expected");
     const QStringList windowsBoth{"windows-arm64", "windows-x86_64"};
-    QTest::newRow("x86_64") << windowsBoth << "windows" << "x86_64" << "windows-x86_64";
-    QTest::newRow("amd64") << windowsBoth << "windows" << "amd64" << "windows-x86_64";
-    QTest::newRow("x64") << windowsBoth << "windows" << "x64" << "windows-x86_64";
-    QTest::newRow("arm falls back to the first of its system")
-        << QStringList{"windows-x86_64"} << "windows" << "arm64" << "windows-x86_64";
-    QTest::newRow("no target for the system")
-        << QStringList{"macos-arm64", "linux-x86_64"} << "windows" << "x86_64" << "";
+    QTest::newRow("x86_64") << windowsBoth << "windows"
+                            << "x86_64"
+                            << "windows-x86_64";
+    QTest::newRow("amd64") << windowsBoth << "windows"
+                           << "amd64"
+                           << "windows-x86_64";
+    QTest::newRow("x64") << windowsBoth << "windows"
+                         << "x64"
+                         << "windows-x86_64";
+    QTest::newRow("arm falls back to the first of its system") << QStringList{"windows-x86_64"} << "windows"
+                                                               << "arm64"
+                                                               << "windows-x86_64";
+    QTest::newRow("no target for the system") << QStringList{"macos-arm64", "linux-x86_64"} << "windows"
+                                              << "x86_64"
+                                              << "";
     QTest::newRow("unknown arch matches only itself")
-        << QStringList{"linux-arm64", "linux-i386", "linux-x86_64"} << "linux" << "i386" << "linux-i386";
-    QTest::newRow("linux")
-        << QStringList{"macos-arm64", "windows-x86_64", "linux-arm64", "linux-x86_64"} << "linux"
-        << "x86_64" << "linux-x86_64";
-    QTest::newRow("none") << QStringList{} << "linux" << "x86_64" << "";
+        << QStringList{"linux-arm64", "linux-i386", "linux-x86_64"} << "linux"
+        << "i386"
+        << "linux-i386";
+    QTest::newRow("linux") << QStringList{"macos-arm64", "windows-x86_64", "linux-arm64", "linux-x86_64"} << "linux"
+                           << "x86_64"
+                           << "linux-x86_64";
+    QTest::newRow("none") << QStringList{} << "linux"
+                          << "x86_64"
+                          << "";
 }
 
 void GameDescriptionTest::choosesTargetForComputer()

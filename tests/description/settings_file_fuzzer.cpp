@@ -32,13 +32,9 @@ bool representableKey(const QString& key)
     return !key.isEmpty() && key == key.trimmed() && holdsNone(key, "=#;[]\r\n");
 }
 
-bool representableValue(const QString& value)
-{
-    return value == value.trimmed() && holdsNone(value, "#;\r\n");
-}
+bool representableValue(const QString& value) { return value == value.trimmed() && holdsNone(value, "#;\r\n"); }
 
-void checkRoundTrip(const QString& text, const QString& key, const QString& value,
-                    const QString& lineEnd)
+void checkRoundTrip(const QString& text, const QString& key, const QString& value, const QString& lineEnd)
 {
     const QString once = setSettingInTextWithLineEnd(text, key, value, lineEnd);
     QString read;
@@ -52,8 +48,7 @@ void checkRoundTrip(const QString& text, const QString& key, const QString& valu
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const QByteArray bytes =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     const QList<QByteArray> parts = bytes.split('\0');
     const QString text = QString::fromUtf8(parts.value(0));
     const QString key = parts.size() > 1 ? QString::fromUtf8(parts[1]) : QStringLiteral("k.k");

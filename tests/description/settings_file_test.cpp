@@ -52,25 +52,43 @@ void SettingsFileTest::readsKeys_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("found");
     QTest::addColumn<QString>("value");
-    QTest::newRow("top level") << "ui.scale = 2\n" << "ui.scale" << true << "2";
-    QTest::newRow("section prefixes plain names") << "[paths]\niso = a\n" << "paths.iso" << true << "a";
-    QTest::newRow("CR LF") << "[paths]\r\niso = a\r\nx = 1\r\n" << "paths.iso" << true << "a";
-    QTest::newRow("dotted name keeps its key") << "[paths]\nengine.vu1 = x\n" << "engine.vu1" << true << "x";
-    QTest::newRow("dotted name not under section") << "[paths]\nengine.vu1 = x\n" << "paths.engine.vu1" << false << "";
-    QTest::newRow("header trimmed, case kept") << "[  Paths  ]\niso = a\n" << "Paths.iso" << true << "a";
-    QTest::newRow("keys are case-sensitive") << "[  Paths  ]\niso = a\n" << "paths.iso" << false << "";
-    QTest::newRow("empty header resets") << "[paths]\n[]\nk = v" << "k" << true << "v";
-    QTest::newRow("comments cut values") << "a = 1 # c\nb = x;y\n" << "b" << true << "x";
-    QTest::newRow("commented-out entry") << "#a = 1\n ; a = 2\n" << "a" << false << "";
-    QTest::newRow("first of two wins") << "a = 1\na = 2\n" << "a" << true << "1";
-    QTest::newRow("empty value is found") << "a =\n" << "a" << true << "";
-    QTest::newRow("value after first equals") << "a=b=c" << "a" << true << "b=c";
-    QTest::newRow("indented with comment") << "  [paths]  ; c\n\tiso=1 #x\n" << "paths.iso" << true << "1";
-    QTest::newRow("line without equals has no key") << "just words\n" << "just words" << false << "";
-    QTest::newRow("empty name has no key") << "= v\n[s]\n= w\n" << "" << false << "";
+    QTest::newRow("top level") << "ui.scale = 2\n"
+                               << "ui.scale" << true << "2";
+    QTest::newRow("section prefixes plain names") << "[paths]\niso = a\n"
+                                                  << "paths.iso" << true << "a";
+    QTest::newRow("CR LF") << "[paths]\r\niso = a\r\nx = 1\r\n"
+                           << "paths.iso" << true << "a";
+    QTest::newRow("dotted name keeps its key") << "[paths]\nengine.vu1 = x\n"
+                                               << "engine.vu1" << true << "x";
+    QTest::newRow("dotted name not under section") << "[paths]\nengine.vu1 = x\n"
+                                                   << "paths.engine.vu1" << false << "";
+    QTest::newRow("header trimmed, case kept") << "[  Paths  ]\niso = a\n"
+                                               << "Paths.iso" << true << "a";
+    QTest::newRow("keys are case-sensitive") << "[  Paths  ]\niso = a\n"
+                                             << "paths.iso" << false << "";
+    QTest::newRow("empty header resets") << "[paths]\n[]\nk = v"
+                                         << "k" << true << "v";
+    QTest::newRow("comments cut values") << "a = 1 # c\nb = x;y\n"
+                                         << "b" << true << "x";
+    QTest::newRow("commented-out entry") << "#a = 1\n ; a = 2\n"
+                                         << "a" << false << "";
+    QTest::newRow("first of two wins") << "a = 1\na = 2\n"
+                                       << "a" << true << "1";
+    QTest::newRow("empty value is found") << "a =\n"
+                                          << "a" << true << "";
+    QTest::newRow("value after first equals") << "a=b=c"
+                                              << "a" << true << "b=c";
+    QTest::newRow("indented with comment") << "  [paths]  ; c\n\tiso=1 #x\n"
+                                           << "paths.iso" << true << "1";
+    QTest::newRow("line without equals has no key") << "just words\n"
+                                                    << "just words" << false << "";
+    QTest::newRow("empty name has no key") << "= v\n[s]\n= w\n"
+                                           << "" << false << "";
     // The game reads such a line under its section's name, so the launcher must too.
-    QTest::newRow("empty name inside a section") << "= v\n[s]\n= w\n" << "s." << true << "w";
-    QTest::newRow("header with equals is a header") << "[a=b]\nc = 1\n" << "a=b.c" << true << "1";
+    QTest::newRow("empty name inside a section") << "= v\n[s]\n= w\n"
+                                                 << "s." << true << "w";
+    QTest::newRow("header with equals is a header") << "[a=b]\nc = 1\n"
+                                                    << "a=b.c" << true << "1";
 }
 
 void SettingsFileTest::readsKeys()
@@ -94,32 +112,74 @@ void SettingsFileTest::setsKeysInText_data()
     QTest::addColumn<bool>("changed");
     const QString lf = "\n";
     const QString crlf = "\r\n";
-    QTest::newRow("empty text") << "" << "ui.scale" << "2" << lf << "ui.scale = 2\n" << true;
-    QTest::newRow("entry in section") << "[paths]\niso = a\n" << "paths.iso" << "b" << lf << "[paths]\niso = b\n" << true;
-    QTest::newRow("new key leaves the section")
-        << "[paths]\niso = a\n" << "engine.jobs" << "4" << lf << "[paths]\niso = a\n[]\nengine.jobs = 4\n" << true;
-    QTest::newRow("no second empty header")
-        << "[paths]\niso = a\n[]\nengine.jobs = 4\n" << "engine.x" << "1" << lf
-        << "[paths]\niso = a\n[]\nengine.jobs = 4\nengine.x = 1\n" << true;
-    QTest::newRow("indentation and comment go")
-        << "[paths]\n  iso=a ; note\n" << "paths.iso" << "b" << lf << "[paths]\niso = b\n" << true;
-    QTest::newRow("same value unchanged") << "a = 1\n" << "a" << "1" << lf << "a = 1\n" << false;
-    QTest::newRow("CR LF kept on CR LF systems")
-        << "[paths]\r\niso = a\r\n" << "paths.iso" << "a" << crlf << "[paths]\r\niso = a\r\n" << false;
-    QTest::newRow("LF becomes CR LF") << "a = 1\nb = 2\n" << "b" << "3" << crlf << "a = 1\r\nb = 3\r\n" << true;
-    QTest::newRow("CR LF becomes LF") << "a = 1\r\nb = 2\r\n" << "a" << "0" << lf << "a = 0\nb = 2\n" << true;
-    QTest::newRow("final line end added") << "a = 1" << "a" << "1" << lf << "a = 1\n" << false;
-    QTest::newRow("two final line ends keep one empty line")
-        << "a = 1\n\n" << "a" << "2" << lf << "a = 2\n\n" << true;
-    QTest::newRow("first of two changed") << "a = 1\na = 2\n" << "a" << "3" << lf << "a = 3\na = 2\n" << true;
-    QTest::newRow("other case of section is another key")
-        << "[ Paths ]\niso = a\n" << "paths.iso" << "b" << lf << "[ Paths ]\niso = a\n[]\npaths.iso = b\n" << true;
-    QTest::newRow("name spelling kept") << "[s]\nKey = 1\n" << "s.Key" << "2" << lf << "[s]\nKey = 2\n" << true;
-    QTest::newRow("only an empty header") << "[]\n" << "k" << "v" << lf << "[]\nk = v\n" << true;
-    QTest::newRow("comment and keyless lines kept")
-        << "# top\n= x\nwords\n" << "k" << "v" << lf << "# top\n= x\nwords\nk = v\n" << true;
-    QTest::newRow("value with comment character written as is")
-        << "" << "a" << "x#y" << lf << "a = x#y\n" << true;
+    QTest::newRow("empty text") << ""
+                                << "ui.scale"
+                                << "2" << lf << "ui.scale = 2\n"
+                                << true;
+    QTest::newRow("entry in section") << "[paths]\niso = a\n"
+                                      << "paths.iso"
+                                      << "b" << lf << "[paths]\niso = b\n"
+                                      << true;
+    QTest::newRow("new key leaves the section") << "[paths]\niso = a\n"
+                                                << "engine.jobs"
+                                                << "4" << lf << "[paths]\niso = a\n[]\nengine.jobs = 4\n"
+                                                << true;
+    QTest::newRow("no second empty header") << "[paths]\niso = a\n[]\nengine.jobs = 4\n"
+                                            << "engine.x"
+                                            << "1" << lf << "[paths]\niso = a\n[]\nengine.jobs = 4\nengine.x = 1\n"
+                                            << true;
+    QTest::newRow("indentation and comment go") << "[paths]\n  iso=a ; note\n"
+                                                << "paths.iso"
+                                                << "b" << lf << "[paths]\niso = b\n"
+                                                << true;
+    QTest::newRow("same value unchanged") << "a = 1\n"
+                                          << "a"
+                                          << "1" << lf << "a = 1\n"
+                                          << false;
+    QTest::newRow("CR LF kept on CR LF systems") << "[paths]\r\niso = a\r\n"
+                                                 << "paths.iso"
+                                                 << "a" << crlf << "[paths]\r\niso = a\r\n"
+                                                 << false;
+    QTest::newRow("LF becomes CR LF") << "a = 1\nb = 2\n"
+                                      << "b"
+                                      << "3" << crlf << "a = 1\r\nb = 3\r\n"
+                                      << true;
+    QTest::newRow("CR LF becomes LF") << "a = 1\r\nb = 2\r\n"
+                                      << "a"
+                                      << "0" << lf << "a = 0\nb = 2\n"
+                                      << true;
+    QTest::newRow("final line end added") << "a = 1"
+                                          << "a"
+                                          << "1" << lf << "a = 1\n"
+                                          << false;
+    QTest::newRow("two final line ends keep one empty line") << "a = 1\n\n"
+                                                             << "a"
+                                                             << "2" << lf << "a = 2\n\n"
+                                                             << true;
+    QTest::newRow("first of two changed") << "a = 1\na = 2\n"
+                                          << "a"
+                                          << "3" << lf << "a = 3\na = 2\n"
+                                          << true;
+    QTest::newRow("other case of section is another key") << "[ Paths ]\niso = a\n"
+                                                          << "paths.iso"
+                                                          << "b" << lf << "[ Paths ]\niso = a\n[]\npaths.iso = b\n"
+                                                          << true;
+    QTest::newRow("name spelling kept") << "[s]\nKey = 1\n"
+                                        << "s.Key"
+                                        << "2" << lf << "[s]\nKey = 2\n"
+                                        << true;
+    QTest::newRow("only an empty header") << "[]\n"
+                                          << "k"
+                                          << "v" << lf << "[]\nk = v\n"
+                                          << true;
+    QTest::newRow("comment and keyless lines kept") << "# top\n= x\nwords\n"
+                                                    << "k"
+                                                    << "v" << lf << "# top\n= x\nwords\nk = v\n"
+                                                    << true;
+    QTest::newRow("value with comment character written as is") << ""
+                                                                << "a"
+                                                                << "x#y" << lf << "a = x#y\n"
+                                                                << true;
 }
 
 void SettingsFileTest::setsKeysInText()
@@ -149,7 +209,9 @@ void SettingsFileTest::writesFileThroughSaveFile()
 
     // A byte-order mark is read past and not written back; UTF-8 stays UTF-8.
     const QString marked = dir.filePath("marked.ini");
-    writeFile(marked, "\xEF\xBB\xBF" "a = 1\nname = Sm\xC3\xB6rg\xC3\xA5s\n");
+    writeFile(marked,
+              "\xEF\xBB\xBF"
+              "a = 1\nname = Sm\xC3\xB6rg\xC3\xA5s\n");
     QCOMPARE(readSettingValue(marked, "a"), "1");
     QCOMPARE(readSettingValue(marked, "name"), QString::fromUtf8("Sm\xC3\xB6rg\xC3\xA5s"));
     QVERIFY(writeSettingValueWithLineEnd(marked, "b", QString::fromUtf8("\xC3\xA9"), "\n", &error));
@@ -215,8 +277,8 @@ void SettingsFileTest::refusesKeysTheFileCannotHold()
     QTemporaryDir dir;
     const QString path = dir.filePath("korvane.ini");
     writeFile(path, "a = 1\n");
-    for (const QString& key : {QString(" a"), QString("a "), QString("a=b"), QString("a#b"),
-                               QString("a;b"), QString("[a"), QString("a\nb")}) {
+    for (const QString& key : {QString(" a"), QString("a "), QString("a=b"), QString("a#b"), QString("a;b"),
+                               QString("[a"), QString("a\nb")}) {
         QString error;
         QVERIFY2(!writeSettingValue(path, key, "2", &error), qPrintable(key));
         QCOMPARE(error, "cannot write the key \"" + key + "\" into " + path);
@@ -267,8 +329,9 @@ void SettingsFileTest::namesTheLineOfAValueThatIsNotUtf8()
     QCOMPARE(unreadableSettingError(path, "paths.absent"), QString());
     QCOMPARE(unreadableSettingError(dir.filePath("missing.ini"), "paths.mc_dir"), QString());
     QCOMPARE(unreadableSettingError(path, "paths.mc_dir"),
-             "Line 4 of " + path + " is not UTF-8 text, so its paths.mc_dir cannot be read. Save the file "
-             "as UTF-8, or remove that line, and try again.");
+             "Line 4 of " + path +
+                 " is not UTF-8 text, so its paths.mc_dir cannot be read. Save the file "
+                 "as UTF-8, or remove that line, and try again.");
 }
 
 // A runaway file is not read into memory, nor replaced by a one-line file.

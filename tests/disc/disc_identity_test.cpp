@@ -1,7 +1,7 @@
 // Identification of the sample discs (made by the disc maker at test time) against the
 // sample title, plus the cases that need a description or an image of their own.
-#include "description/game_description.h"
 #include "disc/disc_identity.h"
+#include "description/game_description.h"
 #include "iso_fixture.h"
 #include "tests/support/sample_discs.h"
 
@@ -73,8 +73,7 @@ void DiscIdentityTest::initTestCase()
     QString output;
     QVERIFY2(makeSampleDiscs(discs_.path(), &output), qPrintable(output));
     QString error;
-    QVERIFY2(sample_.load(QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"), &error),
-             qPrintable(error));
+    QVERIFY2(sample_.load(QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"), &error), qPrintable(error));
 }
 
 void DiscIdentityTest::pinnedHashIsTheMakersBootHash()
@@ -105,31 +104,31 @@ void DiscIdentityTest::sampleDiscs_data()
     QTest::addColumn<QString>("reason");  // a leading '*' means "contains"
 
     QTest::newRow("supported") << "korvane-sample.iso" << DiscVerdict::Supported << "BOOT.ELF"
-                               << "NTSC-U" << true << "KORVANE_SAMPLE" << "";
+                               << "NTSC-U" << true << "KORVANE_SAMPLE"
+                               << "";
     QTest::newRow("other region")
-        << "korvane-sample-other-region.iso" << DiscVerdict::OtherRegion << "BOOT_EU.ELF" << "PAL"
-        << false << "KORVANE_SAMPLE_EU"
+        << "korvane-sample-other-region.iso" << DiscVerdict::OtherRegion << "BOOT_EU.ELF"
+        << "PAL" << false << "KORVANE_SAMPLE_EU"
         << "This is the European disc of Korvane Sample (KRVN-50001). This version prepares only "
            "the North American disc (KRVN-00001).";
     QTest::newRow("modified") << "korvane-sample-modified.iso" << DiscVerdict::Modified << "BOOT.ELF"
                               << "NTSC-U" << true << "KORVANE_SAMPLE" << kModifiedReason;
-    QTest::newRow("required file missing")
-        << "korvane-sample-no-system-cnf.iso" << DiscVerdict::Modified << "BOOT.ELF" << "NTSC-U"
-        << false << "KORVANE_SAMPLE" << "SYSTEM.CNF is missing from the disc. " + kModifiedReason;
-    QTest::newRow("truncated")
-        << "korvane-sample-truncated.iso" << DiscVerdict::Modified << "BOOT.ELF" << "NTSC-U" << false
-        << "KORVANE_SAMPLE"
-        << "BOOT.ELF could not be read from the disc (the image ends before BOOT.ELF does). "
-            + kModifiedReason;
-    QTest::newRow("another game")
-        << "another-game.iso" << DiscVerdict::NotTheGame << "" << "" << false << "ANOTHER_GAME"
-        << "This is not a Korvane Sample disc image. \"another-game.iso\" has no BOOT.ELF or "
-           "BOOT_EU.ELF on it. Choose a disc image of the game you own.";
-    QTest::newRow("text file")
-        << "not-a-disc.iso" << DiscVerdict::NotADisc << "" << "" << false << ""
-        << "\"not-a-disc.iso\" cannot be read as a disc image (no ISO 9660 volume descriptor at "
-           "sector 16). It may be a damaged download or a different format (a .bin with a .cue "
-           "is not supported yet).";
+    QTest::newRow("required file missing") << "korvane-sample-no-system-cnf.iso" << DiscVerdict::Modified << "BOOT.ELF"
+                                           << "NTSC-U" << false << "KORVANE_SAMPLE"
+                                           << "SYSTEM.CNF is missing from the disc. " + kModifiedReason;
+    QTest::newRow("truncated") << "korvane-sample-truncated.iso" << DiscVerdict::Modified << "BOOT.ELF"
+                               << "NTSC-U" << false << "KORVANE_SAMPLE"
+                               << "BOOT.ELF could not be read from the disc (the image ends before BOOT.ELF does). " +
+                                      kModifiedReason;
+    QTest::newRow("another game") << "another-game.iso" << DiscVerdict::NotTheGame << ""
+                                  << "" << false << "ANOTHER_GAME"
+                                  << "This is not a Korvane Sample disc image. \"another-game.iso\" has no BOOT.ELF or "
+                                     "BOOT_EU.ELF on it. Choose a disc image of the game you own.";
+    QTest::newRow("text file") << "not-a-disc.iso" << DiscVerdict::NotADisc << ""
+                               << "" << false << ""
+                               << "\"not-a-disc.iso\" cannot be read as a disc image (no ISO 9660 volume descriptor at "
+                                  "sector 16). It may be a damaged download or a different format (a .bin with a .cue "
+                                  "is not supported yet).";
 }
 
 void DiscIdentityTest::sampleDiscs()
@@ -180,20 +179,21 @@ void DiscIdentityTest::alternateWithoutReasonNamesThePrimaryDisc()
     QVERIFY(parseDescription(R"({
         "id": "t", "name": "T",
         "disc": {"fingerprint": {"file": "BOOT.ELF", "region_label": "North American", "id": "KRVN-00001"},
-                 "alternates": [{"file": "boot_eu.elf", "region": "PAL", "id": "KRVN-50001"}]}})", description));
+                 "alternates": [{"file": "boot_eu.elf", "region": "PAL", "id": "KRVN-50001"}]}})",
+                             description));
     const DiscIdentity identity = identifyDiscImage(description, disc("korvane-sample-other-region.iso"));
     QCOMPARE(identity.verdict, DiscVerdict::OtherRegion);
     QCOMPARE(identity.file, QStringLiteral("boot_eu.elf"));
     QCOMPARE(identity.id, QStringLiteral("KRVN-50001"));
-    QCOMPARE(identity.reason,
-             QStringLiteral("This version prepares only the North American disc (KRVN-00001)."));
+    QCOMPARE(identity.reason, QStringLiteral("This version prepares only the North American disc (KRVN-00001)."));
     QVERIFY(identity.sha256.isEmpty());
 }
 
 void DiscIdentityTest::fingerprintWithoutHashAcceptsAnyContent()
 {
     GameDescription description;
-    QVERIFY(parseDescription(R"({"id": "t", "name": "T", "disc": {"fingerprint": {"file": "boot.elf"}}})", description));
+    QVERIFY(
+        parseDescription(R"({"id": "t", "name": "T", "disc": {"fingerprint": {"file": "boot.elf"}}})", description));
     const DiscIdentity identity = identifyDiscImage(description, disc("korvane-sample-modified.iso"));
     QCOMPARE(identity.verdict, DiscVerdict::Supported);
     QCOMPARE(identity.sha256.size(), 64);
@@ -216,15 +216,15 @@ void DiscIdentityTest::primaryWinsWhenSeveralFingerprintFilesArePresent()
 {
     QTemporaryDir dir;
     const QString both = dir.filePath("both.iso");
-    QVERIFY(writeFile(both, standardImage({{"BOOT_EU.ELF;1", "eu"}, {"BOOT.ELF;1", "us"},
-                                           {"SYSTEM.CNF;1", "cnf"}})
-                                .bytes()));
+    QVERIFY(writeFile(both,
+                      standardImage({{"BOOT_EU.ELF;1", "eu"}, {"BOOT.ELF;1", "us"}, {"SYSTEM.CNF;1", "cnf"}}).bytes()));
     GameDescription description;
     QVERIFY(parseDescription(R"({
         "id": "t", "name": "T",
         "disc": {"fingerprint": {"file": "BOOT.ELF", "region": "US"},
                  "alternates": [{"file": "BOOT_EU.ELF", "region": "PAL"},
-                                {"file": "boot.elf", "region": "shadowed"}]}})", description));
+                                {"file": "boot.elf", "region": "shadowed"}]}})",
+                             description));
     const DiscIdentity identity = identifyDiscImage(description, both);
     QCOMPARE(identity.verdict, DiscVerdict::Supported);
     QCOMPARE(identity.region, QStringLiteral("US"));
@@ -238,8 +238,7 @@ void DiscIdentityTest::emptyBootFileIsModified()
     QVERIFY(writeFile(image, standardImage({{"BOOT.ELF;1", {}}, {"SYSTEM.CNF;1", "x"}}).bytes()));
     const DiscIdentity identity = identifyDiscImage(sample_, image);
     QCOMPARE(identity.verdict, DiscVerdict::Modified);
-    QVERIFY2(identity.reason.startsWith(
-                 "BOOT.ELF could not be read from the disc (BOOT.ELF has an impossible size). "),
+    QVERIFY2(identity.reason.startsWith("BOOT.ELF could not be read from the disc (BOOT.ELF has an impossible size). "),
              qPrintable(identity.reason));
     QVERIFY(identity.sha256.isEmpty());
 }
@@ -258,15 +257,18 @@ void DiscIdentityTest::alternatesAreJudgedByTheirOwnEntry()
         GameDescription description;
         parseDescription(R"({"id": "t", "name": "T", "disc": {
             "fingerprint": {"file": "BOOT.ELF", "region": "US"},
-            "alternates": [)" + alternate + R"(], "required_files": ["SYSTEM.CNF"]}})", description);
+            "alternates": [)" +
+                             alternate + R"(], "required_files": ["SYSTEM.CNF"]}})",
+                         description);
         return description;
     };
     const QByteArray unsupported = R"({"file": "BOOT_EU.ELF", "region": "PAL", "id": "E-1"})";
     const QByteArray supported =
-        R"({"file": "BOOT_EU.ELF", "region": "PAL", "id": "E-1", "supported": true, "sha256": ")"
-        + euHash.toUpper() + R"("})";
+        R"({"file": "BOOT_EU.ELF", "region": "PAL", "id": "E-1", "supported": true, "sha256": ")" + euHash.toUpper() +
+        R"("})";
     const QByteArray otherHash = R"({"file": "BOOT_EU.ELF", "region": "PAL", "id": "E-1", "supported": true,
-                                    "sha256": ")" + QByteArray(64, 'a') + R"("})";
+                                    "sha256": ")" +
+                                 QByteArray(64, 'a') + R"("})";
     const struct {
         const char* name;
         QByteArray alternate;
@@ -275,8 +277,12 @@ void DiscIdentityTest::alternatesAreJudgedByTheirOwnEntry()
         QString reason;
         QByteArray sha256;
     } cases[] = {
-        {"unsupported, required file missing", unsupported, withoutSystem, DiscVerdict::Modified,
-         "SYSTEM.CNF is missing from the disc. " + kModifiedReason, {}},
+        {"unsupported, required file missing",
+         unsupported,
+         withoutSystem,
+         DiscVerdict::Modified,
+         "SYSTEM.CNF is missing from the disc. " + kModifiedReason,
+         {}},
         {"unsupported, complete", unsupported, withSystem, DiscVerdict::OtherRegion, {}, {}},
         {"supported, its own hash", supported, withSystem, DiscVerdict::Supported, {}, euHash},
         {"supported, another hash", otherHash, withSystem, DiscVerdict::Modified, kModifiedReason, euHash},
@@ -294,8 +300,7 @@ void DiscIdentityTest::alternatesAreJudgedByTheirOwnEntry()
 
 void DiscIdentityTest::verdictNames()
 {
-    const QStringList names{"supported", "other_region", "modified",
-                            "not_the_game", "not_a_disc", "unreadable"};
+    const QStringList names{"supported", "other_region", "modified", "not_the_game", "not_a_disc", "unreadable"};
     for (int i = 0; i < names.size(); ++i) {
         QCOMPARE(verdictName(DiscVerdict(i)), names[i]);
         QCOMPARE(int(verdictFromName(names[i])), i);
@@ -310,11 +315,21 @@ void DiscIdentityTest::summaries_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("summary");
-    QTest::newRow("all parts") << "NTSC-U" << "North American" << "KRVN-00001"
+    QTest::newRow("all parts") << "NTSC-U"
+                               << "North American"
+                               << "KRVN-00001"
                                << QStringLiteral("NTSC-U (North American) \u00b7 KRVN-00001 \u00b7 game.iso");
-    QTest::newRow("region only") << "PAL" << "" << "" << QStringLiteral("PAL \u00b7 game.iso");
-    QTest::newRow("label without region") << "" << "Europe" << "" << "game.iso";
-    QTest::newRow("nothing matched") << "" << "" << "" << "game.iso";
+    QTest::newRow("region only") << "PAL"
+                                 << ""
+                                 << "" << QStringLiteral("PAL \u00b7 game.iso");
+    QTest::newRow("label without region") << ""
+                                          << "Europe"
+                                          << ""
+                                          << "game.iso";
+    QTest::newRow("nothing matched") << ""
+                                     << ""
+                                     << ""
+                                     << "game.iso";
 }
 
 void DiscIdentityTest::summaries()

@@ -60,8 +60,7 @@ Run IdentifyCommandTest::identify(const QString& image, const QString& outputFil
     env.insert("VREK_LAUNCHER_NO_UPDATE", "1");
     launcher.setProcessEnvironment(env);
     launcher.start(QStringLiteral(VREK_BINARY_DIR "/bin/launcher"),
-                   {"--manifest", QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"),
-                    "--identify", image});
+                   {"--manifest", QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"), "--identify", image});
     Run run;
     if (!launcher.waitForFinished(60000) || launcher.exitStatus() != QProcess::NormalExit)
         return run;
@@ -75,15 +74,16 @@ void IdentifyCommandTest::supportedDiscPrintsSevenLinesAndExitsZero()
 {
     const Run run = identify(discs_.filePath("korvane-sample.iso"));
     QCOMPARE(run.exitCode, 0);
-    const QByteArray expected = "status=supported\n"
-                                "file=BOOT.ELF\n"
-                                "region=NTSC-U\n"
-                                "id=KRVN-00001\n"
-                                "sha256="
-        + sampleBootHash(discs_.path()).toLatin1()
-        + "\n"
-          "volume=KORVANE_SAMPLE\n"
-          "reason=\n";
+    const QByteArray expected =
+        "status=supported\n"
+        "file=BOOT.ELF\n"
+        "region=NTSC-U\n"
+        "id=KRVN-00001\n"
+        "sha256=" +
+        sampleBootHash(discs_.path()).toLatin1() +
+        "\n"
+        "volume=KORVANE_SAMPLE\n"
+        "reason=\n";
     QCOMPARE(run.out, expected);
 }
 
@@ -93,10 +93,11 @@ void IdentifyCommandTest::foreignFilesExitOneWithEmptyEntryLines_data()
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<QByteArray>("reason");
     QTest::newRow("text file") << "not-a-disc.iso" << QByteArray("not_a_disc")
-                               << QByteArray("reason=\"not-a-disc.iso\" cannot be read as a disc image "
-                                             "(no ISO 9660 volume descriptor at sector 16). It may be "
-                                             "a damaged download or a different format (a .bin with "
-                                             "a .cue is not supported yet).");
+                               << QByteArray(
+                                      "reason=\"not-a-disc.iso\" cannot be read as a disc image "
+                                      "(no ISO 9660 volume descriptor at sector 16). It may be "
+                                      "a damaged download or a different format (a .bin with "
+                                      "a .cue is not supported yet).");
     QTest::newRow("missing") << "missing.iso" << QByteArray("unreadable")
                              << QByteArray("reason=\"missing.iso\" could not be opened (cannot open the file).");
 }
@@ -108,8 +109,7 @@ void IdentifyCommandTest::foreignFilesExitOneWithEmptyEntryLines()
     QFETCH(QByteArray, reason);
     const Run run = identify(discs_.filePath(image));
     QCOMPARE(run.exitCode, 1);
-    const QList<QByteArray> expected{"status=" + status, "file=", "region=", "id=",
-                                     "sha256=", "volume=", reason};
+    const QList<QByteArray> expected{"status=" + status, "file=", "region=", "id=", "sha256=", "volume=", reason};
     QCOMPARE(run.lines(), expected);
 }
 

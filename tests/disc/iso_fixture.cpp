@@ -23,8 +23,7 @@ void putBothEndian32(QByteArray& bytes, int offset, std::uint32_t value)
 
 }  // namespace
 
-QByteArray directoryRecord(const QByteArray& identifier, std::uint32_t extent, std::uint32_t size,
-                           bool directory)
+QByteArray directoryRecord(const QByteArray& identifier, std::uint32_t extent, std::uint32_t size, bool directory)
 {
     int length = 33 + int(identifier.size());
     length += length % 2;
@@ -47,8 +46,7 @@ QByteArray volumeDescriptor(int type)
     return sector;
 }
 
-QByteArray primaryDescriptor(const QByteArray& volumeId, std::uint32_t rootExtent,
-                             std::uint32_t rootLength)
+QByteArray primaryDescriptor(const QByteArray& volumeId, std::uint32_t rootExtent, std::uint32_t rootLength)
 {
     QByteArray sector = volumeDescriptor(1);
     sector.replace(40, 32, volumeId.leftJustified(32, ' ', true));
@@ -68,8 +66,8 @@ FixtureImage standardImage(const QList<FixtureFile>& files, const QByteArray& vo
     FixtureImage image;
     image.putSector(16, primaryDescriptor(volumeId, 18, kSector));
     image.putSector(17, volumeDescriptor(255));
-    QByteArray root = directoryRecord(QByteArray(1, '\0'), 18, kSector, true)
-        + directoryRecord(QByteArray(1, '\1'), 18, kSector, true);
+    QByteArray root = directoryRecord(QByteArray(1, '\0'), 18, kSector, true) +
+                      directoryRecord(QByteArray(1, '\1'), 18, kSector, true);
     std::uint32_t next = 20;
     for (const FixtureFile& file : files) {
         root += directoryRecord(file.identifier, next, std::uint32_t(file.data.size()), file.directory);

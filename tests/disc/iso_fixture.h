@@ -14,8 +14,7 @@ QByteArray directoryRecord(const QByteArray& identifier, std::uint32_t extent, s
                            bool directory = false);
 // Type byte, "CD001" and version 1; the rest zero.
 QByteArray volumeDescriptor(int type);
-QByteArray primaryDescriptor(const QByteArray& volumeId, std::uint32_t rootExtent,
-                             std::uint32_t rootLength);
+QByteArray primaryDescriptor(const QByteArray& volumeId, std::uint32_t rootExtent, std::uint32_t rootLength);
 
 // An image grown on demand: writing past the end extends it with zero bytes.
 class FixtureImage {

@@ -70,8 +70,8 @@ QByteArray imageWithRoot(const QByteArray& root)
 
 QByteArray selfAndParent()
 {
-    return directoryRecord(QByteArray(1, '\0'), 18, kSector, true)
-        + directoryRecord(QByteArray(1, '\1'), 18, kSector, true);
+    return directoryRecord(QByteArray(1, '\0'), 18, kSector, true) +
+           directoryRecord(QByteArray(1, '\1'), 18, kSector, true);
 }
 
 }  // namespace
@@ -194,10 +194,10 @@ void IsoReaderTest::rootRecordErrors()
 
 void IsoReaderTest::namesAreUpperCasedWithoutVersion()
 {
-    const QByteArray root = selfAndParent() + directoryRecord("boot.elf;1", 30, 10)
-        + directoryRecord("Data", 31, kSector, true) + directoryRecord("readme.txt;1;junk", 32, 5)
-        + directoryRecord("NOVERSION", 33, 7) + directoryRecord("A", 34, 1)
-        + directoryRecord(QByteArray("\xe9t\xe9;1", 5), 35, 2);
+    const QByteArray root = selfAndParent() + directoryRecord("boot.elf;1", 30, 10) +
+                            directoryRecord("Data", 31, kSector, true) + directoryRecord("readme.txt;1;junk", 32, 5) +
+                            directoryRecord("NOVERSION", 33, 7) + directoryRecord("A", 34, 1) +
+                            directoryRecord(QByteArray("\xe9t\xe9;1", 5), 35, 2);
     const Listing listing = listBytes(imageWithRoot(root));
     QVERIFY2(listing.ok, qPrintable(listing.error));
     QCOMPARE(listing.names(),
@@ -243,8 +243,8 @@ void IsoReaderTest::malformedRecordEndsListingKeepingEarlierEntries_data()
 void IsoReaderTest::malformedRecordEndsListingKeepingEarlierEntries()
 {
     QFETCH(QByteArray, bad);
-    QByteArray root = selfAndParent() + directoryRecord("KEPT.BIN;1", 30, 1) + bad
-        + directoryRecord("AFTER.BIN;1", 31, 1);
+    QByteArray root =
+        selfAndParent() + directoryRecord("KEPT.BIN;1", 30, 1) + bad + directoryRecord("AFTER.BIN;1", 31, 1);
     const Listing listing = listBytes(imageWithRoot(root));
     QVERIFY2(listing.ok, qPrintable(listing.error));
     QCOMPARE(listing.names(), QStringList{"KEPT.BIN"});
@@ -268,8 +268,8 @@ void IsoReaderTest::hashesAcrossChunksAndIgnoresLetterCase()
 
 void IsoReaderTest::hashSkipsDirectoryOfTheSameName()
 {
-    const FixtureImage image = standardImage(
-        {{"BOOT.ELF", pattern(kSector, 1), true}, {"BOOT.ELF;1", pattern(5000, 2)}});
+    const FixtureImage image =
+        standardImage({{"BOOT.ELF", pattern(kSector, 1), true}, {"BOOT.ELF;1", pattern(5000, 2)}});
     QString error;
     QCOMPARE(hashBytes(image.bytes(), "BOOT.ELF", &error), sha256Hex(pattern(5000, 2)));
 
@@ -283,10 +283,8 @@ void IsoReaderTest::hashErrors_data()
     QTest::addColumn<QByteArray>("image");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("missing") << standardImage({{"OTHER.ELF;1", "x"}}).bytes()
-                             << "boot.elf is not on the disc";
-    QTest::newRow("empty file") << standardImage({{"BOOT.ELF;1", {}}}).bytes()
-                                << "boot.elf has an impossible size";
+    QTest::newRow("missing") << standardImage({{"OTHER.ELF;1", "x"}}).bytes() << "boot.elf is not on the disc";
+    QTest::newRow("empty file") << standardImage({{"BOOT.ELF;1", {}}}).bytes() << "boot.elf has an impossible size";
 
     QByteArray huge = imageWithRoot(selfAndParent() + directoryRecord("BOOT.ELF;1", 20, 64 * 1024 * 1024 + 1));
     QTest::newRow("above 64 MiB") << huge << "boot.elf has an impossible size";

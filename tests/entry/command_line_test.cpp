@@ -54,8 +54,8 @@ void CommandLineTest::readsLaunchOptions()
     QCommandLineParser parser;
     addLauncherOptions(parser);
     QVERIFY2(parser.parse({"launcher", "--subfolder", "memcards=a", "--jobs", "12", "--iso=", "--no-object-cache",
-                           "--subfolder", "saves=b", "--identify", "img.iso", "--no-update",
-                           "--json", "r.json", "--folder", "g", "--manifest", "m.json"}),
+                           "--subfolder", "saves=b", "--identify", "img.iso", "--no-update", "--json", "r.json",
+                           "--folder", "g", "--manifest", "m.json"}),
              qPrintable(parser.errorText()));
     const LaunchOptions options = launchOptionsFrom(parser);
     QCOMPARE(options.subfolders, QStringList({"memcards=a", "saves=b"}));
@@ -83,9 +83,8 @@ void CommandLineTest::readsLaunchOptions()
 
 void CommandLineTest::convertsJobCounts()
 {
-    const QList<QPair<QString, int>> cases{
-        {"8", 8}, {"010", 10}, {"", 0}, {"four", 0}, {"0x10", 0}, {"3.5", 0}, {"-2", -2},
-        {"99999999999", 0}};
+    const QList<QPair<QString, int>> cases{{"8", 8},    {"010", 10}, {"", 0},    {"four", 0},
+                                           {"0x10", 0}, {"3.5", 0},  {"-2", -2}, {"99999999999", 0}};
     for (const auto& [text, jobs] : cases)
         QCOMPARE(parseJobCount(text), jobs);
 }

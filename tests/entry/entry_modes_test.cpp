@@ -12,8 +12,7 @@ namespace {
 
 const QString kNoDescription = "No game description was found beside the application.\n";
 const QString kNoWindow = "The launcher cannot open a window because no display is available.\n";
-const QByteArray kDescription =
-    R"({"id":"g","name":"Game","disc":{"fingerprint":{"file":"BOOT.ELF"}}})";
+const QByteArray kDescription = R"({"id":"g","name":"Game","disc":{"fingerprint":{"file":"BOOT.ELF"}}})";
 
 struct Run {
     int exitCode = -1;
@@ -103,21 +102,20 @@ void EntryModesTest::helpListsOptionsInOrder()
     QVERIFY(!run.crashed);
     QCOMPARE(run.exitCode, 0);
     const QString help = run.out.simplified();
-    const QStringList entries{
-        "The launcher: choose your disc, build the game, press Play.",
-        "-h, --help",
-        "--manifest <path> The game description file.",
-        "--identify <image> Say what a disc image is, by its content, and exit.",
-        "--index <url> Where the release index is (the game description's by default).",
-        "--release <tag> The release to use (the newest by default).",
-        "--prepare Build the game without a window (with --iso and --folder).",
-        "--iso <image> The disc image: opened in the setup window, or built with --prepare.",
-        "--folder <dir> The game folder (--prepare).",
-        "--jobs <n> How many things to do at once (--prepare).",
-        "--json <report> Write the report here (--prepare).",
-        "--subfolder <id=dir> Where the memory cards or save states go (--prepare), e.g. "
-        "memcards=DIR; else inside the game folder.",
-        "--no-update Do not look for a newer version of the launcher at start."};
+    const QStringList entries{"The launcher: choose your disc, build the game, press Play.",
+                              "-h, --help",
+                              "--manifest <path> The game description file.",
+                              "--identify <image> Say what a disc image is, by its content, and exit.",
+                              "--index <url> Where the release index is (the game description's by default).",
+                              "--release <tag> The release to use (the newest by default).",
+                              "--prepare Build the game without a window (with --iso and --folder).",
+                              "--iso <image> The disc image: opened in the setup window, or built with --prepare.",
+                              "--folder <dir> The game folder (--prepare).",
+                              "--jobs <n> How many things to do at once (--prepare).",
+                              "--json <report> Write the report here (--prepare).",
+                              "--subfolder <id=dir> Where the memory cards or save states go (--prepare), e.g. "
+                              "memcards=DIR; else inside the game folder.",
+                              "--no-update Do not look for a newer version of the launcher at start."};
     qsizetype from = 0;
     for (const QString& entry : entries) {
         const qsizetype at = help.indexOf(entry, from);
@@ -138,16 +136,13 @@ void EntryModesTest::reportsMissingDescriptionWithoutWindow_data()
     // A widget application could not start on this platform: only a console run gets here.
     QTest::newRow("prepare is console-only")
         << QStringList{"--prepare"} << QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"} << kNoDescription;
-    QTest::newRow("missing manifest")
-        << QStringList{"--prepare", "--manifest", "%1/missing.json"} << QStringList{}
-        << "cannot read %1/missing.json\n";
+    QTest::newRow("missing manifest") << QStringList{"--prepare", "--manifest", "%1/missing.json"} << QStringList{}
+                                      << "cannot read %1/missing.json\n";
     // Neither may hang the launcher or end it: a device never ends, a FIFO waits for ever.
-    QTest::newRow("manifest is a device")
-        << QStringList{"--prepare", "--manifest", "/dev/zero"} << QStringList{}
-        << "cannot read /dev/zero: not a regular file\n";
-    QTest::newRow("manifest is a FIFO")
-        << QStringList{"--prepare", "--manifest", "%1/fifo.json"} << QStringList{}
-        << "cannot read %1/fifo.json: not a regular file\n";
+    QTest::newRow("manifest is a device") << QStringList{"--prepare", "--manifest", "/dev/zero"} << QStringList{}
+                                          << "cannot read /dev/zero: not a regular file\n";
+    QTest::newRow("manifest is a FIFO") << QStringList{"--prepare", "--manifest", "%1/fifo.json"} << QStringList{}
+                                        << "cannot read %1/fifo.json: not a regular file\n";
     QTest::newRow("damaged description from the environment")
         << QStringList{"--prepare"} << QStringList{"VREK_LAUNCHER_MANIFEST=%1/array.json"}
         << "%1/array.json is not a game description: no error occurred\n";
@@ -183,10 +178,8 @@ void EntryModesTest::identifiesWithoutDisplay_data()
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<QStringList>("environment");
     QTest::newRow("identify") << QStringList{} << QStringList{};
-    QTest::newRow("identify wins over prepare")
-        << QStringList{"--prepare", "--folder", "%1/game"} << QStringList{};
-    QTest::newRow("display that cannot open")
-        << QStringList{} << QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"};
+    QTest::newRow("identify wins over prepare") << QStringList{"--prepare", "--folder", "%1/game"} << QStringList{};
+    QTest::newRow("display that cannot open") << QStringList{} << QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"};
 }
 
 void EntryModesTest::identifiesWithoutDisplay()
@@ -212,8 +205,7 @@ void EntryModesTest::identifiesWithoutDisplay()
 
 void EntryModesTest::windowRunWithoutDisplaySaysSo()
 {
-    for (const QStringList& environment :
-         {QStringList{}, QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"}}) {
+    for (const QStringList& environment : {QStringList{}, QStringList{"QT_QPA_PLATFORM=vrek-no-such-platform"}}) {
         const Run run = launch({"--manifest", file("game.json", kDescription)}, environment);
         QVERIFY(!run.crashed);
         QCOMPARE(run.err, kNoWindow);

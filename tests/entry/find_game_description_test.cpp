@@ -65,16 +65,13 @@ void FindGameDescriptionTest::listsCandidatesInOrder()
     layout.putValid("titles/v.json", "v");
 
     QCOMPARE(gameDescriptionCandidates("given.json", top + "/env", bin),
-             QStringList({"given.json", top + "/env/a.json", top + "/env/b.json",
-                          bin + "/../Resources/titles/r.json", bin + "/titles/t.json",
-                          bin + "/../share/" VREK_APP_FOLDER "/titles/s.json", bin + "/../titles/u.json",
-                          bin + "/../../titles/v.json"}));
+             QStringList({"given.json", top + "/env/a.json", top + "/env/b.json", bin + "/../Resources/titles/r.json",
+                          bin + "/titles/t.json", bin + "/../share/" VREK_APP_FOLDER "/titles/s.json",
+                          bin + "/../titles/u.json", bin + "/../../titles/v.json"}));
     // A file named by the environment comes before the application's folders; missing
     // places are skipped.
-    QCOMPARE(gameDescriptionCandidates("", top + "/env/b.json", top + "/nowhere"),
-             QStringList({top + "/env/b.json"}));
-    QCOMPARE(gameDescriptionCandidates("", top + "/missing.json", bin).first(),
-             bin + "/../Resources/titles/r.json");
+    QCOMPARE(gameDescriptionCandidates("", top + "/env/b.json", top + "/nowhere"), QStringList({top + "/env/b.json"}));
+    QCOMPARE(gameDescriptionCandidates("", top + "/missing.json", bin).first(), bin + "/../Resources/titles/r.json");
 }
 
 void FindGameDescriptionTest::reportsWhenThereIsNoCandidate()
@@ -94,8 +91,7 @@ void FindGameDescriptionTest::takesFirstThatLoads()
     const QString missing = layout.top() + "/missing.json";
 
     QString error = "untouched";
-    const auto found =
-        loadFirstGameDescription(gameDescriptionCandidates(missing, "", layout.appFolder()), &error);
+    const auto found = loadFirstGameDescription(gameDescriptionCandidates(missing, "", layout.appFolder()), &error);
     QVERIFY(found);
     QCOMPARE(found->name, "Second");
     QCOMPARE(found->path, layout.appFolder() + "/titles/b.json");

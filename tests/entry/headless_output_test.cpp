@@ -38,13 +38,10 @@ private Q_SLOTS:
         QCOMPARE(lines.next(0.001, -1, "Unpacking"), QString());
         QCOMPARE(lines.next(0.43, -1, "Unpacking"), QStringLiteral("[ 43%] Unpacking  \n"));
         QCOMPARE(lines.next(0.43, -1, "Unpacking"), QString());
-        QCOMPARE(lines.next(0.43, 30, "Unpacking"),
-                 QStringLiteral("[ 43%] Unpacking  less than a minute left\n"));
+        QCOMPARE(lines.next(0.43, 30, "Unpacking"), QStringLiteral("[ 43%] Unpacking  less than a minute left\n"));
         QCOMPARE(lines.next(0.43, 40, "Unpacking"), QString());
-        QCOMPARE(lines.next(0.435, 40, "Unpacking"),
-                 QStringLiteral("[ 44%] Unpacking  less than a minute left\n"));
-        QCOMPARE(lines.next(1.0, -1, "Your game is ready"),
-                 QStringLiteral("[100%] Your game is ready  \n"));
+        QCOMPARE(lines.next(0.435, 40, "Unpacking"), QStringLiteral("[ 44%] Unpacking  less than a minute left\n"));
+        QCOMPARE(lines.next(1.0, -1, "Your game is ready"), QStringLiteral("[100%] Your game is ready  \n"));
     }
 
     // Quotation marks, backslashes and control characters stay valid JSON on one line.

@@ -57,15 +57,14 @@ private:
     LauncherRun prepare(const QStringList& extra, const QString& program = kLauncher,
                         const QProcessEnvironment* environment = nullptr)
     {
-        const QProcessEnvironment env =
-            environment ? *environment : model_test::launcherEnvironment(m_dir->path());
+        const QProcessEnvironment env = environment ? *environment : model_test::launcherEnvironment(m_dir->path());
         return runLauncher(program, QStringList{QStringLiteral("--prepare")} + extra, env);
     }
 
     QStringList sampleArguments(const QString& folder, const QString& report) const
     {
-        return {QStringLiteral("--iso"), m_release.disc(), QStringLiteral("--folder"), folder,
-                QStringLiteral("--index"), m_release.indexUrl(), QStringLiteral("--json"), report};
+        return {QStringLiteral("--iso"),   m_release.disc(),     QStringLiteral("--folder"), folder,
+                QStringLiteral("--index"), m_release.indexUrl(), QStringLiteral("--json"),   report};
     }
 
 private Q_SLOTS:
@@ -86,8 +85,8 @@ private Q_SLOTS:
         const QString cards = path(QStringLiteral("Cards"));
         const QString report = path(QStringLiteral("report.json"));
         QStringList arguments = sampleArguments(folder, report);
-        arguments << QStringLiteral("--subfolder") << QStringLiteral("memcards=") + cards
-                  << QStringLiteral("--jobs") << QStringLiteral("2") << QStringLiteral("--no-object-cache");
+        arguments << QStringLiteral("--subfolder") << QStringLiteral("memcards=") + cards << QStringLiteral("--jobs")
+                  << QStringLiteral("2") << QStringLiteral("--no-object-cache");
         QVERIFY(writeFile(folder + QStringLiteral("/korvane.ini"), "video.vsync = off\n"));
         const LauncherRun first = prepare(arguments);
         QVERIFY2(first.exitCode == 0, first.err.constData());
@@ -99,12 +98,12 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(binary).isExecutable());
 
         const QJsonObject result = jsonObjectIn(readFile(report));
-        const QStringList keys{
-            "binary_path", "build_id", "bundle_dir", "bytes_downloaded", "bytes_total",
-            "cache_hit", "compiler_dir", "compiler_driver", "driver", "elf_sha256",
-            "failed_phase", "failure", "ini_path", "log_path", "manifest_ok", "ok",
-            "phase_seconds", "platform", "release_tag", "sysroot", "total_seconds",
-            "units_reused", "vu1_aot_abi_key", "work_dir"};
+        const QStringList keys{"binary_path",   "build_id",     "bundle_dir",      "bytes_downloaded",
+                               "bytes_total",   "cache_hit",    "compiler_dir",    "compiler_driver",
+                               "driver",        "elf_sha256",   "failed_phase",    "failure",
+                               "ini_path",      "log_path",     "manifest_ok",     "ok",
+                               "phase_seconds", "platform",     "release_tag",     "sysroot",
+                               "total_seconds", "units_reused", "vu1_aot_abi_key", "work_dir"};
         QCOMPARE(result.keys(), keys);
         QCOMPARE(result.value("ok").toBool(), true);
         QCOMPARE(result.value("cache_hit").toBool(), false);
@@ -163,22 +162,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("reportWritten");
 
         const QString folder = QStringLiteral("@/Games/Korvane");
-        const QStringList sample{QStringLiteral("--iso"), QStringLiteral("#korvane-sample.iso"),
-                                 QStringLiteral("--folder"), folder, QStringLiteral("--index"),
-                                 QStringLiteral("!"), QStringLiteral("--json"), QStringLiteral("@/r.json")};
-        QTest::newRow("only --iso")
-            << QStringList{QStringLiteral("--iso"), QStringLiteral("#korvane-sample.iso"),
-                           QStringLiteral("--json"), QStringLiteral("@/r.json")}
-            << 2 << "launcher --prepare: --iso and --folder are required\n" << false;
+        const QStringList sample{QStringLiteral("--iso"),    QStringLiteral("#korvane-sample.iso"),
+                                 QStringLiteral("--folder"), folder,
+                                 QStringLiteral("--index"),  QStringLiteral("!"),
+                                 QStringLiteral("--json"),   QStringLiteral("@/r.json")};
+        QTest::newRow("only --iso") << QStringList{QStringLiteral("--iso"), QStringLiteral("#korvane-sample.iso"),
+                                                   QStringLiteral("--json"), QStringLiteral("@/r.json")}
+                                    << 2 << "launcher --prepare: --iso and --folder are required\n"
+                                    << false;
         QTest::newRow("subfolder without =")
             << sample + QStringList{QStringLiteral("--subfolder"), QStringLiteral("memcards")} << 2
-            << "launcher --prepare: --subfolder wants id=DIR, got memcards\n" << false;
+            << "launcher --prepare: --subfolder wants id=DIR, got memcards\n"
+            << false;
         QTest::newRow("subfolder starting with =")
             << sample + QStringList{QStringLiteral("--subfolder"), QStringLiteral("=x")} << 2
-            << "launcher --prepare: --subfolder wants id=DIR, got =x\n" << false;
-        QTest::newRow("fixed subfolder")
-            << sample + QStringList{QStringLiteral("--subfolder"), QStringLiteral("cache=/tmp/c")} << 2
-            << "launcher --prepare: no changeable sub-folder named cache\n" << false;
+            << "launcher --prepare: --subfolder wants id=DIR, got =x\n"
+            << false;
+        QTest::newRow("fixed subfolder") << sample + QStringList{QStringLiteral("--subfolder"),
+                                                                 QStringLiteral("cache=/tmp/c")}
+                                         << 2 << "launcher --prepare: no changeable sub-folder named cache\n"
+                                         << false;
     }
 
     void refusals()
@@ -252,8 +255,9 @@ private Q_SLOTS:
         const QString report = path(QStringLiteral("r.json"));
         const LauncherRun run = prepare(sampleArguments(folder, report));
         QCOMPARE(run.exitCode, 1);
-        const QString message = QStringLiteral("The folder %1 already holds other files. Choose an empty "
-                                               "folder, or the folder the game was prepared in before.")
+        const QString message = QStringLiteral(
+                                    "The folder %1 already holds other files. Choose an empty "
+                                    "folder, or the folder the game was prepared in before.")
                                     .arg(folder);
         QCOMPARE(QString::fromUtf8(run.err), message + QLatin1Char('\n'));
         QCOMPARE(QString::fromUtf8(readFile(report)),
@@ -292,9 +296,10 @@ private Q_SLOTS:
         const LauncherRun run = prepare(arguments);
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.out, QByteArray());
-        QVERIFY(run.err.contains("\nA file didn't arrive complete. Try again; it picks up where "
-                                 "it left off.\n(details: "
-                                 + folder.toUtf8() + "/cache/logs/prepare.log)\n"));
+        QVERIFY(
+            run.err.contains("\nA file didn't arrive complete. Try again; it picks up where "
+                             "it left off.\n(details: " +
+                             folder.toUtf8() + "/cache/logs/prepare.log)\n"));
         const QJsonObject result = jsonObjectIn(readFile(report));
         QCOMPARE(result.value("ok").toBool(), false);
         QCOMPARE(result.value("failed_phase").toString(), QStringLiteral("download"));
@@ -311,18 +316,20 @@ private Q_SLOTS:
         QVERIFY2(QFileInfo::exists(signedTitle), "make-release wrote no signed variant (is minisign installed?)");
         const QString folder = path(QStringLiteral("G"));
         const QString report = path(QStringLiteral("r.json"));
-        QStringList arguments = sampleArguments(folder, report) + QStringList{QStringLiteral("--manifest"), signedTitle};
+        QStringList arguments =
+            sampleArguments(folder, report) + QStringList{QStringLiteral("--manifest"), signedTitle};
         const LauncherRun refused = prepare(arguments);
         QCOMPARE(refused.exitCode, 1);
         QVERIFY2(refused.err.contains("\nThis version of the game isn't available for your computer yet.\n"),
                  refused.err.constData());
         QCOMPARE(jsonObjectIn(readFile(report)).value("failure").toString(),
                  QStringLiteral("release v1.1.0 has no SHA256SUMS.minisig"));
-        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/cache/downloads/engine-bundle-")
-                                   + jsonObjectIn(readFile(report)).value("platform").toString()
-                                   + QStringLiteral(".tar.xz")));
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/cache/downloads/engine-bundle-") +
+                                   jsonObjectIn(readFile(report)).value("platform").toString() +
+                                   QStringLiteral(".tar.xz")));
 
-        arguments[5] = m_release.indexUrl().replace(QStringLiteral("releases.json"), QStringLiteral("releases-signed.json"));
+        arguments[5] =
+            m_release.indexUrl().replace(QStringLiteral("releases.json"), QStringLiteral("releases-signed.json"));
         const LauncherRun prepared = prepare(arguments);
         QCOMPARE(prepared.exitCode, 0);
         QVERIFY(readFile(folder + QStringLiteral("/cache/logs/prepare.log")).contains("SHA256SUMS signed by key "));
@@ -340,8 +347,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(release + QStringLiteral("/game/korvane"), "#!/bin/sh\nexit 0\n", true));
 
         const QString report = path(QStringLiteral("r.json"));
-        const LauncherRun run = prepare(sampleArguments(path(QStringLiteral("G")), report),
-                                        release + QStringLiteral("/launcher"));
+        const LauncherRun run =
+            prepare(sampleArguments(path(QStringLiteral("G")), report), release + QStringLiteral("/launcher"));
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, QByteArray("launcher --prepare: this launcher carries no prepare pipeline\n"));
         QCOMPARE(readFile(report),

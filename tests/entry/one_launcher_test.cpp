@@ -91,9 +91,8 @@ void OneLauncherTest::laterStartsHandOverAndEveryonesChangesStay()
 
     // A headless preparation beside the window: it stores its disc and folder, then stops
     // at a release index that is not there.
-    auto headless = start({"--prepare", "--iso", b, "--folder", path("Game"), "--index",
-                           "file://" + path("no-index.json")},
-                          false);
+    auto headless =
+        start({"--prepare", "--iso", b, "--folder", path("Game"), "--index", "file://" + path("no-index.json")}, false);
     QVERIFY(headless->waitForFinished(30000));
     QCOMPARE(headless->exitStatus(), QProcess::NormalExit);
     QVERIFY2(gamePaths(launcherJson()).contains(b), headless->readAll().constData());

@@ -1,19 +1,19 @@
 #include "tests/ui/ui_fixture.h"
 
-#include "entry/launch_options.h"
-#include "entry/find_game_description.h"
 #include "app/launcher_app.h"
-#include "entry/window_startup.h"
 #include "description/game_description.h"
+#include "entry/find_game_description.h"
+#include "entry/launch_options.h"
+#include "entry/window_startup.h"
 #include "runners/bundled_prepare_runner.h"
 #include "ui/main_window.h"
 #include "ui/pages/setup_page.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vrek::launcher;
@@ -30,8 +30,8 @@ GameDescription sample()
 
 QJsonObject oneDisc(const QString& disc)
 {
-    return {{QStringLiteral("games"),
-             QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}}};
+    return {
+        {QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}}};
 }
 
 QString setupDiscPath(MainWindow& window)

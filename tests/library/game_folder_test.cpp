@@ -1,8 +1,8 @@
 #include "library/game_folder.h"
-#include "library/launcher_data.h"
-#include "tests/support/core_fixtures.h"
 #include "description/platform.h"
 #include "description/settings_file.h"
+#include "library/launcher_data.h"
+#include "tests/support/core_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,12 +29,14 @@ struct Fixture {
     GameFolder folder{data, description};
 
     QString path(const QString& relative) const { return temp.path() + "/" + relative; }
-    QString setting(const QString& gameFolder, const QString& key) const {
+    QString setting(const QString& gameFolder, const QString& key) const
+    {
         return readSettingValue(gameFolder + "/korvane.ini", key);
     }
 };
 
-void makeExecutable(const QString& path) {
+void makeExecutable(const QString& path)
+{
     QVERIFY(core_test::writeFile(path, "#!/bin/sh\n"));
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -63,38 +65,67 @@ private Q_SLOTS:
     void damagedPreparedRecord();
 };
 
-void GameFolderTest::sanitizeNames_data() {
+void GameFolderTest::sanitizeNames_data()
+{
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "Korvane Sample" << "Korvane Sample";
-    QTest::newRow("colon, slash, trailing dot") << "Korvane: Part/Two." << "Korvane Part Two";
-    QTest::newRow("all nine") << "a:b/c\\d*e?f\"g<h>i|j" << "a b c d e f g h i j";
-    QTest::newRow("runs of spaces") << "  Big    Game \t " << "Big Game";
-    QTest::newRow("only dots") << "..." << "Game";
-    QTest::newRow("only forbidden") << "::**" << "Game";
-    QTest::newRow("empty") << "" << "Game";
+    QTest::newRow("plain") << "Korvane Sample"
+                           << "Korvane Sample";
+    QTest::newRow("colon, slash, trailing dot") << "Korvane: Part/Two."
+                                                << "Korvane Part Two";
+    QTest::newRow("all nine") << "a:b/c\\d*e?f\"g<h>i|j"
+                              << "a b c d e f g h i j";
+    QTest::newRow("runs of spaces") << "  Big    Game \t "
+                                    << "Big Game";
+    QTest::newRow("only dots") << "..."
+                               << "Game";
+    QTest::newRow("only forbidden") << "::**"
+                                    << "Game";
+    QTest::newRow("empty") << ""
+                           << "Game";
 }
 
-void GameFolderTest::sanitizeNames() {
+void GameFolderTest::sanitizeNames()
+{
     QFETCH(QString, name);
     QFETCH(QString, expected);
     QCOMPARE(sanitizeName(name), expected);
 }
 
-void GameFolderTest::relativeAndAbsolute_data() {
+void GameFolderTest::relativeAndAbsolute_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QString>("absolute");
-    QTest::newRow("inside") << "/g/cards/" << "/g" << "cards" << "/g/cards";
-    QTest::newRow("the base itself") << "/g" << "/g/" << "." << "/g";
-    QTest::newRow("sibling with longer name") << "/gx/cards" << "/g" << "/gx/cards" << "/gx/cards";
-    QTest::newRow("outside") << "/elsewhere/saves" << "/g" << "/elsewhere/saves" << "/elsewhere/saves";
-    QTest::newRow("relative input") << "cards/../memcards" << "/g" << "memcards" << "/g/memcards";
-    QTest::newRow("empty base") << "cards" << "" << "cards" << "cards";
+    QTest::newRow("inside") << "/g/cards/"
+                            << "/g"
+                            << "cards"
+                            << "/g/cards";
+    QTest::newRow("the base itself") << "/g"
+                                     << "/g/"
+                                     << "."
+                                     << "/g";
+    QTest::newRow("sibling with longer name") << "/gx/cards"
+                                              << "/g"
+                                              << "/gx/cards"
+                                              << "/gx/cards";
+    QTest::newRow("outside") << "/elsewhere/saves"
+                             << "/g"
+                             << "/elsewhere/saves"
+                             << "/elsewhere/saves";
+    QTest::newRow("relative input") << "cards/../memcards"
+                                    << "/g"
+                                    << "memcards"
+                                    << "/g/memcards";
+    QTest::newRow("empty base") << "cards"
+                                << ""
+                                << "cards"
+                                << "cards";
 }
 
-void GameFolderTest::relativeAndAbsolute() {
+void GameFolderTest::relativeAndAbsolute()
+{
     QFETCH(QString, path);
     QFETCH(QString, base);
     QFETCH(QString, relative);
@@ -103,7 +134,8 @@ void GameFolderTest::relativeAndAbsolute() {
     QCOMPARE(absoluteFrom(path, base), absolute);
 }
 
-void GameFolderTest::defaultFolderAndBrowseStart() {
+void GameFolderTest::defaultFolderAndBrowseStart()
+{
     Fixture f;
     QCOMPARE(f.folder.defaultFolder(), f.home + "/Documents/Korvane Sample");
     QCOMPARE(f.folder.browseStart(), f.home);  // Documents does not exist yet
@@ -116,7 +148,8 @@ void GameFolderTest::defaultFolderAndBrowseStart() {
     QCOMPARE(f.folder.defaultFolder(), f.home + "/Games/Korvane");
 }
 
-void GameFolderTest::normalizePickedFolder() {
+void GameFolderTest::normalizePickedFolder()
+{
     Fixture f;
     const QString documents = f.path("Documents");
     QCOMPARE(f.folder.normalizeFolder(documents + "/"), documents + "/Korvane Sample");
@@ -129,7 +162,8 @@ void GameFolderTest::normalizePickedFolder() {
     QCOMPARE(f.folder.normalizeFolder(f.path("ini")), f.path("ini"));
 }
 
-void GameFolderTest::relativeChoicesMoveWithTheFolder() {
+void GameFolderTest::relativeChoicesMoveWithTheFolder()
+{
     Fixture f;
     const QString g = f.path("G");
     const QString h = f.path("H");
@@ -162,7 +196,8 @@ void GameFolderTest::relativeChoicesMoveWithTheFolder() {
     QCOMPARE(f.folder.subfolderValue("nothing"), QStringLiteral("nothing"));
 }
 
-void GameFolderTest::choiceBeforeAnyFolder() {
+void GameFolderTest::choiceBeforeAnyFolder()
+{
     Fixture f;
     const QString proposed = f.folder.defaultFolder();
     f.folder.setChoice("memcards", proposed + "/mc");
@@ -174,14 +209,16 @@ void GameFolderTest::choiceBeforeAnyFolder() {
     QVERIFY(f.folder.pendingChoices().isEmpty());
 }
 
-void GameFolderTest::writeKeysNeedsAFolder() {
+void GameFolderTest::writeKeysNeedsAFolder()
+{
     Fixture f;
     QString message;
     QVERIFY(!f.folder.writeSubfolderKeys(&message));
     QCOMPARE(message, QStringLiteral("Choose where the game lives first."));
 }
 
-void GameFolderTest::makeFoldersStopsAtFirstFailure() {
+void GameFolderTest::makeFoldersStopsAtFirstFailure()
+{
     Fixture f;
     const QString g = f.path("G");
     f.folder.setFolder(g);
@@ -195,27 +232,43 @@ void GameFolderTest::makeFoldersStopsAtFirstFailure() {
     f.folder.setFolder(f.path("K"));
     f.folder.applyChoices({{"memcards", f.path("blocker/cards")}, {"saves", "later"}});
     QVERIFY(!f.folder.makeFolders(&message));
-    QCOMPARE(message, QString("The folder %1 could not be made.").arg(QDir::toNativeSeparators(f.path("blocker/cards"))));
+    QCOMPARE(message,
+             QString("The folder %1 could not be made.").arg(QDir::toNativeSeparators(f.path("blocker/cards"))));
     QVERIFY(QFileInfo(f.path("K")).isDir());
     QVERIFY(!QFileInfo::exists(f.path("K/later")));
 }
 
-void GameFolderTest::expandArguments_data() {
+void GameFolderTest::expandArguments_data()
+{
     QTest::addColumn<QString>("argument");
     QTest::addColumn<QString>("state");
     QTest::addColumn<QString>("expected");
     // Game folder /games/K, image /discs/k.iso.
-    QTest::newRow("iso") << "${iso}" << "" << "/discs/k.iso";
-    QTest::newRow("prefix and empty state") << "--state=${state}" << "" << "--state=";
-    QTest::newRow("prefix and state") << "--state=${state}" << "/s/a.ps2st" << "--state=/s/a.ps2st";
-    QTest::newRow("config and folder") << "${config}|${folder}" << "" << "/games/K/korvane.ini|/games/K";
-    QTest::newRow("sub-folders") << "${memcards},${cache},${saves}" << ""
+    QTest::newRow("iso") << "${iso}"
+                         << ""
+                         << "/discs/k.iso";
+    QTest::newRow("prefix and empty state") << "--state=${state}"
+                                            << ""
+                                            << "--state=";
+    QTest::newRow("prefix and state") << "--state=${state}"
+                                      << "/s/a.ps2st"
+                                      << "--state=/s/a.ps2st";
+    QTest::newRow("config and folder") << "${config}|${folder}"
+                                       << ""
+                                       << "/games/K/korvane.ini|/games/K";
+    QTest::newRow("sub-folders") << "${memcards},${cache},${saves}"
+                                 << ""
                                  << "/games/K/memcards,/games/K/cache,/games/K/saves";
-    QTest::newRow("unknown placeholder") << "${nothing}/${ISO}" << "" << "${nothing}/${ISO}";
-    QTest::newRow("repeated") << "${iso}${iso}" << "" << "/discs/k.iso/discs/k.iso";
+    QTest::newRow("unknown placeholder") << "${nothing}/${ISO}"
+                                         << ""
+                                         << "${nothing}/${ISO}";
+    QTest::newRow("repeated") << "${iso}${iso}"
+                              << ""
+                              << "/discs/k.iso/discs/k.iso";
 }
 
-void GameFolderTest::expandArguments() {
+void GameFolderTest::expandArguments()
+{
     QFETCH(QString, argument);
     QFETCH(QString, state);
     QFETCH(QString, expected);
@@ -224,7 +277,8 @@ void GameFolderTest::expandArguments() {
     QCOMPARE(f.folder.expandArgument(argument, "/discs/k.iso", state), expected);
 }
 
-void GameFolderTest::runArgumentsWithAndWithoutState() {
+void GameFolderTest::runArgumentsWithAndWithoutState()
+{
     Fixture f;
     f.data.insert("game_folder", "/games/K");
     const QStringList plain{"--iso", "/d/k.iso", "--config", "/games/K/korvane.ini", "--saves", "/games/K/saves"};
@@ -234,7 +288,8 @@ void GameFolderTest::runArgumentsWithAndWithoutState() {
     QCOMPARE(f.folder.saveStatesFolder(), QStringLiteral("/games/K/saves"));
 }
 
-void GameFolderTest::resolveApplicationBundles() {
+void GameFolderTest::resolveApplicationBundles()
+{
     Fixture f;
     const QString named = f.path("Named.app");
     makeExecutable(named + "/Contents/MacOS/Named");
@@ -250,7 +305,8 @@ void GameFolderTest::resolveApplicationBundles() {
     QCOMPARE(GameFolder::resolveBinary(f.path("game/korvane-game")), f.path("game/korvane-game"));
 }
 
-void GameFolderTest::preparedRecordRoundTrip() {
+void GameFolderTest::preparedRecordRoundTrip()
+{
     Fixture f;
     QVERIFY(!f.folder.readPrepared().exists);  // no folder chosen
     QVERIFY(!f.folder.writePrepared({}));
@@ -294,7 +350,8 @@ void GameFolderTest::preparedRecordRoundTrip() {
     QCOMPARE(stored.keys(), QStringList({"binary", "disc", "disc_sha256", "launcher_version", "target", "when"}));
 }
 
-void GameFolderTest::damagedPreparedRecord() {
+void GameFolderTest::damagedPreparedRecord()
+{
     Fixture f;
     const QString g = f.path("G");
     f.folder.setFolder(g);

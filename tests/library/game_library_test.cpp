@@ -1,6 +1,6 @@
+#include "library/game_library.h"
 #include "library/launcher_data.h"
 #include "tests/support/core_fixtures.h"
-#include "library/game_library.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,8 @@ using core_test::EnvironmentScope;
 
 namespace {
 
-DiscIdentity identity(const QString& path, DiscVerdict verdict) {
+DiscIdentity identity(const QString& path, DiscVerdict verdict)
+{
     DiscIdentity result;
     result.verdict = verdict;
     result.path = path;
@@ -30,8 +31,12 @@ DiscIdentity identity(const QString& path, DiscVerdict verdict) {
     return result;
 }
 
-QJsonArray storedGames(const QString& dataFolder) {
-    return QJsonDocument::fromJson(core_test::readFile(dataFolder + "/launcher.json")).object().value("games").toArray();
+QJsonArray storedGames(const QString& dataFolder)
+{
+    return QJsonDocument::fromJson(core_test::readFile(dataFolder + "/launcher.json"))
+        .object()
+        .value("games")
+        .toArray();
 }
 
 }  // namespace
@@ -60,18 +65,21 @@ private:
     std::unique_ptr<EnvironmentScope> env_;
 };
 
-void GameLibraryTest::init() {
+void GameLibraryTest::init()
+{
     temp_ = std::make_unique<QTemporaryDir>();
     env_ = std::make_unique<EnvironmentScope>(
         std::initializer_list<QPair<const char*, QString>>{{"LOCALAPPDATA", temp_->path()}});
 }
 
-void GameLibraryTest::cleanup() {
+void GameLibraryTest::cleanup()
+{
     env_.reset();
     temp_.reset();
 }
 
-void GameLibraryTest::addThenIdentifyAgainKeepsStatistics() {
+void GameLibraryTest::addThenIdentifyAgainKeepsStatistics()
+{
     const QString image = temp_->path() + "/k.iso";
     QVERIFY(core_test::writeFile(image, "iso"));
     LauncherData data("Korvane");
@@ -121,7 +129,8 @@ void GameLibraryTest::addThenIdentifyAgainKeepsStatistics() {
 
 // An unchanged identity is no change (no save, no signal), except for an entry whose image
 // was missing at loading and is back.
-void GameLibraryTest::identifyAgainUnchangedSavesOnlyAFoundMissingDisc() {
+void GameLibraryTest::identifyAgainUnchangedSavesOnlyAFoundMissingDisc()
+{
     const QString present = temp_->path() + "/present.iso";
     const QString returning = temp_->path() + "/returning.iso";
     QVERIFY(core_test::writeFile(present, "iso"));
@@ -152,14 +161,16 @@ void GameLibraryTest::identifyAgainUnchangedSavesOnlyAFoundMissingDisc() {
     QCOMPARE(storedGames(data.folder()).first().toObject().value("sha256").toString(), otherHash.sha256);
 }
 
-void GameLibraryTest::refusedVerdicts_data() {
+void GameLibraryTest::refusedVerdicts_data()
+{
     QTest::addColumn<int>("verdict");
     QTest::newRow("not the game") << int(DiscVerdict::NotTheGame);
     QTest::newRow("not a disc") << int(DiscVerdict::NotADisc);
     QTest::newRow("unreadable") << int(DiscVerdict::Unreadable);
 }
 
-void GameLibraryTest::refusedVerdicts() {
+void GameLibraryTest::refusedVerdicts()
+{
     QFETCH(int, verdict);
     LauncherData data("Korvane");
     GameLibrary library(data);
@@ -170,7 +181,8 @@ void GameLibraryTest::refusedVerdicts() {
     QVERIFY(library.add(identity("/d/region.iso", DiscVerdict::OtherRegion)));
 }
 
-void GameLibraryTest::loadsDamagedAndForeignContent() {
+void GameLibraryTest::loadsDamagedAndForeignContent()
+{
     const QString present = temp_->path() + "/present.iso";
     QVERIFY(core_test::writeFile(present, "iso"));
     const QJsonArray games{
@@ -211,7 +223,8 @@ void GameLibraryTest::loadsDamagedAndForeignContent() {
 
 // Two launchers on one data folder (a window and a headless preparation): each save lays
 // only its own changes over what the other stored.
-void GameLibraryTest::twoLaunchersKeepEachOthersChanges() {
+void GameLibraryTest::twoLaunchersKeepEachOthersChanges()
+{
     const QString first = temp_->path() + "/first.iso";
     const QString second = temp_->path() + "/second.iso";
     const QString shared = temp_->path() + "/shared.iso";
@@ -253,7 +266,8 @@ void GameLibraryTest::twoLaunchersKeepEachOthersChanges() {
     QCOMPARE(window.entries().size(), 3);  // the window's list shows the other's disc too
 }
 
-void GameLibraryTest::playtimeAndRemoval() {
+void GameLibraryTest::playtimeAndRemoval()
+{
     LauncherData data("Korvane");
     GameLibrary library(data);
     library.add(identity("/d/a.iso", DiscVerdict::Supported));
@@ -278,7 +292,8 @@ void GameLibraryTest::playtimeAndRemoval() {
 }
 
 // Play time that launcher.json did not keep is lost when the launcher closes: never quietly.
-void GameLibraryTest::aSaveThatFailsIsReported() {
+void GameLibraryTest::aSaveThatFailsIsReported()
+{
     LauncherData data("Korvane");
     GameLibrary library(data);
     library.add(identity("/d/a.iso", DiscVerdict::Supported));
@@ -293,7 +308,8 @@ void GameLibraryTest::aSaveThatFailsIsReported() {
     QCOMPARE(library.find("/d/a.iso")->playtimeSeconds, 30);
 }
 
-void GameLibraryTest::lastPlayedTexts_data() {
+void GameLibraryTest::lastPlayedTexts_data()
+{
     QTest::addColumn<QDateTime>("played");
     QTest::addColumn<QDateTime>("now");
     QTest::addColumn<QString>("expected");
@@ -313,22 +329,23 @@ void GameLibraryTest::lastPlayedTexts_data() {
     QTest::newRow("yesterday, over 24 h")
         << QDateTime(QDate(2026, 12, 19), QTime(8, 5)) << now << "Last played yesterday 08:05";
     const QDateTime twoDays(QDate(2026, 12, 18), QTime(23, 0));
-    QTest::newRow("2 days") << twoDays << justAfterMidnight
-                            << "Last played " + twoDays.toString("dddd HH:mm");
+    QTest::newRow("2 days") << twoDays << justAfterMidnight << "Last played " + twoDays.toString("dddd HH:mm");
     const QDateTime sixDays(QDate(2026, 12, 14), QTime(16, 0));
     QTest::newRow("6 days") << sixDays << now << "Last played " + sixDays.toString("dddd HH:mm");
     QTest::newRow("7 days") << QDateTime(QDate(2026, 12, 13), QTime(23, 59)) << now << "Last played 2026-12-13";
     QTest::newRow("a year") << QDateTime(QDate(2025, 12, 20), QTime(15, 0)) << now << "Last played 2025-12-20";
 }
 
-void GameLibraryTest::lastPlayedTexts() {
+void GameLibraryTest::lastPlayedTexts()
+{
     QFETCH(QDateTime, played);
     QFETCH(QDateTime, now);
     QFETCH(QString, expected);
     QCOMPARE(lastPlayedText(played, now), expected);
 }
 
-void GameLibraryTest::playtimeTexts_data() {
+void GameLibraryTest::playtimeTexts_data()
+{
     QTest::addColumn<qint64>("seconds");
     QTest::addColumn<QString>("expected");
     QTest::newRow("negative") << qint64(-10) << "under a minute";
@@ -340,7 +357,8 @@ void GameLibraryTest::playtimeTexts_data() {
     QTest::newRow("400 h") << qint64(400) * 3600 + 61 << "400 h 1 min";
 }
 
-void GameLibraryTest::playtimeTexts() {
+void GameLibraryTest::playtimeTexts()
+{
     QFETCH(qint64, seconds);
     QFETCH(QString, expected);
     QCOMPARE(playtimeText(seconds), expected);

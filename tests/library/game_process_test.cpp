@@ -1,5 +1,5 @@
-#include "tests/support/core_fixtures.h"
 #include "library/game_process.h"
+#include "tests/support/core_fixtures.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,24 +32,32 @@ private:
     QString iso_;
 };
 
-void GameProcessTest::init() {
+void GameProcessTest::init()
+{
     temp_ = std::make_unique<QTemporaryDir>();
     iso_ = temp_->path() + "/discs/korvane.iso";
     QVERIFY(core_test::writeFile(iso_, "iso"));
 }
 
-void GameProcessTest::refusals_data() {
+void GameProcessTest::refusals_data()
+{
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("iso");
     QTest::addColumn<QString>("message");
     const QString gone = "The game is not in its folder any more. Prepare it again.";
-    QTest::newRow("missing program") << "/nowhere/korvane-game" << "" << gone;
-    QTest::newRow("not executable") << "plain" << "" << gone;
-    QTest::newRow("a folder") << "folder" << "" << gone;
-    QTest::newRow("image renamed") << "child" << "renamed" << "The disc image korvane.iso is gone.";
+    QTest::newRow("missing program") << "/nowhere/korvane-game"
+                                     << "" << gone;
+    QTest::newRow("not executable") << "plain"
+                                    << "" << gone;
+    QTest::newRow("a folder") << "folder"
+                              << "" << gone;
+    QTest::newRow("image renamed") << "child"
+                                   << "renamed"
+                                   << "The disc image korvane.iso is gone.";
 }
 
-void GameProcessTest::refusals() {
+void GameProcessTest::refusals()
+{
     QFETCH(QString, executable);
     QFETCH(QString, iso);
     QFETCH(QString, message);
@@ -75,7 +83,8 @@ void GameProcessTest::refusals() {
     QCOMPARE(started.count() + finished.count(), 0);
 }
 
-void GameProcessTest::playsInItsOwnFolderAndMeasuresTime() {
+void GameProcessTest::playsInItsOwnFolderAndMeasuresTime()
+{
     QVERIFY(QDir::setCurrent(temp_->path()));  // the launcher's own folder is elsewhere
     GameProcess game(description_);
     QSignalSpy started(&game, &GameProcess::started);
@@ -105,7 +114,8 @@ void GameProcessTest::playsInItsOwnFolderAndMeasuresTime() {
     QVERIFY(core_test::readFile(log).contains("bye\n"));
 }
 
-void GameProcessTest::secondStartIsRefused() {
+void GameProcessTest::secondStartIsRefused()
+{
     GameProcess game(description_);
     QSignalSpy finished(&game, &GameProcess::finished);
     QVERIFY(game.start(core_test::childProgram(), iso_, {"sleep:30000"}, QString()));
@@ -121,7 +131,8 @@ void GameProcessTest::secondStartIsRefused() {
     QTRY_COMPARE(finished.count(), 1);
 }
 
-void GameProcessTest::stopEndsTheGame() {
+void GameProcessTest::stopEndsTheGame()
+{
     GameProcess game(description_);
     QSignalSpy finished(&game, &GameProcess::finished);
     QStringList lines;
@@ -137,7 +148,8 @@ void GameProcessTest::stopEndsTheGame() {
 }
 
 // The runner waits 3 s for a game that ignores the request before it kills it.
-void GameProcessTest::playTimeEndsWhenTheGameWasAskedToStop() {
+void GameProcessTest::playTimeEndsWhenTheGameWasAskedToStop()
+{
     GameProcess game(description_);
     QSignalSpy finished(&game, &GameProcess::finished);
     QStringList lines;
@@ -152,9 +164,12 @@ void GameProcessTest::playTimeEndsWhenTheGameWasAskedToStop() {
     QCOMPARE(finished.first().at(1).toLongLong(), 0);
 }
 
-void GameProcessTest::startFailurePassesTheRunnerMessage() {
+void GameProcessTest::startFailurePassesTheRunnerMessage()
+{
     const QString broken = temp_->path() + "/game/korvane-game";
-    QVERIFY(core_test::writeFile(broken, QByteArray("\x7f" "ELF not really", 15)));
+    QVERIFY(core_test::writeFile(broken, QByteArray("\x7f"
+                                                    "ELF not really",
+                                                    15)));
     QFile(broken).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     GameProcess game(description_);
     QSignalSpy started(&game, &GameProcess::started);
@@ -166,16 +181,20 @@ void GameProcessTest::startFailurePassesTheRunnerMessage() {
     QVERIFY(game.isoPath().isEmpty());  // only a game that started names its image
 }
 
-void GameProcessTest::relativeProgramPathStartsThatProgram_data() {
+void GameProcessTest::relativeProgramPathStartsThatProgram_data()
+{
     QTest::addColumn<QString>("launcherFolder");  // relative to the program's folder
     QTest::addColumn<QString>("executable");
     // The child runs in the program's folder: a path relative to the launcher's folder must
     // still name the file that was checked, and a bare name must not be looked up on PATH.
-    QTest::newRow("below the launcher's folder") << ".." << "support/vrek_test_child";
-    QTest::newRow("bare name in the launcher's folder") << "." << "vrek_test_child";
+    QTest::newRow("below the launcher's folder") << ".."
+                                                 << "support/vrek_test_child";
+    QTest::newRow("bare name in the launcher's folder") << "."
+                                                        << "vrek_test_child";
 }
 
-void GameProcessTest::relativeProgramPathStartsThatProgram() {
+void GameProcessTest::relativeProgramPathStartsThatProgram()
+{
     QFETCH(QString, launcherFolder);
     QFETCH(QString, executable);
     const QFileInfo child(core_test::childProgram());

@@ -36,39 +36,66 @@ private Q_SLOTS:
     void objectCacheSetting();
 };
 
-void LauncherDataTest::dataFolderLocation_data() {
+void LauncherDataTest::dataFolderLocation_data()
+{
     QTest::addColumn<QString>("local");
     QTest::addColumn<QString>("profile");
     QTest::addColumn<QString>("xdg");
     QTest::addColumn<QString>("expectedHome");
     QTest::addColumn<QString>("expectedFolder");
     // HOME is /h in every row.
-    QTest::newRow("LOCALAPPDATA wins") << "/l/local/" << "/p" << "/x" << "/p" << "/l/local/Korvane";
+    QTest::newRow("LOCALAPPDATA wins") << "/l/local/"
+                                       << "/p"
+                                       << "/x"
+                                       << "/p"
+                                       << "/l/local/Korvane";
 #if defined(_WIN32)
-    QTest::newRow("profile with trailing slash") << "" << "/p/" << "" << "/p" << "/p/AppData/Local/Korvane";
+    QTest::newRow("profile with trailing slash") << ""
+                                                 << "/p/"
+                                                 << ""
+                                                 << "/p"
+                                                 << "/p/AppData/Local/Korvane";
 #elif !defined(__APPLE__)
-    QTest::newRow("profile with trailing slash") << "" << "/p/" << "" << "/p" << "/p/.local/share/Korvane";
-    QTest::newRow("XDG_DATA_HOME before the home") << "" << "/p" << "/x//data" << "/p" << "/x/data/Korvane";
-    QTest::newRow("only HOME") << "" << "" << "" << "/h" << "/h/.local/share/Korvane";
-    QTest::newRow("relative XDG_DATA_HOME ignored") << "" << "" << "data" << "/h" << "/h/.local/share/Korvane";
+    QTest::newRow("profile with trailing slash") << ""
+                                                 << "/p/"
+                                                 << ""
+                                                 << "/p"
+                                                 << "/p/.local/share/Korvane";
+    QTest::newRow("XDG_DATA_HOME before the home") << ""
+                                                   << "/p"
+                                                   << "/x//data"
+                                                   << "/p"
+                                                   << "/x/data/Korvane";
+    QTest::newRow("only HOME") << ""
+                               << ""
+                               << ""
+                               << "/h"
+                               << "/h/.local/share/Korvane";
+    QTest::newRow("relative XDG_DATA_HOME ignored") << ""
+                                                    << ""
+                                                    << "data"
+                                                    << "/h"
+                                                    << "/h/.local/share/Korvane";
 #endif
 }
 
-void LauncherDataTest::dataFolderLocation() {
+void LauncherDataTest::dataFolderLocation()
+{
     QFETCH(QString, local);
     QFETCH(QString, profile);
     QFETCH(QString, xdg);
     QFETCH(QString, expectedHome);
     QFETCH(QString, expectedFolder);
-    EnvironmentScope env{{"LOCALAPPDATA", local}, {"USERPROFILE", profile}, {"XDG_DATA_HOME", xdg},
-                         {"HOME", QStringLiteral("/h")}};
+    EnvironmentScope env{
+        {"LOCALAPPDATA", local}, {"USERPROFILE", profile}, {"XDG_DATA_HOME", xdg}, {"HOME", QStringLiteral("/h")}};
     LauncherData data(QStringLiteral("Korvane"));
     QCOMPARE(data.homeFolder(), expectedHome);
     QCOMPARE(data.folder(), expectedFolder);
     QCOMPARE(data.logsFolder(), expectedFolder + "/Logs");
 }
 
-void LauncherDataTest::damagedDocumentsStartEmpty_data() {
+void LauncherDataTest::damagedDocumentsStartEmpty_data()
+{
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("missing") << QByteArray();
     QTest::newRow("not JSON") << QByteArray("{\"game_folder\": \"/g\",");
@@ -77,7 +104,8 @@ void LauncherDataTest::damagedDocumentsStartEmpty_data() {
     QTest::newRow("binary") << QByteArray("\x00\xff\xfe{", 4);
 }
 
-void LauncherDataTest::damagedDocumentsStartEmpty() {
+void LauncherDataTest::damagedDocumentsStartEmpty()
+{
     QFETCH(QByteArray, content);
     QTemporaryDir temp;
     EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
@@ -96,7 +124,8 @@ void LauncherDataTest::damagedDocumentsStartEmpty() {
     QCOMPARE(written.object(), QJsonObject({{"current_disc", "/d.iso"}}));
 }
 
-void LauncherDataTest::foreignKeysSurviveASave() {
+void LauncherDataTest::foreignKeysSurviveASave()
+{
     QTemporaryDir temp;
     EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
     const QString path = temp.path() + "/Korvane/launcher.json";
@@ -123,7 +152,8 @@ void LauncherDataTest::foreignKeysSurviveASave() {
 }
 
 // A launcher killed between making the lock file and naming itself in it leaves it empty.
-void LauncherDataTest::aLockLeftUnnamedIsTakenOver() {
+void LauncherDataTest::aLockLeftUnnamedIsTakenOver()
+{
     QTemporaryDir temp;
     EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
     const QString path = temp.path() + "/Korvane/launcher.json";
@@ -138,7 +168,8 @@ void LauncherDataTest::aLockLeftUnnamedIsTakenOver() {
     QVERIFY(!QFileInfo::exists(path + ".lock"));
 }
 
-void LauncherDataTest::windowLimits_data() {
+void LauncherDataTest::windowLimits_data()
+{
     QTest::addColumn<QJsonValue>("window");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
@@ -149,12 +180,13 @@ void LauncherDataTest::windowLimits_data() {
     QTest::newRow("negative page") << QJsonValue(QJsonObject{{"page", -2}}) << 1120 << 720 << 0;
     QTest::newRow("just above the limits")
         << QJsonValue(QJsonObject{{"width", 1025}, {"height", 641}, {"page", 2}}) << 1025 << 641 << 2;
-    QTest::newRow("wrong types")
-        << QJsonValue(QJsonObject{{"width", "wide"}, {"height", QJsonArray()}, {"page", true}}) << 1120 << 720 << 0;
+    QTest::newRow("wrong types") << QJsonValue(QJsonObject{{"width", "wide"}, {"height", QJsonArray()}, {"page", true}})
+                                 << 1120 << 720 << 0;
     QTest::newRow("not an object") << QJsonValue(42) << 1120 << 720 << 0;
 }
 
-void LauncherDataTest::windowLimits() {
+void LauncherDataTest::windowLimits()
+{
     QFETCH(QJsonValue, window);
     QFETCH(int, width);
     QFETCH(int, height);
@@ -170,26 +202,52 @@ void LauncherDataTest::windowLimits() {
     QCOMPARE(state.page, page);
 }
 
-void LauncherDataTest::pathHelpers_data() {
+void LauncherDataTest::pathHelpers_data()
+{
     QTest::addColumn<QString>("function");
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
     // Home is /home/al, the data folder /data/Korvane.
-    QTest::newRow("expand ~") << "expand" << "~" << "/home/al";
-    QTest::newRow("expand ~/relative") << "expand" << "~/games//Korvane/" << "/home/al/games/Korvane";
-    QTest::newRow("expand app_data") << "expand" << "${app_data}/cache" << "/data/Korvane/cache";
-    QTest::newRow("expand app_data twice") << "expand" << "${app_data}/${app_data}" << "/data/Korvane/data/Korvane";
-    QTest::newRow("expand ~user kept") << "expand" << "~bob/games" << "~bob/games";
-    QTest::newRow("expand only cleans") << "expand" << "/a/./b/../c" << "/a/c";
-    QTest::newRow("expand case-sensitive") << "expand" << "${APP_DATA}/x" << "${APP_DATA}/x";
-    QTest::newRow("display home") << "display" << "/home/al" << "~";
-    QTest::newRow("display inside") << "display" << "/home/al/games/K" << "~/games/K";
-    QTest::newRow("display sibling with digit") << "display" << "/home/al1/games" << "/home/al1/games";
-    QTest::newRow("display longer sibling") << "display" << "/home/alice" << "/home/alice";
-    QTest::newRow("display elsewhere") << "display" << "/opt/k" << "/opt/k";
+    QTest::newRow("expand ~") << "expand"
+                              << "~"
+                              << "/home/al";
+    QTest::newRow("expand ~/relative") << "expand"
+                                       << "~/games//Korvane/"
+                                       << "/home/al/games/Korvane";
+    QTest::newRow("expand app_data") << "expand"
+                                     << "${app_data}/cache"
+                                     << "/data/Korvane/cache";
+    QTest::newRow("expand app_data twice") << "expand"
+                                           << "${app_data}/${app_data}"
+                                           << "/data/Korvane/data/Korvane";
+    QTest::newRow("expand ~user kept") << "expand"
+                                       << "~bob/games"
+                                       << "~bob/games";
+    QTest::newRow("expand only cleans") << "expand"
+                                        << "/a/./b/../c"
+                                        << "/a/c";
+    QTest::newRow("expand case-sensitive") << "expand"
+                                           << "${APP_DATA}/x"
+                                           << "${APP_DATA}/x";
+    QTest::newRow("display home") << "display"
+                                  << "/home/al"
+                                  << "~";
+    QTest::newRow("display inside") << "display"
+                                    << "/home/al/games/K"
+                                    << "~/games/K";
+    QTest::newRow("display sibling with digit") << "display"
+                                                << "/home/al1/games"
+                                                << "/home/al1/games";
+    QTest::newRow("display longer sibling") << "display"
+                                            << "/home/alice"
+                                            << "/home/alice";
+    QTest::newRow("display elsewhere") << "display"
+                                       << "/opt/k"
+                                       << "/opt/k";
 }
 
-void LauncherDataTest::pathHelpers() {
+void LauncherDataTest::pathHelpers()
+{
     QFETCH(QString, function);
     QFETCH(QString, input);
     QFETCH(QString, expected);
@@ -198,30 +256,43 @@ void LauncherDataTest::pathHelpers() {
     QCOMPARE(function == "expand" ? data.expandPath(input) : data.displayPath(input), expected);
 }
 
-void LauncherDataTest::strictlyInside_data() {
+void LauncherDataTest::strictlyInside_data()
+{
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("inside");
-    QTest::newRow("child") << "/home/al/.local/share/K" << "/home/al" << true;
-    QTest::newRow("folder with trailing slash") << "/home/al/K" << "/home/al/" << true;
-    QTest::newRow("the folder itself") << "/home/al" << "/home/al" << false;
-    QTest::newRow("itself with slash") << "/home/al/" << "/home/al" << false;
-    QTest::newRow("text prefix only") << "/home/alice" << "/home/al" << false;
-    QTest::newRow("text prefix, deeper") << "/home/al2/K" << "/home/al" << false;
-    QTest::newRow("climbs out") << "/home/al/../bob" << "/home/al" << false;
-    QTest::newRow("parent") << "/home" << "/home/al" << false;
-    QTest::newRow("empty folder") << "/x" << "" << false;
-    QTest::newRow("root folder") << "/x" << "/" << true;
+    QTest::newRow("child") << "/home/al/.local/share/K"
+                           << "/home/al" << true;
+    QTest::newRow("folder with trailing slash") << "/home/al/K"
+                                                << "/home/al/" << true;
+    QTest::newRow("the folder itself") << "/home/al"
+                                       << "/home/al" << false;
+    QTest::newRow("itself with slash") << "/home/al/"
+                                       << "/home/al" << false;
+    QTest::newRow("text prefix only") << "/home/alice"
+                                      << "/home/al" << false;
+    QTest::newRow("text prefix, deeper") << "/home/al2/K"
+                                         << "/home/al" << false;
+    QTest::newRow("climbs out") << "/home/al/../bob"
+                                << "/home/al" << false;
+    QTest::newRow("parent") << "/home"
+                            << "/home/al" << false;
+    QTest::newRow("empty folder") << "/x"
+                                  << "" << false;
+    QTest::newRow("root folder") << "/x"
+                                 << "/" << true;
 }
 
-void LauncherDataTest::strictlyInside() {
+void LauncherDataTest::strictlyInside()
+{
     QFETCH(QString, path);
     QFETCH(QString, folder);
     QFETCH(bool, inside);
     QCOMPARE(isStrictlyInside(path, folder), inside);
 }
 
-void LauncherDataTest::forgetOnlyInsideHome() {
+void LauncherDataTest::forgetOnlyInsideHome()
+{
     QTemporaryDir temp;
     const QString home = temp.path() + "/al";
     {
@@ -248,7 +319,8 @@ void LauncherDataTest::forgetOnlyInsideHome() {
     }
 }
 
-void LauncherDataTest::forgetKeepsToItsOwnFolder_data() {
+void LauncherDataTest::forgetKeepsToItsOwnFolder_data()
+{
     QTest::addColumn<QString>("appDataFolder");
     QTest::addColumn<bool>("forgets");
     QTest::newRow("plain name") << "Korvane" << true;
@@ -259,7 +331,8 @@ void LauncherDataTest::forgetKeepsToItsOwnFolder_data() {
     QTest::newRow("climbs out") << "../Documents" << false;
 }
 
-void LauncherDataTest::forgetKeepsToItsOwnFolder() {
+void LauncherDataTest::forgetKeepsToItsOwnFolder()
+{
     QFETCH(QString, appDataFolder);
     QFETCH(bool, forgets);
     QTemporaryDir temp;
@@ -278,7 +351,8 @@ void LauncherDataTest::forgetKeepsToItsOwnFolder() {
     QCOMPARE(core_test::readFile(home + "/.local/Documents/letter"), QByteArray("keep"));
 }
 
-void LauncherDataTest::foldersAndFailures() {
+void LauncherDataTest::foldersAndFailures()
+{
     QTemporaryDir temp;
     {
         EnvironmentScope env{{"LOCALAPPDATA", temp.path() + "/deep/er"}};
@@ -300,7 +374,8 @@ void LauncherDataTest::foldersAndFailures() {
     QCOMPARE(data.value("current_disc").toString(), QStringLiteral("/d.iso"));
 }
 
-void LauncherDataTest::logFileNames() {
+void LauncherDataTest::logFileNames()
+{
     EnvironmentScope env{{"LOCALAPPDATA", QStringLiteral("/data")}};
     LauncherData data(QStringLiteral("Korvane"));
     const QRegularExpression form(QStringLiteral("^/data/Korvane/Logs/play-\\d{8}-\\d{6}\\.log$"));
@@ -320,7 +395,8 @@ void LauncherDataTest::logFileNames() {
 }
 
 // On unless launcher.json says false; anything else there keeps it on.
-void LauncherDataTest::objectCacheSetting() {
+void LauncherDataTest::objectCacheSetting()
+{
     QTemporaryDir temp;
     EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
     {

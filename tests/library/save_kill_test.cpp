@@ -16,7 +16,8 @@ private Q_SLOTS:
     void killedMidSaveLeavesAWholeDocument();
 };
 
-void SaveKillTest::killedMidSaveLeavesAWholeDocument() {
+void SaveKillTest::killedMidSaveLeavesAWholeDocument()
+{
     QTemporaryDir temp;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("LOCALAPPDATA", temp.path());
@@ -42,10 +43,8 @@ void SaveKillTest::killedMidSaveLeavesAWholeDocument() {
 
         QJsonParseError error{};
         const QJsonDocument document = QJsonDocument::fromJson(core_test::readFile(path), &error);
-        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(QString("attempt %1: %2 at %3")
-                                                                         .arg(attempt)
-                                                                         .arg(error.errorString())
-                                                                         .arg(error.offset)));
+        QVERIFY2(error.error == QJsonParseError::NoError,
+                 qPrintable(QString("attempt %1: %2 at %3").arg(attempt).arg(error.errorString()).arg(error.offset)));
         const QJsonObject object = document.object();
         QCOMPARE(object.value("games").toArray().size(), 4000);
         QVERIFY(object.value("round").isDouble());

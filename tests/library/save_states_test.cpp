@@ -1,7 +1,7 @@
 #include "library/game_folder.h"
 #include "library/launcher_data.h"
-#include "tests/support/core_fixtures.h"
 #include "library/save_state_list.h"
+#include "tests/support/core_fixtures.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,7 +14,8 @@ using core_test::EnvironmentScope;
 
 namespace {
 
-void touch(const QString& path, const QByteArray& content, const QDateTime& time) {
+void touch(const QString& path, const QByteArray& content, const QDateTime& time)
+{
     QVERIFY(core_test::writeFile(path, content));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
@@ -42,7 +43,8 @@ private Q_SLOTS:
     void listsNewestFirst();
 };
 
-void SaveStatesTest::metadata_data() {
+void SaveStatesTest::metadata_data()
+{
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("read");
     QTest::addColumn<quint64>("frame");
@@ -59,7 +61,8 @@ void SaveStatesTest::metadata_data() {
     QTest::newRow("empty") << QByteArray() << false << quint64(0) << qint64(0);
 }
 
-void SaveStatesTest::metadata() {
+void SaveStatesTest::metadata()
+{
     QFETCH(QByteArray, content);
     QFETCH(bool, read);
     QFETCH(quint64, frame);
@@ -80,7 +83,8 @@ void SaveStatesTest::metadata() {
     QVERIFY(!readSaveStateMeta("/dev/zero", &gotFrame, &gotWall));
 }
 
-void SaveStatesTest::noFolderNoList() {
+void SaveStatesTest::noFolderNoList()
+{
     Fixture f;
     SaveStateList list(f.description, f.folder);
     QVERIFY(list.folder().isEmpty());
@@ -91,7 +95,8 @@ void SaveStatesTest::noFolderNoList() {
     QVERIFY(list.states().isEmpty());
 }
 
-void SaveStatesTest::listsNewestFirst() {
+void SaveStatesTest::listsNewestFirst()
+{
     Fixture f;
     f.data.insert("game_folder", f.temp.path() + "/G");
     const QString saves = f.temp.path() + "/G/saves";

@@ -24,8 +24,8 @@ namespace {
 using nlohmann::json;
 using namespace vrek::prepare;
 
-const Variables kVariables = {{"bundle", "/b"}, {"gen_root", "/g"}, {"obj", "/o"}, {"iso", "/d.iso"},
-                              {"out", "/F/game"}, {"jobs", "2"}, {"cxx", "/c/clang++"}, {"ar", "ar"}};
+const Variables kVariables = {{"bundle", "/b"},   {"gen_root", "/g"}, {"obj", "/o"},         {"iso", "/d.iso"},
+                              {"out", "/F/game"}, {"jobs", "2"},      {"cxx", "/c/clang++"}, {"ar", "ar"}};
 
 const char* kBundleTemplate = R"({
   "platform": "linux-x86_64", "build_id": "b", "vu1_aot_abi_key": "k",
@@ -106,16 +106,26 @@ void collectNodes(json& node, std::vector<json*>& nodes)
 json replacement(std::uint8_t choice)
 {
     switch (choice % 10) {
-    case 0: return nullptr;
-    case 1: return 0;
-    case 2: return -1.5;
-    case 3: return "";
-    case 4: return "${obj}${";
-    case 5: return json::array();
-    case 6: return json::object();
-    case 7: return true;
-    case 8: return json::array({1, "x", nullptr});
-    default: return json::object({{"argv", 1}, {"source", json::array()}});
+    case 0:
+        return nullptr;
+    case 1:
+        return 0;
+    case 2:
+        return -1.5;
+    case 3:
+        return "";
+    case 4:
+        return "${obj}${";
+    case 5:
+        return json::array();
+    case 6:
+        return json::object();
+    case 7:
+        return true;
+    case 8:
+        return json::array({1, "x", nullptr});
+    default:
+        return json::object({{"argv", 1}, {"source", json::array()}});
     }
 }
 

@@ -43,10 +43,7 @@ bool pch(RunContext& ctx, const json& bundle, std::string& detail)
 {
     return buildPrecompiledHeader(ctx, bundle, detail);
 }
-bool archives(RunContext& ctx, const json& bundle, std::string& detail)
-{
-    return buildArchives(ctx, bundle, detail);
-}
+bool archives(RunContext& ctx, const json& bundle, std::string& detail) { return buildArchives(ctx, bundle, detail); }
 bool link(RunContext& ctx, const json& bundle, std::string& detail)
 {
     return linkBinary(ctx, bundle, ctx.request.folder + "/game", detail);

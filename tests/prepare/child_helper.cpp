@@ -9,13 +9,13 @@
 //   signals        prints "blocked" when a signal is blocked, "ignored" when SIGPIPE is
 //                  ignored, else "clean"
 //   interleave     writes "out1" to stdout, "err" to stderr, "out2" to stdout, in order
+#include <fcntl.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 int main(int argc, char** argv)
 {

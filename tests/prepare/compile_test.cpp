@@ -70,9 +70,8 @@ TEST_F(CompileTest, HeaviestFirstWithProgressAndTimings)
     EXPECT_TRUE(fs::is_directory(folder / "obj"));
     EXPECT_DOUBLE_EQ(ctx->units_done, 46.5);
     EXPECT_TRUE(listener.logged("recompiled.cpp: 0.0 s"));
-    EXPECT_EQ(progressTexts(), (std::vector<std::string>{"Preparing your game (1 of 3)",
-                                                          "Preparing your game (2 of 3)",
-                                                          "Preparing your game (3 of 3)"}));
+    EXPECT_EQ(progressTexts(), (std::vector<std::string>{"Preparing your game (1 of 3)", "Preparing your game (2 of 3)",
+                                                         "Preparing your game (3 of 3)"}));
     // The estimate covers what is left plus link and write; fractions only grow.
     EXPECT_GE(listener.progressCalls.front().eta, 2.0);
     EXPECT_DOUBLE_EQ(listener.progressCalls.back().eta, 2.0);
@@ -107,13 +106,15 @@ TEST_F(CompileTest, MeasuredTimesOrderTheUnitsAndNothingElse)
     const Case cases[] = {
         {"no file", nullptr, "main\nshard\nio\n"},
         {"all measured", R"({"format": 1, "units": {"gen/io.cpp": 3, "gen/recomp/recompiled.cpp": 2,
-            "gen/recomp/recompiled_shard_001.cpp": 1}})", "io\nmain\nshard\n"},
+            "gen/recomp/recompiled_shard_001.cpp": 1}})",
+         "io\nmain\nshard\n"},
         // The unmeasured shard is its weight scaled as the measured units compare with theirs.
         {"partly measured", R"({"format": 1, "units": {"gen/io.cpp": 40, "gen/recomp/recompiled.cpp": 1}})",
          "io\nshard\nmain\n"},
         {"not JSON", "{\"format\": 1, \"units\": {", "main\nshard\nio\n"},
         {"wrong types", R"({"format": 1, "units": {"gen/io.cpp": "fast", "gen/recomp/recompiled.cpp": -3,
-            "gen/recomp/recompiled_shard_001.cpp": null}})", "main\nshard\nio\n"},
+            "gen/recomp/recompiled_shard_001.cpp": null}})",
+         "main\nshard\nio\n"},
         {"another format", R"({"format": 2, "units": {"gen/io.cpp": 100}})", "main\nshard\nio\n"},
         {"units that no longer exist", R"({"format": 1, "units": {"gen/gone.cpp": 500}})", "main\nshard\nio\n"},
     };
@@ -170,8 +171,9 @@ TEST_F(CompileTest, FirstFailureIsKeptRunningUnitsFinishNoNewOneStarts)
 {
     std::vector<CompileJob> jobs = {
         job("recompiled.cpp", std::string("touch started-main; ") + kWaitForGo + "touch obj/recompiled.cpp.o"),
-        job("recompiled_shard_001.cpp", "while [ ! -e started-002 ]; do sleep 0.01; done; "
-                                        "touch obj/recompiled_shard_001.cpp.o; echo broken; exit 3"),
+        job("recompiled_shard_001.cpp",
+            "while [ ! -e started-002 ]; do sleep 0.01; done; "
+            "touch obj/recompiled_shard_001.cpp.o; echo broken; exit 3"),
         // Fails too, but later: the first failure's detail stays.
         job("recompiled_shard_002.cpp", std::string("touch started-002; ") + kWaitForGo + "exit 5"),
         job("late1.cpp", "touch obj/late1.cpp.o"),

@@ -36,9 +36,8 @@ std::string randomBytes(std::size_t size, unsigned seed)
 
 std::size_t countContaining(const std::vector<std::string>& lines, const std::string& fragment)
 {
-    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-        return line.find(fragment) != std::string::npos;
-    });
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(fragment) != std::string::npos; });
 }
 
 // A game folder, a served folder holding one archive, and a run context over both.
@@ -87,10 +86,21 @@ TEST(LocalSourcePath, SchemesAndPlainPaths)
 
 TEST(CurlArguments, ResumeAndApiHeader)
 {
-    const std::vector<std::string> base = {"curl", "-L", "--fail", "--silent", "--show-error",
-                                           "--retry", "3", "--retry-all-errors",
-                                           "--connect-timeout", "20", "--globoff",
-                                           "--speed-limit", "1", "--speed-time", "30"};
+    const std::vector<std::string> base = {"curl",
+                                           "-L",
+                                           "--fail",
+                                           "--silent",
+                                           "--show-error",
+                                           "--retry",
+                                           "3",
+                                           "--retry-all-errors",
+                                           "--connect-timeout",
+                                           "20",
+                                           "--globoff",
+                                           "--speed-limit",
+                                           "1",
+                                           "--speed-time",
+                                           "30"};
     auto with = [&](std::vector<std::string> extra) {
         std::vector<std::string> all = base;
         all.insert(all.end(), extra.begin(), extra.end());
@@ -98,16 +108,14 @@ TEST(CurlArguments, ResumeAndApiHeader)
     };
     EXPECT_EQ(curlArguments("curl", "https://dl.example/x", "/d/x", false, "https://api.github.com"),
               with({"-o", "/d/x", "https://dl.example/x"}));
-    EXPECT_EQ(curlArguments("curl", "https://api.github.com/repos/o/r/releases", "/d/r", true,
-                            "https://api.github.com"),
-              with({"-C", "-", "-H", "Accept: application/vnd.github+json", "-o", "/d/r",
-                    "https://api.github.com/repos/o/r/releases"}));
+    EXPECT_EQ(
+        curlArguments("curl", "https://api.github.com/repos/o/r/releases", "/d/r", true, "https://api.github.com"),
+        with({"-C", "-", "-H", "Accept: application/vnd.github+json", "-o", "/d/r",
+              "https://api.github.com/repos/o/r/releases"}));
     std::vector<std::string> bounded = with({"-o", "/d/x", "https://dl.example/x"});
     bounded[14] = "5";
     bounded.insert(bounded.begin() + 15, {"--max-filesize", "1234"});
-    EXPECT_EQ(curlArguments("curl", "https://dl.example/x", "/d/x", false, "https://api.github.com",
-                            1234, 5),
-              bounded);
+    EXPECT_EQ(curlArguments("curl", "https://dl.example/x", "/d/x", false, "https://api.github.com", 1234, 5), bounded);
 }
 
 TEST(ReleaseApiBaseUrl, DefaultAndOverride)
@@ -123,8 +131,7 @@ TEST_F(DownloadTest, LocalCopyOfFileUrlsAndPlainPaths)
 {
     std::string detail;
     for (const std::string& url : {"file://" + served + "/engine.tar.xz",
-                                   "file://localhost" + served + "/engine.tar.xz",
-                                   served + "/engine.tar.xz"}) {
+                                   "file://localhost" + served + "/engine.tar.xz", served + "/engine.tar.xz"}) {
         const std::string destination = scratch / "out/deeper/copy.bin";
         ASSERT_TRUE(downloadFile(ctx, url, destination, false, detail)) << url << ": " << detail;
         EXPECT_EQ(testing::readFile(destination), content) << url;
@@ -178,8 +185,7 @@ TEST_F(DownloadTest, UnreadableSourceIsADetail)
     std::filesystem::permissions(scratch / "open", std::filesystem::perms::all);
     EXPECT_TRUE(testing::runUnprivileged([&] {
         std::string detail;
-        return !downloadFile(ctx, locked, destination, false, detail) &&
-               detail == "cannot copy " + locked;
+        return !downloadFile(ctx, locked, destination, false, detail) && detail == "cannot copy " + locked;
     }));
 }
 
@@ -205,8 +211,8 @@ TEST_F(DownloadTest, NoDownloadGrowsPastItsListedSize)
     ASSERT_TRUE(honest.running() && endless.running());
     useCurlWithoutRetries();
     const std::uint64_t listed = content.size() - 1;
-    for (const std::string& url : {served + "/engine.tar.xz", honest.url("engine.tar.xz"),
-                                   endless.url("engine.tar.xz")}) {
+    for (const std::string& url :
+         {served + "/engine.tar.xz", honest.url("engine.tar.xz"), endless.url("engine.tar.xz")}) {
         const std::string destination = scratch / "bounded/engine.tar.xz";
         std::string detail;
         const auto began = std::chrono::steady_clock::now();
@@ -236,8 +242,7 @@ TEST_F(DownloadTest, StalledTransferIsGivenUpAndRetriedLikeACut)
     ctx.request.stall_seconds = 1;
     // Once: curl's own retry fetches the rest.
     {
-        HttpServerProcess server(served, scratch.path().string(),
-                                 {"--stall-after", "50000", "--stall-count", "1"});
+        HttpServerProcess server(served, scratch.path().string(), {"--stall-after", "50000", "--stall-count", "1"});
         ASSERT_TRUE(server.running());
         asset.url = server.url("engine.tar.xz");
         std::string detail;
@@ -366,8 +371,7 @@ TEST_F(DownloadTest, NoThreadToWaitOnIsADetailNotAnException)
     std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
     EXPECT_TRUE(testing::runWithoutNewThreads([&] {
         std::string detail;
-        return !downloadFile(ctx, "http://127.0.0.1:9/x", scratch / "t/x", false, detail) &&
-               detail == "curl exit -1";
+        return !downloadFile(ctx, "http://127.0.0.1:9/x", scratch / "t/x", false, detail) && detail == "curl exit -1";
     }));
 }
 
@@ -434,8 +438,7 @@ TEST_F(DownloadTest, WrongCachedArchiveIsResumedThenReplacedFromScratch)
         EXPECT_EQ(countContaining(listener.lines, "(attempt 2)"), 0u);
         const std::vector<std::string> requests = server.requests();
         ASSERT_EQ(requests.size(), 2u) << c.wrongBytes;
-        EXPECT_NE(requests[0].find("bytes=" + std::to_string(c.wrongBytes) + "-"), std::string::npos)
-            << requests[0];
+        EXPECT_NE(requests[0].find("bytes=" + std::to_string(c.wrongBytes) + "-"), std::string::npos) << requests[0];
         EXPECT_NE(requests[1].find("\"range\": null"), std::string::npos) << requests[1];
     }
 }
@@ -449,8 +452,8 @@ TEST_F(DownloadTest, ChecksumsAreComparedAsTextSoBothAttemptsMismatch)
     std::string detail;
     EXPECT_FALSE(fetchAsset(ctx, asset, detail));
     EXPECT_EQ(detail, "engine.tar.xz: sha256 mismatch");
-    EXPECT_EQ(countContaining(listener.lines, "engine.tar.xz: sha256 " + sha256Hex(content) +
-                                                  " != " + asset.sha256 + " (attempt 1)"),
+    EXPECT_EQ(countContaining(listener.lines,
+                              "engine.tar.xz: sha256 " + sha256Hex(content) + " != " + asset.sha256 + " (attempt 1)"),
               1u);
     EXPECT_EQ(countContaining(listener.lines, "(attempt 2)"), 1u);
     EXPECT_TRUE(std::filesystem::exists(cached()));  // left in place for the next run
@@ -470,5 +473,5 @@ TEST_F(DownloadTest, FetchFailsWithTheLastDownloadDetailAndHonoursCancel)
     EXPECT_FALSE(std::filesystem::exists(cached()));
 }
 
-} // namespace
-} // namespace vrek::prepare
+}  // namespace
+}  // namespace vrek::prepare

@@ -148,7 +148,8 @@ TEST_F(DriverTest, PreparesAPlayableGameThenSkipsTheUnchangedRerun)
     const std::string log = readFile(F + "/cache/logs/prepare.log");
     EXPECT_NE(log.find("] == prepare: index=" + release.index + " iso=" + release.disc + " folder=" + F +
                        " platform=" + release.platform + "\n"),
-              std::string::npos) << log;
+              std::string::npos)
+        << log;
     char done[64];
     std::snprintf(done, sizeof done, "] done in %.6f s: ", result.total_seconds);
     EXPECT_NE(log.find(done + result.binary_path + "\n"), std::string::npos) << log;
@@ -221,9 +222,8 @@ TEST_F(DriverTest, ForceAndAChangedBinaryDefeatTheCache)
         ASSERT_TRUE(prepare(r, listener));
         EXPECT_FALSE(fs::exists(F + "/cache/work/v1/obj"));
     }
-    for (const std::function<void()>& change :
-         std::initializer_list<std::function<void()>>{[&] { writeFile(F + "/korvane", "tampered"); },
-                                                      [&] { fs::remove(F + "/korvane"); }}) {
+    for (const std::function<void()>& change : std::initializer_list<std::function<void()>>{
+             [&] { writeFile(F + "/korvane", "tampered"); }, [&] { fs::remove(F + "/korvane"); }}) {
         change();
         CheckingListener listener;
         PrepareResult result;
@@ -252,12 +252,16 @@ TEST_F(DriverTest, CompileUnitsRunAtTheSameTime)
     const std::string met = scratch / "met";
     fs::create_directories(running);
     const std::string wrapper = scratch / "meet.sh";
-    testing::writeScript(wrapper,
-                         "touch '" + running + "/'$$; i=0\n"
-                         "count() { ls '" + running + "' | wc -l; }\n"
-                         "while [ $(count) -lt 2 ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
-                         "if [ $(count) -ge 2 ]; then echo met; else echo alone; fi >> '" + met + "'\n"
-                         "exec \"$@\"\n");
+    testing::writeScript(wrapper, "touch '" + running +
+                                      "/'$$; i=0\n"
+                                      "count() { ls '" +
+                                      running +
+                                      "' | wc -l; }\n"
+                                      "while [ $(count) -lt 2 ] && [ $i -lt 1000 ]; do sleep 0.01; i=$((i+1)); done\n"
+                                      "if [ $(count) -ge 2 ]; then echo met; else echo alone; fi >> '" +
+                                      met +
+                                      "'\n"
+                                      "exec \"$@\"\n");
     const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release", [&](json& b) {
         auto wrap = [&](json& unit) { unit["command"].insert(unit["command"].begin(), wrapper); };
         for (auto& group : b["compile"])
@@ -394,9 +398,11 @@ TEST_F(DriverTest, DownloadEstimateCountsTheWorkAhead)
     PrepareRequest r = request(release, scratch / "game");
     // A slow network: the first archive takes over a second, so that a rate is known.
     r.curl = release.root + "/curl-slow";
-    testing::writeScript(r.curl, "while [ $# -gt 1 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
-                                 "case $1 in *engine-bundle*) sleep 1.2;; esac\n"
-                                 "cp '" + release.root + "/release/'\"${1##*/}\" \"$out\"\n");
+    testing::writeScript(r.curl,
+                         "while [ $# -gt 1 ]; do [ \"$1\" = -o ] && out=$2; shift; done\n"
+                         "case $1 in *engine-bundle*) sleep 1.2;; esac\n"
+                         "cp '" +
+                             release.root + "/release/'\"${1##*/}\" \"$out\"\n");
     CheckingListener listener;
     PrepareResult result;
     EXPECT_FALSE(prepare(r, listener, &result));
@@ -422,82 +428,152 @@ TEST_F(DriverTest, EachFailureEndsInItsPhaseWithItsMessage)
 {
     using namespace messages;
     const std::vector<FailureCase> cases = {
-        {"disc one byte too small", {},
+        {"disc one byte too small",
+         {},
          [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
              testing::writeDisc(rel.root + "/small.iso", 1048575, "");
              r.iso = rel.root + "/small.iso";
          },
-         "disc", kUnreadableDisc, "disc image missing or too small: "},
-        {"disc of exactly 1 MiB passes the size check", {},
+         "disc",
+         kUnreadableDisc,
+         "disc image missing or too small: "},
+        {"disc of exactly 1 MiB passes the size check",
+         {},
          [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
              testing::writeDisc(rel.root + "/edge.iso", 1048576, "");
              r.iso = rel.root + "/edge.iso";
          },
-         "disc", kWrongEdition, "exit 6: not the pinned executable"},
-        {"another edition: extract exits 6", {},
+         "disc",
+         kWrongEdition,
+         "exit 6: not the pinned executable"},
+        {"another edition: extract exits 6",
+         {},
          [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) { r.iso = rel.otherEdition; },
-         "disc", kWrongEdition, "exit 6"},
+         "disc",
+         kWrongEdition,
+         "exit 6"},
         {"extract exits 1",
-         [](json& b) { b["steps"][0]["steps"][0]["argv"] = {"/bin/sh", "-c", "echo unreadable; exit 1"}; }, {},
-         "disc", kUnreadableDisc, "exit 1: unreadable"},
-        {"a step with a number for argv", [](json& b) { b["steps"][0]["steps"][0]["argv"] = 12; }, {},
-         "disc", kSomethingWrong, "BUNDLE.json: steps[0].steps[0].argv is not an array of strings"},
-        {"index unreachable", {},
+         [](json& b) {
+             b["steps"][0]["steps"][0]["argv"] = {"/bin/sh", "-c", "echo unreadable; exit 1"};
+         },
+         {},
+         "disc",
+         kUnreadableDisc,
+         "exit 1: unreadable"},
+        {"a step with a number for argv",
+         [](json& b) { b["steps"][0]["steps"][0]["argv"] = 12; },
+         {},
+         "disc",
+         kSomethingWrong,
+         "BUNDLE.json: steps[0].steps[0].argv is not an array of strings"},
+        {"index unreachable",
+         {},
          [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
              r.index_url = std::string(kUnreachable) + "releases.json";
              refuseConnections(r, rel);
          },
-         "index", kConnection, "curl exit 7"},
-        {"archive unreachable", {},
+         "index",
+         kConnection,
+         "curl exit 7"},
+        {"archive unreachable",
+         {},
          [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
-             editRelease(rel, [](json& v1) { v1["assets"][0]["browser_download_url"] = std::string(kUnreachable) + "a"; });
+             editRelease(rel,
+                         [](json& v1) { v1["assets"][0]["browser_download_url"] = std::string(kUnreachable) + "a"; });
              refuseConnections(r, rel);
          },
-         "download", kConnection, "curl exit 7"},
-        {"archive that does not hash as listed", {},
+         "download",
+         kConnection,
+         "curl exit 7"},
+        {"archive that does not hash as listed",
+         {},
          [](PrepareRequest&, const HandmadeRelease& rel, const std::string&) {
              editRelease(rel, [](json& v1) { v1["assets"][1]["digest"] = "sha256:" + std::string(64, '0'); });
          },
-         "download", kIncomplete, "sha256 mismatch"},
-        {"no release in the index", {},
+         "download",
+         kIncomplete,
+         "sha256 mismatch"},
+        {"no release in the index",
+         {},
          [](PrepareRequest& r, const HandmadeRelease&, const std::string&) { r.release_tag = "v9"; },
-         "index", kUnavailable, "release v9 not in the index"},
-        {"a bundle without BUNDLE.json", [](json& b) { b = nullptr; }, {},
-         "unpack", kIncomplete, "cannot read BUNDLE.json"},
-        {"bundle for another platform", [](json& b) { b["platform"] = "plan9-mips"; }, {},
-         "unpack", kUnavailable, "bundle platform plan9-mips != "},
-        {"a compiler folder without a compiler",  {},
+         "index",
+         kUnavailable,
+         "release v9 not in the index"},
+        {"a bundle without BUNDLE.json",
+         [](json& b) { b = nullptr; },
+         {},
+         "unpack",
+         kIncomplete,
+         "cannot read BUNDLE.json"},
+        {"bundle for another platform",
+         [](json& b) { b["platform"] = "plan9-mips"; },
+         {},
+         "unpack",
+         kUnavailable,
+         "bundle platform plan9-mips != "},
+        {"a compiler folder without a compiler",
+         {},
          [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
              r.compiler_dir = rel.root + "/empty-compiler";
              fs::create_directories(r.compiler_dir);
          },
-         "unpack", kSomethingWrong, "no bin/clang++ under "},
-        {"a compiler that finds no SDK", {},
+         "unpack",
+         kSomethingWrong,
+         "no bin/clang++ under "},
+        {"a compiler that finds no SDK",
+         {},
          [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
              r.compiler_dir = rel.root + "/sdk-less";
              testing::writeScript(r.compiler_dir + "/bin/clang++", "echo 'error: no SDK found'; exit 1\n");
          },
-         "unpack", kMissingSdk, "does not run: error: no SDK found"},
-        {"binary name leaving the game folder", [](json& b) { b["title"]["binary_name"] = "../korvane"; }, {},
-         "unpack", kIncomplete, "BUNDLE.json: title.binary_name leaves the game folder: ../korvane"},
+         "unpack",
+         kMissingSdk,
+         "does not run: error: no SDK found"},
+        {"binary name leaving the game folder",
+         [](json& b) { b["title"]["binary_name"] = "../korvane"; },
+         {},
+         "unpack",
+         kIncomplete,
+         "BUNDLE.json: title.binary_name leaves the game folder: ../korvane"},
         {"generated file differs from its manifest",
-         [](json& b) { b["title"]["iop_manifests"]["mod"] = "${bundle}/manifests/recomp.sha256"; }, {},
-         "generate", kSomethingWrong, "generated sha256"},
+         [](json& b) { b["title"]["iop_manifests"]["mod"] = "${bundle}/manifests/recomp.sha256"; },
+         {},
+         "generate",
+         kSomethingWrong,
+         "generated sha256"},
         {"a unit that does not compile",
-         [](json& b) { b["compile"]["iop"][0]["command"] = {"${cxx}", "-c", "/no/such.cpp", "-o", "${obj}/iop/mod.o"}; },
-         {}, "compile", kSomethingWrong, "mod.cpp: exit 1\n"},
+         [](json& b) {
+             b["compile"]["iop"][0]["command"] = {"${cxx}", "-c", "/no/such.cpp", "-o", "${obj}/iop/mod.o"};
+         },
+         {},
+         "compile",
+         kSomethingWrong,
+         "mod.cpp: exit 1\n"},
         {"precompiled header sources that cannot be written",
-         [](json& b) { b["pch"]["header"] = "${bundle}/BUNDLE.json/korv.h"; }, {},
-         "compile", kNoSpace, "cannot write the precompiled header sources"},
-        {"a linked binary that cannot be put in place", {},
-         [](PrepareRequest&, const HandmadeRelease&, const std::string& game) { writeFile(game + "/korvane/occupied", ""); },
-         "link", kNoSpace, "cannot place "},
+         [](json& b) { b["pch"]["header"] = "${bundle}/BUNDLE.json/korv.h"; },
+         {},
+         "compile",
+         kNoSpace,
+         "cannot write the precompiled header sources"},
+        {"a linked binary that cannot be put in place",
+         {},
+         [](PrepareRequest&, const HandmadeRelease&, const std::string& game) {
+             writeFile(game + "/korvane/occupied", "");
+         },
+         "link",
+         kNoSpace,
+         "cannot place "},
         {"a link that fails", [](json& b) { b["link"]["command"].erase(3); },
          [](PrepareRequest&, const HandmadeRelease&, const std::string& game) { writeFile(game + "/korvane", "old"); },
          "link", kSomethingWrong, "link: exit 1 "},
-        {"korvane.ini cannot be written", {},
-         [](PrepareRequest&, const HandmadeRelease&, const std::string& game) { fs::create_directories(game + "/korvane.ini"); },
-         "write", kNoSpace, "cannot write korvane.ini"},
+        {"korvane.ini cannot be written",
+         {},
+         [](PrepareRequest&, const HandmadeRelease&, const std::string& game) {
+             fs::create_directories(game + "/korvane.ini");
+         },
+         "write",
+         kNoSpace,
+         "cannot write korvane.ini"},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -533,9 +609,15 @@ TEST_F(DriverTest, CancelDuringCompilationLetsRunningUnitsFinish)
     const std::string gate = scratch / "gate";
     const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release", [&](json& b) {
         json& heavy = b["compile"]["ee"][0]["command"];
-        heavy = {"/bin/sh", "-c",
+        heavy = {"/bin/sh",
+                 "-c",
                  "touch '" + gate + ".started'; while [ ! -e '" + gate + "' ]; do sleep 0.01; done; exec \"$@\"",
-                 "sh", "${cxx}", "-c", "${gen_root}/recomp/ee/recompiled.cpp", "-o", "${obj}/ee/recompiled.o"};
+                 "sh",
+                 "${cxx}",
+                 "-c",
+                 "${gen_root}/recomp/ee/recompiled.cpp",
+                 "-o",
+                 "${obj}/ee/recompiled.o"};
     });
     const std::string F = scratch / "game";
     PrepareRequest r = request(release, F);
@@ -553,7 +635,7 @@ TEST_F(DriverTest, CancelDuringCompilationLetsRunningUnitsFinish)
     ASSERT_EQ(listener.failures.size(), 1u);
     EXPECT_EQ(listener.failures[0].substr(0, listener.failures[0].find(" | ")), messages::kStopped);
     EXPECT_TRUE(fs::exists(F + "/cache/work/v1/obj/ee/recompiled.o"));  // the running unit finished
-    EXPECT_FALSE(fs::exists(F + "/cache/work/v1/obj/ee/s0.o"));          // no new unit started
+    EXPECT_FALSE(fs::exists(F + "/cache/work/v1/obj/ee/s0.o"));         // no new unit started
     EXPECT_FALSE(fs::exists(F + "/korvane"));
 }
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace vrek::prepare {
 namespace {
@@ -68,5 +68,5 @@ TEST(FolderLock, AFolderWhereNothingCanBeMadeIsUnavailableNotBusy)
     EXPECT_FALSE(detail.empty());
 }
 
-} // namespace
-} // namespace vrek::prepare
+}  // namespace
+}  // namespace vrek::prepare

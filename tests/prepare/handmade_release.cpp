@@ -30,9 +30,7 @@ const char* kRuntime =
 
 json unit(const std::string& source, const std::string& input, const std::string& object)
 {
-    return {{"source", source},
-            {"command", {"${cxx}", "-c", input, "-o", object}},
-            {"object", object}};
+    return {{"source", source}, {"command", {"${cxx}", "-c", input, "-o", object}}, {"object", object}};
 }
 
 json noteStep(const std::string& kind)
@@ -59,20 +57,21 @@ json bundleJson(const std::string& platform, const std::string& elfSha256)
         {"steps",
          json::array({
              {{"kind", "extract"},
-              {"steps", {{{"argv", {"/bin/sh", "${bundle}/tools/extract.sh", "${iso}",
-                                    "${gen_root}/inputs/BOOT.ELF", elfSha256}}},
-                         noteStep("extract")}}},
+              {"steps",
+               {{{"argv",
+                  {"/bin/sh", "${bundle}/tools/extract.sh", "${iso}", "${gen_root}/inputs/BOOT.ELF", elfSha256}}},
+                noteStep("extract")}}},
              {{"kind", "embedded"}, {"steps", {noteStep("embedded")}}},
              {{"kind", "prepare"}, {"steps", {{{"argv", {"/bin/false"}}}}}},
              {{"kind", "iop_recompile"},
-              {"steps", {{{"argv", {"/bin/sh", "${bundle}/tools/copy.sh", "${bundle}/payload/iop",
-                                    "${gen_root}/iop"}}},
-                         noteStep("iop_recompile")}}},
+              {"steps",
+               {{{"argv", {"/bin/sh", "${bundle}/tools/copy.sh", "${bundle}/payload/iop", "${gen_root}/iop"}}},
+                noteStep("iop_recompile")}}},
              {{"kind", "recompile"},
-              {"steps", {{{"argv", {"/bin/sh", "${bundle}/tools/copy.sh", "${bundle}/payload/recomp",
-                                    "${gen_root}/recomp"}},
-                          {"cd", "${gen_root}/recomp"}},
-                         noteStep("recompile")}}},
+              {"steps",
+               {{{"argv", {"/bin/sh", "${bundle}/tools/copy.sh", "${bundle}/payload/recomp", "${gen_root}/recomp"}},
+                 {"cd", "${gen_root}/recomp"}},
+                noteStep("recompile")}}},
          })},
         {"pch",
          {{"header_text", "#pragma once\n#define KORV_JOBS ${jobs}\n"},
@@ -81,9 +80,10 @@ json bundleJson(const std::string& platform, const std::string& elfSha256)
           {"object", "${obj}/pch/korv.h.pch"},
           {"command", {"${cxx}", "-x", "c++-header", "${gen_root}/pch/korv.h", "-o", "${obj}/pch/korv.h.pch"}}}},
         {"compile",
-         {{"ee", {unit("gen/recomp/ee/recompiled.cpp", ee + "recompiled.cpp", "${obj}/ee/recompiled.o"),
-                  unit("gen/recomp/ee/recompiled_shard_000.cpp", ee + "recompiled_shard_000.cpp", "${obj}/ee/s0.o"),
-                  unit("gen/recomp/ee/recompiled_shard_001.cpp", ee + "recompiled_shard_001.cpp", "${obj}/ee/s1.o")}},
+         {{"ee",
+           {unit("gen/recomp/ee/recompiled.cpp", ee + "recompiled.cpp", "${obj}/ee/recompiled.o"),
+            unit("gen/recomp/ee/recompiled_shard_000.cpp", ee + "recompiled_shard_000.cpp", "${obj}/ee/s0.o"),
+            unit("gen/recomp/ee/recompiled_shard_001.cpp", ee + "recompiled_shard_001.cpp", "${obj}/ee/s1.o")}},
           {"iop", {unit("gen/iop/mod/mod.cpp", "${gen_root}/iop/mod/mod.cpp", "${obj}/iop/mod.o")}}}},
         {"on_machine_sources", {unit("runtime/main.cpp", "${bundle}/runtime/main.cpp", "${obj}/main.o")}},
         {"link",
@@ -92,8 +92,8 @@ json bundleJson(const std::string& platform, const std::string& elfSha256)
              {"objects", {"${obj}/ee/recompiled.o", "${obj}/ee/s0.o", "${obj}/ee/s1.o"}}},
             {{"archive", "${obj}/archives/libiop.a"}, {"objects", {"${obj}/iop/mod.o"}}}}},
           {"archive_rule", {{"${ar}", "rcs", "${archive}", "${objects}"}}},
-          {"command", {"${cxx}", "-o", "${out}", "${obj}/main.o", "${obj}/archives/libee.a",
-                       "${obj}/archives/libiop.a"}}}},
+          {"command",
+           {"${cxx}", "-o", "${out}", "${obj}/main.o", "${obj}/archives/libee.a", "${obj}/archives/libiop.a"}}}},
     };
 }
 

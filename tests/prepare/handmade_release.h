@@ -22,8 +22,7 @@ struct HandmadeRelease {
 };
 
 // tweak edits BUNDLE.json before it is packed; setting it to null packs none.
-HandmadeRelease makeHandmadeRelease(const std::string& root,
-                                    const std::function<void(nlohmann::json&)>& tweak = {});
+HandmadeRelease makeHandmadeRelease(const std::string& root, const std::function<void(nlohmann::json&)>& tweak = {});
 
 // A disc image of exactly `size` bytes ending with `executable` (when it fits).
 void writeDisc(const std::string& path, std::size_t size, const std::string& executable);

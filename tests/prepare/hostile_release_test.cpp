@@ -24,7 +24,7 @@ using testing::ScratchFolder;
 using namespace messages;
 
 // F is <scratch>/rows/<n>/game; the sibling folder every attack aims at is <scratch>/sibling.
-const int kFromGame = 3;               // F -> scratch
+const int kFromGame = 3;                // F -> scratch
 const int kFromUnpack = kFromGame + 3;  // F/cache/bundle/v1 -> scratch
 const int kFromWork = kFromGame + 4;    // F/cache/work/v1/obj (or gen) -> scratch
 
@@ -43,66 +43,142 @@ std::vector<Row> hostileRows(const std::string& sibling)
     const std::string up = climb(kFromUnpack);
     const std::string work = climb(kFromWork);
     return {
-        {"a member climbing out with ..", {}, {{"file", up + "sibling/pwned"}}, {},
-         "unpack", kIncomplete, "tar exit 2"},
+        {"a member climbing out with ..",
+         {},
+         {{"file", up + "sibling/pwned"}},
+         {},
+         "unpack",
+         kIncomplete,
+         "tar exit 2"},
         {"an absolute member lands inside", {}, {{"file", sibling + "/abs-pwned"}}, {}, nullptr, nullptr, ""},
-        {"a link out of the tree", {}, {{"symlink", "korv/escape", up + "sibling"}}, {},
-         "unpack", kIncomplete, "refused link out of the tree: "},
-        {"a member written through a link out", {},
-         {{"symlink", "korv/escape", up + "sibling"}, {"file", "korv/escape/pwned"}}, {},
-         "unpack", kIncomplete, "tar exit 2"},
-        {"a hard link out", {}, {{"hardlink", "korv/hl", up + "sibling/file"}}, {}, "unpack", kIncomplete, "tar exit 2"},
+        {"a link out of the tree",
+         {},
+         {{"symlink", "korv/escape", up + "sibling"}},
+         {},
+         "unpack",
+         kIncomplete,
+         "refused link out of the tree: "},
+        {"a member written through a link out",
+         {},
+         {{"symlink", "korv/escape", up + "sibling"}, {"file", "korv/escape/pwned"}},
+         {},
+         "unpack",
+         kIncomplete,
+         "tar exit 2"},
+        {"a hard link out",
+         {},
+         {{"hardlink", "korv/hl", up + "sibling/file"}},
+         {},
+         "unpack",
+         kIncomplete,
+         "tar exit 2"},
         {"a FIFO", {}, {{"fifo", "korv/pipe"}}, {}, "unpack", kIncomplete, "refused fifo in "},
         {"a device node", {}, {{"device", "korv/null"}}, {}, "unpack", kIncomplete, "refused device in "},
         {"a set-user-id tool loses its bit", {}, {{"setuid", "korv/tools/suid"}}, {}, nullptr, nullptr, ""},
         {"an object climbing out",
-         [work](json& b, const std::string&) { b["compile"]["ee"][0]["object"] = "${obj}/" + work + "sibling/x.o"; }, {}, {},
-         "compile", kSomethingWrong, "BUNDLE.json: compile.ee[0].object leaves the game folder: "},
+         [work](json& b, const std::string&) { b["compile"]["ee"][0]["object"] = "${obj}/" + work + "sibling/x.o"; },
+         {},
+         {},
+         "compile",
+         kSomethingWrong,
+         "BUNDLE.json: compile.ee[0].object leaves the game folder: "},
         {"an object through a link a generator made",
          [](json& b, const std::string& s) {
              b["steps"][0]["steps"].push_back({{"argv", {"/bin/ln", "-s", s, "${gen_root}/inputs/lnk"}}});
              b["compile"]["ee"][0]["object"] = "${gen_root}/inputs/lnk/x.o";
          },
-         {}, {}, "compile", kSomethingWrong, "BUNDLE.json: compile.ee[0].object leaves the game folder: "},
-        {"a pch header outside", [](json& b, const std::string& s) { b["pch"]["header"] = s + "/p.h"; }, {}, {},
-         "compile", kSomethingWrong, "BUNDLE.json: pch.header leaves the game folder: "},
+         {},
+         {},
+         "compile",
+         kSomethingWrong,
+         "BUNDLE.json: compile.ee[0].object leaves the game folder: "},
+        {"a pch header outside",
+         [](json& b, const std::string& s) { b["pch"]["header"] = s + "/p.h"; },
+         {},
+         {},
+         "compile",
+         kSomethingWrong,
+         "BUNDLE.json: pch.header leaves the game folder: "},
         {"a cd outside",
-         [work](json& b, const std::string&) { b["steps"][0]["steps"][0]["cd"] = "${gen_root}/" + work + "sibling/cd"; },
-         {}, {}, "disc", kSomethingWrong, "BUNDLE.json: steps[0].steps[0].cd leaves the game folder: "},
+         [work](json& b, const std::string&) {
+             b["steps"][0]["steps"][0]["cd"] = "${gen_root}/" + work + "sibling/cd";
+         },
+         {},
+         {},
+         "disc",
+         kSomethingWrong,
+         "BUNDLE.json: steps[0].steps[0].cd leaves the game folder: "},
         {"an output folder outside",
          [work](json& b, const std::string&) {
              for (json& step : b["steps"])
                  if (step["kind"] == "recompile")
                      step["steps"][0]["argv"].push_back("${gen_root}/" + work + "sibling/out/x.cpp");
          },
-         {}, {}, "generate", kSomethingWrong, "].steps[0].argv[4] leaves the game folder: "},
+         {},
+         {},
+         "generate",
+         kSomethingWrong,
+         "].steps[0].argv[4] leaves the game folder: "},
         {"an archive outside",
-         [](json& b, const std::string& s) { b["link"]["archives_on_machine"][0]["archive"] = s + "/libee.a"; }, {}, {},
-         "link", kSomethingWrong, "BUNDLE.json: link.archives_on_machine[0].archive leaves the game folder: "},
-        {"a binary through a link in the game folder", [](json& b, const std::string&) { b["title"]["binary_name"] = "bin/korvane"; },
-         {}, [sibling](json&, PrepareRequest&, const std::string& game) {
+         [](json& b, const std::string& s) { b["link"]["archives_on_machine"][0]["archive"] = s + "/libee.a"; },
+         {},
+         {},
+         "link",
+         kSomethingWrong,
+         "BUNDLE.json: link.archives_on_machine[0].archive leaves the game folder: "},
+        {"a binary through a link in the game folder",
+         [](json& b, const std::string&) { b["title"]["binary_name"] = "bin/korvane"; },
+         {},
+         [sibling](json&, PrepareRequest&, const std::string& game) {
              fs::create_directories(game);
              fs::create_directory_symlink(sibling, game + "/bin");
          },
-         "link", kSomethingWrong, "BUNDLE.json: title.binary_name leaves the game folder: "},
-        {"a binary named korvane.ini", [](json& b, const std::string&) { b["title"]["binary_name"] = "korvane.ini"; }, {}, {},
-         "unpack", kIncomplete, "BUNDLE.json: title.binary_name names a file the install writes: korvane.ini"},
+         "link",
+         kSomethingWrong,
+         "BUNDLE.json: title.binary_name leaves the game folder: "},
+        {"a binary named korvane.ini",
+         [](json& b, const std::string&) { b["title"]["binary_name"] = "korvane.ini"; },
+         {},
+         {},
+         "unpack",
+         kIncomplete,
+         "BUNDLE.json: title.binary_name names a file the install writes: korvane.ini"},
         {"a settings value with a line break",
-         [](json& b, const std::string&) { b["ini"] = {{"engine.vu1_aot_pack", "p\npaths.iso = /evil"}}; }, {}, {},
-         "write", kSomethingWrong, "korvane.ini: engine.vu1_aot_pack holds a control character"},
-        {"a tag with a line break", {}, {},
-         [](json& newest, PrepareRequest&, const std::string&) { newest["tag_name"] = "v1\nengine.vu1_aot_pack = evil"; },
-         "index", kUnavailable, "release tag holds a control character"},
-        {"a tag that climbs", {}, {},
+         [](json& b, const std::string&) {
+             b["ini"] = {{"engine.vu1_aot_pack", "p\npaths.iso = /evil"}};
+         },
+         {},
+         {},
+         "write",
+         kSomethingWrong,
+         "korvane.ini: engine.vu1_aot_pack holds a control character"},
+        {"a tag with a line break",
+         {},
+         {},
+         [](json& newest, PrepareRequest&, const std::string&) {
+             newest["tag_name"] = "v1\nengine.vu1_aot_pack = evil";
+         },
+         "index",
+         kUnavailable,
+         "release tag holds a control character"},
+        {"a tag that climbs",
+         {},
+         {},
          [](json& newest, PrepareRequest&, const std::string&) { newest["tag_name"] = "../../../sibling"; },
-         "index", kUnavailable, "release tag ../../../sibling is not a plain name"},
-        {"a disc path with a control character", {}, {},
+         "index",
+         kUnavailable,
+         "release tag ../../../sibling is not a plain name"},
+        {"a disc path with a control character",
+         {},
+         {},
          [](json&, PrepareRequest& r, const std::string& game) {
              const std::string iso = fs::path(game).parent_path() / "disc\x1b.iso";
              fs::copy_file(r.iso, iso);
              r.iso = iso;
          },
-         "disc", kUnreadableDisc, "disc image path holds a control character"},
+         "disc",
+         kUnreadableDisc,
+         "disc image path holds a control character"},
     };
 }
 

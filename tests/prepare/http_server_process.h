@@ -2,16 +2,16 @@
 // Starts tests/support/http_server.py on 127.0.0.1 (OS-chosen port) for one test and
 // stops it afterwards.
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -21,13 +21,13 @@ namespace vrek::prepare::testing {
 class HttpServerProcess {
 public:
     // root: the folder served; extra: switches such as {"--cut-after", "1000"}.
-    HttpServerProcess(const std::string& root, const std::string& stateFolder,
-                      std::vector<std::string> extra = {})
+    HttpServerProcess(const std::string& root, const std::string& stateFolder, std::vector<std::string> extra = {})
         : portFile_(stateFolder + "/http-port"), logFile_(stateFolder + "/http-requests.log")
     {
-        std::vector<std::string> args = {"python3", VREK_SOURCE_DIR "/tests/support/http_server.py",
-                                         "--root", root, "--port-file", portFile_,
-                                         "--log", logFile_};
+        std::vector<std::string> args = {"python3",     VREK_SOURCE_DIR "/tests/support/http_server.py",
+                                         "--root",      root,
+                                         "--port-file", portFile_,
+                                         "--log",       logFile_};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args)
@@ -54,10 +54,7 @@ public:
 
     bool running() const { return port_ > 0; }
     int port() const { return port_; }
-    std::string url(const std::string& path) const
-    {
-        return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + "/" + path; }
     // One JSON object per request served so far.
     std::vector<std::string> requests() const
     {
@@ -87,4 +84,4 @@ private:
     int port_ = 0;
 };
 
-} // namespace vrek::prepare::testing
+}  // namespace vrek::prepare::testing

@@ -59,12 +59,24 @@ protected:
     std::string expectedIni() const
     {
         return "# korvane.ini -- written by korvane-prepare (v1.2); the game and the launcher write here too.\n"
-               "paths.user_data = " + F + "/cache\n"
-               "paths.mc_dir = " + F + "/memcards\n"
-               "paths.game_files = " + F + "/game\n"
-               "paths.iso = " + (folder / "disc.iso") + "\n"
-               "engine.vu1_aot_prelude = " + F + "/vu1_aot_prelude\n"
-               "engine.vu1_aot_compiler = " + (folder / "compiler/bin/clang++") + "\n"
+               "paths.user_data = " +
+               F +
+               "/cache\n"
+               "paths.mc_dir = " +
+               F +
+               "/memcards\n"
+               "paths.game_files = " +
+               F +
+               "/game\n"
+               "paths.iso = " +
+               (folder / "disc.iso") +
+               "\n"
+               "engine.vu1_aot_prelude = " +
+               F +
+               "/vu1_aot_prelude\n"
+               "engine.vu1_aot_compiler = " +
+               (folder / "compiler/bin/clang++") +
+               "\n"
                "engine.vu1_aot_sysroot = \n";
     }
 
@@ -95,15 +107,28 @@ TEST_F(InstallTest, InstallsTheLayoutTheSettingsFileAndTheRecord)
     EXPECT_EQ(readFile(F + "/korvane.ini"), expectedIni());
 
     const std::string record = readFile(F + "/cache/prepared.json");
-    const std::string expected = "{\n"
-        "  \"binary_path\": \"" + F + "/korvane\",\n"
-        "  \"binary_sha256\": \"" + sha256Hex("binary") + "\",\n"
+    const std::string expected =
+        "{\n"
+        "  \"binary_path\": \"" +
+        F +
+        "/korvane\",\n"
+        "  \"binary_sha256\": \"" +
+        sha256Hex("binary") +
+        "\",\n"
         "  \"build_id\": \"build-7\",\n"
-        "  \"bundle_sha256\": \"" + std::string(64, 'b') + "\",\n"
+        "  \"bundle_sha256\": \"" +
+        std::string(64, 'b') +
+        "\",\n"
         "  \"bytes_downloaded\": 1234,\n"
-        "  \"compiler_driver\": \"" + (folder / "compiler/bin/clang++") + "\",\n"
-        "  \"compiler_sha256\": \"" + std::string(64, 'c') + "\",\n"
-        "  \"elf_sha256\": \"" + std::string(64, 'e') + "\",\n"
+        "  \"compiler_driver\": \"" +
+        (folder / "compiler/bin/clang++") +
+        "\",\n"
+        "  \"compiler_sha256\": \"" +
+        std::string(64, 'c') +
+        "\",\n"
+        "  \"elf_sha256\": \"" +
+        std::string(64, 'e') +
+        "\",\n"
         "  \"platform\": \"linux-x86_64\",\n"
         "  \"release_tag\": \"v1.2\",\n"
         "  \"schema\": 1,\n"
@@ -168,7 +193,8 @@ TEST_F(InstallTest, PresenceOfTheInstalledFilesIsChecked)
     ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
     std::string missing;
     EXPECT_TRUE(installedFilesPresent(*ctx, inputs, missing)) << missing;
-    for (const char* installed : {"/title/hle/keep.cpp", "/vu1_aot_prelude/p.h", "/game/game/SYS/BOOT.ELF", "/korvane.ini"}) {
+    for (const char* installed :
+         {"/title/hle/keep.cpp", "/vu1_aot_prelude/p.h", "/game/game/SYS/BOOT.ELF", "/korvane.ini"}) {
         SCOPED_TRACE(installed);
         const std::string path = F + installed;
         const std::string kept = readFile(path);

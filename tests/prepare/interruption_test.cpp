@@ -6,18 +6,18 @@
 #include <functional>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "prepare/prepare_pipeline.h"
 #include "prepare/process.h"
 #include "tests/prepare/handmade_release.h"
 #include "tests/prepare/hostile_support.h"
-#include "tests/prepare/small_disk.h"
 #include "tests/prepare/http_server_process.h"
 #include "tests/prepare/recording_listener.h"
 #include "tests/prepare/scratch_folder.h"
+#include "tests/prepare/small_disk.h"
 
 namespace vrek::prepare {
 namespace {
@@ -40,10 +40,7 @@ PrepareRequest requestFor(const HandmadeRelease& release, const std::string& gam
 }
 
 // A shell command that writes zeros until the disk is full (cat reports ENOSPC).
-json filling(const std::string& path)
-{
-    return {"/bin/sh", "-c", "cat /dev/zero > \"$0\"", path};
-}
+json filling(const std::string& path) { return {"/bin/sh", "-c", "cat /dev/zero > \"$0\"", path}; }
 
 struct FullDiskRow {
     const char* phase;
@@ -55,15 +52,19 @@ struct FullDiskRow {
 std::vector<FullDiskRow> fullDiskRows()
 {
     return {
-        {"download", {},
+        {"download",
+         {},
          [](const std::string& game) {
              // Leave less room than the bundle archive needs.
              const auto space = fs::space(game);
              writeFile(game + "/filler", std::string(space.available - 8192, 'f'));
          }},
-        {"unpack",
-         [](json&) {}, {}},  // the bundle carries a large file of zeros (see below)
-        {"disc", [](json& b) { b["steps"][0]["steps"].insert(b["steps"][0]["steps"].begin(), json{{"argv", filling("${gen_root}/fill")}}); }, {}},
+        {"unpack", [](json&) {}, {}},  // the bundle carries a large file of zeros (see below)
+        {"disc",
+         [](json& b) {
+             b["steps"][0]["steps"].insert(b["steps"][0]["steps"].begin(), json{{"argv", filling("${gen_root}/fill")}});
+         },
+         {}},
         {"generate",
          [](json& b) {
              for (json& step : b["steps"])
@@ -167,9 +168,9 @@ TEST(KilledRun, ARerunAfterAKillInAnyPhaseEndsWithACompleteGame)
     const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
     testing::serveOver(release, scratch.path().string(), server.url(""));
     const std::pair<const char*, const char*> kills[] = {
-        {"index", "releases.json"},          {"download", "engine-bundle-"}, {"unpack", "--no-same-owner"},
-        {"disc", "extract.sh"},              {"generate", "copy.sh"},        {"compile", "compiling "},
-        {"link", "archived "},               {"write", "installing into "},
+        {"index", "releases.json"}, {"download", "engine-bundle-"}, {"unpack", "--no-same-owner"},
+        {"disc", "extract.sh"},     {"generate", "copy.sh"},        {"compile", "compiling "},
+        {"link", "archived "},      {"write", "installing into "},
     };
     for (const auto& [phase, marker] : kills) {
         SCOPED_TRACE(phase);

@@ -15,9 +15,8 @@ using testing::writeFile;
 TEST(ParseManifest, KeepsOnlyWellFormedRows)
 {
     const std::string hash(64, 'a');
-    const std::string text = "# comment\n\n" + hash + "  ee/a.cpp\n" + hash + " *ee/b.cpp\r\n" +
-                             std::string(63, 'b') + "  short.cpp\n" + hash + "\n" + hash +
-                             "\tee/with space.cpp\n";
+    const std::string text = "# comment\n\n" + hash + "  ee/a.cpp\n" + hash + " *ee/b.cpp\r\n" + std::string(63, 'b') +
+                             "  short.cpp\n" + hash + "\n" + hash + "\tee/with space.cpp\n";
     const std::vector<ManifestRow> rows = parseManifest(text);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].path, "ee/a.cpp");

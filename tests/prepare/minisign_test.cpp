@@ -51,8 +51,9 @@ TEST(Minisign, KeysAreReadWithOrWithoutTheirCommentLine)
     MinisignKey parsed;
     EXPECT_EQ(minisignKeyIdText(key().key_id), "A325EBC063DED32B");
     EXPECT_EQ(minisignKeyIdText(key(kOtherKey).key_id), "527D23C6D7B22B3");  // no leading zero
-    for (const std::string& bad : std::initializer_list<std::string>{"", "RWQ", "not base64 at all!", kOtherKey + "AAAA",
-                                  replaced(kOtherKey, "RWS", "RXS"), "one\ntwo\nthree", kPrehashed}) {
+    for (const std::string& bad :
+         std::initializer_list<std::string>{"", "RWQ", "not base64 at all!", kOtherKey + "AAAA",
+                                            replaced(kOtherKey, "RWS", "RXS"), "one\ntwo\nthree", kPrehashed}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(parseMinisignKey(bad, parsed, detail));
         EXPECT_FALSE(detail.empty());

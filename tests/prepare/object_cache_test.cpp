@@ -67,8 +67,12 @@ protected:
     static void TearDownTestSuite() { delete folder_; }
     static bool makeRelease(const std::string& name, std::vector<std::string> extra)
     {
-        std::vector<std::string> argv = {VREK_SOURCE_DIR "/sample/make-release", (*folder_) / name,
-                                         "--shards", std::to_string(kShards), "--build", VREK_BINARY_DIR};
+        std::vector<std::string> argv = {VREK_SOURCE_DIR "/sample/make-release",
+                                         (*folder_) / name,
+                                         "--shards",
+                                         std::to_string(kShards),
+                                         "--build",
+                                         VREK_BINARY_DIR};
         argv.insert(argv.end(), extra.begin(), extra.end());
         std::string output;
         const int code = runCommand(argv, false, "", &output);
@@ -271,22 +275,20 @@ public:
         port_ = freePort();
         // Written by nobody when the test runs as root.
         writeFile(folder / "distccd.log", "");
-        fs::permissions(folder / "distccd.log", fs::perms::owner_read | fs::perms::owner_write |
-                                                    fs::perms::group_read | fs::perms::group_write |
-                                                    fs::perms::others_read | fs::perms::others_write);
+        fs::permissions(folder / "distccd.log", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                                    fs::perms::group_write | fs::perms::others_read |
+                                                    fs::perms::others_write);
         writeFile(folder / "commands", compiler + "\n");
         std::string command = "distccd --daemon --no-detach --allow 127.0.0.1 --listen 127.0.0.1 --port " +
-                              std::to_string(port_) + " --log-file '" + (folder / "distccd.log") +
-                              "' --log-level info";
+                              std::to_string(port_) + " --log-file '" + (folder / "distccd.log") + "' --log-level info";
         if (::geteuid() == 0)
             command += " --user nobody";
         ChildEnvironment environment;
         environment.added = {"DISTCC_CMDLIST=" + folder / "commands"};
         // In the background with its own streams, so that only its id comes back through the pipe.
         std::string pid;
-        if (port_ > 0 &&
-            runCommand({"/bin/sh", "-c", command + " </dev/null >/dev/null 2>&1 & echo $!"}, false, "", &pid,
-                       environment) == 0)
+        if (port_ > 0 && runCommand({"/bin/sh", "-c", command + " </dev/null >/dev/null 2>&1 & echo $!"}, false, "",
+                                    &pid, environment) == 0)
             pid_ = std::atoi(pid.c_str());
         for (int i = 0; pid_ > 0 && i < 200 && !listening(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(25));

@@ -94,8 +94,7 @@ TEST(ShortenOutput, KeepsFortyAndSixtyLinesAroundTheOmission)
     EXPECT_EQ(shortened, expected);
 
     // A final line without a line break still counts as a line.
-    EXPECT_NE(shortenOutput(numberedLines(121, false)).find("(21 lines not shown)"),
-              std::string::npos);
+    EXPECT_NE(shortenOutput(numberedLines(121, false)).find("(21 lines not shown)"), std::string::npos);
     // 120 lines, with or without the last line break, stay as captured.
     for (const std::string& whole : {numberedLines(120), numberedLines(120, false), std::string()})
         EXPECT_EQ(shortenOutput(whole), whole);
@@ -128,8 +127,7 @@ TEST(PrepareLog, AppendsPrefixedFlushedEntriesAndTellsTheListener)
     ASSERT_TRUE(std::regex_match(lines[4], match, prefixed));
     EXPECT_EQ(match[1], "$ tar -xf \"my archive.tar.xz\"");
 
-    EXPECT_EQ(listener.lines,
-              (std::vector<std::string>{"first", "two\nlines", "$ tar -xf \"my archive.tar.xz\""}));
+    EXPECT_EQ(listener.lines, (std::vector<std::string>{"first", "two\nlines", "$ tar -xf \"my archive.tar.xz\""}));
 }
 
 TEST(PrepareLog, ALogThatCannotBeOpenedStillReachesTheListener)
@@ -155,8 +153,8 @@ TEST(PrepareLog, ConcurrentEntriesNeverInterleave)
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < kLines; ++i)
-                log.logLine("worker " + std::to_string(t) + " entry " + std::to_string(i) +
-                            " " + std::string(200, 'x'));
+                log.logLine("worker " + std::to_string(t) + " entry " + std::to_string(i) + " " +
+                            std::string(200, 'x'));
         });
     for (std::thread& thread : threads)
         thread.join();
@@ -168,5 +166,5 @@ TEST(PrepareLog, ConcurrentEntriesNeverInterleave)
     EXPECT_EQ(listener.lines.size(), std::size_t(kThreads * kLines));
 }
 
-} // namespace
-} // namespace vrek::prepare
+}  // namespace
+}  // namespace vrek::prepare

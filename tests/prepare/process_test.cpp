@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
+#include <unistd.h>
+#include <csignal>
 #include <filesystem>
 #include <thread>
-#include <unistd.h>
 
 namespace vrek::prepare {
 namespace {
@@ -17,8 +17,7 @@ using testing::ScratchFolder;
 
 const std::string kChild = VREK_CHILD_HELPER;
 
-int runChild(std::vector<std::string> args, std::string* output,
-             const std::string& folder = {})
+int runChild(std::vector<std::string> args, std::string* output, const std::string& folder = {})
 {
     args.insert(args.begin(), kChild);
     return runCommand(args, false, folder, output);
@@ -46,8 +45,7 @@ TEST(RunCommand, ExitCodesFollowTheConvention)
     for (const Case& c : cases) {
         std::string output;
         EXPECT_EQ(runCommand(c.argv, c.searchPath, {}, &output), c.expected)
-            << (c.argv.empty() ? "(empty)" : c.argv.front()) << " "
-            << (c.argv.size() > 1 ? c.argv[1] : "");
+            << (c.argv.empty() ? "(empty)" : c.argv.front()) << " " << (c.argv.size() > 1 ? c.argv[1] : "");
     }
 }
 
@@ -120,8 +118,8 @@ TEST(RunCommand, RelativeProgramIsTakenFromTheLaunchersFolder)
     const auto before = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(kChild).parent_path());
     std::string output;
-    const int code = runCommand({"./" + std::filesystem::path(kChild).filename().string(), "cwd"},
-                                false, folder, &output);
+    const int code =
+        runCommand({"./" + std::filesystem::path(kChild).filename().string(), "cwd"}, false, folder, &output);
     std::filesystem::current_path(before);
     EXPECT_EQ(code, 0) << output;
 }
@@ -218,7 +216,7 @@ TEST(WindowsCommandLine, QuotesAsTheCRuntimeSplits)
         {"tab\there", "\"tab\there\""},
         {"line\nfeed", "\"line\nfeed\""},
         {"v\vtab", "\"v\vtab\""},
-        {"a\\\"b", "\"a\\\\\\\"b\""},           // a\"b -> "a\\\"b"
+        {"a\\\"b", "\"a\\\\\\\"b\""},  // a\"b -> "a\\\"b"
         {"say \"hi\"", "\"say \\\"hi\\\"\""},
         {"C:\\dir\\", "C:\\dir\\"},              // unquoted: backslashes stay single
         {"C:\\my dir\\", "\"C:\\my dir\\\\\""},  // before the closing quote: doubled
@@ -230,5 +228,5 @@ TEST(WindowsCommandLine, QuotesAsTheCRuntimeSplits)
               "C:\\bin\\tool.exe -o \"out dir\\\\\" \"\"");
 }
 
-} // namespace
-} // namespace vrek::prepare
+}  // namespace
+}  // namespace vrek::prepare

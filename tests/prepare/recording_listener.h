@@ -64,4 +64,4 @@ inline bool runPipeline(const PrepareRequest& request, RecordingListener& listen
     return ok;
 }
 
-} // namespace vrek::prepare::testing
+}  // namespace vrek::prepare::testing

@@ -30,8 +30,7 @@ json rightShaped(const json& value, int field)
                   {"browser_download_url", "https://dl/b"},
                   {"size", 1},
                   {"digest", "sha256:00"}};
-    json release = {{"tag_name", "v1"}, {"draft", false}, {"prerelease", false},
-                    {"assets", json::array({asset})}};
+    json release = {{"tag_name", "v1"}, {"draft", false}, {"prerelease", false}, {"assets", json::array({asset})}};
     const char* const assetKeys[] = {"name", "browser_download_url", "url", "size", "digest"};
     const char* const releaseKeys[] = {"tag_name", "draft", "prerelease", "assets"};
     if (field < 5)
@@ -43,7 +42,7 @@ json rightShaped(const json& value, int field)
     return json::array({value, release});
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

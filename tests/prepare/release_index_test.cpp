@@ -22,8 +22,7 @@ const std::string kHashB(64, 'b');
 
 std::string asset(const std::string& name, const std::string& extra = {})
 {
-    return R"({"name":")" + name + R"(","browser_download_url":"https://dl/)" + name +
-           R"(","size":10)" + extra + "}";
+    return R"({"name":")" + name + R"(","browser_download_url":"https://dl/)" + name + R"(","size":10)" + extra + "}";
 }
 
 std::string release(const std::string& tag, const std::string& flags, const std::string& assets)
@@ -31,8 +30,7 @@ std::string release(const std::string& tag, const std::string& flags, const std:
     return R"({"tag_name":")" + tag + "\"" + flags + R"(,"assets":[)" + assets + "]}";
 }
 
-IndexChoice choose(const std::string& text, const std::string& tag, bool expectOk,
-                   std::string* detailOut = nullptr)
+IndexChoice choose(const std::string& text, const std::string& tag, bool expectOk, std::string* detailOut = nullptr)
 {
     IndexChoice choice;
     std::string detail;
@@ -46,8 +44,7 @@ TEST(ChooseRelease, SkipsDraftsAndPreReleasesUnlessTheTagAsks)
 {
     const std::string index = "[" + release("v4", R"(,"draft":true)", asset(kBundle)) + "," +
                               release("v3", R"(,"prerelease":true)", asset(kBundle)) + "," +
-                              release("v2", "", asset(kBundle)) + "," +
-                              release("v1", "", asset(kBundle)) + "]";
+                              release("v2", "", asset(kBundle)) + "," + release("v1", "", asset(kBundle)) + "]";
     EXPECT_EQ(choose(index, "", true).tag, "v2");
     EXPECT_EQ(choose(index, "v3", true).tag, "v3");
     EXPECT_EQ(choose(index, "v1", true).tag, "v1");
@@ -60,12 +57,12 @@ TEST(ChooseRelease, SkipsDraftsAndPreReleasesUnlessTheTagAsks)
 
 TEST(ChooseRelease, ReadsAssetsUrlsSizesAndDigests)
 {
-    const std::string assets =
-        R"({"name":")" + kBundle + R"(","url":"https://api/assets/1","size":1234,"digest":"sha256:)" +
-        kHashA + R"("},)" + asset(kCompiler, R"(,"digest":"sha512:abcd")") + "," +
-        asset("SHA256SUMS") + "," + asset("other.zip");
+    const std::string assets = R"({"name":")" + kBundle +
+                               R"(","url":"https://api/assets/1","size":1234,"digest":"sha256:)" + kHashA + R"("},)" +
+                               asset(kCompiler, R"(,"digest":"sha512:abcd")") + "," + asset("SHA256SUMS") + "," +
+                               asset("other.zip");
     const IndexChoice choice = choose(release("v1", "", assets), "", true);  // one object
-    EXPECT_EQ(choice.bundle.url, "https://api/assets/1");  // no browser_download_url
+    EXPECT_EQ(choice.bundle.url, "https://api/assets/1");                    // no browser_download_url
     EXPECT_EQ(choice.bundle.size, 1234u);
     EXPECT_EQ(choice.bundle.sha256, kHashA);
     EXPECT_EQ(choice.compiler.url, "https://dl/" + kCompiler);
@@ -92,9 +89,8 @@ TEST(ChooseRelease, WrongJsonTypesAreDetailsNeverExceptions)
         {R"([{"tag_name":"v1","assets":[1,"x",{"name":7},{"name":")" + kBundle +
              R"(","browser_download_url":[],"url":{},"size":-3,"digest":false}]}])",
          true, ""},
-        {R"([{"tag_name":"v1","assets":[{"name":")" + kBundle +
-             R"(","size":1.5e300,"digest":["sha256:x"]}]}])",
-         true, ""},
+        {R"([{"tag_name":"v1","assets":[{"name":")" + kBundle + R"(","size":1.5e300,"digest":["sha256:x"]}]}])", true,
+         ""},
     };
     for (const Case& c : cases) {
         IndexChoice choice;
@@ -116,8 +112,8 @@ TEST(ApplyChecksumList, MatchesNamesWithOrWithoutTheBinaryStar)
     IndexChoice choice;
     choice.bundle.name = kBundle;
     choice.compiler.name = kCompiler;
-    applyChecksumList(kHashA + " *" + kBundle + "\r\n" + "garbage\n\n" + kHashB + "  " +
-                          kCompiler + "\n" + std::string(64, 'c') + "  unrelated.tar.xz\n",
+    applyChecksumList(kHashA + " *" + kBundle + "\r\n" + "garbage\n\n" + kHashB + "  " + kCompiler + "\n" +
+                          std::string(64, 'c') + "  unrelated.tar.xz\n",
                       choice);
     EXPECT_EQ(choice.bundle.sha256, kHashA);
     EXPECT_EQ(choice.compiler.sha256, kHashB);
@@ -147,8 +143,10 @@ protected:
 
 TEST_F(ReadReleaseIndexTest, ChoosesAndLogsBothArchives)
 {
-    ASSERT_TRUE(run("[" + release("v2", "", asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"") +
-                                               "," + asset(kCompiler, R"(,"digest":"sha256:)" + kHashB + "\"")) +
+    ASSERT_TRUE(run("[" +
+                    release("v2", "",
+                            asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"") + "," +
+                                asset(kCompiler, R"(,"digest":"sha256:)" + kHashB + "\"")) +
                     "]"))
         << detail;
     EXPECT_EQ(ctx.result.release_tag, "v2");
@@ -171,8 +169,7 @@ TEST_F(ReadReleaseIndexTest, MissingHashesComeFromTheChecksumList)
 {
     testing::writeFile(scratch / "sums.txt", kHashA + " *" + kBundle + "\n" + kHashB + " " + kCompiler + "\n");
     const std::string sums = R"({"name":"SHA256SUMS","browser_download_url":"file://)" + scratch / "sums.txt" + "\"}";
-    ASSERT_TRUE(run("[" + release("v3", "", asset(kBundle) + "," + asset(kCompiler) + "," + sums) + "]"))
-        << detail;
+    ASSERT_TRUE(run("[" + release("v3", "", asset(kBundle) + "," + asset(kCompiler) + "," + sums) + "]")) << detail;
     EXPECT_EQ(bundle.sha256, kHashA);
     EXPECT_EQ(compiler.sha256, kHashB);
     EXPECT_TRUE(std::filesystem::exists(ctx.downloadsDir() + "/SHA256SUMS-v3"));
@@ -181,8 +178,7 @@ TEST_F(ReadReleaseIndexTest, MissingHashesComeFromTheChecksumList)
 TEST_F(ReadReleaseIndexTest, LocalCompilerNeedsNoCompilerAsset)
 {
     ctx.request.compiler_dir = scratch / "toolchain";
-    ASSERT_TRUE(run("[" + release("v1", "", asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"")) + "]"))
-        << detail;
+    ASSERT_TRUE(run("[" + release("v1", "", asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"")) + "]")) << detail;
     EXPECT_TRUE(compiler.url.empty());
     EXPECT_TRUE(listener.logged("release v1: " + kBundle + " (10 B) compiler: local override"));
 }
@@ -195,10 +191,11 @@ TEST_F(ReadReleaseIndexTest, FailureDetails)
         {"[" + release("v1", "", bundleWithHash) + "]", "release v1 has no " + kCompiler},
         {"[" + release("v1", "", asset(kBundle) + "," + asset(kCompiler)) + "]",
          "no sha256 for " + kBundle + " (asset digest or SHA256SUMS)"},
-        {"[" + release("v1", "", bundleWithHash + "," + asset(kCompiler)) + "]",
-         "no sha256 for " + kCompiler},
-        {"[" + release("v1", "", asset(kBundle) + "," + asset(kCompiler) +
-                                     R"(,{"name":"SHA256SUMS","url":"/nowhere/sums"})") + "]",
+        {"[" + release("v1", "", bundleWithHash + "," + asset(kCompiler)) + "]", "no sha256 for " + kCompiler},
+        {"[" +
+             release("v1", "",
+                     asset(kBundle) + "," + asset(kCompiler) + R"(,{"name":"SHA256SUMS","url":"/nowhere/sums"})") +
+             "]",
          "no sha256 for " + kBundle + " (asset digest or SHA256SUMS)"},
     };
     for (const auto& [index, expected] : cases) {
@@ -218,5 +215,5 @@ TEST_F(ReadReleaseIndexTest, FailureDetails)
     EXPECT_EQ(detail, "no such file: " + ctx.request.index_url);
 }
 
-} // namespace
-} // namespace vrek::prepare
+}  // namespace
+}  // namespace vrek::prepare

@@ -31,9 +31,8 @@ protected:
         if (!server_->running())
             return;
         std::string output;
-        const int code = runCommand({VREK_SOURCE_DIR "/sample/make-release", folder_->path().string(),
-                                     "--base-url", server_->url("release"), "--shards", "3",
-                                     "--build", VREK_BINARY_DIR},
+        const int code = runCommand({VREK_SOURCE_DIR "/sample/make-release", folder_->path().string(), "--base-url",
+                                     server_->url("release"), "--shards", "3", "--build", VREK_BINARY_DIR},
                                     false, "", &output);
         made_ = code == 0;
         if (!made_)
@@ -97,15 +96,17 @@ TEST_F(SampleRelease, PreparesAGameThatRunsThenTheRerunIsACacheHit)
     EXPECT_EQ(result.release_tag, "v1.1.0");
     EXPECT_EQ(result.binary_path, F + "/korvane");
     EXPECT_EQ(result.bytes_downloaded - fs::file_size(F + "/cache/downloads/releases.json"), result.bytes_total);
-    EXPECT_EQ(readFile(F + "/korvane.ini").find("engine.vu1_aot_pack = korvane-sample-vu1-pack-1\n") != std::string::npos, true);
+    EXPECT_EQ(
+        readFile(F + "/korvane.ini").find("engine.vu1_aot_pack = korvane-sample-vu1-pack-1\n") != std::string::npos,
+        true);
     EXPECT_TRUE(fs::exists(F + "/game/korvane-sample/BOOT.ELF"));
     EXPECT_FALSE(fs::exists(F + "/title/hle/iop_host.cpp"));
     EXPECT_EQ(readFile(F + "/cache/prepared.json").find("signed_at"), std::string::npos);
     EXPECT_FALSE(listener.logged("SHA256SUMS signed"));
 
     std::string output;
-    const int code = runCommand({result.binary_path, "--iso", disc("korvane-sample.iso"), "--config",
-                                 result.ini_path, "--saves", F + "/cache/saves"},
+    const int code = runCommand({result.binary_path, "--iso", disc("korvane-sample.iso"), "--config", result.ini_path,
+                                 "--saves", F + "/cache/saves"},
                                 false, "", &output);
     EXPECT_EQ(code, 0) << output;
     EXPECT_NE(output.find("[5/5]"), std::string::npos) << output;
@@ -229,7 +230,8 @@ TEST_F(SignedSampleRelease, EveryTamperingIsRefusedBeforeAnythingIsUnpacked)
     const std::string otherKey = *folder_ / "other.key";
     if (!fs::exists(otherKey)) {
         std::string output;
-        ASSERT_EQ(runCommand({"minisign", "-G", "-W", "-p", *folder_ / "other.pub", "-s", otherKey}, true, "", &output), 0)
+        ASSERT_EQ(runCommand({"minisign", "-G", "-W", "-p", *folder_ / "other.pub", "-s", otherKey}, true, "", &output),
+                  0)
             << output;
     }
     const std::string comment = "tag:v1.1.0 signed:2099-01-01T00:00:00Z";
@@ -251,7 +253,8 @@ TEST_F(SignedSampleRelease, EveryTamperingIsRefusedBeforeAnythingIsUnpacked)
              testing::writeFile(dir + "/" + sums, hash + list.substr(64));
          },
          "SHA256SUMS: signature does not match the file"},
-        {"signed by another key", [&](const std::string& dir) { sign(dir + "/" + sums, dir + "/" + signature, comment, otherKey); },
+        {"signed by another key",
+         [&](const std::string& dir) { sign(dir + "/" + sums, dir + "/" + signature, comment, otherKey); },
          "SHA256SUMS: signed with key "},
         {"trusted comment changed",
          [&](const std::string& dir) {
@@ -300,11 +303,18 @@ TEST_F(SignedSampleRelease, EveryTamperingIsRefusedBeforeAnythingIsUnpacked)
              testing::writeFile(dir + "/" + signature, text.substr(0, text.size() - 30));
          },
          "SHA256SUMS: minisign signature is not base64 of the right length"},
-        {"signature garbage", [&](const std::string& dir) { testing::writeFile(dir + "/" + signature, "\x7f" "ELF garbage"); },
+        {"signature garbage",
+         [&](const std::string& dir) {
+             testing::writeFile(dir + "/" + signature,
+                                "\x7f"
+                                "ELF garbage");
+         },
          "SHA256SUMS: not a minisign signature"},
         {"signed for another tag",
-         [&](const std::string& dir) { fs::copy_file(dir + "/SHA256SUMS-v1.2.0-rc1.minisig", dir + "/" + signature,
-                                                      fs::copy_options::overwrite_existing); },
+         [&](const std::string& dir) {
+             fs::copy_file(dir + "/SHA256SUMS-v1.2.0-rc1.minisig", dir + "/" + signature,
+                           fs::copy_options::overwrite_existing);
+         },
          "SHA256SUMS is signed for release v1.2.0-rc1, not v1.1.0"},
         {"index digest disagrees with the signed list",
          [&](const std::string& dir) {
@@ -324,7 +334,9 @@ TEST_F(SignedSampleRelease, EveryTamperingIsRefusedBeforeAnythingIsUnpacked)
          },
          "the signed SHA256SUMS does not list compiler-"},
         {"an old signed release replayed",
-         [&](const std::string& dir) { sign(dir + "/" + sums, dir + "/" + signature, "tag:v1.1.0 signed:2020-01-01T00:00:00Z"); },
+         [&](const std::string& dir) {
+             sign(dir + "/" + sums, dir + "/" + signature, "tag:v1.1.0 signed:2020-01-01T00:00:00Z");
+         },
          "release v1.1.0 was signed 2020-01-01T00:00:00Z, before the installed v1.1.0"},
     };
     int number = 0;

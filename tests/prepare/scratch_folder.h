@@ -12,16 +12,15 @@ class ScratchFolder {
 public:
     ScratchFolder()
     {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "vrek-prepare-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "vrek-prepare-XXXXXX").string();
         if (::mkdtemp(pattern.data()))
             path_ = pattern;
     }
     ~ScratchFolder()
     {
         std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
         std::filesystem::remove_all(path_, ignored);
     }
     ScratchFolder(const ScratchFolder&) = delete;
@@ -48,8 +47,7 @@ inline std::string readFile(const std::string& path)
 
 inline void makeExecutable(const std::string& path)
 {
-    std::filesystem::permissions(path, std::filesystem::perms::owner_all |
-                                           std::filesystem::perms::group_read |
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
                                            std::filesystem::perms::group_exec);
 }
 
@@ -60,4 +58,4 @@ inline void writeScript(const std::string& path, const std::string& body)
     makeExecutable(path);
 }
 
-} // namespace vrek::prepare::testing
+}  // namespace vrek::prepare::testing

@@ -25,8 +25,7 @@ const std::vector<Vector>& standardVectors()
         {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
         {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
          "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
-        {std::string(1000000, 'a'),
-         "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
     };
     return vectors;
 }
@@ -63,14 +62,12 @@ TEST_P(Sha256Engines, FileDigestsMatchAcrossBlockBoundaries)
     ScratchFolder scratch;
     std::mt19937 random(11);
     // Whole 1 MiB blocks only, and a short tail; big files are read ahead on a thread.
-    for (const std::size_t size : {std::size_t(3u << 20) + 7, std::size_t(4u << 20),
-                                   std::size_t(5u << 20) + 7}) {
+    for (const std::size_t size : {std::size_t(3u << 20) + 7, std::size_t(4u << 20), std::size_t(5u << 20) + 7}) {
         std::string content(size, '\0');
         for (char& c : content)
             c = static_cast<char>(random());
         testing::writeFile(scratch / "data.bin", content);
-        EXPECT_EQ(sha256File(scratch / "data.bin", GetParam()), sha256Hex(content, Engine::Portable))
-            << size;
+        EXPECT_EQ(sha256File(scratch / "data.bin", GetParam()), sha256Hex(content, Engine::Portable)) << size;
     }
 
     for (const Vector& v : standardVectors()) {
@@ -80,9 +77,7 @@ TEST_P(Sha256Engines, FileDigestsMatchAcrossBlockBoundaries)
 }
 
 INSTANTIATE_TEST_SUITE_P(, Sha256Engines, ::testing::Values(Engine::Portable, Engine::Hardware),
-                         [](const auto& info) {
-                             return info.param == Engine::Portable ? "Portable" : "Hardware";
-                         });
+                         [](const auto& info) { return info.param == Engine::Portable ? "Portable" : "Hardware"; });
 
 TEST(Sha256, HardwareIsUsedExactlyWhenAvailableAndNotForbidden)
 {
@@ -113,5 +108,5 @@ TEST(Sha256File, UnreadablePathsGiveTheEmptyDigest)
     EXPECT_EQ(sha256File(scratch.path().string()), "");  // a folder is not a file
 }
 
-} // namespace
-} // namespace vrek::prepare
+}  // namespace
+}  // namespace vrek::prepare

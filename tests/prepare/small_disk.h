@@ -31,6 +31,7 @@ private:
     bool mounted_ = false;
 };
 
-inline const char* kCannotMount = "cannot mount a small tmpfs here (needs root and mount rights): full-disk rows skipped";
+inline const char* kCannotMount =
+    "cannot mount a small tmpfs here (needs root and mount rights): full-disk rows skipped";
 
 }  // namespace vrek::prepare::testing

@@ -33,14 +33,21 @@ protected:
 
 TEST_F(StepsTest, RunsOnlyTheKindAskedForInFileOrderWithTheirFolders)
 {
-    const json bundle = {{"steps", json::array({
-        {{"kind", "extract"}, {"steps", {{{"argv", {"/bin/sh", "-c", "pwd > first; echo said-$0", "${gen_root}/recomp/a/b/out.cpp"}},
-                                          {"cd", "${gen_root}/work"}},
-                                         {{"argv", {"/bin/sh", "-c", "echo second >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
-        {{"kind", "prepare"}, {"steps", {{{"argv", {"/bin/sh", "-c", "echo prepare >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
-        {{"kind", "extract"}, {"steps", {{{"argv", {"/bin/sh", "-c", "echo third >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
-        {{"kind", "embedded"}, {"steps", {{{"argv", {"/bin/sh", "-c", "echo embedded >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
-    })}};
+    const json bundle = {
+        {"steps",
+         json::array({
+             {{"kind", "extract"},
+              {"steps",
+               {{{"argv", {"/bin/sh", "-c", "pwd > first; echo said-$0", "${gen_root}/recomp/a/b/out.cpp"}},
+                 {"cd", "${gen_root}/work"}},
+                {{"argv", {"/bin/sh", "-c", "echo second >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
+             {{"kind", "prepare"},
+              {"steps", {{{"argv", {"/bin/sh", "-c", "echo prepare >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
+             {{"kind", "extract"},
+              {"steps", {{{"argv", {"/bin/sh", "-c", "echo third >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
+             {{"kind", "embedded"},
+              {"steps", {{{"argv", {"/bin/sh", "-c", "echo embedded >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
+         })}};
     ASSERT_TRUE(runStepsOfKind(ctx, bundle, "extract", detail, &code)) << detail;
     EXPECT_EQ(code, 0);
     EXPECT_EQ(readFile(folder / "gen/work/first"), (folder / "gen/work") + "\n");
@@ -61,9 +68,11 @@ TEST_F(StepsTest, TheProgramArgumentNeverMakesFolders)
 
 TEST_F(StepsTest, AFailingCommandStopsTheStepWithItsCodeAndOutput)
 {
-    const json bundle = {{"steps", {{{"kind", "extract"}, {"steps", {
-        {{"argv", {"/bin/sh", "-c", "head -c 5000 /dev/zero | tr '\\0' x; exit 6"}}},
-        {{"argv", {"/bin/sh", "-c", "touch never"}}, {"cd", "${gen_root}"}}}}}}}};
+    const json bundle = {{"steps",
+                          {{{"kind", "extract"},
+                            {"steps",
+                             {{{"argv", {"/bin/sh", "-c", "head -c 5000 /dev/zero | tr '\\0' x; exit 6"}}},
+                              {{"argv", {"/bin/sh", "-c", "touch never"}}, {"cd", "${gen_root}"}}}}}}}};
     EXPECT_FALSE(runStepsOfKind(ctx, bundle, "extract", detail, &code));
     EXPECT_EQ(code, 6);
     EXPECT_EQ(detail, "exit 6: " + std::string(4000, 'x'));

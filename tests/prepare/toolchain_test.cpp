@@ -80,5 +80,5 @@ TEST_F(ToolchainTest, MissingDriverAndFailingProbeAreDetails)
     EXPECT_EQ(detail, top + "/bin/clang++ does not run: macOS SDK not found");
 }
 
-} // namespace
-} // namespace vrek::prepare
+}  // namespace
+}  // namespace vrek::prepare

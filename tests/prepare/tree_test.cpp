@@ -11,8 +11,8 @@
 #include "prepare/platform_files.h"
 #include "prepare/tree_check.h"
 #include "prepare/tree_copy.h"
-#include "tests/prepare/small_disk.h"
 #include "tests/prepare/scratch_folder.h"
+#include "tests/prepare/small_disk.h"
 
 namespace vrek::prepare {
 namespace {
@@ -98,7 +98,8 @@ TEST_F(TreeTest, RefusesWhatDoesNotBelongAndNamesIt)
     const Case cases[] = {
         {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "refused fifo: "},
         {"out", [&](const std::string& p) { fs::create_symlink(scratch.path(), p); }, "refused link out of the tree: "},
-        {"dotdot", [](const std::string& p) { fs::create_symlink("../../elsewhere", p); }, "refused link out of the tree: "},
+        {"dotdot", [](const std::string& p) { fs::create_symlink("../../elsewhere", p); },
+         "refused link out of the tree: "},
         {"suid",
          [](const std::string& p) {
              writeFile(p, "x");

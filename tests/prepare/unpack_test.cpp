@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <chrono>
 
 namespace vrek::prepare {
 namespace {
@@ -51,8 +51,7 @@ protected:
 
 TEST_F(UnpackTest, UnpacksOnceThenTrustsTheMarker)
 {
-    const std::string archive =
-        makeArchive(scratch, "a.tar.xz", {{"top/BUNDLE.json", "{}"}, {"top/bin/tool", "x"}});
+    const std::string archive = makeArchive(scratch, "a.tar.xz", {{"top/BUNDLE.json", "{}"}, {"top/bin/tool", "x"}});
     ASSERT_TRUE(unpack(archive)) << detail;
     EXPECT_EQ(testing::readFile(destination + "/top/BUNDLE.json"), "{}");
     EXPECT_EQ(testing::readFile(destination + "/.unpacked.sha256"), sha256File(archive));
@@ -84,8 +83,8 @@ TEST_F(UnpackTest, AFolderThatWillNotGoIsTriedTenTimesThenRefilled)
     fs::permissions(destination, fs::perms::all);
     if (::geteuid() == 0)  // tar sets the times of the folder it fills: only its owner may
         ASSERT_EQ(::chown(destination.c_str(), testing::kNobody, testing::kNobody), 0);
-    fs::permissions(scratch / "cache/bundle", fs::perms::owner_read | fs::perms::owner_exec |
-                                                  fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(scratch / "cache/bundle",
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(testing::runUnprivileged([&] {
         return unpack(archive) && !fs::exists(destination + "/stale.txt") &&
@@ -124,8 +123,9 @@ TEST_F(UnpackTest, RequestedTarIsRunByPath)
     ctx.request.tar = scratch / "my-tar";
     testing::writeScript(ctx.request.tar, "echo \"$@\" >> '" + scratch / "tar-args" + "'\nexec tar \"$@\"\n");
     ASSERT_TRUE(unpack(archive)) << detail;
-    EXPECT_EQ(testing::readFile(scratch / "tar-args"), "-tvf " + archive + "\n--no-same-owner --no-same-permissions -xf " +
-                                                           archive + " -C " + destination + "\n");
+    EXPECT_EQ(
+        testing::readFile(scratch / "tar-args"),
+        "-tvf " + archive + "\n--no-same-owner --no-same-permissions -xf " + archive + " -C " + destination + "\n");
 }
 
 // A link where the unpack folder should be goes itself; what it points to stays.
@@ -182,10 +182,9 @@ TEST(FindFolderContaining, UnreadableFoldersCountAsAbsent)
     testing::writeFile(root + "/a/hidden/BUNDLE.json", "");
     testing::writeFile(root + "/b/BUNDLE.json", "");
     fs::permissions(root + "/a", fs::perms::none);
-    EXPECT_TRUE(testing::runUnprivileged(
-        [&] { return findFolderContaining(root, "BUNDLE.json", 3) == root + "/b"; }));
+    EXPECT_TRUE(testing::runUnprivileged([&] { return findFolderContaining(root, "BUNDLE.json", 3) == root + "/b"; }));
     fs::permissions(root + "/a", fs::perms::owner_all);
 }
 
-} // namespace
-} // namespace vrek::prepare
+}  // namespace
+}  // namespace vrek::prepare

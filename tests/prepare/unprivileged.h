@@ -2,10 +2,10 @@
 // Permission tests mean nothing to root, and test machines often run as root. These run a
 // check in a forked child that has dropped to an unprivileged user.
 
-#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <functional>
 
 namespace vrek::prepare::testing {
 
@@ -40,9 +40,6 @@ inline bool runUnprivileged(const std::function<bool()>& check)
 }
 
 // As under a process limit that is used up: std::thread and posix_spawn both fail.
-inline bool runWithoutNewThreads(const std::function<bool()>& check)
-{
-    return runInUnprivilegedChild(check, true);
-}
+inline bool runWithoutNewThreads(const std::function<bool()>& check) { return runInUnprivilegedChild(check, true); }
 
-} // namespace vrek::prepare::testing
+}  // namespace vrek::prepare::testing

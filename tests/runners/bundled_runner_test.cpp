@@ -14,10 +14,10 @@
 
 #include <limits>
 
+using model_test::readFile;
 using vrek::launcher::BundledPrepareRunner;
 using vrek::launcher::GameDescription;
 using vrek::launcher::PrepareJob;
-using model_test::readFile;
 
 // The in-process pipeline runner over the sample release served on 127.0.0.1.
 class BundledRunnerTest : public QObject {
@@ -117,9 +117,10 @@ private Q_SLOTS:
         QCOMPARE(failed.first().at(1).toString(), runner.logPath());
         QCOMPARE(runner.logPath(), job().gameFolder + QStringLiteral("/cache/logs/prepare.log"));
         QVERIFY(readFile(runner.logPath()).contains("index=" + local.index_url.toUtf8()));
-        QCOMPARE(QString::fromUtf8(readFile(job().logPath)),
-                 QStringLiteral("disc: %1\nfolder: %2\nplatform: linux-x86_64\nindex: %3\nlog: %2/cache/logs/prepare.log\n")
-                     .arg(job().discImage, job().gameFolder, local.index_url));
+        QCOMPARE(
+            QString::fromUtf8(readFile(job().logPath)),
+            QStringLiteral("disc: %1\nfolder: %2\nplatform: linux-x86_64\nindex: %3\nlog: %2/cache/logs/prepare.log\n")
+                .arg(job().discImage, job().gameFolder, local.index_url));
     }
 
     void keepsAnIndexPasswordOutOfItsLog()

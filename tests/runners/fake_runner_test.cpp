@@ -137,10 +137,8 @@ private Q_SLOTS:
         QSignalSpy progress(&runner, &FakePrepareRunner::progress);
         QSignalSpy failed(&runner, &FakePrepareRunner::failed);
         QVERIFY(runner.start(job()));
-        QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty()
-                                     && progress.last().at(2).toString()
-                                            == FakePrepareRunner::phaseTexts().at(1),
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !progress.isEmpty() && progress.last().at(2).toString() == FakePrepareRunner::phaseTexts().at(1), 5000);
         QCOMPARE(progress.first().at(2).toString(), FakePrepareRunner::phaseTexts().at(0));
         for (const QList<QVariant>& call : progress) {
             QVERIFY(call.at(0).toDouble() <= 0.35);

@@ -1,5 +1,5 @@
-#include "tests/support/core_fixtures.h"
 #include "runners/process_runner.h"
+#include "tests/support/core_fixtures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 
 using namespace vrek::launcher;
 
@@ -17,7 +17,8 @@ namespace {
 // Every signal of a runner, in the order it came, as text.
 class Recorder : public QObject {
 public:
-    explicit Recorder(ProcessRunner& runner) {
+    explicit Recorder(ProcessRunner& runner)
+    {
         connect(&runner, &ProcessRunner::line, this, [this](const QString& text) { events << "line:" + text; });
         connect(&runner, &ProcessRunner::progress, this,
                 [this](int done, int total) { events << QString("progress:%1/%2").arg(done).arg(total); });
@@ -26,14 +27,16 @@ public:
             ++finishedCount;
         });
     }
-    bool waitForFinish(int ms = 10000) {
+    bool waitForFinish(int ms = 10000)
+    {
         QElapsedTimer timer;
         timer.start();
         while (finishedCount == 0 && timer.elapsed() < ms)
             QTest::qWait(10);
         return finishedCount > 0;
     }
-    bool waitForLine(const QString& text, int ms = 10000) {
+    bool waitForLine(const QString& text, int ms = 10000)
+    {
         QElapsedTimer timer;
         timer.start();
         while (!events.contains("line:" + text) && timer.elapsed() < ms)
@@ -44,9 +47,7 @@ public:
     int finishedCount = 0;
 };
 
-QString commandLine(const QStringList& steps) {
-    return (QStringList{core_test::childProgram()} + steps).join(' ');
-}
+QString commandLine(const QStringList& steps) { return (QStringList{core_test::childProgram()} + steps).join(' '); }
 
 }  // namespace
 
@@ -68,7 +69,8 @@ private Q_SLOTS:
     void progressPattern();
 };
 
-void ProcessRunnerTest::outputBecomesLines_data() {
+void ProcessRunnerTest::outputBecomesLines_data()
+{
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("events");  // between the "$ " line and the exit line
     QTest::newRow("progress line") << QStringList{"out:[3/10] word\\n"}
@@ -78,25 +80,24 @@ void ProcessRunnerTest::outputBecomesLines_data() {
     QTest::newRow("split across reads") << QStringList{"out:abc", "sleep:150", "out:def\\n"}
                                         << QStringList{"line:abcdef"};
     QTest::newRow("CR LF") << QStringList{"out:a\\r\\nb\\r\\n"} << QStringList{"line:a", "line:b"};
-    QTest::newRow("lone CR progress")
-        << QStringList{"out:[1/4] one\\r", "sleep:50", "out:[2/4] two\\r[4/4] done\\n"}
-        << QStringList{"progress:1/4", "line:[1/4] one", "progress:2/4", "line:[2/4] two", "progress:4/4",
-                       "line:[4/4] done"};
+    QTest::newRow("lone CR progress") << QStringList{"out:[1/4] one\\r", "sleep:50", "out:[2/4] two\\r[4/4] done\\n"}
+                                      << QStringList{"progress:1/4",   "line:[1/4] one", "progress:2/4",
+                                                     "line:[2/4] two", "progress:4/4",   "line:[4/4] done"};
     QTest::newRow("blank lines") << QStringList{"out:\\n\\n\\nx\\n\\n"} << QStringList{"line:x"};
     QTest::newRow("partial last line") << QStringList{"out:first\\nlast"} << QStringList{"line:first", "line:last"};
-    QTest::newRow("partial last line is no progress") << QStringList{"out:[1/2] half"}
-                                                      << QStringList{"line:[1/2] half"};
+    QTest::newRow("partial last line is no progress")
+        << QStringList{"out:[1/2] half"} << QStringList{"line:[1/2] half"};
     QTest::newRow("line end after a long partial line")
         << QStringList{"out:" + QString(5000, 'a'), "sleep:100", "out:b\\rc", "sleep:100", "out:d\\n"}
         << QStringList{"line:" + QString(5000, 'a') + "b", "line:cd"};
-    QTest::newRow("standard error merged") << QStringList{"out:one\\n", "sleep:50", "err:two\\n"}
-                                           << QStringList{"line:one", "line:two"};
-    QTest::newRow("character split across reads")
-        << QStringList{"out:caf\\xc3", "sleep:150", "out:\\xa9\\n"}
-        << QStringList{"line:" + QString::fromUtf8("caf\xc3\xa9")};
+    QTest::newRow("standard error merged")
+        << QStringList{"out:one\\n", "sleep:50", "err:two\\n"} << QStringList{"line:one", "line:two"};
+    QTest::newRow("character split across reads") << QStringList{"out:caf\\xc3", "sleep:150", "out:\\xa9\\n"}
+                                                  << QStringList{"line:" + QString::fromUtf8("caf\xc3\xa9")};
 }
 
-void ProcessRunnerTest::outputBecomesLines() {
+void ProcessRunnerTest::outputBecomesLines()
+{
     QFETCH(QStringList, steps);
     QFETCH(QStringList, events);
     ProcessRunner runner;
@@ -104,22 +105,24 @@ void ProcessRunnerTest::outputBecomesLines() {
     QString error;
     QVERIFY2(runner.start(core_test::childProgram(), steps, &error), qPrintable(error));
     QVERIFY(recorder.waitForFinish());
-    const QStringList expected = QStringList{"line:$ " + commandLine(steps)} + events +
-                                 QStringList{"line:exit 0 after 0 s", "finished:ok/0"};
+    const QStringList expected =
+        QStringList{"line:$ " + commandLine(steps)} + events + QStringList{"line:exit 0 after 0 s", "finished:ok/0"};
     QCOMPARE(recorder.events, expected);
     QVERIFY(runner.ok());
     QCOMPARE(runner.exitCode(), 0);
     QVERIFY(!runner.isRunning());
 }
 
-void ProcessRunnerTest::exitCodesAndCrashes_data() {
+void ProcessRunnerTest::exitCodesAndCrashes_data()
+{
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("code");
     QTest::newRow("exit 3") << QStringList{"exit:3"} << 3;
     QTest::newRow("crash") << QStringList{"out:before\\n", "crash"} << -1;
 }
 
-void ProcessRunnerTest::exitCodesAndCrashes() {
+void ProcessRunnerTest::exitCodesAndCrashes()
+{
     QFETCH(QStringList, steps);
     QFETCH(int, code);
     ProcessRunner runner;
@@ -140,7 +143,8 @@ void ProcessRunnerTest::exitCodesAndCrashes() {
     QCOMPARE(recorder.events.last(), QStringLiteral("finished:ok/0"));
 }
 
-void ProcessRunnerTest::missingProgram() {
+void ProcessRunnerTest::missingProgram()
+{
     QTemporaryDir temp;
     ProcessRunner runner;
     Recorder recorder(runner);
@@ -156,13 +160,15 @@ void ProcessRunnerTest::missingProgram() {
     QCOMPARE(runner.exitCode(), -1);
 }
 
-void ProcessRunnerTest::cancelTerminatesThenKills_data() {
+void ProcessRunnerTest::cancelTerminatesThenKills_data()
+{
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("obeys terminate") << QStringList{"out:started\\n", "sleep:30000"};
     QTest::newRow("ignores terminate") << QStringList{"ignore-term", "out:started\\n", "sleep:30000"};
 }
 
-void ProcessRunnerTest::cancelTerminatesThenKills() {
+void ProcessRunnerTest::cancelTerminatesThenKills()
+{
     QFETCH(QStringList, steps);
     ProcessRunner runner;
     Recorder recorder(runner);
@@ -182,7 +188,8 @@ void ProcessRunnerTest::cancelTerminatesThenKills() {
     QVERIFY(!runner.ok());
 }
 
-void ProcessRunnerTest::logFileAndWorkingFolder() {
+void ProcessRunnerTest::logFileAndWorkingFolder()
+{
     QTemporaryDir temp;
     ProcessRunner runner;
     Recorder recorder(runner);
@@ -193,13 +200,14 @@ void ProcessRunnerTest::logFileAndWorkingFolder() {
     QVERIFY(runner.start(core_test::childProgram(), steps));
     QVERIFY(recorder.waitForFinish());
     QVERIFY(recorder.events.contains("line:" + QDir(temp.path()).canonicalPath()));
-    const QByteArray expected = "$ " + commandLine(steps).toUtf8() + "\n  in " + temp.path().toUtf8() +
-                                "\none\r\n" + QDir(temp.path()).canonicalPath().toUtf8() +
-                                "\n[1/2] half\ntail" + "exit 0 after 0 s\n";
+    const QByteArray expected = "$ " + commandLine(steps).toUtf8() + "\n  in " + temp.path().toUtf8() + "\none\r\n" +
+                                QDir(temp.path()).canonicalPath().toUtf8() + "\n[1/2] half\ntail" +
+                                "exit 0 after 0 s\n";
     QCOMPARE(core_test::readFile(log), expected);
 }
 
-void ProcessRunnerTest::unopenableLogDoesNotStopTheRun() {
+void ProcessRunnerTest::unopenableLogDoesNotStopTheRun()
+{
     QTemporaryDir temp;
     ProcessRunner runner;
     Recorder recorder(runner);
@@ -211,7 +219,8 @@ void ProcessRunnerTest::unopenableLogDoesNotStopTheRun() {
     QVERIFY(runner.logPath().isEmpty());
 }
 
-void ProcessRunnerTest::destroyingTheRunnerKillsTheChild() {
+void ProcessRunnerTest::destroyingTheRunnerKillsTheChild()
+{
     auto runner = std::make_unique<ProcessRunner>();
     Recorder recorder(*runner);
     QVERIFY(runner->start(core_test::childProgram(), {"out:started\\n", "sleep:30000"}));
@@ -228,7 +237,8 @@ void ProcessRunnerTest::destroyingTheRunnerKillsTheChild() {
     QCOMPARE(recorder.finishedCount, 0);
 }
 
-void ProcessRunnerTest::progressPattern_data() {
+void ProcessRunnerTest::progressPattern_data()
+{
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("matches");
     QTest::addColumn<int>("done");
@@ -241,7 +251,8 @@ void ProcessRunnerTest::progressPattern_data() {
     QTest::newRow("later in the line") << "cc [1/2]" << false << 0 << 0;
 }
 
-void ProcessRunnerTest::progressPattern() {
+void ProcessRunnerTest::progressPattern()
+{
     QFETCH(QString, text);
     QFETCH(bool, matches);
     QFETCH(int, done);

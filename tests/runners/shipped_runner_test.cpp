@@ -13,11 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using model_test::readFile;
+using model_test::writeFile;
 using vrek::launcher::findShippedGameFrom;
 using vrek::launcher::PrepareJob;
 using vrek::launcher::ShippedGameRunner;
-using model_test::readFile;
-using model_test::writeFile;
 
 namespace {
 
@@ -84,8 +84,7 @@ private Q_SLOTS:
         writeFile(app + QStringLiteral("/game/game"), "x");
         QCOMPARE(findShippedGameFrom(app, QStringLiteral("game")), app + QStringLiteral("/game"));
         writeFile(m_dir.filePath(QStringLiteral("find/a/b/game/game")), "x");
-        QCOMPARE(findShippedGameFrom(app, QStringLiteral("game")),
-                 m_dir.filePath(QStringLiteral("find/a/b/game")));
+        QCOMPARE(findShippedGameFrom(app, QStringLiteral("game")), m_dir.filePath(QStringLiteral("find/a/b/game")));
         QCOMPARE(findShippedGameFrom(app, QString()), QString());
         QCOMPARE(findShippedGameFrom(app, QStringLiteral("other")), QString());
     }
@@ -181,11 +180,10 @@ private Q_SLOTS:
         QSignalSpy failed(&runner, &ShippedGameRunner::failed);
         QVERIFY(runner.start(job()));
         QVERIFY(failed.wait(5000));
-        QVERIFY(failed.first().at(0).toString().startsWith(
-            QStringLiteral("The game could not be placed in its folder.")));
+        QVERIFY(
+            failed.first().at(0).toString().startsWith(QStringLiteral("The game could not be placed in its folder.")));
         QCOMPARE(failed.first().at(1).toString(), job().logPath);
-        QVERIFY(readFile(job().logPath).contains("FAILED: no " + gameFolder().toUtf8()
-                                                 + "/game after the copy"));
+        QVERIFY(readFile(job().logPath).contains("FAILED: no " + gameFolder().toUtf8() + "/game after the copy"));
     }
 
     // The copy itself refuses what is no regular file at once, also when the source is
@@ -196,7 +194,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(shipped()));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(!vrek::launcher::copyFileReplacing(fifo, gameFolder() + QStringLiteral("/pipe")));
-        QVERIFY(!vrek::launcher::copyFileReplacing(QStringLiteral("/dev/zero"), gameFolder() + QStringLiteral("/zero")));
+        QVERIFY(
+            !vrek::launcher::copyFileReplacing(QStringLiteral("/dev/zero"), gameFolder() + QStringLiteral("/zero")));
         QVERIFY(!QFileInfo::exists(gameFolder() + QStringLiteral("/zero")));
     }
 

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <sstream>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     vrek::sample::IsoRootReader reader;
     std::string error;
-    auto image = std::make_unique<std::istringstream>(
-        std::string(reinterpret_cast<const char*>(data), size));
+    auto image = std::make_unique<std::istringstream>(std::string(reinterpret_cast<const char*>(data), size));
     if (!reader.open(std::move(image), &error))
         return 0;
     for (const auto& entry : reader.rootEntries()) {

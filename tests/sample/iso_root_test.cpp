@@ -19,21 +19,25 @@ using vrek::sample::Sha256;
 
 namespace {
 
-std::vector<char> readBytes(const fs::path& path) {
+std::vector<char> readBytes(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void writeBytes(const fs::path& path, const std::vector<char>& bytes) {
+void writeBytes(const fs::path& path, const std::vector<char>& bytes)
+{
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-std::uint32_t le32(const std::vector<char>& b, std::size_t at) {
+std::uint32_t le32(const std::vector<char>& b, std::size_t at)
+{
     return std::uint8_t(b[at]) | std::uint8_t(b[at + 1]) << 8 | std::uint8_t(b[at + 2]) << 16 |
            std::uint32_t(std::uint8_t(b[at + 3])) << 24;
 }
 
-void putBoth32(std::vector<char>& b, std::size_t at, std::uint32_t value) {
+void putBoth32(std::vector<char>& b, std::size_t at, std::uint32_t value)
+{
     for (int i = 0; i < 4; ++i) {
         b[at + std::size_t(i)] = char(value >> (8 * i));
         b[at + 7 - std::size_t(i)] = char(value >> (8 * i));
@@ -42,18 +46,20 @@ void putBoth32(std::vector<char>& b, std::size_t at, std::uint32_t value) {
 
 class IsoRootTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         char pattern[] = "/tmp/iso-root-test-XXXXXX";
         folder_ = mkdtemp(pattern);
         fs::create_directories(folder_ / "disc");
-        std::string elf = "\x7f" "ELF";
+        std::string elf =
+            "\x7f"
+            "ELF";
         for (int i = 0; i < 70000; ++i)
             elf += char(i * 7 + 3);
         std::ofstream(folder_ / "disc" / "BOOT.ELF", std::ios::binary) << elf;
         std::ofstream(folder_ / "disc" / "SYSTEM.CNF") << "BOOT2 = cdrom0:\\BOOT.ELF;1\n";
         elfSha_ = vrek::sample::sha256Hex(elf.data(), elf.size());
-        std::string command = "xorriso -as mkisofs -quiet -V TEST -o '" +
-                              (folder_ / "good.iso").string() + "' '" +
+        std::string command = "xorriso -as mkisofs -quiet -V TEST -o '" + (folder_ / "good.iso").string() + "' '" +
                               (folder_ / "disc").string() + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << "xorriso is needed";
         image_ = readBytes(folder_ / "good.iso");
@@ -62,16 +68,17 @@ protected:
     static void TearDownTestSuite() { fs::remove_all(folder_); }
 
     // Offset of the directory record whose name starts with the given text.
-    static std::size_t recordOf(const std::string& name) {
-        for (std::size_t at = rootOffset_; at < rootOffset_ + 2048 && image_[at] != 0;
-             at += std::uint8_t(image_[at]))
+    static std::size_t recordOf(const std::string& name)
+    {
+        for (std::size_t at = rootOffset_; at < rootOffset_ + 2048 && image_[at] != 0; at += std::uint8_t(image_[at]))
             if (std::string(&image_[at + 33], std::uint8_t(image_[at + 32])).rfind(name, 0) == 0)
                 return at;
         ADD_FAILURE() << "no record " << name;
         return rootOffset_;
     }
 
-    static fs::path variant(const std::string& name, const std::vector<char>& bytes) {
+    static fs::path variant(const std::string& name, const std::vector<char>& bytes)
+    {
         fs::path path = folder_ / name;
         writeBytes(path, bytes);
         return path;
@@ -83,7 +90,8 @@ protected:
     static inline std::string elfSha_;
 };
 
-TEST_F(IsoRootTest, FindsRootFilesIgnoringCaseAndCopiesThemWhole) {
+TEST_F(IsoRootTest, FindsRootFilesIgnoringCaseAndCopiesThemWhole)
+{
     IsoRootReader reader;
     std::string error;
     ASSERT_TRUE(reader.open((folder_ / "good.iso").string(), &error)) << error;
@@ -100,7 +108,8 @@ TEST_F(IsoRootTest, FindsRootFilesIgnoringCaseAndCopiesThemWhole) {
     EXPECT_EQ(hash.finishHex(), elfSha_);
 }
 
-TEST_F(IsoRootTest, RefusesDamagedImagesWithoutReadingOutOfBounds) {
+TEST_F(IsoRootTest, RefusesDamagedImagesWithoutReadingOutOfBounds)
+{
     struct Case {
         const char* name;
         std::function<void(std::vector<char>&)> damage;
@@ -110,22 +119,23 @@ TEST_F(IsoRootTest, RefusesDamagedImagesWithoutReadingOutOfBounds) {
     const Case cases[] = {
         {"text file", [](auto& b) { b.assign(100000, 'x'); }, "CD001"},
         {"cut before the descriptors", [&](auto& b) { b.resize(pvd + 100); }, "no volume descriptor"},
-        {"root extent past the end",
-         [&](auto& b) { putBoth32(b, pvd + 156 + 2, 0x00ffffff); }, "outside the image"},
-        {"root size absurd", [&](auto& b) { putBoth32(b, pvd + 156 + 10, 0xfffffff0u); },
-         "root directory size"},
+        {"root extent past the end", [&](auto& b) { putBoth32(b, pvd + 156 + 2, 0x00ffffff); }, "outside the image"},
+        {"root size absurd", [&](auto& b) { putBoth32(b, pvd + 156 + 10, 0xfffffff0u); }, "root directory size"},
         {"endian halves disagree", [&](auto& b) { b[pvd + 156 + 6] ^= 1; }, "inconsistent"},
-        {"block size 3", [&](auto& b) { b[pvd + 128] = 3; b[pvd + 131] = 3; b[pvd + 130] = 0; },
+        {"block size 3",
+         [&](auto& b) {
+             b[pvd + 128] = 3;
+             b[pvd + 131] = 3;
+             b[pvd + 130] = 0;
+         },
          "block size"},
         {"record running past the directory's end",
-         [&](auto& b) {
-             putBoth32(b, pvd + 156 + 10, std::uint32_t(recordOf("BOOT.ELF") - rootOffset_ + 34));
-         },
+         [&](auto& b) { putBoth32(b, pvd + 156 + 10, std::uint32_t(recordOf("BOOT.ELF") - rootOffset_ + 34)); },
          "bad directory record"},
-        {"name longer than its record",
-         [&](auto& b) { b[recordOf("BOOT.ELF") + 32] = char(120); }, "bad directory record"},
-        {"file data past the end",
-         [&](auto& b) { b.resize(le32(b, recordOf("BOOT.ELF") + 2) * 2048 + 1000); }, nullptr},
+        {"name longer than its record", [&](auto& b) { b[recordOf("BOOT.ELF") + 32] = char(120); },
+         "bad directory record"},
+        {"file data past the end", [&](auto& b) { b.resize(le32(b, recordOf("BOOT.ELF") + 2) * 2048 + 1000); },
+         nullptr},
         {"multi-extent file", [&](auto& b) { b[recordOf("BOOT.ELF") + 25] |= char(0x80); }, nullptr},
     };
     for (const Case& c : cases) {

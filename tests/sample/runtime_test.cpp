@@ -18,23 +18,28 @@ using namespace korvane;
 // The recompiled code and the title's glue that the real game links in.
 namespace korvane {
 namespace {
-void countOne(Cpu& c) { c.r[2] += 1; ++c.ops; }
+void countOne(Cpu& c)
+{
+    c.r[2] += 1;
+    ++c.ops;
+}
 }  // namespace
 extern const RecompFunction kRecompFunctions[] = {&countOne};
 extern const std::size_t kRecompFunctionCount = 1;
-extern const char kRecompSourceSha256[] =
-    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
+extern const char kRecompSourceSha256[] = "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff";
 std::uint32_t runIopFrame(Cpu& iop) { return ++iop.r[0]; }
 }  // namespace korvane
 
 namespace {
 
-std::string readText(const fs::path& path) {
+std::string readText(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(GameSettings, ReadsTheSettingsFileSyntax) {
+TEST(GameSettings, ReadsTheSettingsFileSyntax)
+{
     SettingsFile settings;
     settings.parse(
         "# written by the pipeline\r\n"
@@ -48,31 +53,38 @@ TEST(GameSettings, ReadsTheSettingsFileSyntax) {
         "[]\n"
         "audio.volume =\n"
         "no equals sign here\n");
-    struct Row { const char* key; const char* value; };
-    for (Row row : {Row{"paths.iso", "/discs/a.iso"}, Row{"video.renderer", "vulkan"},
-                    Row{"engine.frames", "12"}, Row{"Paths.iso", "other"},
-                    Row{"audio.volume", "fallback"}, Row{"video.engine.frames", "fallback"}})
+    struct Row {
+        const char* key;
+        const char* value;
+    };
+    for (Row row : {Row{"paths.iso", "/discs/a.iso"}, Row{"video.renderer", "vulkan"}, Row{"engine.frames", "12"},
+                    Row{"Paths.iso", "other"}, Row{"audio.volume", "fallback"}, Row{"video.engine.frames", "fallback"}})
         EXPECT_EQ(settings.value(row.key, "fallback"), row.value) << row.key;
     EXPECT_EQ(settings.number("engine.frames", 240, 1, 100), 12);
     EXPECT_EQ(settings.number("video.renderer", 240, 1, 100), 240);
     EXPECT_EQ(settings.number("engine.frames", 240, 20, 100), 240);
 }
 
-TEST(GameSettings, FirstKeyAfterAByteOrderMarkIsRead) {
+TEST(GameSettings, FirstKeyAfterAByteOrderMarkIsRead)
+{
     SettingsFile settings;
-    settings.parse("\xEF\xBB\xBF" "engine.frames = 5\r\nvideo.renderer = software\r\n");
+    settings.parse(
+        "\xEF\xBB\xBF"
+        "engine.frames = 5\r\nvideo.renderer = software\r\n");
     EXPECT_EQ(settings.value("engine.frames"), "5");
     EXPECT_EQ(settings.value("video.renderer"), "software");
 }
 
-TEST(PngWriter, ChecksumsMatchTheirStandards) {
+TEST(PngWriter, ChecksumsMatchTheirStandards)
+{
     auto bytes = [](const char* text) { return reinterpret_cast<const std::uint8_t*>(text); };
     EXPECT_EQ(crc32(bytes("123456789"), 9), 0xcbf43926u);
     EXPECT_EQ(crc32(bytes("IEND"), 4), 0xae426082u);
     EXPECT_EQ(adler32(bytes("Wikipedia"), 9), 0x11e60398u);
 }
 
-TEST(PngWriter, WritesStoredBlocksAcrossTheBlockLimit) {
+TEST(PngWriter, WritesStoredBlocksAcrossTheBlockLimit)
+{
     // 200 x 120 RGB rows are 72,120 bytes of raw data: more than one stored block.
     std::vector<std::uint8_t> rgb(200 * 120 * 3, 0x5a);
     std::string png = encodePng(200, 120, rgb);
@@ -92,7 +104,8 @@ TEST(PngWriter, WritesStoredBlocksAcrossTheBlockLimit) {
 
 class SaveStateTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/save-state-test-XXXXXX";
         folder_ = mkdtemp(pattern);
         resetMachine(machine_);
@@ -105,7 +118,8 @@ protected:
     Machine machine_;
 };
 
-TEST_F(SaveStateTest, WritesStateMetaAndPictureAndResumesExactly) {
+TEST_F(SaveStateTest, WritesStateMetaAndPictureAndResumesExactly)
+{
     std::string path, error;
     ASSERT_TRUE(writeSaveState((folder_ / "new" / "saves").string(), machine_, &path, &error)) << error;
     EXPECT_EQ(fs::path(path).filename(), "korvane-000007.ps2st");
@@ -123,7 +137,8 @@ TEST_F(SaveStateTest, WritesStateMetaAndPictureAndResumesExactly) {
     EXPECT_EQ(machineDigest(loaded), machineDigest(machine_));
 }
 
-TEST_F(SaveStateTest, RefusesDamagedShortAndMissingStates) {
+TEST_F(SaveStateTest, RefusesDamagedShortAndMissingStates)
+{
     std::string path, error;
     ASSERT_TRUE(writeSaveState(folder_.string(), machine_, &path, &error)) << error;
     std::string good = readText(path);
@@ -134,7 +149,10 @@ TEST_F(SaveStateTest, RefusesDamagedShortAndMissingStates) {
     std::string flipped = good;
     flipped[100] ^= 0x10;
 
-    struct Case { std::string path; const char* why; };
+    struct Case {
+        std::string path;
+        const char* why;
+    };
     for (const Case& c : {Case{variant("flipped.ps2st", flipped), "damaged"},
                           Case{variant("short.ps2st", good.substr(0, 500)), "not a save state"},
                           Case{(folder_ / "absent.ps2st").string(), "cannot open"}}) {

@@ -8,8 +8,11 @@
 
 using vrek::sample::layoutShards;
 
-TEST(ShardLayout, CoversEveryFunctionOnceWithTheMainFileWeightedLikeItsCost) {
-    struct Case { std::size_t functions, shards; };
+TEST(ShardLayout, CoversEveryFunctionOnceWithTheMainFileWeightedLikeItsCost)
+{
+    struct Case {
+        std::size_t functions, shards;
+    };
     for (Case c : {Case{1024, 0}, Case{1024, 4}, Case{1024, 300}, Case{10, 40}, Case{1, 3}, Case{0, 2}}) {
         SCOPED_TRACE(std::to_string(c.functions) + " functions, " + std::to_string(c.shards) + " shards");
         auto layout = layoutShards(c.functions, c.shards);
@@ -29,10 +32,10 @@ TEST(ShardLayout, CoversEveryFunctionOnceWithTheMainFileWeightedLikeItsCost) {
     EXPECT_EQ(layoutShards(1024, 0).main.count, 1024u);
 }
 
-TEST(ShardLayout, ShardSizesAreUneven) {
+TEST(ShardLayout, ShardSizesAreUneven)
+{
     auto layout = layoutShards(1024, 10);
-    auto [smallest, largest] = std::minmax_element(
-        layout.shards.begin(), layout.shards.end(),
-        [](const auto& a, const auto& b) { return a.count < b.count; });
+    auto [smallest, largest] = std::minmax_element(layout.shards.begin(), layout.shards.end(),
+                                                   [](const auto& a, const auto& b) { return a.count < b.count; });
     EXPECT_GE(largest->count, 2 * smallest->count);
 }

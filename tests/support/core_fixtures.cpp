@@ -12,7 +12,8 @@ using vrek::launcher::GameDescription;
 using vrek::launcher::GameTarget;
 using vrek::launcher::SubfolderSpec;
 
-GameDescription sampleDescription() {
+GameDescription sampleDescription()
+{
     GameDescription description;
     description.id = QStringLiteral("korvane-sample");
     description.name = QStringLiteral("Korvane Sample");
@@ -28,10 +29,10 @@ GameDescription sampleDescription() {
                       QStringLiteral("paths.mc_dir"), QString(), true},
         SubfolderSpec{QStringLiteral("saves"), QStringLiteral("Save states"), QStringLiteral("saves"),
                       QStringLiteral("paths.savestate_dir"), QString(), true},
-        SubfolderSpec{QStringLiteral("cache"), QStringLiteral("Cache"), QStringLiteral("cache"), QString(),
-                      QString(), false},
+        SubfolderSpec{QStringLiteral("cache"), QStringLiteral("Cache"), QStringLiteral("cache"), QString(), QString(),
+                      false},
     };
-    description.args = {QStringLiteral("--iso"), QStringLiteral("${iso}"), QStringLiteral("--config"),
+    description.args = {QStringLiteral("--iso"),     QStringLiteral("${iso}"),  QStringLiteral("--config"),
                         QStringLiteral("${config}"), QStringLiteral("--saves"), QStringLiteral("${saves}")};
     description.resume_args = {QStringLiteral("--state"), QStringLiteral("${state}")};
     description.save_state_folder = QStringLiteral("${saves}");
@@ -41,7 +42,8 @@ GameDescription sampleDescription() {
     return description;
 }
 
-EnvironmentScope::EnvironmentScope(std::initializer_list<QPair<const char*, QString>> values) {
+EnvironmentScope::EnvironmentScope(std::initializer_list<QPair<const char*, QString>> values)
+{
     for (const auto& [name, value] : values) {
         saved_.append({QByteArray(name), qgetenv(name)});
         wasSet_.append(qEnvironmentVariableIsSet(name));
@@ -52,7 +54,8 @@ EnvironmentScope::EnvironmentScope(std::initializer_list<QPair<const char*, QStr
     }
 }
 
-EnvironmentScope::~EnvironmentScope() {
+EnvironmentScope::~EnvironmentScope()
+{
     for (qsizetype i = saved_.size() - 1; i >= 0; --i) {
         if (wasSet_[i])
             qputenv(saved_[i].first.constData(), saved_[i].second);
@@ -61,13 +64,15 @@ EnvironmentScope::~EnvironmentScope() {
     }
 }
 
-bool writeFile(const QString& path, const QByteArray& content) {
+bool writeFile(const QString& path, const QByteArray& content)
+{
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
 }
 
-QByteArray readFile(const QString& path) {
+QByteArray readFile(const QString& path)
+{
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

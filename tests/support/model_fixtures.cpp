@@ -12,13 +12,16 @@ namespace model_test {
 
 QByteArray bootCode()
 {
-    return QByteArray("\x7f" "ELF test boot code ", 19).repeated(64);
+    return QByteArray(
+               "\x7f"
+               "ELF test boot code ",
+               19)
+        .repeated(64);
 }
 
 QByteArray testDescriptionJson()
 {
-    const QString sha = QString::fromLatin1(
-        QCryptographicHash::hash(bootCode(), QCryptographicHash::Sha256).toHex());
+    const QString sha = QString::fromLatin1(QCryptographicHash::hash(bootCode(), QCryptographicHash::Sha256).toHex());
     const QByteArray json = QStringLiteral(R"({
       "id": "model-test", "name": "Model Test", "product": "ModelTest",
       "app_data_folder": "ModelTest", "binary_name": "game",
@@ -43,7 +46,9 @@ QByteArray testDescriptionJson()
       "settings": {"groups": [{"title": "Video", "rows": [
         {"key": "video.vsync", "kind": "switch", "default": "true"},
         {"key": "video.scale", "default": "2", "choices": [{"value": "1"}, {"value": "2"}]}]}]}
-    })").arg(sha).toUtf8();
+    })")
+                                .arg(sha)
+                                .toUtf8();
     return json;
 }
 
@@ -66,11 +71,9 @@ bool makeIso(const QString& isoPath, const QMap<QString, QByteArray>& files)
     QProcess xorriso;
     xorriso.setProcessChannelMode(QProcess::MergedChannels);
     xorriso.start(QStringLiteral("xorriso"),
-                  {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-quiet"),
-                   QStringLiteral("-V"), QStringLiteral("MODELTEST"), QStringLiteral("-o"),
-                   isoPath, root.path()});
-    return xorriso.waitForFinished(60000) && xorriso.exitStatus() == QProcess::NormalExit
-        && xorriso.exitCode() == 0;
+                  {QStringLiteral("-as"), QStringLiteral("mkisofs"), QStringLiteral("-quiet"), QStringLiteral("-V"),
+                   QStringLiteral("MODELTEST"), QStringLiteral("-o"), isoPath, root.path()});
+    return xorriso.waitForFinished(60000) && xorriso.exitStatus() == QProcess::NormalExit && xorriso.exitCode() == 0;
 }
 
 bool makeSupportedIso(const QString& isoPath)

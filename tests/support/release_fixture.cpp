@@ -18,9 +18,8 @@ ServedRelease::~ServedRelease()
 bool ServedRelease::start(QString* error)
 {
     m_server = std::make_unique<QProcess>();
-    m_server->start(QStringLiteral("python3"),
-                    {QStringLiteral(VREK_SOURCE_DIR "/tests/support/http_server.py"),
-                     QStringLiteral("--root"), m_root.path()});
+    m_server->start(QStringLiteral("python3"), {QStringLiteral(VREK_SOURCE_DIR "/tests/support/http_server.py"),
+                                                QStringLiteral("--root"), m_root.path()});
     if (!m_server->waitForStarted(10000) || !m_server->waitForReadyRead(10000)) {
         *error = QStringLiteral("http server did not start: ") + m_server->readAllStandardError();
         return false;
@@ -42,15 +41,9 @@ bool ServedRelease::start(QString* error)
     return true;
 }
 
-QString ServedRelease::disc(const QString& name) const
-{
-    return m_root.filePath(QStringLiteral("discs/") + name);
-}
+QString ServedRelease::disc(const QString& name) const { return m_root.filePath(QStringLiteral("discs/") + name); }
 
-QString ServedRelease::baseUrl() const
-{
-    return QStringLiteral("http://127.0.0.1:%1/release").arg(m_port);
-}
+QString ServedRelease::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1/release").arg(m_port); }
 
 QString ServedRelease::indexUrl(const QString& folder) const
 {
@@ -74,8 +67,7 @@ bool ServedRelease::makeDamagedCopy(const QString& folder) const
     return true;
 }
 
-LauncherRun runLauncher(const QString& program, const QStringList& arguments,
-                        const QProcessEnvironment& environment)
+LauncherRun runLauncher(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
 {
     QProcess process;
     process.setProcessEnvironment(environment);

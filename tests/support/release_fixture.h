@@ -41,8 +41,7 @@ struct LauncherRun {
 };
 
 // Runs a launcher executable headless with its own launcher data and home folder.
-LauncherRun runLauncher(const QString& program, const QStringList& arguments,
-                        const QProcessEnvironment& environment);
+LauncherRun runLauncher(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
 // LOCALAPPDATA and USERPROFILE below base; no simulated runner, no update check.
 QProcessEnvironment launcherEnvironment(const QString& base);
 

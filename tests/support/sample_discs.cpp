@@ -10,8 +10,8 @@ bool makeSampleDiscs(const QString& folder, QString* output)
     QProcess maker;
     maker.setProcessChannelMode(QProcess::MergedChannels);
     maker.start(QStringLiteral(VREK_SOURCE_DIR "/sample/discs/make-discs"), {folder});
-    const bool ok = maker.waitForFinished(120000) && maker.exitStatus() == QProcess::NormalExit
-        && maker.exitCode() == 0;
+    const bool ok =
+        maker.waitForFinished(120000) && maker.exitStatus() == QProcess::NormalExit && maker.exitCode() == 0;
     if (output)
         *output = QString::fromLocal8Bit(maker.readAll());
     return ok;

@@ -16,17 +16,18 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
-std::string unescape(const std::string& text) {
+std::string unescape(const std::string& text)
+{
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\' || i + 1 == text.size()) {
@@ -44,12 +45,14 @@ std::string unescape(const std::string& text) {
     return out;
 }
 
-void write(FILE* stream, const std::string& text) {
+void write(FILE* stream, const std::string& text)
+{
     std::fwrite(text.data(), 1, text.size(), stream);
     std::fflush(stream);
 }
 
-[[noreturn]] void saveLoop(const QString& appDataFolder) {
+[[noreturn]] void saveLoop(const QString& appDataFolder)
+{
     vrek::launcher::LauncherData data(appDataFolder);
     QJsonArray games;
     for (int i = 0; i < 4000; ++i)
@@ -64,8 +67,8 @@ void write(FILE* stream, const std::string& text) {
             std::exit(2);
         }
         if (round == 0) {
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - started);
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             write(stdout, "ready " + std::to_string(took.count()) + "\n");
         }
     }
@@ -73,7 +76,8 @@ void write(FILE* stream, const std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     for (int i = 1; i < argc; ++i) {
         const std::string step = argv[i];
         const auto value = [&step]() { return step.substr(step.find(':') + 1); };

@@ -25,9 +25,10 @@ bool HttpServer::start(const QString& root, const QStringList& options, QString*
 {
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    m_process->start(QStringLiteral("python3"),
-                     QStringList{QStringLiteral(VREK_SOURCE_DIR "/tests/support/http_server.py"),
-                                 QStringLiteral("--root"), root} + options);
+    m_process->start(
+        QStringLiteral("python3"),
+        QStringList{QStringLiteral(VREK_SOURCE_DIR "/tests/support/http_server.py"), QStringLiteral("--root"), root} +
+            options);
     if (!m_process->waitForStarted(10000) || !m_process->waitForReadyRead(10000)) {
         if (error)
             *error = QStringLiteral("http server did not start: ") + m_process->readAllStandardError();
@@ -73,18 +74,15 @@ bool UpdateWorld::setUp(QString* error, const QString& releaseFolderName)
     QDir().mkpath(dataFolder + QStringLiteral("/Logs"));
     QDir().mkpath(serveFolder + QStringLiteral("/assets"));
     const QString binary = vrek::launcher::targetBinaryName(description, platform);
-    if (!writeFile(launcherPath, standInLauncher(QStringLiteral("old")), true)
-        || !writeFile(releaseFolder + QStringLiteral("/game/") + binary, "old game\n", true)) {
+    if (!writeFile(launcherPath, standInLauncher(QStringLiteral("old")), true) ||
+        !writeFile(releaseFolder + QStringLiteral("/game/") + binary, "old game\n", true)) {
         *error = QStringLiteral("cannot lay out ") + releaseFolder;
         return false;
     }
     return true;
 }
 
-QString UpdateWorld::logText() const
-{
-    return QString::fromUtf8(readFile(logPath()));
-}
+QString UpdateWorld::logText() const { return QString::fromUtf8(readFile(logPath())); }
 
 QString UpdateWorld::assetUrl(const QString& name) const
 {
@@ -154,8 +152,8 @@ void UpdateWorld::writeListing(const QJsonArray& releases) const
 
 std::unique_ptr<vrek::launcher::SelfUpdater> UpdateWorld::makeUpdater(qint64 pid, const QString& version) const
 {
-    auto updater = std::make_unique<vrek::launcher::SelfUpdater>(description, version, platform, updateFolder(),
-                                                                 logPath());
+    auto updater =
+        std::make_unique<vrek::launcher::SelfUpdater>(description, version, platform, updateFolder(), logPath());
     updater->setLauncher(launcherPath, pid);
     updater->setHasWindowSystem(true);
     return updater;

@@ -53,7 +53,7 @@ public:
 
     vrek::launcher::GameDescription description;
     QString platform;
-    QString root;          // the temporary folder holding everything
+    QString root;  // the temporary folder holding everything
     QString dataFolder;
     QString releaseFolder;
     QString launcherPath;  // the stand-in launcher in the release folder

@@ -3,8 +3,8 @@
 #include "page_fixture.h"
 #include "url_recorder.h"
 
-#include "library/game_folder.h"
 #include "app/launcher_app.h"
+#include "library/game_folder.h"
 #include "library/launcher_data.h"
 #include "library/prepared_record.h"
 #include "ui/pages/about_page.h"
@@ -82,7 +82,8 @@ private Q_SLOTS:
         description.unsupported.clear();
         Launcher other;
         AboutWindow none(other.load(description));
-        QCOMPARE(none.page->unsupported()->text(), QStringLiteral("Everything the game description names is supported."));
+        QCOMPARE(none.page->unsupported()->text(),
+                 QStringLiteral("Everything the game description names is supported."));
         QCOMPARE(none.page->unsupported()->textFormat(), Qt::PlainText);
     }
 
@@ -123,7 +124,8 @@ private Q_SLOTS:
         // Looked for in Resources, beside, then one folder up.
         const QString app = launcher.root() + QStringLiteral("/release/bin");
         QVERIFY(writeFile(launcher.root() + QStringLiteral("/release/LICENSE.txt"), "up"));
-        QCOMPARE(findLicenceFile(app, QStringLiteral("LICENSE.txt")), launcher.root() + QStringLiteral("/release/LICENSE.txt"));
+        QCOMPARE(findLicenceFile(app, QStringLiteral("LICENSE.txt")),
+                 launcher.root() + QStringLiteral("/release/LICENSE.txt"));
         QVERIFY(writeFile(app + QStringLiteral("/LICENSE.txt"), "beside"));
         QCOMPARE(findLicenceFile(app, QStringLiteral("LICENSE.txt")), app + QStringLiteral("/LICENSE.txt"));
         QVERIFY(writeFile(launcher.root() + QStringLiteral("/release/Resources/LICENSE.txt"), "bundle"));
@@ -133,7 +135,8 @@ private Q_SLOTS:
         // An installed prefix keeps it with the titles, in share/<app folder>.
         const QString installed = launcher.root() + QStringLiteral("/usr/share/" VREK_APP_FOLDER "/titles/L.txt");
         QVERIFY(writeFile(installed, "installed"));
-        QCOMPARE(findLicenceFile(launcher.root() + QStringLiteral("/usr/bin"), QStringLiteral("titles/L.txt")), installed);
+        QCOMPARE(findLicenceFile(launcher.root() + QStringLiteral("/usr/bin"), QStringLiteral("titles/L.txt")),
+                 installed);
     }
 
     void forgetSheet()

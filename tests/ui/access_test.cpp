@@ -4,23 +4,23 @@
 // accessibility tree names every control with its right role and state.
 #include "ui_fixture.h"
 
-#include "library/game_folder.h"
 #include "app/launcher_app.h"
+#include "library/game_folder.h"
 #include "library/launcher_data.h"
+#include "ui/main_window.h"
 #include "ui/pages/about_page.h"
+#include "ui/pages/save_states_page.h"
+#include "ui/pages/setup_page.h"
 #include "ui/theme/apply_theme.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/game_card.h"
-#include "ui/theme/launcher_theme.h"
-#include "ui/main_window.h"
 #include "ui/widgets/save_state_card.h"
-#include "ui/pages/save_states_page.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/settings_row.h"
-#include "ui/pages/setup_page.h"
 #include "ui/widgets/sheet_overlay.h"
 #include "ui/widgets/sidebar.h"
 #include "ui/widgets/switch_control.h"
@@ -29,9 +29,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
-#include <QHelpEvent>
 #include <QFile>
 #include <QHash>
+#include <QHelpEvent>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
@@ -112,11 +112,13 @@ struct LongTextLibrary {
         folder = longPath(fx.root() + QStringLiteral("/home"), 200);
         QDir().mkpath(folder);
         const QString shortDisc = fx.makeFile(QStringLiteral("korvane.iso"));
-        const QString longDisc = fx.makeFile(QStringLiteral("korvane-") + kLongTail.repeated(4) + QStringLiteral(".iso"));
-        fx.writeLauncherJson({{QStringLiteral("game_folder"), folder},
-                              {QStringLiteral("current_disc"), shortDisc},
-                              {QStringLiteral("games"), QJsonArray{UiFixture::disc(shortDisc, "supported", UiFixture::boot()),
-                                                                    UiFixture::disc(longDisc, "supported", UiFixture::boot())}}});
+        const QString longDisc =
+            fx.makeFile(QStringLiteral("korvane-") + kLongTail.repeated(4) + QStringLiteral(".iso"));
+        fx.writeLauncherJson(
+            {{QStringLiteral("game_folder"), folder},
+             {QStringLiteral("current_disc"), shortDisc},
+             {QStringLiteral("games"), QJsonArray{UiFixture::disc(shortDisc, "supported", UiFixture::boot()),
+                                                  UiFixture::disc(longDisc, "supported", UiFixture::boot())}}});
     }
 
     LauncherApp& load()
@@ -134,10 +136,7 @@ struct LongTextLibrary {
 };
 
 // Lets queued shows, layouts and deferred deletions of rebuilt cards happen.
-void settle()
-{
-    QTest::qWait(20);
-}
+void settle() { QTest::qWait(20); }
 
 void activate(QWidget& window)
 {
@@ -146,10 +145,7 @@ void activate(QWidget& window)
     QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
-QRect inWindow(const QWidget* widget)
-{
-    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
-}
+QRect inWindow(const QWidget* widget) { return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size()); }
 
 bool takesTab(const QWidget* widget)
 {
@@ -181,9 +177,9 @@ bool readsBefore(const QWidget* a, const QWidget* b)
 
 QString describe(const QWidget* widget)
 {
-    return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(widget->metaObject()->className()),
-                                           widget->accessibleName().isEmpty() ? widget->objectName()
-                                                                              : widget->accessibleName());
+    return QStringLiteral("%1 \"%2\"")
+        .arg(QString::fromLatin1(widget->metaObject()->className()),
+             widget->accessibleName().isEmpty() ? widget->objectName() : widget->accessibleName());
 }
 
 // Presses Tab from the page's first control in the focus chain until the focus leaves the
@@ -277,9 +273,10 @@ struct Walk {
     void fail(QAccessibleInterface* iface, const QString& what)
     {
         const QObject* object = iface->object();
-        const QString who = object ? QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') +
-                                         object->objectName()
-                                   : QStringLiteral("item of ") + QString::fromLatin1(iface->parent()->object()->metaObject()->className());
+        const QString who =
+            object ? QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') + object->objectName()
+                   : QStringLiteral("item of ") +
+                         QString::fromLatin1(iface->parent()->object()->metaObject()->className());
         faults << QStringLiteral("%1 \"%2\": %3").arg(who, iface->text(QAccessible::Name), what);
     }
 
@@ -358,7 +355,8 @@ struct Walk {
                 fail(item, QStringLiteral("item %1 state is wrong").arg(items));
             const bool pressable = item->actionInterface() && !item->actionInterface()->actionNames().isEmpty();
             if (pressable == bool(s.disabled))
-                fail(item, s.disabled ? QStringLiteral("disabled item can be pressed") : QStringLiteral("item cannot be pressed"));
+                fail(item, s.disabled ? QStringLiteral("disabled item can be pressed")
+                                      : QStringLiteral("item cannot be pressed"));
             ++items;
         }
         if (items != count)
@@ -415,8 +413,10 @@ private Q_SLOTS:
                 if (!w->isVisible() || !(qobject_cast<FlatButton*>(w) || qobject_cast<SwitchControl*>(w) ||
                                          qobject_cast<SegmentedControl*>(w)))
                     continue;
-                QVERIFY2(inWindow(w).right() < window.width(),
-                         qPrintable(QStringLiteral("page %1: %2 ends at %3").arg(page).arg(describe(w)).arg(inWindow(w).right())));
+                QVERIFY2(
+                    inWindow(w).right() < window.width(),
+                    qPrintable(
+                        QStringLiteral("page %1: %2 ends at %3").arg(page).arg(describe(w)).arg(inWindow(w).right())));
             }
             // A short window scrolls; it never cuts the lines of a wrapped text.
             for (QLabel* label : shown->findChildren<QLabel*>()) {
@@ -425,7 +425,8 @@ private Q_SLOTS:
                              qPrintable(QStringLiteral("page %1: cut off: ").arg(page) + label->text().left(60)));
             }
             for (QScrollArea* area : shown->findChildren<QScrollArea*>())
-                QVERIFY2(!area->horizontalScrollBar()->isVisible(), qPrintable(QStringLiteral("page %1 scrolls sideways").arg(page)));
+                QVERIFY2(!area->horizontalScrollBar()->isVisible(),
+                         qPrintable(QStringLiteral("page %1 scrolls sideways").arg(page)));
         }
         window.showPage(MainWindow::About);
         auto* path = qobject_cast<ElidedLabel*>(window.about()->gameFolderPath());
@@ -447,7 +448,8 @@ private Q_SLOTS:
             window.showPage(page);
             settle();
             const QStringList faults = tabOrderFaults(window.currentPageWidget());
-            QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + faults.join(QStringLiteral("; "))));
+            QVERIFY2(faults.isEmpty(),
+                     qPrintable(QStringLiteral("page %1: ").arg(page) + faults.join(QStringLiteral("; "))));
         }
         // The save states page: each Resume right after its card's text, before the page's buttons.
         window.showPage(MainWindow::SaveStates);
@@ -501,16 +503,20 @@ private Q_SLOTS:
         auto* card = new GameCard(app, disc);
         auto* log = new QPlainTextEdit(QStringLiteral("[    0.00] unpacked compiler"));
         log->setReadOnly(true);
-        auto* sidebar = new Sidebar(QStringLiteral("Korvane"), QStringLiteral("Launcher"), {QStringLiteral("Games"), QStringLiteral("About")});
+        auto* sidebar = new Sidebar(QStringLiteral("Korvane"), QStringLiteral("Launcher"),
+                                    {QStringLiteral("Games"), QStringLiteral("About")});
         struct Case {
             const char* name;
             QWidget* widget;
             QRect fillArea;  // where the control's own fill is, in its coordinates
         };
         const QList<Case> cases = {
-            {"primary button", place(new FlatButton(QStringLiteral("Play"), FlatButton::Primary), 10, 10), QRect(5, 5, 8, 8)},
-            {"secondary button", place(new FlatButton(QStringLiteral("Change"), FlatButton::Secondary), 10, 60), QRect(5, 5, 8, 8)},
-            {"quiet button", place(new FlatButton(QStringLiteral("Open"), FlatButton::Quiet), 10, 110), QRect(5, 5, 8, 8)},
+            {"primary button", place(new FlatButton(QStringLiteral("Play"), FlatButton::Primary), 10, 10),
+             QRect(5, 5, 8, 8)},
+            {"secondary button", place(new FlatButton(QStringLiteral("Change"), FlatButton::Secondary), 10, 60),
+             QRect(5, 5, 8, 8)},
+            {"quiet button", place(new FlatButton(QStringLiteral("Open"), FlatButton::Quiet), 10, 110),
+             QRect(5, 5, 8, 8)},
             {"switch on", place(on, 10, 160), QRect(5, 5, 6, 6)},
             {"switch off", place(new SwitchControl, 10, 200), QRect(24, 5, 8, 6)},
             {"segments", place(segments, 10, 240), QRect(120, 5, 40, 6)},
@@ -540,10 +546,12 @@ private Q_SLOTS:
             QCOMPARE(after.size(), before.size());
             painter.drawImage(around.topLeft(), before);
             painter.drawImage(around.topLeft() + QPoint(host.width(), 0), after);
-            const QColor ring = commonest(after, after.rect(), [&](int x, int y) { return after.pixel(x, y) != before.pixel(x, y); });
+            const QColor ring =
+                commonest(after, after.rect(), [&](int x, int y) { return after.pixel(x, y) != before.pixel(x, y); });
             const QColor fill = commonest(before, c.fillArea.translated(3, 3), [](int, int) { return true; });
             const QColor page = QColor::fromRgb(before.pixel(0, 0));
-            const QString what = QStringLiteral("%1: ring %2, fill %3, page %4").arg(QLatin1String(c.name), ring.name(), fill.name(), page.name());
+            const QString what = QStringLiteral("%1: ring %2, fill %3, page %4")
+                                     .arg(QLatin1String(c.name), ring.name(), fill.name(), page.name());
             QVERIFY2(ring.isValid() && after != before, qPrintable(what + QStringLiteral(" (no ring)")));
             QVERIFY2(contrast(ring, fill) >= 3, qPrintable(what));
             QVERIFY2(contrast(ring, page) >= 3, qPrintable(what));
@@ -564,14 +572,16 @@ private Q_SLOTS:
             LauncherTheme theme;
             theme.setDark(dark);
             const QColor page = theme.color(R::Window);
-            const QList<QColor> fills = {theme.color(R::Accent), theme.color(R::Accent).lighter(90),
-                                         theme.color(R::Surface), theme.color(R::SurfaceRaised),
+            const QList<QColor> fills = {theme.color(R::Accent),     theme.color(R::Accent).lighter(90),
+                                         theme.color(R::Surface),    theme.color(R::SurfaceRaised),
                                          theme.color(R::AccentSoft), theme.color(R::Border),
-                                         theme.color(R::TextFaint), page, QColor(Qt::transparent)};
+                                         theme.color(R::TextFaint),  page,
+                                         QColor(Qt::transparent)};
             for (const QColor& fill : fills) {
                 const QColor ring = theme.focusRing(fill);
                 const QColor behind = fill.alpha() == 0 ? page : fill;
-                const QString what = QStringLiteral("%1: ring %2 on %3").arg(dark ? "dark" : "light", ring.name(), behind.name());
+                const QString what =
+                    QStringLiteral("%1: ring %2 on %3").arg(dark ? "dark" : "light", ring.name(), behind.name());
                 QVERIFY2(contrast(ring, behind) >= 3, qPrintable(what));
                 QVERIFY2(contrast(ring, page) >= 3, qPrintable(what));
             }
@@ -592,7 +602,8 @@ private Q_SLOTS:
         for (int page = 0; page < MainWindow::PageCount; ++page) {
             window.showPage(page);
             const QStringList faults = walk(window, &seen);
-            QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page) + faults.join(QStringLiteral("; "))));
+            QVERIFY2(faults.isEmpty(),
+                     qPrintable(QStringLiteral("page %1: ").arg(page) + faults.join(QStringLiteral("; "))));
             for (auto it = seen.cbegin(); it != seen.cend(); ++it)
                 all[it.key()] += it.value();
         }
@@ -661,7 +672,8 @@ private Q_SLOTS:
     void paintedItemsCanBePressed()
     {
         SegmentedControl segments;
-        segments.setOptions({QStringLiteral("4:3"), QStringLiteral("16:9")}, {QStringLiteral("4_3"), QStringLiteral("16_9")});
+        segments.setOptions({QStringLiteral("4:3"), QStringLiteral("16:9")},
+                            {QStringLiteral("4_3"), QStringLiteral("16_9")});
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&segments);
         QCOMPARE(iface->childCount(), 2);
         QCOMPARE(iface->child(1)->text(QAccessible::Name), QStringLiteral("16:9"));
@@ -671,7 +683,8 @@ private Q_SLOTS:
         QVERIFY(iface->child(1)->state().checked);
         QVERIFY(!iface->child(0)->state().checked);
 
-        Sidebar sidebar(QStringLiteral("Korvane"), QStringLiteral("Launcher"), {QStringLiteral("Games"), QStringLiteral("About")});
+        Sidebar sidebar(QStringLiteral("Korvane"), QStringLiteral("Launcher"),
+                        {QStringLiteral("Games"), QStringLiteral("About")});
         sidebar.resize(220, 640);
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&sidebar);
         QCOMPARE(list->childCount(), 3);  // two pages and "Open"

@@ -6,23 +6,23 @@
 #include "library/game_library.h"
 #include "library/game_process.h"
 #include "runners/prepare_runner.h"
+#include "ui/pages/games_page.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/disc_list.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/game_card.h"
-#include "ui/pages/games_page.h"
 #include "ui/widgets/generated_artwork.h"
-#include "ui/theme/launcher_theme.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
-#include <QContextMenuEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -36,10 +36,7 @@ using R = LauncherTheme::Role;
 
 namespace {
 
-QString colorStyleOf(R role)
-{
-    return QStringLiteral("color: %1;").arg(LauncherTheme::instance().colorName(role));
-}
+QString colorStyleOf(R role) { return QStringLiteral("color: %1;").arg(LauncherTheme::instance().colorName(role)); }
 
 QJsonObject libraryOf(const QJsonArray& games, const QString& gameFolder = QString())
 {
@@ -111,13 +108,15 @@ private Q_SLOTS:
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<QString>("note");
 
-        QTest::newRow("missing") << "missing" << "The disc image is no longer at this path." << int(R::Danger)
-                                 << "Remove" << int(FlatButton::Secondary) << true << "Never played";
-        QTest::newRow("cannot prepare")
-            << "other_region" << "This is the European disc." << int(R::Warning) << "" << 0 << true << "4.38 GB";
-        QTest::newRow("no game folder")
-            << "no_folder" << "Choose where the game should live, then build it." << int(R::TextMuted)
-            << "Set up\u2026" << int(FlatButton::Primary) << true << "Never played";
+        QTest::newRow("missing") << "missing"
+                                 << "The disc image is no longer at this path." << int(R::Danger) << "Remove"
+                                 << int(FlatButton::Secondary) << true << "Never played";
+        QTest::newRow("cannot prepare") << "other_region"
+                                        << "This is the European disc." << int(R::Warning) << "" << 0 << true
+                                        << "4.38 GB";
+        QTest::newRow("no game folder") << "no_folder"
+                                        << "Choose where the game should live, then build it." << int(R::TextMuted)
+                                        << "Set up\u2026" << int(FlatButton::Primary) << true << "Never played";
         QTest::newRow("not prepared")
             << "folder"
             << "Not built yet. Building reads your disc and makes the game for this computer; it takes a "
@@ -125,15 +124,16 @@ private Q_SLOTS:
             << int(R::TextMuted) << "Build the game" << int(FlatButton::Primary) << true << "Never played";
         QTest::newRow("older launcher")
             << "older"
-            << "Made by an older version of the launcher. Build it again to play with this one."
-            << int(R::Warning) << "Build the game" << int(FlatButton::Primary) << true
-            << "Never played \u00b7 Prepared 2026-03-04 05:06";
-        QTest::newRow("preparing") << "preparing" << "Preparing your game\u2026" << int(R::TextMuted)
-                                   << "Build the game" << int(FlatButton::Primary) << false << "Never played";
-        QTest::newRow("ready") << "ready" << "Ready to play." << int(R::Success) << "Play"
-                               << int(FlatButton::Primary) << true
+            << "Made by an older version of the launcher. Build it again to play with this one." << int(R::Warning)
+            << "Build the game" << int(FlatButton::Primary) << true << "Never played \u00b7 Prepared 2026-03-04 05:06";
+        QTest::newRow("preparing") << "preparing"
+                                   << "Preparing your game\u2026" << int(R::TextMuted) << "Build the game"
+                                   << int(FlatButton::Primary) << false << "Never played";
+        QTest::newRow("ready") << "ready"
+                               << "Ready to play." << int(R::Success) << "Play" << int(FlatButton::Primary) << true
                                << "Last played just now \u00b7 1 h 1 min \u00b7 Prepared 2026-03-04 05:06";
-        QTest::newRow("playing") << "playing" << "Playing\u2026 0 s" << int(R::TextMuted) << "Playing\u2026"
+        QTest::newRow("playing") << "playing"
+                                 << "Playing\u2026 0 s" << int(R::TextMuted) << "Playing\u2026"
                                  << int(FlatButton::Primary) << false << "";
     }
 
@@ -165,8 +165,7 @@ private Q_SLOTS:
         } else if (setup == QLatin1String("ready") || setup == QLatin1String("playing")) {
             fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
             entry.insert(QStringLiteral("playtime_seconds"), 3660);
-            entry.insert(QStringLiteral("last_played"),
-                         QDateTime::currentDateTime().toString(Qt::ISODate));
+            entry.insert(QStringLiteral("last_played"), QDateTime::currentDateTime().toString(Qt::ISODate));
         } else if (setup == QLatin1String("preparing")) {
             qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
         }
@@ -211,8 +210,8 @@ private Q_SLOTS:
     {
         UiFixture fx;
         const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
-        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())},
-                                       fx.gameFolder()));
+        fx.writeLauncherJson(
+            libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}, fx.gameFolder()));
         qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
         LauncherApp& app = fx.load();
         qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
@@ -235,8 +234,8 @@ private Q_SLOTS:
     {
         UiFixture fx;
         const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
-        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())},
-                                       fx.gameFolder()));
+        fx.writeLauncherJson(
+            libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}, fx.gameFolder()));
         GamesPage page(fx.load());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -330,8 +329,7 @@ private Q_SLOTS:
         const QString modified = fx.makeFile(QStringLiteral("modified.iso"));
         const QString good = fx.makeFile(QStringLiteral("good.iso"));
         fx.writeLauncherJson(libraryOf({UiFixture::disc(foreign, QStringLiteral("other_region")),
-                                        UiFixture::disc(modified, QStringLiteral("modified")),
-                                        UiFixture::disc(good)}));
+                                        UiFixture::disc(modified, QStringLiteral("modified")), UiFixture::disc(good)}));
         LauncherApp& app = fx.load();
         DiscList list(app);
         QCOMPARE(list.cardList().size(), 3);
@@ -467,11 +465,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("text");
         QTest::newRow("two sentences") << "This is not a Korvane Sample disc image. Choose another one."
-                                       << "This is not a Korvane Sample disc image" << "Choose another one.";
-        QTest::newRow("one sentence") << "The game is already running." << "That did not work"
+                                       << "This is not a Korvane Sample disc image"
+                                       << "Choose another one.";
+        QTest::newRow("one sentence") << "The game is already running."
+                                      << "That did not work"
                                       << "The game is already running.";
-        QTest::newRow("leading stop") << ". Odd message" << "That did not work" << ". Odd message";
-        QTest::newRow("stop at one") << "A. B" << "A" << "B";
+        QTest::newRow("leading stop") << ". Odd message"
+                                      << "That did not work"
+                                      << ". Odd message";
+        QTest::newRow("stop at one") << "A. B"
+                                     << "A"
+                                     << "B";
     }
 
     void errorMessageSplit()
@@ -531,10 +535,10 @@ private Q_SLOTS:
         const QString twin = fx.makeFile(QStringLiteral("twin.iso"));
         const QString gone = fx.root() + QStringLiteral("/gone.iso");
         fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
-        fx.writeLauncherJson(libraryOf({UiFixture::disc(ready, QStringLiteral("supported"), UiFixture::boot()),
-                                        UiFixture::disc(twin, QStringLiteral("supported"), UiFixture::boot()),
-                                        UiFixture::disc(gone)},
-                                       fx.gameFolder()));
+        fx.writeLauncherJson(
+            libraryOf({UiFixture::disc(ready, QStringLiteral("supported"), UiFixture::boot()),
+                       UiFixture::disc(twin, QStringLiteral("supported"), UiFixture::boot()), UiFixture::disc(gone)},
+                      fx.gameFolder()));
         LauncherApp& app = fx.load();
         GamesPage page(app);
         QSignalSpy setup(&page, &GamesPage::setupRequested);
@@ -627,11 +631,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("initials");
-        QTest::newRow("three words, extra blanks") << "  korvane   sample  game " << "KS";
-        QTest::newRow("punctuation only") << "-- !! ??" << "?";
-        QTest::newRow("one word") << "korvane" << "K";
-        QTest::newRow("skips words without letter") << "(the) 2nd Run" << "2R";
-        QTest::newRow("empty") << "" << "?";
+        QTest::newRow("three words, extra blanks") << "  korvane   sample  game "
+                                                   << "KS";
+        QTest::newRow("punctuation only") << "-- !! ??"
+                                          << "?";
+        QTest::newRow("one word") << "korvane"
+                                  << "K";
+        QTest::newRow("skips words without letter") << "(the) 2nd Run"
+                                                    << "2R";
+        QTest::newRow("empty") << ""
+                               << "?";
     }
 
     void artworkInitials()

@@ -3,19 +3,18 @@
 #include "app/launcher_app.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
-#include "ui/pages/about_page.h"
-#include "ui/theme/apply_theme.h"
-#include "ui/widgets/game_card.h"
-#include "ui/pages/games_page.h"
-#include "ui/widgets/flat_button.h"
-#include "ui/theme/launcher_theme.h"
 #include "ui/main_window.h"
+#include "ui/pages/about_page.h"
+#include "ui/pages/games_page.h"
 #include "ui/pages/setup_page.h"
+#include "ui/theme/apply_theme.h"
+#include "ui/theme/launcher_theme.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/game_card.h"
 #include "ui/widgets/sidebar.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -28,6 +27,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 using namespace vrek::launcher;
 using vrek::test::UiFixture;
@@ -58,10 +58,10 @@ void activate(QWidget& window)
 
 Sidebar* makeSidebar(QWidget* parent = nullptr)
 {
-    auto* sidebar = new Sidebar(QStringLiteral("Korvane Sample"), QStringLiteral("Launcher win-test-7"),
-                                {QStringLiteral("Games"), QStringLiteral("Save States"), QStringLiteral("Settings"),
-                                 QStringLiteral("About")},
-                                parent);
+    auto* sidebar = new Sidebar(
+        QStringLiteral("Korvane Sample"), QStringLiteral("Launcher win-test-7"),
+        {QStringLiteral("Games"), QStringLiteral("Save States"), QStringLiteral("Settings"), QStringLiteral("About")},
+        parent);
     sidebar->resize(220, 640);
     return sidebar;
 }
@@ -170,7 +170,8 @@ private Q_SLOTS:
         QJsonArray games{UiFixture::disc(ready, QStringLiteral("supported"), UiFixture::boot())};
         for (int i = 0; i < 5; ++i) {
             const QString other = fx.makeFile(QStringLiteral("other-%1.iso").arg(i));
-            games.append(UiFixture::disc(other, QStringLiteral("other_region"), QString(), QStringLiteral("Another region.")));
+            games.append(
+                UiFixture::disc(other, QStringLiteral("other_region"), QString(), QStringLiteral("Another region.")));
         }
         fx.writeLauncherJson({{QStringLiteral("game_folder"), fx.gameFolder()}, {QStringLiteral("games"), games}});
         qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok:0.5");

@@ -1,7 +1,7 @@
 #include "page_fixture.h"
 
-#include "tests/support/sample_discs.h"
 #include "app/launcher_app.h"
+#include "tests/support/sample_discs.h"
 #include "ui/widgets/folder_row.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/settings_row.h"
@@ -55,10 +55,7 @@ DialogRecorder::DialogRecorder()
     });
 }
 
-DialogRecorder::~DialogRecorder()
-{
-    setDialogAnswerer({});
-}
+DialogRecorder::~DialogRecorder() { setDialogAnswerer({}); }
 
 bool writeFile(const QString& path, const QByteArray& content)
 {

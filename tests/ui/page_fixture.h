@@ -14,7 +14,7 @@ class QWidget;
 namespace vrek::launcher {
 class LauncherApp;
 class SettingsRow;
-}
+}  // namespace vrek::launcher
 
 namespace page_test {
 

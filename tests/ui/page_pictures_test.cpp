@@ -4,27 +4,27 @@
 // neither blank nor cut off.
 #include "page_fixture.h"
 
-#include "library/game_folder.h"
 #include "app/launcher_app.h"
+#include "library/game_folder.h"
 #include "library/prepared_record.h"
 #include "runners/prepare_runner.h"
-#include "ui/theme/apply_theme.h"
-#include "ui/widgets/details_sheet.h"
-#include "ui/widgets/flat_button.h"
-#include "ui/theme/launcher_theme.h"
 #include "ui/pages/about_page.h"
 #include "ui/pages/save_states_page.h"
 #include "ui/pages/settings_page.h"
 #include "ui/pages/setup_page.h"
+#include "ui/theme/apply_theme.h"
+#include "ui/theme/launcher_theme.h"
+#include "ui/widgets/details_sheet.h"
+#include "ui/widgets/flat_button.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>
-#include <QMimeData>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -38,10 +38,7 @@ namespace {
 
 const QSize kPageSize(1040, 860);
 
-QString pictureFolder()
-{
-    return QStringLiteral(VREK_BINARY_DIR "/tests/ui/page-pictures");
-}
+QString pictureFolder() { return QStringLiteral(VREK_BINARY_DIR "/tests/ui/page-pictures"); }
 
 // Distinct colours in a coarse grid over the picture: a blank or one-colour window has few.
 int colourCount(const QImage& image)

@@ -32,9 +32,8 @@ int main(int argc, char** argv)
         }
         const double share = double(counts.value(background)) / qMax(1, image.width() * image.height());
         const bool ok = image.size() == size && counts.size() >= 64 && share >= 0.05;
-        std::printf("%s %s: %dx%d, %lld colours, %.0f %% %s\n", ok ? "ok  " : "FAIL", argv[i],
-                    image.width(), image.height(), static_cast<long long>(counts.size()), share * 100,
-                    argv[3]);
+        std::printf("%s %s: %dx%d, %lld colours, %.0f %% %s\n", ok ? "ok  " : "FAIL", argv[i], image.width(),
+                    image.height(), static_cast<long long>(counts.size()), share * 100, argv[3]);
         failures += ok ? 0 : 1;
     }
     return failures == 0 ? 0 : 1;

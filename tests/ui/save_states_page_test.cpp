@@ -3,16 +3,16 @@
 #include "page_fixture.h"
 #include "url_recorder.h"
 
-#include "library/game_folder.h"
 #include "app/launcher_app.h"
-#include "library/prepared_record.h"
 #include "disc/disc_identity.h"
+#include "library/game_folder.h"
 #include "library/game_process.h"
+#include "library/prepared_record.h"
+#include "ui/pages/save_states_page.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/flat_button.h"
-#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/save_state_card.h"
-#include "ui/pages/save_states_page.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -28,13 +28,9 @@ namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-QString statesFolder(const Launcher& launcher)
-{
-    return launcher.home() + QStringLiteral("/game/cache/saves");
-}
+QString statesFolder(const Launcher& launcher) { return launcher.home() + QStringLiteral("/game/cache/saves"); }
 
-void writeState(const QString& folder, const QString& name, qint64 size, const QByteArray& meta,
-                bool picture = false)
+void writeState(const QString& folder, const QString& name, qint64 size, const QByteArray& meta, bool picture = false)
 {
     QVERIFY(writeFile(folder + QLatin1Char('/') + name, QByteArray(int(size), 's')));
     if (!meta.isEmpty())
@@ -95,7 +91,8 @@ private Q_SLOTS:
         QCOMPARE(newer->accessibleName(), QStringLiteral("Save state NEWER"));
         QCOMPARE(newer->resume()->accessibleName(), QStringLiteral("Resume NEWER"));
         QCOMPARE(newer->details()->text(),
-                 QDateTime::fromMSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd HH:mm")) + QStringLiteral(" \u00b7 1.0 MB"));
+                 QDateTime::fromMSecsSinceEpoch(now).toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                     QStringLiteral(" \u00b7 1.0 MB"));
         QVERIFY(!newer->showsPlaceholder());
         QCOMPARE(newer->picture()->pixmap().toImage().pixelColor(64, 48), QColor(200, 30, 30));
 

@@ -3,12 +3,12 @@
 #include "page_fixture.h"
 
 #include "app/launcher_app.h"
+#include "ui/pages/settings_page.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/folder_row.h"
-#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/progress_panel.h"
 #include "ui/widgets/segmented_control.h"
-#include "ui/pages/settings_page.h"
 #include "ui/widgets/settings_row.h"
 #include "ui/widgets/switch_control.h"
 
@@ -173,12 +173,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("on") << "on" << "on";
-        QTest::newRow("yes") << "yes" << "on";
-        QTest::newRow("1") << "1" << "on";
-        QTest::newRow("true") << "true" << "on";
-        QTest::newRow("TRUE") << "TRUE" << "off";
-        QTest::newRow("garbage") << "maybe" << "off";
+        QTest::newRow("on") << "on"
+                            << "on";
+        QTest::newRow("yes") << "yes"
+                             << "on";
+        QTest::newRow("1") << "1"
+                           << "on";
+        QTest::newRow("true") << "true"
+                              << "on";
+        QTest::newRow("TRUE") << "TRUE"
+                              << "off";
+        QTest::newRow("garbage") << "maybe"
+                                 << "off";
     }
 
     void switchValues()
@@ -193,7 +199,8 @@ private Q_SLOTS:
         QTest::mouseClick(row.switchButton(), Qt::LeftButton);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), QStringLiteral("s"));
-        QCOMPARE(spy.at(0).at(1).toString(), shown == QLatin1String("on") ? QStringLiteral("off") : QStringLiteral("on"));
+        QCOMPARE(spy.at(0).at(1).toString(),
+                 shown == QLatin1String("on") ? QStringLiteral("off") : QStringLiteral("on"));
     }
 
     void menuPicksAndIgnoresTheSameEntry()

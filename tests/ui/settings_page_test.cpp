@@ -2,14 +2,14 @@
 // game's settings file and read back, locks, and the folder rows following the model.
 #include "page_fixture.h"
 
-#include "library/game_folder.h"
 #include "app/launcher_app.h"
 #include "description/settings_file.h"
+#include "library/game_folder.h"
+#include "ui/pages/settings_page.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/folder_row.h"
 #include "ui/widgets/segmented_control.h"
-#include "ui/pages/settings_page.h"
 #include "ui/widgets/settings_row.h"
 
 #include <QLabel>
@@ -66,7 +66,8 @@ private Q_SLOTS:
         QVERIFY(page.content()->isVisible());
         QCOMPARE(folderFor(page, QStringLiteral("game"))->path(), launcher.gameFolder());
         QCOMPARE(folderFor(page, QStringLiteral("saves"))->shownText(), QStringLiteral("cache/saves"));
-        QCOMPARE(folderFor(page, QStringLiteral("saves"))->path(), launcher.gameFolder() + QStringLiteral("/cache/saves"));
+        QCOMPARE(folderFor(page, QStringLiteral("saves"))->path(),
+                 launcher.gameFolder() + QStringLiteral("/cache/saves"));
         QTest::mouseClick(folderFor(page, QStringLiteral("game"))->change(), Qt::LeftButton);
         QCOMPARE(requested.count(), 2);
     }
@@ -81,7 +82,8 @@ private Q_SLOTS:
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         const QString ini = app.settingsPath();
-        QCOMPARE(page.note()->text(), QStringLiteral("Written to korvane.ini in the game folder, the file the game reads."));
+        QCOMPARE(page.note()->text(),
+                 QStringLiteral("Written to korvane.ini in the game folder, the file the game reads."));
 
         // The defaults until the file says otherwise; the renderer offers no Direct3D here.
         SettingsRow* renderer = rowFor(page, QStringLiteral("video.renderer"));

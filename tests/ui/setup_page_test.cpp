@@ -2,33 +2,33 @@
 // "Your game is ready" and Play; a failure with Details and Try again; Stop; refusals.
 #include "page_fixture.h"
 
-#include "library/game_folder.h"
 #include "app/launcher_app.h"
-#include "library/launcher_data.h"
 #include "description/game_description.h"
 #include "description/settings_file.h"
+#include "library/game_folder.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
+#include "library/launcher_data.h"
 #include "runners/bundled_prepare_runner.h"
 #include "runners/prepare_runner.h"
+#include "ui/pages/setup_page.h"
 #include "ui/theme/apply_theme.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/folder_row.h"
 #include "ui/widgets/game_card.h"
-#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/progress_panel.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/settings_row.h"
-#include "ui/pages/setup_page.h"
 #include "ui/widgets/sheet_overlay.h"
 #include "ui/widgets/switch_control.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -123,10 +123,7 @@ class SetupPageTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        QVERIFY2(!sampleDiscFolder().isEmpty(), "the sample discs could not be made");
-    }
+    void initTestCase() { QVERIFY2(!sampleDiscFolder().isEmpty(), "the sample discs could not be made"); }
 
     void emptyPageToReadyAndPlay()
     {
@@ -147,9 +144,9 @@ private Q_SLOTS:
             QVERIFY(!hidden->isVisible());
 
         // Three things dropped; only the second is a local file.
-        QVERIFY(dragAndDrop(&page, {QUrl(QStringLiteral("https://example.org/a.iso")),
-                                    QUrl::fromLocalFile(sampleDisc()),
-                                    QUrl::fromLocalFile(sampleDisc(QStringLiteral("another-game.iso")))}));
+        QVERIFY(
+            dragAndDrop(&page, {QUrl(QStringLiteral("https://example.org/a.iso")), QUrl::fromLocalFile(sampleDisc()),
+                                QUrl::fromLocalFile(sampleDisc(QStringLiteral("another-game.iso")))}));
         QVERIFY(!page.isDropHover());
         QCOMPARE(page.chosenDisc().path, sampleDisc());
         QCOMPARE(page.discPath()->text(), sampleDisc());
@@ -347,7 +344,8 @@ private Q_SLOTS:
         SetupPage& page = *w.page;
         page.open(QString());
 
-        page.discPath()->setText(QStringLiteral("  %1  ").arg(sampleDisc(QStringLiteral("korvane-sample-other-region.iso"))));
+        page.discPath()->setText(
+            QStringLiteral("  %1  ").arg(sampleDisc(QStringLiteral("korvane-sample-other-region.iso"))));
         QTest::keyClick(page.discPath(), Qt::Key_Return);
         QCOMPARE(page.chosenDisc().verdict, DiscVerdict::OtherRegion);
         QVERIFY(app.library().find(sampleDisc(QStringLiteral("korvane-sample-other-region.iso"))));

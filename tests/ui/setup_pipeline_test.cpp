@@ -3,20 +3,20 @@
 // listed and resumed.
 #include "page_fixture.h"
 
-#include "tests/support/release_fixture.h"
-#include "library/game_folder.h"
 #include "app/launcher_app.h"
-#include "library/launcher_data.h"
 #include "description/settings_file.h"
+#include "library/game_folder.h"
 #include "library/game_process.h"
+#include "library/launcher_data.h"
 #include "runners/prepare_runner.h"
+#include "tests/support/release_fixture.h"
+#include "ui/pages/save_states_page.h"
+#include "ui/pages/setup_page.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/progress_panel.h"
 #include "ui/widgets/save_state_card.h"
-#include "ui/pages/save_states_page.h"
 #include "ui/widgets/settings_row.h"
-#include "ui/pages/setup_page.h"
 
 #include <QDir>
 #include <QLabel>

@@ -28,10 +28,7 @@ void sendThemeChange()
     QCoreApplication::sendEvent(qApp, &event);
 }
 
-QColor pixel(const QImage& image, int x, int y)
-{
-    return image.pixelColor(x, y);
-}
+QColor pixel(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
 }  // namespace
 
@@ -180,11 +177,13 @@ private Q_SLOTS:
         LauncherTheme theme;
         theme.setDark(false);
         const QString sheet = launcherStyleSheet(theme);
-        QVERIFY(sheet.startsWith(QStringLiteral("QScrollArea { border: none; background: transparent; }"
-                                                "QScrollArea > QWidget > QWidget { background: transparent; }")));
+        QVERIFY(
+            sheet.startsWith(QStringLiteral("QScrollArea { border: none; background: transparent; }"
+                                            "QScrollArea > QWidget > QWidget { background: transparent; }")));
         QVERIFY(sheet.contains(QStringLiteral("QLineEdit:focus { border: 2px solid #d9541e; }")));
-        QVERIFY(sheet.endsWith(QStringLiteral("QMainWindow, QDialog { background: #f3f4f6; }"
-                                              "QLabel { background: transparent; }")));
+        QVERIFY(
+            sheet.endsWith(QStringLiteral("QMainWindow, QDialog { background: #f3f4f6; }"
+                                          "QLabel { background: transparent; }")));
         QVERIFY(!sheet.contains(QLatin1Char('%')));
         QVERIFY(!sheet.contains(QRegularExpression(QStringLiteral("#[0-9a-f]*[A-F]"))));
         QVERIFY(!sheet.contains(QStringLiteral("QScrollBar::handle:horizontal:hover")));

@@ -1,15 +1,15 @@
 #include "ui_fixture.h"
 
 #include "app/launcher_app.h"
-#include "library/launcher_data.h"
 #include "description/game_description.h"
 #include "description/platform.h"
+#include "library/launcher_data.h"
 
 #include <QDir>
-#include <QFontMetrics>
-#include <QLabel>
 #include <QFile>
+#include <QFontMetrics>
 #include <QJsonDocument>
+#include <QLabel>
 
 namespace vrek::test {
 
@@ -82,8 +82,9 @@ QString UiFixture::writeReadyDisc() const
 {
     const QString disc = makeFile(QStringLiteral("korvane.iso"));
     writePrepared(boot(), QStringLiteral("win-test-7"), makeIdleGame());
-    writeLauncherJson({{QStringLiteral("game_folder"), gameFolder()},
-                       {QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"), boot())}}});
+    writeLauncherJson(
+        {{QStringLiteral("game_folder"), gameFolder()},
+         {QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"), boot())}}});
     return disc;
 }
 
@@ -94,8 +95,7 @@ LauncherApp& UiFixture::load()
     return *model;
 }
 
-QJsonObject UiFixture::disc(const QString& path, const QString& status, const QString& sha256,
-                            const QString& reason)
+QJsonObject UiFixture::disc(const QString& path, const QString& status, const QString& sha256, const QString& reason)
 {
     return {{QStringLiteral("path"), path},
             {QStringLiteral("fingerprint"), QStringLiteral("BOOT.ELF")},

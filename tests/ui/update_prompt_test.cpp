@@ -1,8 +1,8 @@
 // The start-up update prompt over a real updater and the fake release API: when the
 // continuation runs, the dialog and its "Not now", the failure box and the quit.
-#include "update/self_updater.h"
 #include "ui/update_prompt.h"
 #include "tests/support/update_fixture.h"
+#include "update/self_updater.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -219,14 +219,16 @@ void UpdatePromptTest::handOverQuitsAfterADelay()
     qint64 quitAfter = -1;
     QString lastWords;
     bool mayCancel = true;
-    runUpdatePrompt(updater, &window, true, [&] { ++continued; }, [&] {
-        quitAfter = sinceRestart.elapsed();
-        // The window does not just vanish: the dialog says why, with no "Not now" left.
-        if (auto* dialog = window.findChild<QProgressDialog*>()) {
-            lastWords = dialog->labelText();
-            mayCancel = !dialog->findChildren<QPushButton*>().isEmpty();
-        }
-    });
+    runUpdatePrompt(
+        updater, &window, true, [&] { ++continued; },
+        [&] {
+            quitAfter = sinceRestart.elapsed();
+            // The window does not just vanish: the dialog says why, with no "Not now" left.
+            if (auto* dialog = window.findChild<QProgressDialog*>()) {
+                lastWords = dialog->labelText();
+                mayCancel = !dialog->findChildren<QPushButton*>().isEmpty();
+            }
+        });
     QTRY_VERIFY_WITH_TIMEOUT(quitAfter >= 0, 15000);
     QCOMPARE(lastWords, QStringLiteral("Restarting to finish the update\u2026"));
     QVERIFY(!mayCancel);

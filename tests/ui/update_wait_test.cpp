@@ -1,18 +1,18 @@
 // The start-up update check answers seconds after the window opened. A build or a game the
 // player started meanwhile is never undone by it: the continuation leaves a running build's
 // page alone, and a newer release is offered only once the build or the game is over.
-#include "ui_fixture.h"
 #include "tests/support/update_fixture.h"
+#include "ui_fixture.h"
 
 #include "app/launcher_app.h"
 #include "entry/window_startup.h"
 #include "library/game_process.h"
-#include "ui/widgets/flat_button.h"
 #include "ui/main_window.h"
-#include "ui/widgets/progress_panel.h"
 #include "ui/pages/setup_page.h"
-#include "update/self_updater.h"
 #include "ui/update_prompt.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/progress_panel.h"
+#include "update/self_updater.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -22,8 +22,8 @@
 #include <QTest>
 
 using namespace vrek::launcher;
-using vrek::test::UiFixture;
 using update_test::UpdateWorld;
+using vrek::test::UiFixture;
 
 namespace {
 
@@ -43,10 +43,7 @@ void serveReleases(UpdateWorld& world, bool newer)
     world.writeListing(releases);
 }
 
-QProgressDialog* updateDialog(QWidget& window)
-{
-    return window.findChild<QProgressDialog*>();
-}
+QProgressDialog* updateDialog(QWidget& window) { return window.findChild<QProgressDialog*>(); }
 
 void pressNotNow(QProgressDialog* dialog)
 {
@@ -96,8 +93,8 @@ private Q_SLOTS:
         QFETCH(bool, newer);
         UiFixture fx;
         const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
-        fx.writeLauncherJson({{QStringLiteral("games"), QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"),
-                                                                                   UiFixture::boot())}}});
+        fx.writeLauncherJson({{QStringLiteral("games"),
+                               QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}}});
         // Long enough that the slow answer surely comes while it runs, even on a busy machine.
         qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok:4");
         LauncherApp& app = fx.load();

@@ -1,7 +1,7 @@
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/file_helpers.h"
 #include "ui/widgets/flat_button.h"
-#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/sheet_overlay.h"
 

@@ -8,8 +8,9 @@ using namespace vrek::launcher;
 namespace {
 
 const QString kShort = QStringLiteral("One line.");
-const QString kLong = QStringLiteral("A text long enough to break over several lines when the label is narrow, "
-                                     "and again, and again, so that its height depends on the width.");
+const QString kLong = QStringLiteral(
+    "A text long enough to break over several lines when the label is narrow, "
+    "and again, and again, so that its height depends on the width.");
 
 }  // namespace
 
@@ -36,11 +37,21 @@ private slots:
             QFont big = label.font();
             big.setPointSize(big.pointSize() * 2);
             switch (change) {
-            case 0: label.setText(kShort); break;
-            case 1: label.setFont(big); break;
-            case 2: label.setContentsMargins(30, 10, 30, 10); break;
-            case 3: label.setIndent(80); break;
-            case 4: label.setWordWrap(false); break;
+            case 0:
+                label.setText(kShort);
+                break;
+            case 1:
+                label.setFont(big);
+                break;
+            case 2:
+                label.setContentsMargins(30, 10, 30, 10);
+                break;
+            case 3:
+                label.setIndent(80);
+                break;
+            case 4:
+                label.setWordWrap(false);
+                break;
             }
         };
         WrappedLabel cached(kLong);

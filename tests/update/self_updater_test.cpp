@@ -1,9 +1,9 @@
 // SelfUpdater against a fake release API on 127.0.0.1: every failure row, the quiet
 // no-update cases, a cancel mid-download and a whole hand-over that really runs.
 #include "update/self_updater.h"
-#include "update/unpacked_tree.h"
-#include "tests/support/update_fixture.h"
 #include "tests/prepare/small_disk.h"
+#include "tests/support/update_fixture.h"
+#include "update/unpacked_tree.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,11 +15,11 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <cstring>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <cstring>
 
 using namespace vrek::launcher;
 using namespace update_test;
@@ -148,13 +148,20 @@ void SelfUpdaterTest::unpackedTreeCheck_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("fault");  // empty: the tree may be handed over
-    QTest::newRow("plain files and inner links") << "inner" << "";
-    QTest::newRow("a fifo") << "fifo" << "refused fifo: root/game/pipe";
-    QTest::newRow("a socket") << "socket" << "refused socket: root/game/sock";
-    QTest::newRow("set-user-id") << "setuid" << "refused set-user-id file: root/game/tool";
-    QTest::newRow("set-group-id") << "setgid" << "refused set-group-id file: root/game/tool";
-    QTest::newRow("absolute link out") << "absolute" << "refused link out of the tree: root/game/out";
-    QTest::newRow("chain of links out") << "chain" << "refused link out of the tree: root/game/b";
+    QTest::newRow("plain files and inner links") << "inner"
+                                                 << "";
+    QTest::newRow("a fifo") << "fifo"
+                            << "refused fifo: root/game/pipe";
+    QTest::newRow("a socket") << "socket"
+                              << "refused socket: root/game/sock";
+    QTest::newRow("set-user-id") << "setuid"
+                                 << "refused set-user-id file: root/game/tool";
+    QTest::newRow("set-group-id") << "setgid"
+                                  << "refused set-group-id file: root/game/tool";
+    QTest::newRow("absolute link out") << "absolute"
+                                       << "refused link out of the tree: root/game/out";
+    QTest::newRow("chain of links out") << "chain"
+                                        << "refused link out of the tree: root/game/b";
 }
 
 // The walk on its own, for the kinds an archive cannot be made to unpack as every user.
@@ -207,8 +214,10 @@ void SelfUpdaterTest::failures_data()
     QTest::newRow("nothing chosen") << int(Fault::NothingChosen) << kNotInstalled << "nothing to install";
     QTest::newRow("archive not writable") << int(Fault::ArchiveNotWritable) << kNotUnpacked << "cannot write {update}/";
     QTest::newRow("asset missing") << int(Fault::AssetMissing) << kNotDownloaded << "server replied: Not Found";
-    QTest::newRow("size differs") << int(Fault::SizeDiffers) << kIncomplete << "more than the 7 bytes the release lists";
-    QTest::newRow("digest file missing") << int(Fault::DigestFileMissing) << kNotDownloaded << "server replied: Not Found";
+    QTest::newRow("size differs") << int(Fault::SizeDiffers) << kIncomplete
+                                  << "more than the 7 bytes the release lists";
+    QTest::newRow("digest file missing") << int(Fault::DigestFileMissing) << kNotDownloaded
+                                         << "server replied: Not Found";
     QTest::newRow("digest mismatch") << int(Fault::DigestMismatch) << kIncomplete
                                      << "checksum {digest}, the release lists 00000000";
     QTest::newRow("no digest") << int(Fault::NoDigest) << kIncomplete << "checksum {digest}, the release lists \n";
@@ -224,22 +233,26 @@ void SelfUpdaterTest::failures_data()
     QTest::newRow("connection cut") << int(Fault::ConnectionCut) << kNotDownloaded << "";
     QTest::newRow("script not writable") << int(Fault::ScriptNotWritable) << kNotInstalled
                                          << "cannot write {update}.sh";
-    QTest::newRow("game folder is a link") << int(Fault::GameFolderIsALink) << kNotInstalled
-                                           << "refused link out of the tree: {update}/unpacked/Korvane-linux-x86_64/game";
-    QTest::newRow("launcher is a link") << int(Fault::LauncherIsALink) << kNotInstalled
-                                        << "refused link out of the tree: {update}/unpacked/Korvane-linux-x86_64/launcher";
-    QTest::newRow("entries climbing out") << int(Fault::HostileEntries) << kNotInstalled
-                                          << "unsafe entry ../../escaped-up";
-    QTest::newRow("a link out of the new root") << int(Fault::LinkOutside) << kNotInstalled
-                                                << "refused link out of the tree: {update}/unpacked/Korvane-linux-x86_64/game/data";
-    QTest::newRow("a set-user-id file") << int(Fault::SetUserId) << kNotInstalled
-                                        << "refused set-user-id file: {update}/unpacked/Korvane-linux-x86_64/game/helper";
+    QTest::newRow("game folder is a link")
+        << int(Fault::GameFolderIsALink) << kNotInstalled
+        << "refused link out of the tree: {update}/unpacked/Korvane-linux-x86_64/game";
+    QTest::newRow("launcher is a link")
+        << int(Fault::LauncherIsALink) << kNotInstalled
+        << "refused link out of the tree: {update}/unpacked/Korvane-linux-x86_64/launcher";
+    QTest::newRow("entries climbing out")
+        << int(Fault::HostileEntries) << kNotInstalled << "unsafe entry ../../escaped-up";
+    QTest::newRow("a link out of the new root")
+        << int(Fault::LinkOutside) << kNotInstalled
+        << "refused link out of the tree: {update}/unpacked/Korvane-linux-x86_64/game/data";
+    QTest::newRow("a set-user-id file")
+        << int(Fault::SetUserId) << kNotInstalled
+        << "refused set-user-id file: {update}/unpacked/Korvane-linux-x86_64/game/helper";
     QTest::newRow("a device node") << int(Fault::DeviceNode) << kNotInstalled
                                    << "refused device: {update}/unpacked/Korvane-linux-x86_64/game/disk";
-    QTest::newRow("only unzip, not an archive") << int(Fault::OnlyUnzip) << kNotUnpacked
-                                                << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
-    QTest::newRow("data folder open to others") << int(Fault::DataFolderOpenToOthers) << kNotInstalled
-                                                << "{data} is writable by other users";
+    QTest::newRow("only unzip, not an archive")
+        << int(Fault::OnlyUnzip) << kNotUnpacked << "no launcher under {update}/unpacked/Korvane-linux-x86_64";
+    QTest::newRow("data folder open to others")
+        << int(Fault::DataFolderOpenToOthers) << kNotInstalled << "{data} is writable by other users";
 }
 
 void SelfUpdaterTest::failures()
@@ -253,9 +266,9 @@ void SelfUpdaterTest::failures()
 
     const Fault kind = Fault(fault);
     // Bodies past 20000 bytes are cut short: only the archive of that row is so big.
-    QVERIFY2(world.startServer(kind == Fault::ConnectionCut ? QStringList{"--cut-after", "20000"} : QStringList{},
-                               &error),
-             qPrintable(error));
+    QVERIFY2(
+        world.startServer(kind == Fault::ConnectionCut ? QStringList{"--cut-after", "20000"} : QStringList{}, &error),
+        qPrintable(error));
     QByteArray zip = world.makeZip("new", kind != Fault::NoGameFolder,
                                    kind == Fault::OtherBundleFolder ? QStringLiteral("Korvane-other") : QString());
     if (kind == Fault::NotAnArchive || kind == Fault::OnlyUnzip)
@@ -356,17 +369,17 @@ void SelfUpdaterTest::failures()
     // tar gets one try and the last-resort unpacker the last; without tar only the last.
     const int unpackTries = log.count("unpacking with");
     // Nothing is unpacked, let alone run, before its digest matched.
-    if (kind == Fault::SizeDiffers || kind == Fault::DigestMismatch || kind == Fault::NoDigest
-        || kind == Fault::DigestFileMissing || kind == Fault::ConnectionCut)
+    if (kind == Fault::SizeDiffers || kind == Fault::DigestMismatch || kind == Fault::NoDigest ||
+        kind == Fault::DigestFileMissing || kind == Fault::ConnectionCut)
         QCOMPARE(unpackTries, 0);
     // unzip only when bsdtar cannot read the archive at all, never after it read and refused.
     if (kind == Fault::NotAnArchive) {
         QCOMPARE(unpackTries, 2);
         QVERIFY(log.contains("unpacking failed (exit "));
     }
-    if (kind == Fault::NoGameFolder || kind == Fault::OtherBundleFolder || kind == Fault::LauncherOneFolderDown
-        || kind == Fault::GameFolderIsALink || kind == Fault::LauncherIsALink || kind == Fault::HostileEntries
-        || kind == Fault::LinkOutside || kind == Fault::SetUserId || kind == Fault::DeviceNode)
+    if (kind == Fault::NoGameFolder || kind == Fault::OtherBundleFolder || kind == Fault::LauncherOneFolderDown ||
+        kind == Fault::GameFolderIsALink || kind == Fault::LauncherIsALink || kind == Fault::HostileEntries ||
+        kind == Fault::LinkOutside || kind == Fault::SetUserId || kind == Fault::DeviceNode)
         QCOMPARE(unpackTries, 1);
     if (kind == Fault::OnlyUnzip) {  // without bsdtar unzip is the first and last try
         QCOMPARE(unpackTries, 1);
@@ -428,8 +441,9 @@ void SelfUpdaterTest::quietWhenNothingToDo()
     QCOMPARE(available.size(), 0);
     const QString log = world.logText();
     QVERIFY2(log.contains(logged), qPrintable(log));
-    QVERIFY(log.contains(QStringLiteral("launcher %1 (%2): checking %3/repos/korvane/korvane-launcher/releases?per_page=30")
-                             .arg(version, world.platform, loggedBase)));
+    QVERIFY(
+        log.contains(QStringLiteral("launcher %1 (%2): checking %3/repos/korvane/korvane-launcher/releases?per_page=30")
+                         .arg(version, world.platform, loggedBase)));
     QVERIFY2(!log.contains("s3cret"), qPrintable(log));
     QVERIFY(!QFileInfo::exists(world.updateFolder()));
 }
@@ -522,12 +536,12 @@ void SelfUpdaterTest::wholeUpdateHandsOverAndRestarts()
     ::umask(savedUmask);
     QVERIFY2(failed.isEmpty(), qPrintable(world.logText()));
     QCOMPARE(restart.size(), 1);
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
-                                      | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others =
+        QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFile::permissions(script) & others, QFile::Permissions());
     QCOMPARE(updateFolderMode & others, QFile::Permissions());
-    QCOMPARE(phases, QStringList({"Downloading the new version", "Checking the download",
-                                  "Unpacking the new version", "Restarting"}));
+    QCOMPARE(phases, QStringList({"Downloading the new version", "Checking the download", "Unpacking the new version",
+                                  "Restarting"}));
     QVERIFY(!QFileInfo::exists(world.updateFolder() + "/" + zipName));  // the archive goes before the hand-over
 
     // The script waits for the old launcher to end, then replaces the files.
@@ -542,11 +556,10 @@ void SelfUpdaterTest::wholeUpdateHandsOverAndRestarts()
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(world.updateFolder()), 5000);
 
     const QString log = world.logText();
-    for (const QString& line : {QStringLiteral("update %1: %2 (0 bytes)").arg(tag, world.assetUrl(zipName)),
-                                QStringLiteral("checksum ok"), QStringLiteral("unpacking with "),
-                                QStringLiteral("handing over to %1/update.sh").arg(world.dataFolder),
-                                QStringLiteral("waiting for the launcher (%1) to close").arg(oldPid),
-                                QStringLiteral("installed v2 it's")})
+    for (const QString& line :
+         {QStringLiteral("update %1: %2 (0 bytes)").arg(tag, world.assetUrl(zipName)), QStringLiteral("checksum ok"),
+          QStringLiteral("unpacking with "), QStringLiteral("handing over to %1/update.sh").arg(world.dataFolder),
+          QStringLiteral("waiting for the launcher (%1) to close").arg(oldPid), QStringLiteral("installed v2 it's")})
         QVERIFY2(log.contains(line), qPrintable(line + " missing in\n" + log));
 
     QProcess find;
@@ -556,7 +569,8 @@ void SelfUpdaterTest::wholeUpdateHandsOverAndRestarts()
 
     const QList<QByteArray> entries = readFile(requests).split('\n');
     const QJsonObject first = QJsonDocument::fromJson(entries.value(0)).object();
-    QCOMPARE(first.value("path").toString(), QStringLiteral("/api/repos/korvane/korvane-launcher/releases?per_page=30"));
+    QCOMPARE(first.value("path").toString(),
+             QStringLiteral("/api/repos/korvane/korvane-launcher/releases?per_page=30"));
     QCOMPARE(first.value("accept").toString(), QStringLiteral("application/vnd.github+json"));
 }
 
@@ -568,8 +582,8 @@ bool minisign(const QStringList& arguments, QByteArray* output = nullptr)
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(QStringLiteral("minisign"), arguments);
-    const bool ok = process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-                    && process.exitCode() == 0;
+    const bool ok =
+        process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     if (output)
         *output = process.readAll();
     return ok;
@@ -584,13 +598,21 @@ QByteArray signatureOf(const QString& file, const QString& secretKey, const QStr
     return readFile(signature);
 }
 
-QString publicKeyLine(const QString& path)
-{
-    return QString::fromUtf8(readFile(path)).split('\n').value(1).trimmed();
-}
+QString publicKeyLine(const QString& path) { return QString::fromUtf8(readFile(path)).split('\n').value(1).trimmed(); }
 
-enum class Signing { Good, NotListed, OtherKey, CommentChanged, Truncated, Garbage, ArchiveChanged, OtherTag,
-                     Replayed, RecordNotWritable, RecordGarbage };
+enum class Signing {
+    Good,
+    NotListed,
+    OtherKey,
+    CommentChanged,
+    Truncated,
+    Garbage,
+    ArchiveChanged,
+    OtherTag,
+    Replayed,
+    RecordNotWritable,
+    RecordGarbage
+};
 
 }  // namespace
 
@@ -601,7 +623,8 @@ void SelfUpdaterTest::initTestCase()
     for (const char* name : {"publisher", "other"}) {
         QByteArray output;
         QVERIFY2(minisign({"-G", "-W", "-p", m_keys.filePath(QString(name) + ".pub"), "-s",
-                           m_keys.filePath(QString(name) + ".key")}, &output),
+                           m_keys.filePath(QString(name) + ".key")},
+                          &output),
                  output.constData());
     }
 }
@@ -614,14 +637,15 @@ void SelfUpdaterTest::signedUpdates_data()
     QTest::newRow("an old record of an older version") << int(Signing::RecordGarbage) << QString();
     QTest::newRow("no .minisig listed") << int(Signing::NotListed) << "release v2.0 has no {zip}.minisig";
     QTest::newRow("another key") << int(Signing::OtherKey) << "{zip}: signed with key ";
-    QTest::newRow("trusted comment changed") << int(Signing::CommentChanged)
-                                             << "{zip}: trusted comment signature does not match";
+    QTest::newRow("trusted comment changed")
+        << int(Signing::CommentChanged) << "{zip}: trusted comment signature does not match";
     QTest::newRow("truncated") << int(Signing::Truncated) << "{zip}: not a minisign signature";
     QTest::newRow("garbage") << int(Signing::Garbage) << "{zip}: not a minisign signature";
-    QTest::newRow("archive and .sha256 re-made, not re-signed") << int(Signing::ArchiveChanged)
-                                                                 << "{zip}: signature does not match the file";
+    QTest::newRow("archive and .sha256 re-made, not re-signed")
+        << int(Signing::ArchiveChanged) << "{zip}: signature does not match the file";
     QTest::newRow("signed for another tag") << int(Signing::OtherTag) << "for release v1.5, not v2.0";
-    QTest::newRow("older than the running version") << int(Signing::Replayed)
+    QTest::newRow("older than the running version")
+        << int(Signing::Replayed)
         << "release v2.0 was signed 2020-01-01T00:00:00Z, before the running v1.0 (signed 2024-01-01T00:00:00Z)";
     QTest::newRow("record cannot be written") << int(Signing::RecordNotWritable) << "cannot write ";
 }
@@ -645,8 +669,8 @@ void SelfUpdaterTest::signedUpdates()
     QVERIFY(writeFile(staged, zip));
     const QString key = m_keys.filePath(kind == Signing::OtherKey ? "other.key" : "publisher.key");
     const QString tag = kind == Signing::OtherTag ? QStringLiteral("v1.5") : QStringLiteral("v2.0");
-    const QString when = kind == Signing::Replayed ? QStringLiteral("2020-01-01T00:00:00Z")
-                                                   : QStringLiteral("2026-06-01T12:00:00Z");
+    const QString when =
+        kind == Signing::Replayed ? QStringLiteral("2020-01-01T00:00:00Z") : QStringLiteral("2026-06-01T12:00:00Z");
     QByteArray signature = signatureOf(staged, key, "tag:" + tag + " signed:" + when);
     QVERIFY(!signature.isEmpty());
     if (kind == Signing::CommentChanged)
@@ -654,7 +678,10 @@ void SelfUpdaterTest::signedUpdates()
     if (kind == Signing::Truncated)
         signature.truncate(signature.size() / 2);
     if (kind == Signing::Garbage)
-        signature = QByteArray("\x7f" "ELF not a signature\n").repeated(50);
+        signature = QByteArray(
+                        "\x7f"
+                        "ELF not a signature\n")
+                        .repeated(50);
     if (kind == Signing::ArchiveChanged)
         zip = world.makeZip("evil");
     serveRelease(world, zip, digestLine(zip, zipName));
@@ -681,7 +708,8 @@ void SelfUpdaterTest::signedUpdates()
         QVERIFY2(failed.isEmpty(), qPrintable(log));
         QCOMPARE(restart.size(), 1);
         const QString keyId = QString::fromUtf8(readFile(m_keys.filePath("publisher.pub")))
-                                  .section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), -1);
+                                  .section(QLatin1Char('\n'), 0, 0)
+                                  .section(QLatin1Char(' '), -1);
         QVERIFY2(log.contains("signature ok: key " + keyId + ", release v2.0 signed 2026-06-01T12:00:00Z"),
                  qPrintable(log));
         const QJsonObject kept = QJsonDocument::fromJson(readFile(record)).object();

@@ -9,8 +9,8 @@
 // length), which is all that tells two builds apart here and needs no second build.
 #include "tests/support/update_fixture.h"
 
-#include <QDir>
 #include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
@@ -78,10 +78,11 @@ enum class Fault { None, CannotReplace, Killed };
 
 // Stands in for mv on the script's PATH: ends the script (its main shell, from the journal,
 // and the install step that called it) as it is about to move the launcher in.
-const QByteArray kKillingMv = "#!/bin/sh\n"
-                              "for a in \"$@\"; do case \"$a\" in */stage/./launcher)\n"
-                              "  kill -KILL \"$(cat \"${a%/stage/*}/journal\")\" \"$PPID\"; exit 1;; esac; done\n"
-                              "exec /bin/mv \"$@\"\n";
+const QByteArray kKillingMv =
+    "#!/bin/sh\n"
+    "for a in \"$@\"; do case \"$a\" in */stage/./launcher)\n"
+    "  kill -KILL \"$(cat \"${a%/stage/*}/journal\")\" \"$PPID\"; exit 1;; esac; done\n"
+    "exec /bin/mv \"$@\"\n";
 
 QString allUpdateLogs(const QString& logsFolder)
 {
@@ -102,9 +103,10 @@ public:
     }
     bool start()
     {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                QStringLiteral("0"), QStringLiteral("1600x1000x24"),
-                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        m_server.start(
+            QStringLiteral("Xvfb"),
+            {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+             QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
         if (!m_server.waitForStarted(10000) || !m_server.waitForReadyRead(10000))
             return false;
         m_display = QStringLiteral(":") + QString::fromLatin1(m_server.readLine().trimmed());
@@ -135,8 +137,9 @@ void verifyOldReleaseComesBack(Fault kind, const QProcessEnvironment& environmen
         nextStart.start(launcher, {"--no-update"});
         QVERIFY(nextStart.waitForStarted(10000));
     }
-    const QString said = kind == Fault::Killed ? QStringLiteral("an update was cut short: restored the old files in ")
-                                               : QStringLiteral("restored the files already replaced; the launcher keeps");
+    const QString said = kind == Fault::Killed
+                             ? QStringLiteral("an update was cut short: restored the old files in ")
+                             : QStringLiteral("restored the files already replaced; the launcher keeps");
     QTRY_VERIFY2_WITH_TIMEOUT(allUpdateLogs(logs).contains(said), qPrintable(allUpdateLogs(logs)), 30000);
     if (kind == Fault::CannotReplace) {  // the old launcher, started again by the script without its check
         QTRY_COMPARE_WITH_TIMEOUT(processesRunning(launcher).size(), 1, 30000);
@@ -206,7 +209,8 @@ void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
 
     vrek::launcher::GameDescription description;
     QString error;
-    QVERIFY2(description.load(QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"), &error), qPrintable(error));
+    QVERIFY2(description.load(QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"), &error),
+             qPrintable(error));
     const QStringList shipped = QDir(root + "/made/shipped").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(shipped.size(), 1);
     const QString layout = root + "/made/shipped/" + shipped.first();
@@ -239,13 +243,14 @@ void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
     const QString assets = root + "/served/api/assets";
     QVERIFY(QDir().mkpath(assets));
     QVERIFY(runTool("zip", {"-qry", assets + "/" + zipName, top}, stage));
-    QVERIFY(writeFile(assets + "/" + zipName + ".sha256", sha256Hex(readFile(assets + "/" + zipName)) + "  " +
-                                                              zipName.toUtf8() + "\n"));
+    QVERIFY(writeFile(assets + "/" + zipName + ".sha256",
+                      sha256Hex(readFile(assets + "/" + zipName)) + "  " + zipName.toUtf8() + "\n"));
 
     if (signedRelease) {
         const QString now = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ"));
-        QVERIFY2(runTool("minisign", {"-S", "-s", root + "/made/keys/minisign.key", "-m", assets + "/" + zipName, "-x",
-                                      assets + "/" + zipName + ".minisig", "-t", "tag:" + newVersion + " signed:" + now},
+        QVERIFY2(runTool("minisign",
+                         {"-S", "-s", root + "/made/keys/minisign.key", "-m", assets + "/" + zipName, "-x",
+                          assets + "/" + zipName + ".minisig", "-t", "tag:" + newVersion + " signed:" + now},
                          {}, &output),
                  output.constData());
     }
@@ -254,15 +259,16 @@ void UpdateEndToEnd::oldLauncherHandsOverToTheNewOne()
     QVERIFY2(server.start(root + "/served", {}, &error), qPrintable(error));
     const QString base = server.url("/api");
     const QJsonArray listing = {
-        QJsonObject{{"tag_name", newVersion},
-                    {"draft", false},
-                    {"assets", QJsonArray{QJsonObject{{"name", zipName},
-                                                      {"browser_download_url", base + "/assets/" + zipName},
-                                                      {"size", QFileInfo(assets + "/" + zipName).size()}},
-                                          QJsonObject{{"name", zipName + ".sha256"},
-                                                      {"browser_download_url", base + "/assets/" + zipName + ".sha256"}},
-                                          QJsonObject{{"name", zipName + ".minisig"},
-                                                      {"browser_download_url", base + "/assets/" + zipName + ".minisig"}}}}},
+        QJsonObject{
+            {"tag_name", newVersion},
+            {"draft", false},
+            {"assets", QJsonArray{QJsonObject{{"name", zipName},
+                                              {"browser_download_url", base + "/assets/" + zipName},
+                                              {"size", QFileInfo(assets + "/" + zipName).size()}},
+                                  QJsonObject{{"name", zipName + ".sha256"},
+                                              {"browser_download_url", base + "/assets/" + zipName + ".sha256"}},
+                                  QJsonObject{{"name", zipName + ".minisig"},
+                                              {"browser_download_url", base + "/assets/" + zipName + ".minisig"}}}}},
         QJsonObject{{"tag_name", kOldVersion}, {"draft", false}, {"assets", QJsonArray()}}};
     QVERIFY(writeFile(root + "/served/api/repos/" + description.repo + "/releases", QJsonDocument(listing).toJson()));
 

@@ -1,11 +1,11 @@
 // The self-update's pure parts: script texts and quoting, the release choice, the digest
 // file, the progress view, the release folder and the gate.
+#include "tests/support/update_fixture.h"
+#include "ui/update_prompt.h"
 #include "update/interrupted_update.h"
 #include "update/release_choice.h"
 #include "update/self_updater.h"
-#include "ui/update_prompt.h"
 #include "update/update_script.h"
-#include "tests/support/update_fixture.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -37,7 +37,8 @@ QJsonObject listedRelease(const QString& tag, bool withAsset, bool draft = false
     if (withAsset) {
         const QString name = QStringLiteral("K-%1.zip").arg(tag);
         assets.append(QJsonObject{{"name", name}, {"browser_download_url", "https://dl/" + name}, {"size", 1234}});
-        assets.append(QJsonObject{{"name", name + ".sha256"}, {"browser_download_url", "https://dl/" + name + ".sha256"}});
+        assets.append(
+            QJsonObject{{"name", name + ".sha256"}, {"browser_download_url", "https://dl/" + name + ".sha256"}});
     }
     assets.append(QJsonObject{{"name", "SHA256SUMS"}, {"browser_download_url", "https://dl/SHA256SUMS"}});
     return {{"tag_name", tag}, {"draft", draft}, {"prerelease", tag.contains("rc")}, {"assets", assets}};
@@ -51,10 +52,7 @@ QByteArray listing(const QList<QJsonObject>& releases)
     return QJsonDocument(array).toJson();
 }
 
-QString assetOf(const QString& tag)
-{
-    return QStringLiteral("K-%1.zip").arg(tag);
-}
+QString assetOf(const QString& tag) { return QStringLiteral("K-%1.zip").arg(tag); }
 
 // An old release and a newer unpacked one whose file names sort NEW-RELEASE, game/...,
 // launcher, titles/...: a failure or a kill at titles comes after files were replaced.
@@ -73,14 +71,15 @@ struct TwoReleases {
         in.tag = QStringLiteral("v2");
         in.launcherPid = 999999;
         script = dir.filePath(QStringLiteral("data/update.sh"));
-        return QDir().mkpath(dir.filePath(QStringLiteral("data/Logs"))) && writeFile(in.newRoot + "/launcher", standInLauncher("new"), true)
-               && writeFile(in.newRoot + "/game/korvane", "new game\n") && writeFile(in.newRoot + "/NEW-RELEASE", "2\n")
-               && writeFile(in.newRoot + "/game/levels/one", "new level\n")
-               && writeFile(in.newRoot + "/titles/korvane.json", "{}\n")
-               && writeFile(in.launcherPath, standInLauncher("old"), true)
-               && writeFile(in.releaseFolder + "/game/korvane", "old game\n")
-               && writeFile(in.releaseFolder + "/game/saves.dat", "player data\n")
-               && writeFile(in.releaseFolder + "/titles/old.json", "old\n") && writeFile(script, buildUpdateSh(in));
+        return QDir().mkpath(dir.filePath(QStringLiteral("data/Logs"))) &&
+               writeFile(in.newRoot + "/launcher", standInLauncher("new"), true) &&
+               writeFile(in.newRoot + "/game/korvane", "new game\n") && writeFile(in.newRoot + "/NEW-RELEASE", "2\n") &&
+               writeFile(in.newRoot + "/game/levels/one", "new level\n") &&
+               writeFile(in.newRoot + "/titles/korvane.json", "{}\n") &&
+               writeFile(in.launcherPath, standInLauncher("old"), true) &&
+               writeFile(in.releaseFolder + "/game/korvane", "old game\n") &&
+               writeFile(in.releaseFolder + "/game/saves.dat", "player data\n") &&
+               writeFile(in.releaseFolder + "/titles/old.json", "old\n") && writeFile(script, buildUpdateSh(in));
     }
     // The release folder as the old version left it, and nothing of the hand-over's work.
     void verifyOld() const
@@ -129,7 +128,8 @@ void UpdateTexts::ps1FollowsTheTemplateWithLiteralQuoting()
     UpdateScriptInputs in;
     in.logPath = QStringLiteral("C:\\Users\\O'Brien\\AppData\\Local\\Korvane\\Logs\\update-20250101-120000.log");
     in.launcherPid = 4242;
-    in.newRoot = QStringLiteral("C:\\Users\\O'Brien\\AppData\\Local\\Korvane\\update\\unpacked\\Korvane-windows-x86_64");
+    in.newRoot =
+        QStringLiteral("C:\\Users\\O'Brien\\AppData\\Local\\Korvane\\update\\unpacked\\Korvane-windows-x86_64");
     in.releaseFolder = QStringLiteral("D:\\Games\\Korvane");
     in.tag = QStringLiteral("it's");
     in.updateFolder = QStringLiteral("C:\\Users\\O'Brien\\AppData\\Local\\Korvane\\update");
@@ -139,19 +139,20 @@ void UpdateTexts::ps1FollowsTheTemplateWithLiteralQuoting()
     QVERIFY(script.startsWith("\xEF\xBB\xBF"));
     QVERIFY(!script.contains('\r'));
     const QList<QByteArray> lines = script.mid(3).split('\n');
-    QCOMPARE(lines.first(), QByteArray("$log = 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\Logs\\update-20250101-120000.log'"));
+    QCOMPARE(lines.first(),
+             QByteArray("$log = 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\Logs\\update-20250101-120000.log'"));
     QCOMPARE(lines.last(), QByteArray());  // every line ends in LF
-    for (const QByteArray& line : {
-             QByteArray("function Say($t) { Add-Content -LiteralPath $log -Value ((Get-Date -Format s) + ' ' + $t) }"),
-             QByteArray("$new = 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\update\\unpacked\\Korvane-windows-x86_64'; "
-                        "$rel = 'D:\\Games\\Korvane'; $work = Join-Path $rel '.update-work'"),
-             QByteArray("Say 'waiting for the launcher (4242) to close'"),
-             QByteArray("try { Wait-Process -Id 4242 -Timeout 120 -ErrorAction Stop } catch { }"),
-             QByteArray("  for ($i = 0; $i -lt 30 -and $state -eq 'copy'; $i++) {"),
-             QByteArray("    & robocopy $new (Join-Path $work 'stage') /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null"),
-             QByteArray("Remove-Item -LiteralPath 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\update' -Recurse -Force "
-                        "-ErrorAction SilentlyContinue"),
-             QByteArray("Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe' @again")})
+    for (const QByteArray& line :
+         {QByteArray("function Say($t) { Add-Content -LiteralPath $log -Value ((Get-Date -Format s) + ' ' + $t) }"),
+          QByteArray("$new = 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\update\\unpacked\\Korvane-windows-x86_64'; "
+                     "$rel = 'D:\\Games\\Korvane'; $work = Join-Path $rel '.update-work'"),
+          QByteArray("Say 'waiting for the launcher (4242) to close'"),
+          QByteArray("try { Wait-Process -Id 4242 -Timeout 120 -ErrorAction Stop } catch { }"),
+          QByteArray("  for ($i = 0; $i -lt 30 -and $state -eq 'copy'; $i++) {"),
+          QByteArray("    & robocopy $new (Join-Path $work 'stage') /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null"),
+          QByteArray("Remove-Item -LiteralPath 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\update' -Recurse -Force "
+                     "-ErrorAction SilentlyContinue"),
+          QByteArray("Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe' @again")})
         QVERIFY2(lines.contains(line), line.constData());
     QCOMPARE(lines.at(lines.size() - 2),
              QByteArray("Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe' @again"));
@@ -178,10 +179,17 @@ void UpdateTexts::ps1FollowsTheTemplateWithLiteralQuoting()
 
 void UpdateTexts::shellLiteralsSurviveTheShell()
 {
-    const QStringList hostile = {QString(), QStringLiteral("plain"), QStringLiteral("it's"), QStringLiteral("''"),
-                                 QStringLiteral("a b\tc"), QStringLiteral("$(touch pwned)"), QStringLiteral("`id`"),
-                                 QStringLiteral("x'; touch pwned; echo '"), QStringLiteral("\\n $HOME \"q\""),
-                                 QStringLiteral("line\nbreak"), QStringLiteral("caf\u00e9 %1")};
+    const QStringList hostile = {QString(),
+                                 QStringLiteral("plain"),
+                                 QStringLiteral("it's"),
+                                 QStringLiteral("''"),
+                                 QStringLiteral("a b\tc"),
+                                 QStringLiteral("$(touch pwned)"),
+                                 QStringLiteral("`id`"),
+                                 QStringLiteral("x'; touch pwned; echo '"),
+                                 QStringLiteral("\\n $HOME \"q\""),
+                                 QStringLiteral("line\nbreak"),
+                                 QStringLiteral("caf\u00e9 %1")};
     QTemporaryDir dir;
     for (const QString& text : hostile) {
         QCOMPARE(runSh(QStringLiteral("cd %1 && printf %s %2").arg(shellLiteral(dir.path()), shellLiteral(text))),
@@ -347,7 +355,8 @@ void UpdateTexts::nextStartFinishesAnInstallCutShort()
     const QString nextLog = world.dir.filePath("data/Logs/update-next.log");
     QVERIFY(finishInterruptedUpdate(world.in.launcherPath, nextLog));
     world.verifyOld();
-    QVERIFY(readFile(nextLog).contains("an update was cut short: restored the old files in " + world.in.releaseFolder.toUtf8()));
+    QVERIFY(readFile(nextLog).contains("an update was cut short: restored the old files in " +
+                                       world.in.releaseFolder.toUtf8()));
     QVERIFY(finishInterruptedUpdate(world.in.launcherPath, nextLog));  // nothing left to do
 }
 
@@ -357,11 +366,16 @@ void UpdateTexts::releaseChoice_data()
     QTest::addColumn<QString>("running");
     QTest::addColumn<QString>("chosen");
 
-    const QByteArray three = listing({listedRelease("1.3", true), listedRelease("1.2", true), listedRelease("1.1", true)});
-    QTest::newRow("newer release listed first") << three << "1.2" << "1.3";
-    QTest::newRow("running the newest") << three << "1.3" << "";
-    QTest::newRow("running version not listed") << three << "1.0" << "";
-    QTest::newRow("older releases never chosen") << three << "1.1" << "1.3";
+    const QByteArray three =
+        listing({listedRelease("1.3", true), listedRelease("1.2", true), listedRelease("1.1", true)});
+    QTest::newRow("newer release listed first") << three << "1.2"
+                                                << "1.3";
+    QTest::newRow("running the newest") << three << "1.3"
+                                        << "";
+    QTest::newRow("running version not listed") << three << "1.0"
+                                                << "";
+    QTest::newRow("older releases never chosen") << three << "1.1"
+                                                 << "1.3";
     QTest::newRow("draft and release without asset")
         << listing({listedRelease("1.4", true, true), listedRelease("1.3", false), listedRelease("1.2", true)}) << "1.2"
         << "";
@@ -371,20 +385,24 @@ void UpdateTexts::releaseChoice_data()
     QTest::newRow("draft skipped for the next")
         << listing({listedRelease("1.4", true, true), listedRelease("1.3", true), listedRelease("1.2", true)}) << "1.2"
         << "1.3";
-    QTest::newRow("pre-release counts")
-        << listing({listedRelease("2.0-rc1", true), listedRelease("1.2", true)}) << "1.2" << "2.0-rc1";
-    QTest::newRow("tags are not numbers") << listing({listedRelease("1.10", true), listedRelease("1.9", true)})
-                                          << "1.9" << "1.10";
-    QTest::newRow("not an array") << QByteArray("{\"message\":\"Not Found\"}") << "1.2" << "";
-    QTest::newRow("not json") << QByteArray("<html>") << "1.2" << "";
+    QTest::newRow("pre-release counts") << listing({listedRelease("2.0-rc1", true), listedRelease("1.2", true)})
+                                        << "1.2"
+                                        << "2.0-rc1";
+    QTest::newRow("tags are not numbers") << listing({listedRelease("1.10", true), listedRelease("1.9", true)}) << "1.9"
+                                          << "1.10";
+    QTest::newRow("not an array") << QByteArray("{\"message\":\"Not Found\"}") << "1.2"
+                                  << "";
+    QTest::newRow("not json") << QByteArray("<html>") << "1.2"
+                              << "";
     QTest::newRow("tag that makes a path")
         << listing({listedRelease("../../x", true), listedRelease("1.3", true), listedRelease("1.2", true)}) << "1.2"
         << "1.3";
-    QTest::newRow("tag with a line break")
-        << listing({listedRelease("1.4\n2026-01-01T00:00:00 installed 9", true), listedRelease("1.3", true),
-                    listedRelease("1.2", true)})
-        << "1.2" << "1.3";
-    QTest::newRow("empty version") << listing({listedRelease("1.3", true), listedRelease("", true)}) << "" << "";
+    QTest::newRow("tag with a line break") << listing({listedRelease("1.4\n2026-01-01T00:00:00 installed 9", true),
+                                                       listedRelease("1.3", true), listedRelease("1.2", true)})
+                                           << "1.2"
+                                           << "1.3";
+    QTest::newRow("empty version") << listing({listedRelease("1.3", true), listedRelease("", true)}) << ""
+                                   << "";
 }
 
 void UpdateTexts::releaseChoice()
@@ -419,8 +437,8 @@ void UpdateTexts::releaseChoiceWithWrongTypes()
     // Sizes that are numbers but no 64-bit integer count as not given either.
     for (const char* size : {"1e300", "-1e300", "12.5", "9223372036854775808"}) {
         const QByteArray sized = QByteArray(R"([{"tag_name": "2", "assets": [{"name": "K-2.zip", )"
-                                            R"("browser_download_url": "https://dl/c", "size": )")
-                                 + size + "}]}, {\"tag_name\": \"1\"}]";
+                                            R"("browser_download_url": "https://dl/c", "size": )") +
+                                 size + "}]}, {\"tag_name\": \"1\"}]";
         const ReleaseChoice big = chooseRelease(sized, QStringLiteral("1"), assetOf);
         QCOMPARE(big.tag, QStringLiteral("2"));
         QVERIFY2(big.assetSize == 0, size);
@@ -431,8 +449,8 @@ void UpdateTexts::digestFile_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("digest");
-    QTest::newRow("capitals, two spaces and a name") << QByteArray("ABCDEF0123  Korvane-v2-linux-x86_64.zip\n")
-                                                    << "abcdef0123";
+    QTest::newRow("capitals, two spaces and a name")
+        << QByteArray("ABCDEF0123  Korvane-v2-linux-x86_64.zip\n") << "abcdef0123";
     QTest::newRow("digest alone") << QByteArray("abc\r\n") << "abc";
     QTest::newRow("leading white space") << QByteArray(" \n\tabc *file") << "abc";
     QTest::newRow("empty") << QByteArray() << "";

@@ -1,16 +1,16 @@
 #include "ui/pages/about_page.h"
 
-#include "library/game_folder.h"
 #include "app/launcher_app.h"
-#include "library/launcher_data.h"
 #include "description/game_description.h"
+#include "library/game_folder.h"
+#include "library/launcher_data.h"
+#include "ui/theme/label_color.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/capped_label.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/file_helpers.h"
 #include "ui/widgets/flat_button.h"
-#include "ui/theme/label_color.h"
-#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/page_column.h"
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/sheet_overlay.h"
@@ -138,9 +138,9 @@ void AboutPage::addForget(QVBoxLayout* column, QWidget* parent)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    QLabel* text = makeLabel(
-        QStringLiteral("Forget the launcher's own data (the list of discs, the window, the folder choice)"),
-        F::Body, R::Text, parent);
+    QLabel* text =
+        makeLabel(QStringLiteral("Forget the launcher's own data (the list of discs, the window, the folder choice)"),
+                  F::Body, R::Text, parent);
     text->setWordWrap(true);
     row->addWidget(text, 1);
     forgetButton = new FlatButton(QStringLiteral("Forget\u2026"), FlatButton::Secondary, parent);
@@ -190,10 +190,7 @@ void AboutPage::addLicences(QVBoxLayout* column, QWidget* parent)
 }
 
 // The rich text carries the label colour inside it, so it is written again for a new scheme.
-void AboutPage::showUnsupported()
-{
-    unsupportedLabel->setText(unsupportedText(app.description()));
-}
+void AboutPage::showUnsupported() { unsupportedLabel->setText(unsupportedText(app.description())); }
 
 QString AboutPage::gameFolderNow() const
 {
@@ -208,10 +205,10 @@ void AboutPage::refresh()
         version += QStringLiteral(" (engine %1)").arg(engine);
     version += QStringLiteral(" \u00b7 Qt %1").arg(QString::fromLatin1(qVersion()));
     const PreparedRecord record = app.gameFolder().readPrepared();
-    const QString prepared =
-        record.exists ? QStringLiteral("Game prepared %1 by launcher %2")
-                            .arg(record.when.toString(QStringLiteral("yyyy-MM-dd")), record.launcherVersion)
-                      : QStringLiteral("Game not prepared yet");
+    const QString prepared = record.exists
+                                 ? QStringLiteral("Game prepared %1 by launcher %2")
+                                       .arg(record.when.toString(QStringLiteral("yyyy-MM-dd")), record.launcherVersion)
+                                 : QStringLiteral("Game not prepared yet");
     versionLabel->setText(version + QLatin1Char('\n') + prepared);
 
     const LauncherData& data = app.data();

@@ -13,8 +13,7 @@
 
 namespace vrek::launcher {
 
-GamesPage::GamesPage(LauncherApp& model, QWidget* parent)
-    : QWidget(parent), app(model), tick(new QTimer(this))
+GamesPage::GamesPage(LauncherApp& model, QWidget* parent) : QWidget(parent), app(model), tick(new QTimer(this))
 {
     const PageBody body = makeScrollingPage(
         this, QStringLiteral("Games"),
@@ -53,10 +52,7 @@ bool GamesPage::event(QEvent* event)
     return QWidget::event(event);
 }
 
-bool GamesPage::isTicking() const
-{
-    return tick->isActive();
-}
+bool GamesPage::isTicking() const { return tick->isActive(); }
 
 void GamesPage::act(const QString& isoPath)
 {

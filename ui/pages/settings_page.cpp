@@ -1,13 +1,13 @@
 #include "ui/pages/settings_page.h"
 
-#include "library/game_folder.h"
 #include "app/launcher_app.h"
 #include "description/game_description.h"
+#include "library/game_folder.h"
+#include "ui/theme/label_color.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/folder_row.h"
-#include "ui/theme/label_color.h"
-#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/page_column.h"
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/settings_row.h"
@@ -60,12 +60,12 @@ SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent
     const auto [content, column] = makePageColumn(4);
     column->addWidget(new PageHeader(
         QStringLiteral("Settings"),
-        QStringLiteral("The same settings the game shows in its own menu; a change here is a change there."),
-        content));
+        QStringLiteral("The same settings the game shows in its own menu; a change here is a change there."), content));
 
     emptyState = new EmptyState(
         QStringLiteral("Choose where the game lives first"),
-        QStringLiteral("The settings are kept in the game folder, beside the game. Pick the folder and they appear here."),
+        QStringLiteral(
+            "The settings are kept in the game folder, beside the game. Pick the folder and they appear here."),
         QStringLiteral("Choose a folder\u2026"), QString(), content);
     emptyState->setObjectName(QStringLiteral("settings_empty"));
     connect(emptyState, &EmptyState::primaryClicked, this, &SettingsPage::folderRequested);

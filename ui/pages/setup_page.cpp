@@ -1,23 +1,23 @@
 #include "ui/pages/setup_page.h"
 
-#include "library/game_folder.h"
 #include "app/launcher_app.h"
-#include "library/launcher_data.h"
 #include "description/game_description.h"
+#include "library/game_folder.h"
 #include "library/game_library.h"
+#include "library/launcher_data.h"
 #include "runners/bundled_prepare_runner.h"
 #include "runners/prepare_runner.h"
+#include "ui/pages/settings_page.h"
+#include "ui/theme/label_color.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/capped_label.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/folder_row.h"
 #include "ui/widgets/game_card.h"
-#include "ui/theme/label_color.h"
-#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/progress_panel.h"
 #include "ui/widgets/segmented_control.h"
-#include "ui/pages/settings_page.h"
 #include "ui/widgets/settings_row.h"
 #include "ui/widgets/switch_control.h"
 
@@ -56,10 +56,7 @@ QLabel* makeLabel(const QString& text, F font, R color, QWidget* parent)
     return label;
 }
 
-QLabel* sectionTitle(const QString& text, QWidget* parent)
-{
-    return makeLabel(text, F::Heading, R::Text, parent);
-}
+QLabel* sectionTitle(const QString& text, QWidget* parent) { return makeLabel(text, F::Heading, R::Text, parent); }
 
 QLabel* mutedNote(const QString& text, QWidget* parent)
 {
@@ -442,11 +439,9 @@ void SetupPage::browseForDisc()
         patterns.append(QLatin1Char('*') + extension);
     if (patterns.isEmpty())
         patterns.append(QStringLiteral("*.iso"));
-    const QString start =
-        disc.path.isEmpty() ? app.data().homeFolder() : QFileInfo(disc.path).absolutePath();
-    const QString chosen =
-        askForFile(this, QStringLiteral("Choose your disc image of %1").arg(description.name), start,
-                   QStringLiteral("Disc images (%1)").arg(patterns.join(QLatin1Char(' '))));
+    const QString start = disc.path.isEmpty() ? app.data().homeFolder() : QFileInfo(disc.path).absolutePath();
+    const QString chosen = askForFile(this, QStringLiteral("Choose your disc image of %1").arg(description.name), start,
+                                      QStringLiteral("Disc images (%1)").arg(patterns.join(QLatin1Char(' '))));
     if (!chosen.isEmpty())
         chooseDiscPath(chosen);
 }
@@ -466,8 +461,8 @@ void SetupPage::updateDiscCard()
         discCardBox->hide();
         return;
     }
-    const bool foreign = disc.verdict == DiscVerdict::NotTheGame || disc.verdict == DiscVerdict::NotADisc
-                         || disc.verdict == DiscVerdict::Unreadable;
+    const bool foreign = disc.verdict == DiscVerdict::NotTheGame || disc.verdict == DiscVerdict::NotADisc ||
+                         disc.verdict == DiscVerdict::Unreadable;
     if (foreign || !app.library().find(disc.path)) {
         discCardBox->hide();
         discStatus->setText(disc.reason.isEmpty() ? QStringLiteral("This file could not be read as a disc image.")
@@ -664,10 +659,7 @@ QString SetupPage::selectedTarget() const
     return value.isEmpty() ? app.targetName() : value;
 }
 
-bool SetupPage::isHostTarget() const
-{
-    return selectedTarget() == app.targetName();
-}
+bool SetupPage::isHostTarget() const { return selectedTarget() == app.targetName(); }
 
 void SetupPage::updateTargetNote()
 {
@@ -807,9 +799,8 @@ void SetupPage::onFinished(const QString&)
     rewriteChosenSettings();
     progressPanel->setProgress(1000, 1000);
     progressPanel->setTitle(QStringLiteral("Your game is ready"));
-    progressPanel->setDetail(
-        QStringLiteral("%1 is in %2. Press Play, or start it from that folder whenever you like.")
-            .arg(app.description().name, app.data().displayPath(app.gameFolder().folder())));
+    progressPanel->setDetail(QStringLiteral("%1 is in %2. Press Play, or start it from that folder whenever you like.")
+                                 .arg(app.description().name, app.data().displayPath(app.gameFolder().folder())));
     state = Ready;
     updateControls();
 }

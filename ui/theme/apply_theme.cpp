@@ -78,23 +78,16 @@ QPalette paletteFrom(bool dark)
 
 }  // namespace
 
-QPalette launcherPalette(const LauncherTheme& theme)
-{
-    return paletteFrom(theme.isDark());
-}
+QPalette launcherPalette(const LauncherTheme& theme) { return paletteFrom(theme.isDark()); }
 
-QPalette launcherPalette(bool dark)
-{
-    return paletteFrom(dark);
-}
+QPalette launcherPalette(bool dark) { return paletteFrom(dark); }
 
 bool isLauncherPalette(const QPalette& palette)
 {
     for (bool dark : {false, true}) {
         bool same = true;
         for (const auto& entry : kPaletteRoles)
-            same = same && palette.color(QPalette::Active, entry.palette) ==
-                               LauncherTheme::colorFor(entry.theme, dark);
+            same = same && palette.color(QPalette::Active, entry.palette) == LauncherTheme::colorFor(entry.theme, dark);
         if (same)
             return true;
     }
@@ -107,9 +100,8 @@ QString launcherStyleSheet(const LauncherTheme& theme)
     for (const auto& rule : kStyleRules)
         text += QStringLiteral("%1 { %2 }").arg(QLatin1String(rule[0]), QLatin1String(rule[1]));
     // One pass, so a colour text can never be taken for a later placeholder.
-    return text.arg(theme.colorName(R::Border), theme.colorName(R::Surface),
-                    theme.colorName(R::SurfaceRaised), theme.colorName(R::Text),
-                    theme.colorName(R::Accent), theme.colorName(R::TextMuted),
+    return text.arg(theme.colorName(R::Border), theme.colorName(R::Surface), theme.colorName(R::SurfaceRaised),
+                    theme.colorName(R::Text), theme.colorName(R::Accent), theme.colorName(R::TextMuted),
                     theme.colorName(R::AccentSoft), theme.colorName(R::Window), theme.colorName(R::TextFaint));
 }
 

@@ -10,8 +10,8 @@ namespace vrek::launcher {
 
 LauncherStyle::LauncherStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
 
-void LauncherStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
-                                  QPainter* painter, const QWidget* widget) const
+void LauncherStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                  const QWidget* widget) const
 {
     const LauncherTheme& theme = LauncherTheme::instance();
     switch (element) {

@@ -51,10 +51,7 @@ constexpr std::array<FontSpec, LauncherTheme::FontRoleCount> kFonts = {{
     {12, 0},    // Mono
 }};
 
-bool guiApplicationExists()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool guiApplicationExists() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
 }  // namespace
 
@@ -87,10 +84,7 @@ QColor LauncherTheme::colorFor(Role role, bool darkScheme)
     return QColor(QString::fromLatin1(darkScheme ? pair.second : pair.first));
 }
 
-QColor LauncherTheme::color(Role role) const
-{
-    return colorFor(role, dark);
-}
+QColor LauncherTheme::color(Role role) const { return colorFor(role, dark); }
 
 double LauncherTheme::contrastRatio(const QColor& a, const QColor& b)
 {
@@ -122,10 +116,7 @@ QColor LauncherTheme::focusRing(const QColor& fill) const
     return best;
 }
 
-QString LauncherTheme::colorName(Role role) const
-{
-    return color(role).name();
-}
+QString LauncherTheme::colorName(Role role) const { return color(role).name(); }
 
 QFont LauncherTheme::font(FontRole role) const
 {
@@ -141,8 +132,7 @@ QFont LauncherTheme::font(FontRole role) const
 void LauncherTheme::followSystem()
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this,
-            [this] { readSystemScheme(); });
+    connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this, [this] { readSystemScheme(); });
 #else
     QCoreApplication::instance()->installEventFilter(this);
 #endif
@@ -168,10 +158,13 @@ void LauncherTheme::scheduleSystemRead()
     if (forced || readPending || schemeProbeRunning())
         return;
     readPending = true;
-    QMetaObject::invokeMethod(this, [this] {
-        readPending = false;
-        readSystemScheme();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            readPending = false;
+            readSystemScheme();
+        },
+        Qt::QueuedConnection);
 }
 
 void LauncherTheme::readSystemScheme()

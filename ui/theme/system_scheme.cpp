@@ -39,15 +39,9 @@ bool systemPaletteIsDark()
 
 }  // namespace
 
-bool schemeProbeRunning()
-{
-    return probing;
-}
+bool schemeProbeRunning() { return probing; }
 
-void forgetSystemScheme()
-{
-    probedDark = -1;
-}
+void forgetSystemScheme() { probedDark = -1; }
 
 bool paletteLooksDark(const QPalette& palette)
 {

@@ -232,10 +232,7 @@ public:
         return type == A::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     }
 
-    QStringList actionNames() const override
-    {
-        return state().disabled ? QStringList{} : QStringList{pressAction()};
-    }
+    QStringList actionNames() const override { return state().disabled ? QStringList{} : QStringList{pressAction()}; }
 
     void doAction(const QString& name) override
     {
@@ -380,9 +377,9 @@ public:
         if (name == pressAction())
             card()->pick();
         else if (name == showMenuAction())
-            QCoreApplication::postEvent(widget(), new QContextMenuEvent(QContextMenuEvent::Keyboard,
-                                                                        widget()->rect().center(),
-                                                                        widget()->mapToGlobal(widget()->rect().center())));
+            QCoreApplication::postEvent(widget(),
+                                        new QContextMenuEvent(QContextMenuEvent::Keyboard, widget()->rect().center(),
+                                                              widget()->mapToGlobal(widget()->rect().center())));
         else
             QAccessibleWidget::doAction(name);
     }

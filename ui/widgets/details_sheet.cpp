@@ -1,7 +1,7 @@
 #include "ui/widgets/details_sheet.h"
 
-#include "ui/widgets/flat_button.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/flat_button.h"
 #include "ui/widgets/sheet_overlay.h"
 
 #include <QClipboard>
@@ -13,10 +13,7 @@
 
 namespace vrek::launcher {
 
-DetailsSheet::DetailsSheet(QWidget* coveredWidget) : QWidget(coveredWidget), covered(coveredWidget)
-{
-    hide();
-}
+DetailsSheet::DetailsSheet(QWidget* coveredWidget) : QWidget(coveredWidget), covered(coveredWidget) { hide(); }
 
 // Built on first use: most runs never show a log, and the log view's fixed-pitch font is
 // costly to load while the window is opening.

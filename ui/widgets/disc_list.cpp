@@ -4,10 +4,10 @@
 #include "description/game_description.h"
 #include "disc/disc_identity.h"
 #include "library/game_library.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/game_card.h"
-#include "ui/theme/launcher_theme.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -29,8 +29,7 @@ ErrorTexts splitErrorMessage(const QString& message)
     return {QStringLiteral("That did not work"), message};
 }
 
-DiscList::DiscList(LauncherApp& model, QWidget* parent)
-    : QWidget(parent), app(model), cardsBox(new QWidget(this))
+DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), app(model), cardsBox(new QWidget(this))
 {
     setAcceptDrops(true);
     auto* cardsLayout = new QVBoxLayout(cardsBox);
@@ -164,10 +163,7 @@ void DiscList::dragEnterEvent(QDragEnterEvent* event)
     setDropHover(true);
 }
 
-void DiscList::dragLeaveEvent(QDragLeaveEvent*)
-{
-    setDropHover(false);
-}
+void DiscList::dragLeaveEvent(QDragLeaveEvent*) { setDropHover(false); }
 
 void DiscList::dropEvent(QDropEvent* event)
 {

@@ -1,7 +1,7 @@
 #include "ui/widgets/empty_state.h"
 
-#include "ui/widgets/flat_button.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/flat_button.h"
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/wrapped_label.h"
 
@@ -34,8 +34,8 @@ QString wrappable(const QString& text)
 
 }  // namespace
 
-EmptyState::EmptyState(const QString& title, const QString& text, const QString& primaryText,
-                       const QString& quietText, QWidget* parent)
+EmptyState::EmptyState(const QString& title, const QString& text, const QString& primaryText, const QString& quietText,
+                       QWidget* parent)
     : QWidget(parent),
       titleLabel(new WrappedLabel(wrappable(title), this)),
       textLabel(new WrappedLabel(wrappable(text), this)),

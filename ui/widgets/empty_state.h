@@ -15,8 +15,8 @@ class EmptyState : public QWidget {
 public:
     enum Tone { Normal = 0, Error = 1 };
 
-    EmptyState(const QString& title, const QString& text, const QString& primaryText,
-               const QString& quietText, QWidget* parent = nullptr);
+    EmptyState(const QString& title, const QString& text, const QString& primaryText, const QString& quietText,
+               QWidget* parent = nullptr);
 
     void setTexts(const QString& title, const QString& text);
     void setTone(int value);

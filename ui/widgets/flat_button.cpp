@@ -7,8 +7,7 @@
 
 namespace vrek::launcher {
 
-FlatButton::FlatButton(const QString& text, int kindValue, QWidget* parent)
-    : QAbstractButton(parent), kind(kindValue)
+FlatButton::FlatButton(const QString& text, int kindValue, QWidget* parent) : QAbstractButton(parent), kind(kindValue)
 {
     const LauncherTheme& theme = LauncherTheme::instance();
     setText(text);

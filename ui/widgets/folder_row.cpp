@@ -1,10 +1,10 @@
 #include "ui/widgets/folder_row.h"
 
 #include "library/launcher_data.h"
-#include "ui/widgets/file_helpers.h"
-#include "ui/widgets/flat_button.h"
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/file_helpers.h"
+#include "ui/widgets/flat_button.h"
 #include "ui/widgets/page_header.h"
 
 #include <QFileDialog>
@@ -35,10 +35,7 @@ DialogAnswerer& dialogAnswerer()
 }
 }  // namespace
 
-void setDialogAnswerer(DialogAnswerer answerer)
-{
-    dialogAnswerer() = std::move(answerer);
-}
+void setDialogAnswerer(DialogAnswerer answerer) { dialogAnswerer() = std::move(answerer); }
 
 QString askForFolder(QWidget* parent, const QString& title, const QString& start)
 {

@@ -15,8 +15,7 @@ QString openInFileManagerText();
 
 // The folder and file dialogs of the pages. A test installs an answerer, which then gets
 // the dialog's title, start folder and filter (empty for folders) instead of a dialog.
-using DialogAnswerer = std::function<QString(const QString& title, const QString& start,
-                                             const QString& filter)>;
+using DialogAnswerer = std::function<QString(const QString& title, const QString& start, const QString& filter)>;
 void setDialogAnswerer(DialogAnswerer answerer);
 // An existing directory, or empty when cancelled.
 QString askForFolder(QWidget* parent, const QString& title, const QString& start);

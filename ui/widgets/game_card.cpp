@@ -1,17 +1,17 @@
 #include "ui/widgets/game_card.h"
 
 #include "app/disc_state.h"
-#include "library/game_folder.h"
 #include "app/launcher_app.h"
 #include "description/game_description.h"
 #include "disc/disc_identity.h"
+#include "library/game_folder.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/generated_artwork.h"
-#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/wrapped_label.h"
 
@@ -30,8 +30,7 @@ namespace {
 using R = LauncherTheme::Role;
 constexpr int kArtworkSize = 132;
 
-const QString kSelectableText =
-    QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
+const QString kSelectableText = QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
 
 // Names, file names and reasons come from outside: shown as written, never as markup.
 QLabel* makeLabel(LauncherTheme::FontRole font, bool wrap, QWidget* parent)
@@ -75,8 +74,7 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
       noteLabel(makeLabel(LauncherTheme::Caption, true, this)),
       actionButton(new FlatButton(QStringLiteral("Play"), FlatButton::Primary, this)),
       actionRow(new QWidget(this)),
-      artwork(new GeneratedArtwork(model.description().name, model.description().id + path,
-                                   kArtworkSize, this)),
+      artwork(new GeneratedArtwork(model.description().name, model.description().id + path, kArtworkSize, this)),
       statusColor(R::TextMuted)
 {
     const QString name = app.description().name;
@@ -156,16 +154,16 @@ GameCard::Status GameCard::statusFor(int state) const
     case DiscState::Ready:
         return {QStringLiteral("Ready to play."), R::Success, QStringLiteral("Play"), FlatButton::Primary, true};
     case DiscState::Playing:
-        return {QStringLiteral("Playing\u2026 %1").arg(runningTimeText(app.process().elapsedSeconds())),
-                R::TextMuted, QStringLiteral("Playing\u2026"), FlatButton::Primary, false};
+        return {QStringLiteral("Playing\u2026 %1").arg(runningTimeText(app.process().elapsedSeconds())), R::TextMuted,
+                QStringLiteral("Playing\u2026"), FlatButton::Primary, false};
     case DiscState::Missing:
-        return {QStringLiteral("The disc image is no longer at this path."), R::Danger,
-                QStringLiteral("Remove"), FlatButton::Secondary, true};
+        return {QStringLiteral("The disc image is no longer at this path."), R::Danger, QStringLiteral("Remove"),
+                FlatButton::Secondary, true};
     case DiscState::CannotPrepare: {
         // The button is hidden; it keeps what it had.
         const auto entry = app.library().find(isoPath);
-        return {entry ? entry->identity.reason : QString(), R::Warning, actionButton->text(),
-                actionButton->kindValue(), actionButton->isEnabled()};
+        return {entry ? entry->identity.reason : QString(), R::Warning, actionButton->text(), actionButton->kindValue(),
+                actionButton->isEnabled()};
     }
     case DiscState::NoGameFolder:
         if (selectable)
@@ -234,9 +232,9 @@ void GameCard::applyColors()
     // Kept with the card so that a change of scheme recolours the state line too.
     statusLabel->setStyleSheet(colorStyle(statusColor));
     // Lower case like every colour that colorName puts into a style sheet.
-    badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
-                             .arg(theme.colorName(R::Warning),
-                                  theme.isDark() ? QStringLiteral("#3a3220") : QStringLiteral("#fbf1dc")));
+    badge->setStyleSheet(
+        QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
+            .arg(theme.colorName(R::Warning), theme.isDark() ? QStringLiteral("#3a3220") : QStringLiteral("#fbf1dc")));
 }
 
 bool GameCard::isUsable() const
@@ -313,10 +311,7 @@ void GameCard::pick()
         Q_EMIT selectRequested();
 }
 
-bool GameCard::isRemovable() const
-{
-    return isSignalConnected(QMetaMethod::fromSignal(&GameCard::removeRequested));
-}
+bool GameCard::isRemovable() const { return isSignalConnected(QMetaMethod::fromSignal(&GameCard::removeRequested)); }
 
 void GameCard::keyPressEvent(QKeyEvent* event)
 {

@@ -23,8 +23,7 @@ QString artworkInitials(const QString& name)
     return initials.isEmpty() ? QStringLiteral("?") : initials;
 }
 
-GeneratedArtwork::GeneratedArtwork(const QString& nameText, const QString& seedText, int sizePixels,
-                                   QWidget* parent)
+GeneratedArtwork::GeneratedArtwork(const QString& nameText, const QString& seedText, int sizePixels, QWidget* parent)
     : QWidget(parent), name(nameText), seed(seedText), side(sizePixels)
 {
     setFixedSize(side, side);

@@ -15,8 +15,8 @@ constexpr int kTextWidth = 560;
 
 QString colorStyle(int role)
 {
-    return QStringLiteral("color: %1;").arg(
-        LauncherTheme::instance().colorName(static_cast<LauncherTheme::Role>(role)));
+    return QStringLiteral("color: %1;")
+        .arg(LauncherTheme::instance().colorName(static_cast<LauncherTheme::Role>(role)));
 }
 
 PageHeader::PageHeader(const QString& title, const QString& text, QWidget* parent)

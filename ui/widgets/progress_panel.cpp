@@ -44,10 +44,7 @@ void ProgressPanel::setTitle(const QString& text)
     titleLabel->setAccessibleName(text);
 }
 
-void ProgressPanel::setDetail(const QString& text)
-{
-    detailLabel->setText(text);
-}
+void ProgressPanel::setDetail(const QString& text) { detailLabel->setText(text); }
 
 void ProgressPanel::setIndeterminate(bool value)
 {

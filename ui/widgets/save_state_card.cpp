@@ -1,9 +1,9 @@
 #include "ui/widgets/save_state_card.h"
 
-#include "ui/widgets/elided_label.h"
-#include "ui/widgets/flat_button.h"
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/elided_label.h"
+#include "ui/widgets/flat_button.h"
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/wrapped_label.h"
 
@@ -23,10 +23,7 @@ namespace {
 constexpr int kPictureWidth = 128;
 constexpr int kPictureHeight = 96;
 
-QString frameText(quint64 frame)
-{
-    return QStringLiteral("frame %1").arg(frame);
-}
+QString frameText(quint64 frame) { return QStringLiteral("frame %1").arg(frame); }
 
 }  // namespace
 
@@ -129,8 +126,7 @@ void SaveStateCard::loadPicture()
     }
     placeholder = false;
     const QSize size(int(std::lround(kPictureWidth * ratio)), int(std::lround(kPictureHeight * ratio)));
-    QPixmap pixmap = QPixmap::fromImage(
-        image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    QPixmap pixmap = QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(ratio);
     thumbnailLabel->setPixmap(pixmap);
 }

@@ -1,7 +1,7 @@
 #include "ui/widgets/segmented_control.h"
 
-#include "ui/widgets/accessibility.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/accessibility.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -41,10 +41,7 @@ void SegmentedControl::setOptions(const QStringList& newLabels, const QStringLis
     update();
 }
 
-QString SegmentedControl::value() const
-{
-    return current >= 0 && current < count() ? values.at(current) : QString();
-}
+QString SegmentedControl::value() const { return current >= 0 && current < count() ? values.at(current) : QString(); }
 
 void SegmentedControl::setValue(const QString& value)
 {

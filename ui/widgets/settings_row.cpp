@@ -1,9 +1,9 @@
 #include "ui/widgets/settings_row.h"
 
 #include "description/platform.h"
-#include "ui/widgets/flat_button.h"
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/flat_button.h"
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/switch_control.h"
@@ -22,8 +22,8 @@ constexpr int kMostSegments = 6;
 
 bool isSwitchOn(const QString& text)
 {
-    return text == QLatin1String("on") || text == QLatin1String("true") || text == QLatin1String("1")
-           || text == QLatin1String("yes");
+    return text == QLatin1String("on") || text == QLatin1String("true") || text == QLatin1String("1") ||
+           text == QLatin1String("yes");
 }
 
 SettingsRow::SettingsRow(const SettingRowSpec& spec, QWidget* parent) : QWidget(parent), row(spec)
@@ -68,9 +68,8 @@ void SettingsRow::buildControl()
 {
     if (row.kind == QLatin1String("switch")) {
         switchControl = new SwitchControl(this);
-        connect(switchControl, &SwitchControl::toggled, this, [this](bool on) {
-            Q_EMIT valueChanged(row.key, on ? QStringLiteral("on") : QStringLiteral("off"));
-        });
+        connect(switchControl, &SwitchControl::toggled, this,
+                [this](bool on) { Q_EMIT valueChanged(row.key, on ? QStringLiteral("on") : QStringLiteral("off")); });
         return;
     }
     if (row.choices.size() > kMostSegments) {
@@ -159,15 +158,9 @@ void SettingsRow::openMenu()
     Q_EMIT valueChanged(row.key, value);
 }
 
-void SettingsRow::setLocked(bool locked)
-{
-    control()->setEnabled(!locked);
-}
+void SettingsRow::setLocked(bool locked) { control()->setEnabled(!locked); }
 
-void SettingsRow::setNote(const QString& note)
-{
-    showHelp(note.isEmpty() ? row.help : note);
-}
+void SettingsRow::setNote(const QString& note) { showHelp(note.isEmpty() ? row.help : note); }
 
 // A wrapped label in a grid gets too little height unless it is told its height for width.
 void SettingsRow::showHelp(const QString& text)

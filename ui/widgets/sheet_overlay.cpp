@@ -1,7 +1,7 @@
 #include "ui/widgets/sheet_overlay.h"
 
-#include "ui/widgets/flat_button.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/flat_button.h"
 #include "ui/widgets/page_header.h"
 
 #include <QApplication>
@@ -53,10 +53,7 @@ void SheetOverlay::addButton(FlatButton* button)
     buttonRow->addWidget(button);
 }
 
-void SheetOverlay::setEscapeButton(FlatButton* button)
-{
-    escapeButton = button;
-}
+void SheetOverlay::setEscapeButton(FlatButton* button) { escapeButton = button; }
 
 void SheetOverlay::setPanelWidth(int width)
 {
@@ -86,8 +83,8 @@ QWidget* SheetOverlay::nextInPanel(QWidget* start, bool next) const
     QWidget* candidate = start;
     do {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        const bool takesTab = (candidate->focusPolicy() & Qt::TabFocus) != 0 && candidate->isVisibleTo(this) &&
-                              candidate->isEnabled();
+        const bool takesTab =
+            (candidate->focusPolicy() & Qt::TabFocus) != 0 && candidate->isVisibleTo(this) && candidate->isEnabled();
         if (takesTab && panel->isAncestorOf(candidate))
             return candidate;
     } while (candidate != start);
@@ -143,10 +140,7 @@ void SheetOverlay::keyPressEvent(QKeyEvent* event)
 }
 
 // The backdrop swallows clicks so the covered page stays out of reach while the sheet is up.
-void SheetOverlay::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
+void SheetOverlay::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 // Tab and Shift+Tab go round the panel only, or they would reach the page's buttons
 // behind the backdrop while the sheet is up.

@@ -1,9 +1,9 @@
 #include "ui/widgets/sidebar.h"
 
 #include "library/launcher_data.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/flat_button.h"
-#include "ui/theme/launcher_theme.h"
 
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -23,8 +23,7 @@ const QString kSeparator = QStringLiteral(" \u00b7 ");
 
 }  // namespace
 
-Sidebar::Sidebar(const QString& titleText, const QString& version, const QStringList& pageNames,
-                 QWidget* parent)
+Sidebar::Sidebar(const QString& titleText, const QString& version, const QStringList& pageNames, QWidget* parent)
     : QWidget(parent),
       title(titleText),
       versionLine(version),
@@ -60,10 +59,7 @@ QString Sidebar::folderLine() const
     return QStringLiteral("Game folder: %1").arg(displayPathWith(folder, launcherHomeFolder()));
 }
 
-QRect Sidebar::itemRect(int index) const
-{
-    return {8, kItemTop + kItemPitch * index, width() - 16, kItemHeight};
-}
+QRect Sidebar::itemRect(int index) const { return {8, kItemTop + kItemPitch * index, width() - 16, kItemHeight}; }
 
 int Sidebar::itemAt(const QPoint& point) const
 {
@@ -132,10 +128,7 @@ QList<Sidebar::Line> Sidebar::lines() const
     return result;
 }
 
-int Sidebar::textWidth() const
-{
-    return width() - 32;
-}
+int Sidebar::textWidth() const { return width() - 32; }
 
 void Sidebar::paintEvent(QPaintEvent*)
 {

@@ -13,8 +13,7 @@ class Sidebar : public QWidget {
     Q_OBJECT
 
 public:
-    Sidebar(const QString& title, const QString& versionLine, const QStringList& pages,
-            QWidget* parent = nullptr);
+    Sidebar(const QString& title, const QString& versionLine, const QStringList& pages, QWidget* parent = nullptr);
 
     void setCurrentIndex(int index);
     void setFolder(const QString& path);

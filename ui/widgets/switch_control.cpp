@@ -31,10 +31,7 @@ SwitchControl::SwitchControl(QWidget* parent) : QAbstractButton(parent)
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
-QSize SwitchControl::sizeHint() const
-{
-    return {44, 26};
-}
+QSize SwitchControl::sizeHint() const { return {44, 26}; }
 
 void SwitchControl::keyPressEvent(QKeyEvent* event)
 {
