@@ -2,8 +2,8 @@
 
 namespace vrek::launcher {
 
-void ContentHash::add(const char* data, qint64 size) { hash_.update(data, std::size_t(size)); }
+void ContentHash::add(const char* data, qint64 size) { m_hash.update(data, std::size_t(size)); }
 
-QString ContentHash::hexDigest() { return QString::fromStdString(hash_.finish()); }
+QString ContentHash::hexDigest() { return QString::fromStdString(m_hash.finish()); }
 
 }  // namespace vrek::launcher

@@ -15,7 +15,7 @@ public:
     QString hexDigest();
 
 private:
-    vrek::prepare::Sha256 hash_;
+    vrek::prepare::Sha256 m_hash;
 };
 
 }  // namespace vrek::launcher

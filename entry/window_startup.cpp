@@ -60,26 +60,26 @@ void prepareWindowTheme()
 }
 
 WindowSession::WindowSession(const GameDescription& description, const LaunchOptions& options)
-    : model(std::make_unique<LauncherApp>())
+    : m_model(std::make_unique<LauncherApp>())
 {
-    model->load(description);
-    applyRunnerOverrides(*model, options);
-    mainWindow = std::make_unique<MainWindow>(*model);
-    startFirstPaintProbeIfAsked(*mainWindow);
+    m_model->load(description);
+    applyRunnerOverrides(*m_model, options);
+    m_mainWindow = std::make_unique<MainWindow>(*m_model);
+    startFirstPaintProbeIfAsked(*m_mainWindow);
     // The desktop entry's "--iso=%f" is an empty --iso when the launcher is started from
     // the menu without a file: that is no disc given.
     const bool isoGiven = options.isoSet && !options.iso.isEmpty();
     if (isoGiven)
-        mainWindow->showSetup(QFileInfo(options.iso).absoluteFilePath());
+        m_mainWindow->showSetup(QFileInfo(options.iso).absoluteFilePath());
     // Without an update check the continuation runs at once, before the window is first
     // shown: a first start then builds and lays out the setup flow only, not the games page too.
-    if (!startScreenshotTourIfAsked(*mainWindow, *model)) {
-        LauncherApp* app = model.get();
-        MainWindow* window = mainWindow.get();
+    if (!startScreenshotTourIfAsked(*m_mainWindow, *m_model)) {
+        LauncherApp* app = m_model.get();
+        MainWindow* window = m_mainWindow.get();
         startUpdatePrompt(*app, window, !options.noUpdate,
                           [app, window, isoGiven] { continueWindowStartup(*app, *window, isoGiven); });
     }
-    mainWindow->show();
+    m_mainWindow->show();
 }
 
 WindowSession::~WindowSession() = default;

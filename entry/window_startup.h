@@ -34,13 +34,13 @@ public:
     WindowSession(const GameDescription& description, const LaunchOptions& options);
     ~WindowSession();
 
-    LauncherApp& app() const { return *model; }
-    MainWindow& window() const { return *mainWindow; }
+    LauncherApp& app() const { return *m_model; }
+    MainWindow& window() const { return *m_mainWindow; }
 
 private:
     // Declared in this order so that the window goes before the model.
-    std::unique_ptr<LauncherApp> model;
-    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<LauncherApp> m_model;
+    std::unique_ptr<MainWindow> m_mainWindow;
 };
 
 std::unique_ptr<QWidget> makeNoDescriptionWindow(const QString& loadError);

@@ -62,46 +62,47 @@ QString absoluteFrom(const QString& path, const QString& base)
     return QDir::cleanPath(base + QLatin1Char('/') + path);
 }
 
-GameFolder::GameFolder(LauncherData& data, const GameDescription& description) : data_(data), description_(description)
+GameFolder::GameFolder(LauncherData& data, const GameDescription& description)
+    : m_data(data), m_description(description)
 {
 }
 
 bool GameFolder::hasFolder() const { return !folder().isEmpty(); }
 
-QString GameFolder::folder() const { return data_.value(kGameFolderKey).toString(); }
+QString GameFolder::folder() const { return m_data.value(kGameFolderKey).toString(); }
 
 bool GameFolder::setFolder(const QString& path, QString* error)
 {
     const QMap<QString, QString> captured = resolvedChoices();
-    data_.insert(kGameFolderKey, QDir::cleanPath(path));
-    const bool saved = data_.save(error);
+    m_data.insert(kGameFolderKey, QDir::cleanPath(path));
+    const bool saved = m_data.save(error);
     for (auto it = captured.begin(); it != captured.end(); ++it)
-        choices_.insert(it.key(), it.value());
+        m_choices.insert(it.key(), it.value());
     writeSubfolderKeys();
     return saved;
 }
 
 QString GameFolder::defaultFolder() const
 {
-    if (description_.default_folder.isEmpty())
-        return documentsFolder(data_.homeFolder()) + QLatin1Char('/') + sanitizeName(description_.name);
-    return data_.expandPath(description_.default_folder);
+    if (m_description.default_folder.isEmpty())
+        return documentsFolder(m_data.homeFolder()) + QLatin1Char('/') + sanitizeName(m_description.name);
+    return m_data.expandPath(m_description.default_folder);
 }
 
 QString GameFolder::browseStart() const
 {
     const QString parent = QFileInfo(defaultFolder()).absolutePath();
-    return QFileInfo(parent).isDir() ? parent : data_.homeFolder();
+    return QFileInfo(parent).isDir() ? parent : m_data.homeFolder();
 }
 
 QString GameFolder::normalizeFolder(const QString& picked) const
 {
     const QString clean = QDir::cleanPath(picked);
     const QString last = QFileInfo(clean).fileName();
-    const QString gameName = sanitizeName(description_.name);
+    const QString gameName = sanitizeName(m_description.name);
     const bool namedLikeGame =
         last.compare(gameName, Qt::CaseInsensitive) == 0 ||
-        (!description_.product.isEmpty() && last.compare(description_.product, Qt::CaseInsensitive) == 0);
+        (!m_description.product.isEmpty() && last.compare(m_description.product, Qt::CaseInsensitive) == 0);
     if (namedLikeGame)
         return clean;
     const QDir dir(clean);
@@ -140,7 +141,7 @@ bool GameFolder::mayHoldGame(const QString& path, QString* message) const
 
 QString GameFolder::configName() const
 {
-    return description_.config.isEmpty() ? QStringLiteral("korvane.ini") : description_.config;
+    return m_description.config.isEmpty() ? QStringLiteral("korvane.ini") : m_description.config;
 }
 
 QString GameFolder::settingsFilePath() const { return folder() + QLatin1Char('/') + configName(); }
@@ -151,16 +152,16 @@ bool GameFolder::isChangeable(const QString& id) const { return !subfolderKey(id
 
 QString GameFolder::subfolderKey(const QString& id) const
 {
-    const SubfolderSpec* spec = description_.findSubfolder(id);
+    const SubfolderSpec* spec = m_description.findSubfolder(id);
     return spec ? spec->key : QString();
 }
 
 QString GameFolder::subfolderValue(const QString& id) const
 {
-    const auto choice = choices_.constFind(id);
-    if (choice != choices_.constEnd())
+    const auto choice = m_choices.constFind(id);
+    if (choice != m_choices.constEnd())
         return choice.value();
-    const SubfolderSpec* spec = description_.findSubfolder(id);
+    const SubfolderSpec* spec = m_description.findSubfolder(id);
     if (spec && !spec->key.isEmpty() && hasFolder()) {
         const QString stored = readSettingValue(settingsFilePath(), spec->key);
         if (!stored.isEmpty())
@@ -184,7 +185,7 @@ void GameFolder::setChoice(const QString& id, const QString& path)
 {
     if (!isChangeable(id))
         return;
-    choices_.insert(id, relativeTo(path, hasFolder() ? folder() : defaultFolder()));
+    m_choices.insert(id, relativeTo(path, hasFolder() ? folder() : defaultFolder()));
     if (hasFolder())
         writeSubfolderKeys();
 }
@@ -192,7 +193,7 @@ void GameFolder::setChoice(const QString& id, const QString& path)
 QMap<QString, QString> GameFolder::resolvedChoices() const
 {
     QMap<QString, QString> resolved;
-    for (const SubfolderSpec& spec : description_.subfolders) {
+    for (const SubfolderSpec& spec : m_description.subfolders) {
         if (!spec.key.isEmpty())
             resolved.insert(spec.name, subfolderValue(spec.name));
     }
@@ -203,7 +204,7 @@ void GameFolder::applyChoices(const QMap<QString, QString>& choices)
 {
     for (auto it = choices.begin(); it != choices.end(); ++it) {
         if (isChangeable(it.key()))
-            choices_.insert(it.key(), it.value());
+            m_choices.insert(it.key(), it.value());
     }
     if (hasFolder())
         writeSubfolderKeys();
@@ -217,19 +218,19 @@ bool GameFolder::writeSubfolderKeys(QString* message)
         return false;
     }
     bool allWritten = true;
-    for (const SubfolderSpec& spec : description_.subfolders) {
+    for (const SubfolderSpec& spec : m_description.subfolders) {
         if (spec.key.isEmpty())
             continue;
         // A stored folder is read before it is written back: one in another encoding would
         // come back as another folder.
         QString failure =
-            choices_.contains(spec.name) ? QString() : unreadableSettingError(settingsFilePath(), spec.key);
+            m_choices.contains(spec.name) ? QString() : unreadableSettingError(settingsFilePath(), spec.key);
         if (!failure.isEmpty()) {
             allWritten = false;
             if (message)
                 *message = failure;
         } else if (writeSettingValue(settingsFilePath(), spec.key, subfolderPath(spec.name), &failure)) {
-            choices_.remove(spec.name);
+            m_choices.remove(spec.name);
         } else {
             allWritten = false;
             if (message)
@@ -247,7 +248,7 @@ bool GameFolder::makeFolders(QString* message) const
         return false;
     }
     QStringList paths{folder()};
-    for (const SubfolderSpec& spec : description_.subfolders)
+    for (const SubfolderSpec& spec : m_description.subfolders)
         paths << subfolderPath(spec.name);
     for (const QString& path : paths) {
         if (!QDir().mkpath(path)) {
@@ -278,7 +279,7 @@ bool GameFolder::isPreparedFor(const QString& discSha256, const QString& version
 {
     const PreparedRecord record = readPrepared();
     return record.exists && record.discSha256 == discSha256 && record.launcherVersion == version &&
-           record.target == currentTarget(description_);
+           record.target == currentTarget(m_description);
 }
 
 QString GameFolder::resolveBinary(const QString& path)
@@ -301,7 +302,7 @@ QString GameFolder::expandArgument(const QString& argumentTemplate, const QStrin
     result.replace(QStringLiteral("${state}"), statePath);
     result.replace(QStringLiteral("${config}"), settingsFilePath());
     result.replace(QStringLiteral("${folder}"), folder());
-    for (const SubfolderSpec& spec : description_.subfolders) {
+    for (const SubfolderSpec& spec : m_description.subfolders) {
         const QString placeholder = QStringLiteral("${") + spec.name + QLatin1Char('}');
         if (result.contains(placeholder))
             result.replace(placeholder, subfolderPath(spec.name));
@@ -312,10 +313,10 @@ QString GameFolder::expandArgument(const QString& argumentTemplate, const QStrin
 QStringList GameFolder::runArguments(const QString& isoPath, const QString& statePath) const
 {
     QStringList arguments;
-    for (const QString& argument : description_.args)
+    for (const QString& argument : m_description.args)
         arguments << expandArgument(argument, isoPath, statePath);
     if (!statePath.isEmpty()) {
-        for (const QString& argument : description_.resume_args)
+        for (const QString& argument : m_description.resume_args)
             arguments << expandArgument(argument, isoPath, statePath);
     }
     return arguments;
@@ -324,7 +325,7 @@ QStringList GameFolder::runArguments(const QString& isoPath, const QString& stat
 QString GameFolder::saveStatesFolder() const
 {
     const QString pattern =
-        description_.save_state_folder.isEmpty() ? QStringLiteral("${saves}") : description_.save_state_folder;
+        m_description.save_state_folder.isEmpty() ? QStringLiteral("${saves}") : m_description.save_state_folder;
     return QDir::cleanPath(expandArgument(pattern, QString(), QString()));
 }
 

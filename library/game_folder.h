@@ -55,7 +55,7 @@ public:
     void setChoice(const QString& id, const QString& path);
     QMap<QString, QString> resolvedChoices() const;
     void applyChoices(const QMap<QString, QString>& choices);
-    QMap<QString, QString> pendingChoices() const { return choices_; }
+    QMap<QString, QString> pendingChoices() const { return m_choices; }
 
     // Writes every changeable sub-folder's absolute path into the settings file.
     bool writeSubfolderKeys(QString* message = nullptr);
@@ -73,14 +73,14 @@ public:
     QStringList runArguments(const QString& isoPath, const QString& statePath) const;
     QString saveStatesFolder() const;
 
-    const GameDescription& description() const { return description_; }
+    const GameDescription& description() const { return m_description; }
 
 private:
     QString configName() const;
 
-    LauncherData& data_;
-    const GameDescription& description_;
-    QMap<QString, QString> choices_;
+    LauncherData& m_data;
+    const GameDescription& m_description;
+    QMap<QString, QString> m_choices;
 };
 
 }  // namespace vrek::launcher

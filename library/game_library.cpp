@@ -79,14 +79,14 @@ std::optional<GameEntry> gameEntryFromJson(const QJsonValue& value)
     return entry;
 }
 
-GameLibrary::GameLibrary(LauncherData& data, QObject* parent) : QObject(parent), data_(data) { load(); }
+GameLibrary::GameLibrary(LauncherData& data, QObject* parent) : QObject(parent), m_data(data) { load(); }
 
 // Entries already listed keep their missing flag: it is judged once per entry, not at
 // every save that brings in another launcher's entries.
 void GameLibrary::load()
 {
-    const QList<GameEntry> previous = std::exchange(entries_, {});
-    const QJsonArray games = data_.value(kGamesKey).toArray();
+    const QList<GameEntry> previous = std::exchange(m_entries, {});
+    const QJsonArray games = m_data.value(kGamesKey).toArray();
     QSet<QString> paths;
     for (const QJsonValue& element : games) {
         std::optional<GameEntry> entry = gameEntryFromJson(element);
@@ -97,14 +97,14 @@ void GameLibrary::load()
         const auto known = std::find_if(previous.cbegin(), previous.cend(),
                                         [&entry](const GameEntry& e) { return e.path == entry->path; });
         entry->missing = known != previous.cend() ? known->missing : !QFileInfo::exists(entry->path);
-        entries_.append(*entry);
+        m_entries.append(*entry);
     }
 }
 
 int GameLibrary::indexOf(const QString& path) const
 {
-    for (int i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].path == path)
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (m_entries[i].path == path)
             return i;
     }
     return -1;
@@ -115,7 +115,7 @@ std::optional<GameEntry> GameLibrary::find(const QString& path) const
     const int index = indexOf(path);
     if (index < 0)
         return std::nullopt;
-    return entries_[index];
+    return m_entries[index];
 }
 
 bool GameLibrary::add(const DiscIdentity& identity)
@@ -127,9 +127,9 @@ bool GameLibrary::add(const DiscIdentity& identity)
     if (isNew) {
         GameEntry entry;
         entry.path = identity.path;
-        entries_.append(entry);
+        m_entries.append(entry);
     }
-    GameEntry& entry = entries_[isNew ? entries_.size() - 1 : index];
+    GameEntry& entry = m_entries[isNew ? m_entries.size() - 1 : index];
     const GameEntry before = entry;
     entry.fingerprint = identity.file;
     entry.identity = identity;
@@ -147,7 +147,7 @@ void GameLibrary::remove(const QString& path)
     const int index = indexOf(path);
     if (index < 0)
         return;
-    entries_.removeAt(index);
+    m_entries.removeAt(index);
     saveAndNotify();
 }
 
@@ -156,7 +156,7 @@ void GameLibrary::markPlayed(const QString& path, const QDateTime& when)
     const int index = indexOf(path);
     if (index < 0)
         return;
-    entries_[index].lastPlayed = when;
+    m_entries[index].lastPlayed = when;
     saveAndNotify();
 }
 
@@ -165,19 +165,19 @@ void GameLibrary::addPlaytime(const QString& path, qint64 seconds)
     const int index = indexOf(path);
     if (index < 0)
         return;
-    entries_[index].playtimeSeconds += qMax<qint64>(seconds, 0);
+    m_entries[index].playtimeSeconds += qMax<qint64>(seconds, 0);
     saveAndNotify();
 }
 
 void GameLibrary::saveAndNotify()
 {
     QJsonArray games;
-    for (const GameEntry& entry : entries_)
+    for (const GameEntry& entry : m_entries)
         games.append(gameEntryToJson(entry));
-    data_.insert(kGamesKey, games);
+    m_data.insert(kGamesKey, games);
     // The save brings in what another launcher stored meanwhile: the list shows it too.
     QString detail;
-    const bool saved = data_.save(&detail);
+    const bool saved = m_data.save(&detail);
     if (saved)
         load();
     Q_EMIT changed();

@@ -22,7 +22,7 @@ class GameLibrary : public QObject {
 public:
     explicit GameLibrary(LauncherData& data, QObject* parent = nullptr);
 
-    const QList<GameEntry>& entries() const { return entries_; }
+    const QList<GameEntry>& entries() const { return m_entries; }
     int indexOf(const QString& path) const;
     std::optional<GameEntry> find(const QString& path) const;
 
@@ -44,8 +44,8 @@ private:
     void load();
     void saveAndNotify();
 
-    LauncherData& data_;
-    QList<GameEntry> entries_;
+    LauncherData& m_data;
+    QList<GameEntry> m_entries;
 };
 
 // "Never played", "Last played just now", "... %1 min ago", "... today HH:mm",

@@ -7,16 +7,16 @@
 namespace vrek::launcher {
 
 GameProcess::GameProcess(const GameDescription& description, QObject* parent)
-    : QObject(parent), description_(description), runner_(new ProcessRunner(this))
+    : QObject(parent), m_description(description), m_runner(new ProcessRunner(this))
 {
-    connect(runner_, &ProcessRunner::line, this, &GameProcess::logLine);
-    connect(runner_, &ProcessRunner::finished, this, [this](bool ok, int) {
-        qint64 ms = clock_.isValid() ? clock_.elapsed() : 0;
-        if (stopAskedMs_ >= 0)
-            ms = qMin(ms, stopAskedMs_);
+    connect(m_runner, &ProcessRunner::line, this, &GameProcess::logLine);
+    connect(m_runner, &ProcessRunner::finished, this, [this](bool ok, int) {
+        qint64 ms = m_clock.isValid() ? m_clock.elapsed() : 0;
+        if (m_stopAskedMs >= 0)
+            ms = qMin(ms, m_stopAskedMs);
         const qint64 seconds = ms / 1000;
-        clock_.invalidate();
-        stopAskedMs_ = -1;
+        m_clock.invalidate();
+        m_stopAskedMs = -1;
         Q_EMIT finished(ok, seconds);
     });
 }
@@ -37,31 +37,31 @@ bool GameProcess::start(const QString& executable, const QString& isoPath, const
     if (!QFileInfo::exists(isoPath))
         return refuse(QStringLiteral("The disc image %1 is gone.").arg(QFileInfo(isoPath).fileName()));
 
-    runner_->setLogPath(logPath);
-    stopAskedMs_ = -1;
-    runner_->setWorkingDirectory(program.absolutePath());
-    clock_.start();
+    m_runner->setLogPath(logPath);
+    m_stopAskedMs = -1;
+    m_runner->setWorkingDirectory(program.absolutePath());
+    m_clock.start();
     QString error;
     // The child runs in the program's folder, where a relative path would name another
     // file, and a bare name would be looked up on PATH: start the file that was checked.
-    if (!runner_->start(program.absoluteFilePath(), arguments, &error)) {
-        clock_.invalidate();
+    if (!m_runner->start(program.absoluteFilePath(), arguments, &error)) {
+        m_clock.invalidate();
         return refuse(error);
     }
-    isoPath_ = isoPath;
+    m_isoPath = isoPath;
     Q_EMIT started();
     return true;
 }
 
-bool GameProcess::isRunning() const { return runner_->isRunning(); }
+bool GameProcess::isRunning() const { return m_runner->isRunning(); }
 
-qint64 GameProcess::elapsedSeconds() const { return isRunning() && clock_.isValid() ? clock_.elapsed() / 1000 : 0; }
+qint64 GameProcess::elapsedSeconds() const { return isRunning() && m_clock.isValid() ? m_clock.elapsed() / 1000 : 0; }
 
 void GameProcess::stop()
 {
-    if (isRunning() && clock_.isValid() && stopAskedMs_ < 0)
-        stopAskedMs_ = clock_.elapsed();
-    runner_->cancel();
+    if (isRunning() && m_clock.isValid() && m_stopAskedMs < 0)
+        m_stopAskedMs = m_clock.elapsed();
+    m_runner->cancel();
 }
 
 }  // namespace vrek::launcher

@@ -22,7 +22,7 @@ public:
     bool start(const QString& executable, const QString& isoPath, const QStringList& arguments, const QString& logPath,
                QString* message = nullptr);
     bool isRunning() const;
-    QString isoPath() const { return isoPath_; }
+    QString isoPath() const { return m_isoPath; }
     // Whole seconds since the start while running; 0 otherwise.
     qint64 elapsedSeconds() const;
     // Play time ends here: a game that ignores the request is not credited the wait
@@ -35,11 +35,11 @@ Q_SIGNALS:
     void finished(bool ok, qint64 seconds);
 
 private:
-    const GameDescription& description_;
-    ProcessRunner* runner_;
-    QString isoPath_;
-    QElapsedTimer clock_;
-    qint64 stopAskedMs_ = -1;  // when stop() was called; -1 while nobody asked
+    const GameDescription& m_description;
+    ProcessRunner* m_runner;
+    QString m_isoPath;
+    QElapsedTimer m_clock;
+    qint64 m_stopAskedMs = -1;  // when stop() was called; -1 while nobody asked
 };
 
 }  // namespace vrek::launcher

@@ -201,20 +201,20 @@ QString displayPathWith(const QString& path, const QString& homeFolder)
 }
 
 LauncherData::LauncherData(const QString& appDataFolder)
-    : home_(launcherHomeFolder()), base_(launcherDataBase(home_)), folder_(launcherDataFolder(appDataFolder))
+    : m_home(launcherHomeFolder()), m_base(launcherDataBase(m_home)), m_folder(launcherDataFolder(appDataFolder))
 {
     read();
 }
 
 void LauncherData::read()
 {
-    document_ = readDocument(launcherJsonPath());
-    stored_ = document_;
+    m_document = readDocument(launcherJsonPath());
+    m_stored = m_document;
 }
 
 bool LauncherData::ensureFolders(QString* error) const
 {
-    for (const QString& path : {folder_, logsFolder()}) {
+    for (const QString& path : {m_folder, logsFolder()}) {
         if (!QDir().mkpath(path)) {
             if (error)
                 *error = QStringLiteral("cannot create %1").arg(path);
@@ -226,14 +226,14 @@ bool LauncherData::ensureFolders(QString* error) const
 
 bool LauncherData::save(QString* error)
 {
-    if (forgotten_) {
+    if (m_forgotten) {
         if (error)
             *error = QStringLiteral("cannot write %1").arg(launcherJsonPath());
         return false;
     }
-    if (!QDir().mkpath(folder_)) {
+    if (!QDir().mkpath(m_folder)) {
         if (error)
-            *error = QStringLiteral("cannot create %1").arg(folder_);
+            *error = QStringLiteral("cannot create %1").arg(m_folder);
         return false;
     }
     // Another launcher on this data folder may have saved since: read the file again under
@@ -241,33 +241,33 @@ bool LauncherData::save(QString* error)
     QLockFile lock(launcherJsonPath() + QStringLiteral(".lock"));
     if (!takeSharedLock(lock, kLockWaitMs)) {
         // On a full disk even the lock file cannot be written; that is the reason to give.
-        const bool full = QStorageInfo(folder_).bytesAvailable() == 0;
+        const bool full = QStorageInfo(m_folder).bytesAvailable() == 0;
         if (error)
             *error = full ? QStringLiteral("cannot write %1: No space left on device").arg(launcherJsonPath())
                           : QStringLiteral("cannot lock %1").arg(launcherJsonPath());
         return false;
     }
-    const QJsonObject merged = mergedDocument(stored_, document_, readDocument(launcherJsonPath()));
+    const QJsonObject merged = mergedDocument(m_stored, m_document, readDocument(launcherJsonPath()));
     if (!writeFileWhole(launcherJsonPath(), QJsonDocument(merged).toJson(QJsonDocument::Indented), error))
         return false;
-    document_ = merged;
-    stored_ = merged;
+    m_document = merged;
+    m_stored = merged;
     return true;
 }
 
 QJsonValue LauncherData::value(const QString& key, const QJsonValue& fallback) const
 {
-    const auto it = document_.constFind(key);
-    return it == document_.constEnd() ? fallback : it.value();
+    const auto it = m_document.constFind(key);
+    return it == m_document.constEnd() ? fallback : it.value();
 }
 
-void LauncherData::insert(const QString& key, const QJsonValue& value) { document_.insert(key, value); }
+void LauncherData::insert(const QString& key, const QJsonValue& value) { m_document.insert(key, value); }
 
-void LauncherData::remove(const QString& key) { document_.remove(key); }
+void LauncherData::remove(const QString& key) { m_document.remove(key); }
 
-QString LauncherData::launcherJsonPath() const { return folder_ + QStringLiteral("/launcher.json"); }
+QString LauncherData::launcherJsonPath() const { return m_folder + QStringLiteral("/launcher.json"); }
 
-QString LauncherData::logsFolder() const { return folder_ + QStringLiteral("/Logs"); }
+QString LauncherData::logsFolder() const { return m_folder + QStringLiteral("/Logs"); }
 
 QString LauncherData::logFilePath(const QString& prefix) const
 {
@@ -275,9 +275,9 @@ QString LauncherData::logFilePath(const QString& prefix) const
     return logsFolder() + QLatin1Char('/') + prefix + QLatin1Char('-') + stamp + QStringLiteral(".log");
 }
 
-QString LauncherData::expandPath(const QString& path) const { return expandPathWith(path, folder_, home_); }
+QString LauncherData::expandPath(const QString& path) const { return expandPathWith(path, m_folder, m_home); }
 
-QString LauncherData::displayPath(const QString& path) const { return displayPathWith(path, home_); }
+QString LauncherData::displayPath(const QString& path) const { return displayPathWith(path, m_home); }
 
 WindowState LauncherData::windowState() const
 {
@@ -306,15 +306,15 @@ bool LauncherData::canForget() const
 {
     // The folder's name comes from the game description: an empty, "." or climbing name
     // must not turn forgetting into deleting the base that other programs share.
-    return isStrictlyInside(folder_, home_) && isStrictlyInside(folder_, base_);
+    return isStrictlyInside(m_folder, m_home) && isStrictlyInside(m_folder, m_base);
 }
 
 bool LauncherData::forget()
 {
     if (!canForget())
         return false;
-    forgotten_ = true;
-    return QDir(folder_).removeRecursively();
+    m_forgotten = true;
+    return QDir(m_folder).removeRecursively();
 }
 
 }  // namespace vrek::launcher

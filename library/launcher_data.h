@@ -25,8 +25,8 @@ public:
     LauncherData(const LauncherData&) = delete;
     LauncherData& operator=(const LauncherData&) = delete;
 
-    QString folder() const { return folder_; }
-    const QJsonObject& document() const { return document_; }
+    QString folder() const { return m_folder; }
+    const QJsonObject& document() const { return m_document; }
 
     // Creates the data folder and its Logs folder; "cannot create %1" on failure.
     bool ensureFolders(QString* error = nullptr) const;
@@ -43,7 +43,7 @@ public:
     // Logs/<prefix>-yyyyMMdd-HHmmss.log at the current local time.
     QString logFilePath(const QString& prefix) const;
 
-    QString homeFolder() const { return home_; }
+    QString homeFolder() const { return m_home; }
     // "${app_data}" replaced, a leading "~" or "~/" expanded, then cleaned.
     QString expandPath(const QString& path) const;
     // The home folder shown as "~".
@@ -67,12 +67,12 @@ public:
 private:
     void read();
 
-    QString home_;
-    QString base_;
-    QString folder_;
-    QJsonObject document_;
-    QJsonObject stored_;  // the file as this process last read or wrote it
-    bool forgotten_ = false;
+    QString m_home;
+    QString m_base;
+    QString m_folder;
+    QJsonObject m_document;
+    QJsonObject m_stored;  // the file as this process last read or wrote it
+    bool m_forgotten = false;
 };
 
 // The home folder: USERPROFILE (cleaned) when set, else QDir::homePath().

@@ -52,21 +52,21 @@ bool readSaveStateMeta(const QString& path, quint64* frame, qint64* wallMs)
 }
 
 SaveStateList::SaveStateList(const GameDescription& description, const GameFolder& gameFolder)
-    : description_(description), gameFolder_(gameFolder)
+    : m_description(description), m_gameFolder(gameFolder)
 {
 }
 
-QString SaveStateList::folder() const { return gameFolder_.hasFolder() ? gameFolder_.saveStatesFolder() : QString(); }
+QString SaveStateList::folder() const { return m_gameFolder.hasFolder() ? m_gameFolder.saveStatesFolder() : QString(); }
 
 bool SaveStateList::refresh()
 {
-    states_.clear();
+    m_states.clear();
     const QString path = folder();
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return false;
-    const QString extension = orDefault(description_.save_state_extension, ".ps2st");
-    const QString metaExtension = orDefault(description_.meta_extension, ".meta");
-    const QString thumbnailExtension = orDefault(description_.thumbnail_extension, ".png");
+    const QString extension = orDefault(m_description.save_state_extension, ".ps2st");
+    const QString metaExtension = orDefault(m_description.meta_extension, ".meta");
+    const QString thumbnailExtension = orDefault(m_description.thumbnail_extension, ".png");
 
     const QFileInfoList files = QDir(path).entryInfoList(QDir::Files, QDir::Name);
     for (const QFileInfo& info : files) {
@@ -88,9 +88,9 @@ bool SaveStateList::refresh()
         const QString thumbnail = state.path + thumbnailExtension;
         if (QFileInfo(thumbnail).isFile())
             state.thumbnail = thumbnail;
-        states_.append(state);
+        m_states.append(state);
     }
-    std::sort(states_.begin(), states_.end(), [](const SaveState& a, const SaveState& b) {
+    std::sort(m_states.begin(), m_states.end(), [](const SaveState& a, const SaveState& b) {
         if (a.time != b.time)
             return a.time > b.time;
         return a.name.compare(b.name, Qt::CaseSensitive) < 0;

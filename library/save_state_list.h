@@ -32,12 +32,12 @@ public:
     QString folder() const;
     // Rebuilds the list; false when there is no folder to read.
     bool refresh();
-    const QList<SaveState>& states() const { return states_; }
+    const QList<SaveState>& states() const { return m_states; }
 
 private:
-    const GameDescription& description_;
-    const GameFolder& gameFolder_;
-    QList<SaveState> states_;
+    const GameDescription& m_description;
+    const GameFolder& m_gameFolder;
+    QList<SaveState> m_states;
 };
 
 }  // namespace vrek::launcher

@@ -46,7 +46,7 @@ std::uint64_t sizeOrZero(const std::string& path)
 // on the caller's (no progress until it ends).
 class WaitingThread {
 public:
-    WaitingThread(std::vector<std::string> argv, bool searchPath) : argv_(std::move(argv)), searchPath_(searchPath) {}
+    WaitingThread(std::vector<std::string> argv, bool searchPath) : argv_(std::move(argv)), search_path_(searchPath) {}
     ~WaitingThread()
     {
         if (thread_.joinable())
@@ -75,7 +75,7 @@ private:
         std::string output;
         int code = -1;
         try {
-            code = runCommand(argv_, searchPath_, {}, &output, &stop_);
+            code = runCommand(argv_, search_path_, {}, &output, &stop_);
         } catch (...) {
             output.clear();  // out of memory: nothing may end the program from this thread
         }
@@ -92,7 +92,7 @@ private:
     }
 
     const std::vector<std::string> argv_;
-    const bool searchPath_;
+    const bool search_path_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::condition_variable ended_;

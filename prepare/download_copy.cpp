@@ -72,7 +72,7 @@ bool LocalCopy::open(const std::string& source, const std::string& destination)
     copied_ = 0;
 #if defined(__linux__)
     struct stat info {};
-    kernelCopy_ = ::fstat(in_, &info) == 0 && S_ISREG(info.st_mode);
+    kernel_copy_ = ::fstat(in_, &info) == 0 && S_ISREG(info.st_mode);
 #endif
 #if defined(POSIX_FADV_SEQUENTIAL)
     ::posix_fadvise(in_, 0, 0, POSIX_FADV_SEQUENTIAL);
@@ -85,7 +85,7 @@ long long LocalCopy::copyBlock()
 #if defined(__linux__)
     // The kernel copies without the data passing through us; file systems that cannot do
     // it (or files that are not regular) fall back to read and write.
-    if (kernelCopy_) {
+    if (kernel_copy_) {
         for (;;) {
             const ssize_t n = ::copy_file_range(in_, nullptr, out_, nullptr, kBlock, 0);
             if (n > 0) {
@@ -96,13 +96,13 @@ long long LocalCopy::copyBlock()
             if (n == 0 && copied_ > 0)
                 return 0;
             if (n == 0) {
-                kernelCopy_ = false;
+                kernel_copy_ = false;
                 break;
             }
             if (errno == EINTR)
                 continue;
             if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EBADF) {
-                kernelCopy_ = false;
+                kernel_copy_ = false;
                 break;
             }
             error_ = systemErrorText(errno);

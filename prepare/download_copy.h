@@ -31,7 +31,7 @@ private:
 
     int in_ = -1;
     int out_ = -1;
-    bool kernelCopy_ = false;  // the Linux in-place copy, for regular files
+    bool kernel_copy_ = false;  // the Linux in-place copy, for regular files
     std::uint64_t copied_ = 0;
     std::string error_;
     std::unique_ptr<char[]> buffer_;

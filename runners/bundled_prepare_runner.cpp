@@ -69,43 +69,43 @@ struct BundledPrepareRunner::Impl {
     // the runner and the busy flag, never blocks on the GUI thread.
     class Listener : public prepare::Listener {
     public:
-        Listener(BundledPrepareRunner* runner, std::atomic<bool>* busy) : runner_(runner), busy_(busy) {}
+        Listener(BundledPrepareRunner* runner, std::atomic<bool>* busy) : m_runner(runner), m_busy(busy) {}
 
         void progress(double fraction, double eta, const std::string& text) override
         {
             const qlonglong seconds = wholeEtaSeconds(eta);
             const QString phase = fromUtf8(text);
-            postToRunner(runner_, [fraction, seconds, phase](PrepareRunner* runner) {
+            postToRunner(m_runner, [fraction, seconds, phase](PrepareRunner* runner) {
                 Q_EMIT runner->progress(fraction, seconds, phase);
             });
         }
 
         void failed(const std::string& message, const std::string& logPath) override
         {
-            reported_ = true;
-            busy_->store(false);
+            m_reported = true;
+            m_busy->store(false);
             const QString text = fromUtf8(message);
             const QString log = fromUtf8(logPath);
-            postToRunner(runner_, [text, log](PrepareRunner* runner) { Q_EMIT runner->failed(text, log); });
+            postToRunner(m_runner, [text, log](PrepareRunner* runner) { Q_EMIT runner->failed(text, log); });
         }
 
         void finished(const std::string& binaryPath) override
         {
-            reported_ = true;
-            busy_->store(false);
+            m_reported = true;
+            m_busy->store(false);
             const QString binary = fromUtf8(binaryPath);
-            postToRunner(runner_, [binary](PrepareRunner* runner) { Q_EMIT runner->finished(binary); });
+            postToRunner(m_runner, [binary](PrepareRunner* runner) { Q_EMIT runner->finished(binary); });
         }
 
         void logLine(const std::string&) override {}
 
         // Whether the pipeline has already said how the run ended.
-        bool reported() const { return reported_; }
+        bool reported() const { return m_reported; }
 
     private:
-        QPointer<PrepareRunner> runner_;
-        std::atomic<bool>* busy_;
-        std::atomic<bool> reported_{false};
+        QPointer<PrepareRunner> m_runner;
+        std::atomic<bool>* m_busy;
+        std::atomic<bool> m_reported{false};
     };
 
     const GameDescription* description = nullptr;
@@ -252,23 +252,23 @@ struct BundledPrepareRunner::Impl {
 };
 
 BundledPrepareRunner::BundledPrepareRunner(const GameDescription* description, QObject* parent)
-    : PrepareRunner(parent), d(std::make_unique<Impl>())
+    : PrepareRunner(parent), m_d(std::make_unique<Impl>())
 {
-    d->description = description;
+    m_d->description = description;
 }
 
 BundledPrepareRunner::~BundledPrepareRunner()
 {
     cancel();
-    d->joinWorker();
+    m_d->joinWorker();
     // The pipeline holds a plain pointer to the listener: it goes first.
-    d->pipeline.reset();
-    d->listener.reset();
+    m_d->pipeline.reset();
+    m_d->listener.reset();
 }
 
 bool BundledPrepareRunner::canPrepare(const QString& target, QString* whyNot) const
 {
-    const QString here = d->description ? currentTarget(*d->description) : QString();
+    const QString here = m_d->description ? currentTarget(*m_d->description) : QString();
     if (target.isEmpty() || target == here)
         return true;
     if (whyNot)
@@ -280,21 +280,21 @@ bool BundledPrepareRunner::canPrepare(const QString& target, QString* whyNot) co
 
 QString BundledPrepareRunner::estimate(const QString&) const
 {
-    if (d->description && !d->description->estimate.isEmpty())
-        return d->description->estimate;
+    if (m_d->description && !m_d->description->estimate.isEmpty())
+        return m_d->description->estimate;
     return QStringLiteral("about 1 to 2 minutes");
 }
 
 bool BundledPrepareRunner::start(const PrepareJob& job, QString* whyNot)
 {
-    if (d->busy.load()) {
+    if (m_d->busy.load()) {
         if (whyNot)
             *whyNot = QStringLiteral("The game is already being prepared.");
         return false;
     }
     if (!canPrepare(job.target, whyNot))
         return false;
-    const QString index = d->effectiveIndexUrl();
+    const QString index = m_d->effectiveIndexUrl();
     if (index.isEmpty()) {
         if (whyNot)
             *whyNot = QStringLiteral(
@@ -303,18 +303,18 @@ bool BundledPrepareRunner::start(const PrepareJob& job, QString* whyNot)
                 "from it.");
         return false;
     }
-    d->joinWorker();
-    const prepare::PrepareRequest request = d->buildRequest(job, index);
-    if (!d->claim(this, request)) {
+    m_d->joinWorker();
+    const prepare::PrepareRequest request = m_d->buildRequest(job, index);
+    if (!m_d->claim(this, request)) {
         if (whyNot)
             *whyNot = QString::fromUtf8(prepare::messages::kFolderBusy);
         return false;
     }
-    d->job = job;
-    d->writeRunDescription(request, index);
-    if (d->launch())
+    m_d->job = job;
+    m_d->writeRunDescription(request, index);
+    if (m_d->launch())
         return true;
-    d->pipeline.reset();  // lets go of the folder
+    m_d->pipeline.reset();  // lets go of the folder
     if (whyNot)
         *whyNot = cannotStartWorkerMessage();
     return false;
@@ -322,42 +322,42 @@ bool BundledPrepareRunner::start(const PrepareJob& job, QString* whyNot)
 
 void BundledPrepareRunner::cancel()
 {
-    if (d->pipeline)
-        d->pipeline->cancel();
+    if (m_d->pipeline)
+        m_d->pipeline->cancel();
 }
 
-bool BundledPrepareRunner::isBusy() const { return d->busy.load(); }
+bool BundledPrepareRunner::isBusy() const { return m_d->busy.load(); }
 
 QString BundledPrepareRunner::logPath() const
 {
-    if (!d->job.gameFolder.isEmpty()) {
-        const QString pipelineLog = d->job.gameFolder + QStringLiteral("/cache/logs/prepare.log");
+    if (!m_d->job.gameFolder.isEmpty()) {
+        const QString pipelineLog = m_d->job.gameFolder + QStringLiteral("/cache/logs/prepare.log");
         if (QFileInfo::exists(pipelineLog))
             return pipelineLog;
     }
-    return d->job.logPath;
+    return m_d->job.logPath;
 }
 
-void BundledPrepareRunner::setIndexUrl(const QString& url) { d->indexUrl = url; }
-void BundledPrepareRunner::setReleaseTag(const QString& tag) { d->releaseTag = tag; }
-void BundledPrepareRunner::setJobs(int jobs) { d->jobs = jobs; }
-void BundledPrepareRunner::setObjectCache(bool on) { d->objectCache = on; }
-void BundledPrepareRunner::setObjectCacheForbidden(bool forbidden) { d->objectCacheForbidden = forbidden; }
-bool BundledPrepareRunner::objectCacheUsed() const { return d->objectCacheUsed(); }
-QString BundledPrepareRunner::indexUrl() const { return d->indexUrl; }
-QString BundledPrepareRunner::releaseTag() const { return d->releaseTag; }
-int BundledPrepareRunner::jobs() const { return d->jobs; }
+void BundledPrepareRunner::setIndexUrl(const QString& url) { m_d->indexUrl = url; }
+void BundledPrepareRunner::setReleaseTag(const QString& tag) { m_d->releaseTag = tag; }
+void BundledPrepareRunner::setJobs(int jobs) { m_d->jobs = jobs; }
+void BundledPrepareRunner::setObjectCache(bool on) { m_d->objectCache = on; }
+void BundledPrepareRunner::setObjectCacheForbidden(bool forbidden) { m_d->objectCacheForbidden = forbidden; }
+bool BundledPrepareRunner::objectCacheUsed() const { return m_d->objectCacheUsed(); }
+QString BundledPrepareRunner::indexUrl() const { return m_d->indexUrl; }
+QString BundledPrepareRunner::releaseTag() const { return m_d->releaseTag; }
+int BundledPrepareRunner::jobs() const { return m_d->jobs; }
 
-void BundledPrepareRunner::waitUntilDone() { d->joinWorker(); }
+void BundledPrepareRunner::waitUntilDone() { m_d->joinWorker(); }
 
 QString BundledPrepareRunner::reportJson() const
 {
     prepare::PrepareResult copy;
     bool succeeded = false;
     {
-        std::lock_guard<std::mutex> lock(d->resultLock);
-        copy = d->result;
-        succeeded = d->succeeded;
+        std::lock_guard<std::mutex> lock(m_d->resultLock);
+        copy = m_d->result;
+        succeeded = m_d->succeeded;
     }
     return reportText(copy, succeeded);
 }

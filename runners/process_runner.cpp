@@ -24,38 +24,38 @@ bool parseProgressLine(const QString& text, int* done, int* total)
     return true;
 }
 
-ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent), environment_(QProcessEnvironment::systemEnvironment())
+ProcessRunner::ProcessRunner(QObject* parent) : QObject(parent), m_environment(QProcessEnvironment::systemEnvironment())
 {
 }
 
 ProcessRunner::~ProcessRunner()
 {
-    if (!process_)
+    if (!m_process)
         return;
     // Nobody is left to hear about this end.
-    process_->disconnect(this);
-    if (process_->state() != QProcess::NotRunning) {
-        process_->kill();
-        process_->waitForFinished(2000);
+    m_process->disconnect(this);
+    if (m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(2000);
     }
 }
 
 void ProcessRunner::discardProcess()
 {
-    if (!process_)
+    if (!m_process)
         return;
-    process_->disconnect(this);
-    process_->deleteLater();
-    process_ = nullptr;
+    m_process->disconnect(this);
+    m_process->deleteLater();
+    m_process = nullptr;
 }
 
 QProcess* ProcessRunner::createProcess()
 {
     auto* const child = new QProcess(this);
     child->setProcessChannelMode(QProcess::MergedChannels);
-    child->setProcessEnvironment(environment_);
-    if (!workingDirectory_.isEmpty())
-        child->setWorkingDirectory(workingDirectory_);
+    child->setProcessEnvironment(m_environment);
+    if (!m_workingDirectory.isEmpty())
+        child->setWorkingDirectory(m_workingDirectory);
     connect(child, &QProcess::readyReadStandardOutput, this, &ProcessRunner::readOutput);
     connect(child, &QProcess::finished, this,
             [this](int code, QProcess::ExitStatus status) { onFinished(code, status); });
@@ -66,27 +66,27 @@ QProcess* ProcessRunner::createProcess()
 
 void ProcessRunner::beginRun(const QString& program, const QStringList& arguments)
 {
-    commandLine_ = (QStringList{program} + arguments).join(QLatin1Char(' '));
-    pending_.clear();
-    decoder_.resetState();
-    ok_ = false;
-    cancelled_ = false;
-    finishedEmitted_ = false;
-    exitCode_ = -1;
-    runLine(QStringLiteral("$ %1").arg(commandLine_));
-    if (!workingDirectory_.isEmpty())
-        runLine(QStringLiteral("  in %1").arg(workingDirectory_));
+    m_commandLine = (QStringList{program} + arguments).join(QLatin1Char(' '));
+    m_pending.clear();
+    m_decoder.resetState();
+    m_ok = false;
+    m_cancelled = false;
+    m_finishedEmitted = false;
+    m_exitCode = -1;
+    runLine(QStringLiteral("$ %1").arg(m_commandLine));
+    if (!m_workingDirectory.isEmpty())
+        runLine(QStringLiteral("  in %1").arg(m_workingDirectory));
 }
 
 bool ProcessRunner::start(const QString& program, const QStringList& arguments, QString* error)
 {
     discardProcess();
-    process_ = createProcess();
+    m_process = createProcess();
     openLog();
     beginRun(program, arguments);
 
-    clock_.start();
-    QProcess* const child = process_;
+    m_clock.start();
+    QProcess* const child = m_process;
     child->start(program, arguments, QIODevice::ReadWrite);
     if (child->waitForStarted(10000))
         return true;
@@ -100,7 +100,7 @@ void ProcessRunner::abandonStart(QProcess* child)
 {
     // A start that timed out has reported no error yet: end the run the same way, and make
     // sure a late child cannot report a second end.
-    if (!finishedEmitted_)
+    if (!m_finishedEmitted)
         onError(QProcess::FailedToStart);
     if (child->state() != QProcess::NotRunning) {
         child->disconnect(this);
@@ -111,44 +111,44 @@ void ProcessRunner::abandonStart(QProcess* child)
 
 void ProcessRunner::openLog()
 {
-    if (logFile_.isOpen())
-        logFile_.close();
-    if (logPath_.isEmpty())
+    if (m_logFile.isOpen())
+        m_logFile.close();
+    if (m_logPath.isEmpty())
         return;
-    QDir().mkpath(QFileInfo(logPath_).absolutePath());
-    logFile_.setFileName(logPath_);
-    if (!logFile_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        logPath_.clear();
+    QDir().mkpath(QFileInfo(m_logPath).absolutePath());
+    m_logFile.setFileName(m_logPath);
+    if (!m_logFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        m_logPath.clear();
 }
 
-bool ProcessRunner::isRunning() const { return process_ && process_->state() != QProcess::NotRunning; }
+bool ProcessRunner::isRunning() const { return m_process && m_process->state() != QProcess::NotRunning; }
 
-qint64 ProcessRunner::elapsedMs() const { return clock_.isValid() ? clock_.elapsed() : 0; }
+qint64 ProcessRunner::elapsedMs() const { return m_clock.isValid() ? m_clock.elapsed() : 0; }
 
 void ProcessRunner::runLine(const QString& text)
 {
-    if (logFile_.isOpen()) {
-        logFile_.write(text.toUtf8());
-        logFile_.write("\n");
-        logFile_.flush();
+    if (m_logFile.isOpen()) {
+        m_logFile.write(text.toUtf8());
+        m_logFile.write("\n");
+        m_logFile.flush();
     }
     Q_EMIT line(text);
 }
 
 void ProcessRunner::readOutput()
 {
-    if (!process_)
+    if (!m_process)
         return;
-    const QByteArray bytes = process_->readAllStandardOutput();
+    const QByteArray bytes = m_process->readAllStandardOutput();
     if (bytes.isEmpty())
         return;
-    if (logFile_.isOpen()) {
-        logFile_.write(bytes);
-        logFile_.flush();
+    if (m_logFile.isOpen()) {
+        m_logFile.write(bytes);
+        m_logFile.flush();
     }
     // The decoder keeps a character split across two reads whole.
-    const qsizetype unscanned = pending_.size();
-    pending_ += decoder_.decode(bytes);
+    const qsizetype unscanned = m_pending.size();
+    m_pending += m_decoder.decode(bytes);
     emitLines(unscanned);
 }
 
@@ -157,15 +157,15 @@ void ProcessRunner::emitLines(qsizetype from)
     // What came before `from` holds no line end: rescanning it would make one long line
     // cost the square of its length.
     qsizetype start = 0;
-    for (qsizetype i = from; i < pending_.size(); ++i) {
-        const QChar c = pending_.at(i);
+    for (qsizetype i = from; i < m_pending.size(); ++i) {
+        const QChar c = m_pending.at(i);
         if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
             continue;
         if (i > start)
-            handleLine(pending_.mid(start, i - start));
+            handleLine(m_pending.mid(start, i - start));
         start = i + 1;
     }
-    pending_.remove(0, start);
+    m_pending.remove(0, start);
 }
 
 void ProcessRunner::handleLine(const QString& text)
@@ -179,13 +179,13 @@ void ProcessRunner::handleLine(const QString& text)
 
 void ProcessRunner::onFinished(int code, int status)
 {
-    if (finishedEmitted_)
+    if (m_finishedEmitted)
         return;
-    if (process_)
+    if (m_process)
         readOutput();
-    if (!pending_.isEmpty()) {
-        const QString last = pending_;
-        pending_.clear();
+    if (!m_pending.isEmpty()) {
+        const QString last = m_pending;
+        m_pending.clear();
         Q_EMIT line(last);
     }
     const bool crashed = status == QProcess::CrashExit;
@@ -194,24 +194,24 @@ void ProcessRunner::onFinished(int code, int status)
     runLine(QStringLiteral("exit %1 after %2 s%3")
                 .arg(exitCode)
                 .arg(seconds)
-                .arg(cancelled_ ? QStringLiteral(" (cancelled)") : QString()));
-    finish(!cancelled_ && !crashed && exitCode == 0, exitCode);
+                .arg(m_cancelled ? QStringLiteral(" (cancelled)") : QString()));
+    finish(!m_cancelled && !crashed && exitCode == 0, exitCode);
 }
 
 void ProcessRunner::onError(int error)
 {
-    if (error != QProcess::FailedToStart || finishedEmitted_)
+    if (error != QProcess::FailedToStart || m_finishedEmitted)
         return;
-    runLine(QStringLiteral("could not start: %1").arg(process_ ? process_->errorString() : QString()));
+    runLine(QStringLiteral("could not start: %1").arg(m_process ? m_process->errorString() : QString()));
     finish(false, -1);
 }
 
 void ProcessRunner::finish(bool ok, int exitCode)
 {
-    ok_ = ok;
-    exitCode_ = exitCode;
-    finishedEmitted_ = true;
-    logFile_.close();
+    m_ok = ok;
+    m_exitCode = exitCode;
+    m_finishedEmitted = true;
+    m_logFile.close();
     Q_EMIT finished(ok, exitCode);
 }
 
@@ -219,9 +219,9 @@ void ProcessRunner::cancel()
 {
     if (!isRunning())
         return;
-    cancelled_ = true;
+    m_cancelled = true;
     runLine(QStringLiteral("cancelled"));
-    QProcess* const child = process_;
+    QProcess* const child = m_process;
     child->terminate();
     if (!child->waitForFinished(3000) && child->state() != QProcess::NotRunning) {
         child->kill();

@@ -22,10 +22,10 @@ public:
     ~ProcessRunner() override;
 
     // Both apply to the next start; an empty log path means no log.
-    void setLogPath(const QString& path) { logPath_ = path; }
-    QString logPath() const { return logPath_; }
-    void setWorkingDirectory(const QString& folder) { workingDirectory_ = folder; }
-    QString workingDirectory() const { return workingDirectory_; }
+    void setLogPath(const QString& path) { m_logPath = path; }
+    QString logPath() const { return m_logPath; }
+    void setWorkingDirectory(const QString& folder) { m_workingDirectory = folder; }
+    QString workingDirectory() const { return m_workingDirectory; }
 
     // Starts a fresh child (no shell); false with the toolkit's error text when it cannot
     // be started, in which case `finished(false, -1)` has already been emitted.
@@ -35,9 +35,9 @@ public:
     void cancel();
     void stop() { cancel(); }
 
-    bool ok() const { return ok_; }
-    int exitCode() const { return exitCode_; }
-    QString commandLine() const { return commandLine_; }
+    bool ok() const { return m_ok; }
+    int exitCode() const { return m_exitCode; }
+    QString commandLine() const { return m_commandLine; }
     qint64 elapsedMs() const;
 
 Q_SIGNALS:
@@ -59,19 +59,19 @@ private:
     void finish(bool ok, int exitCode);
     void discardProcess();
 
-    QProcess* process_ = nullptr;
-    QFile logFile_;
-    QString logPath_;
-    QString workingDirectory_;
-    QString commandLine_;
-    QString pending_;
-    QStringDecoder decoder_{QStringDecoder::Utf8};
-    QProcessEnvironment environment_;
-    QElapsedTimer clock_;
-    int exitCode_ = -1;
-    bool ok_ = false;
-    bool cancelled_ = false;
-    bool finishedEmitted_ = false;
+    QProcess* m_process = nullptr;
+    QFile m_logFile;
+    QString m_logPath;
+    QString m_workingDirectory;
+    QString m_commandLine;
+    QString m_pending;
+    QStringDecoder m_decoder{QStringDecoder::Utf8};
+    QProcessEnvironment m_environment;
+    QElapsedTimer m_clock;
+    int m_exitCode = -1;
+    bool m_ok = false;
+    bool m_cancelled = false;
+    bool m_finishedEmitted = false;
 };
 
 // "[done/total]" at the very start of a line; false when absent or total is 0.

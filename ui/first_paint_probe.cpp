@@ -14,7 +14,7 @@ namespace {
 // the whole frame is finished before it goes out.
 class FirstPaintProbe : public QObject {
 public:
-    explicit FirstPaintProbe(QWidget& watched) : QObject(&watched), window(watched)
+    explicit FirstPaintProbe(QWidget& watched) : QObject(&watched), m_window(watched)
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -22,10 +22,10 @@ public:
 protected:
     bool eventFilter(QObject* target, QEvent* event) override
     {
-        if (!seen && event->type() == QEvent::Paint) {
+        if (!m_seen && event->type() == QEvent::Paint) {
             auto* widget = qobject_cast<QWidget*>(target);
-            if (widget != nullptr && widget->window() == &window) {
-                seen = true;
+            if (widget != nullptr && widget->window() == &m_window) {
+                m_seen = true;
                 QMetaObject::invokeMethod(
                     this,
                     [] {
@@ -40,8 +40,8 @@ protected:
     }
 
 private:
-    QWidget& window;
-    bool seen = false;
+    QWidget& m_window;
+    bool m_seen = false;
 };
 
 }  // namespace

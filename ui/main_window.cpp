@@ -40,45 +40,45 @@ QHBoxLayout* flatRow(QWidget* owner)
 
 }  // namespace
 
-MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent), app(model)
+MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent), m_app(model)
 {
-    setWindowTitle(app.description().name);
+    setWindowTitle(m_app.description().name);
     setMinimumSize(kMinWidth, kMinHeight);
 
     auto* central = new QWidget(this);
-    rootStack = new QStackedWidget(central);
-    flatRow(central)->addWidget(rootStack);
+    m_rootStack = new QStackedWidget(central);
+    flatRow(central)->addWidget(m_rootStack);
     setCentralWidget(central);
-    detailsSheet = new DetailsSheet(central);
+    m_detailsSheet = new DetailsSheet(central);
 
-    shell = new QWidget(rootStack);
-    auto* shellLayout = flatRow(shell);
+    m_shell = new QWidget(m_rootStack);
+    auto* shellLayout = flatRow(m_shell);
     shellLayout->setSpacing(0);
 
-    sidebar = new Sidebar(
-        app.description().name, versionLine(),
+    m_sidebar = new Sidebar(
+        m_app.description().name, versionLine(),
         {QStringLiteral("Games"), QStringLiteral("Save States"), QStringLiteral("Settings"), QStringLiteral("About")},
-        shell);
-    sidebar->setFolder(sidebarFolder());
+        m_shell);
+    m_sidebar->setFolder(sidebarFolder());
 
-    content = new QWidget(shell);
-    pageStack = new QStackedWidget(content);
-    flatRow(content)->addWidget(pageStack);
+    m_content = new QWidget(m_shell);
+    m_pageStack = new QStackedWidget(m_content);
+    flatRow(m_content)->addWidget(m_pageStack);
     for (int page = 0; page < PageCount; ++page)
-        pageStack->addWidget(new QWidget(pageStack));
+        m_pageStack->addWidget(new QWidget(m_pageStack));
 
-    shellLayout->addWidget(sidebar, 0);
-    shellLayout->addWidget(content, 1);
-    rootStack->addWidget(shell);
+    shellLayout->addWidget(m_sidebar, 0);
+    shellLayout->addWidget(m_content, 1);
+    m_rootStack->addWidget(m_shell);
 
-    connect(sidebar, &Sidebar::selected, this, &MainWindow::showPage);
-    connect(sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
-    connect(&app, &LauncherApp::foldersChanged, this, [this] { sidebar->setFolder(sidebarFolder()); });
+    connect(m_sidebar, &Sidebar::selected, this, &MainWindow::showPage);
+    connect(m_sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
+    connect(&m_app, &LauncherApp::foldersChanged, this, [this] { m_sidebar->setFolder(sidebarFolder()); });
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [] { applyTheme(); });
     addShortcuts();
 
     restoreWindowState();
-    rootStack->setCurrentWidget(shell);
+    m_rootStack->setCurrentWidget(m_shell);
 }
 
 QString MainWindow::versionLine() const
@@ -92,7 +92,7 @@ QString MainWindow::versionLine() const
 
 QString MainWindow::sidebarFolder() const
 {
-    return app.gameFolder().hasFolder() ? app.gameFolder().folder() : app.data().folder();
+    return m_app.gameFolder().hasFolder() ? m_app.gameFolder().folder() : m_app.data().folder();
 }
 
 void MainWindow::addShortcuts()
@@ -116,18 +116,18 @@ void MainWindow::addShortcuts()
 // the setup flow builds nothing it does not show.
 void MainWindow::restoreWindowState()
 {
-    const WindowState state = app.data().windowState();
+    const WindowState state = m_app.data().windowState();
     resize(qMax(state.width, kMinWidth), qMax(state.height, kMinHeight));
     const int page = qBound(0, state.page, PageCount - 1);
-    pageStack->setCurrentIndex(page);
-    sidebar->setCurrentIndex(page);
-    shell->installEventFilter(this);
+    m_pageStack->setCurrentIndex(page);
+    m_sidebar->setCurrentIndex(page);
+    m_shell->installEventFilter(this);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == shell && event->type() == QEvent::Show)
-        ensurePage(pageStack->currentIndex());
+    if (watched == m_shell && event->type() == QEvent::Show)
+        ensurePage(m_pageStack->currentIndex());
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -140,12 +140,12 @@ QWidget* MainWindow::ensurePage(int index)
     if (page != nullptr)
         return page;
     page = buildPage(index);
-    QWidget* standIn = pageStack->widget(index);
-    const int current = pageStack->currentIndex();
-    pageStack->insertWidget(index, page);
-    pageStack->removeWidget(standIn);
+    QWidget* standIn = m_pageStack->widget(index);
+    const int current = m_pageStack->currentIndex();
+    m_pageStack->insertWidget(index, page);
+    m_pageStack->removeWidget(standIn);
     delete standIn;
-    pageStack->setCurrentIndex(current);
+    m_pageStack->setCurrentIndex(current);
     return page;
 }
 
@@ -153,19 +153,19 @@ QWidget* MainWindow::buildPage(int index)
 {
     switch (index) {
     case Games:
-        gamesPage = new GamesPage(app, pageStack);
-        connect(gamesPage, &GamesPage::setupRequested, this, &MainWindow::showSetup);
-        return gamesPage;
+        m_gamesPage = new GamesPage(m_app, m_pageStack);
+        connect(m_gamesPage, &GamesPage::setupRequested, this, &MainWindow::showSetup);
+        return m_gamesPage;
     case SaveStates:
-        saveStatesPage = new SaveStatesPage(app, pageStack);
-        return saveStatesPage;
+        m_saveStatesPage = new SaveStatesPage(m_app, m_pageStack);
+        return m_saveStatesPage;
     case Settings:
-        settingsPage = new SettingsPage(app, pageStack);
-        connect(settingsPage, &SettingsPage::folderRequested, this, [this] { showSetup(app.currentDisc()); });
-        return settingsPage;
+        m_settingsPage = new SettingsPage(m_app, m_pageStack);
+        connect(m_settingsPage, &SettingsPage::folderRequested, this, [this] { showSetup(m_app.currentDisc()); });
+        return m_settingsPage;
     default:
-        aboutPage = new AboutPage(app, *detailsSheet, pageStack);
-        return aboutPage;
+        m_aboutPage = new AboutPage(m_app, *m_detailsSheet, m_pageStack);
+        return m_aboutPage;
     }
 }
 
@@ -173,92 +173,92 @@ QWidget* MainWindow::builtPage(int index) const
 {
     switch (index) {
     case Games:
-        return gamesPage;
+        return m_gamesPage;
     case SaveStates:
-        return saveStatesPage;
+        return m_saveStatesPage;
     case Settings:
-        return settingsPage;
+        return m_settingsPage;
     default:
-        return aboutPage;
+        return m_aboutPage;
     }
 }
 
 GamesPage* MainWindow::games()
 {
     ensurePage(Games);
-    return gamesPage;
+    return m_gamesPage;
 }
 
 SaveStatesPage* MainWindow::saveStates()
 {
     ensurePage(SaveStates);
-    return saveStatesPage;
+    return m_saveStatesPage;
 }
 
 SettingsPage* MainWindow::settings()
 {
     ensurePage(Settings);
-    return settingsPage;
+    return m_settingsPage;
 }
 
 AboutPage* MainWindow::about()
 {
     ensurePage(About);
-    return aboutPage;
+    return m_aboutPage;
 }
 
 SetupPage* MainWindow::setup()
 {
-    if (setupPage == nullptr) {
-        setupPage = new SetupPage(app, *detailsSheet, rootStack);
-        rootStack->insertWidget(0, setupPage);
-        connect(setupPage, &SetupPage::completed, this, &MainWindow::leaveSetup);
+    if (m_setupPage == nullptr) {
+        m_setupPage = new SetupPage(m_app, *m_detailsSheet, m_rootStack);
+        m_rootStack->insertWidget(0, m_setupPage);
+        connect(m_setupPage, &SetupPage::completed, this, &MainWindow::leaveSetup);
     }
-    return setupPage;
+    return m_setupPage;
 }
 
 void MainWindow::showPage(int index)
 {
     ensurePage(index);
-    pageStack->setCurrentIndex(index);
-    sidebar->setCurrentIndex(index);
+    m_pageStack->setCurrentIndex(index);
+    m_sidebar->setCurrentIndex(index);
     if (index == Settings)
-        settingsPage->reload();
+        m_settingsPage->reload();
     else if (index == SaveStates)
-        saveStatesPage->refresh();
+        m_saveStatesPage->refresh();
 }
 
-int MainWindow::currentPage() const { return pageStack->currentIndex(); }
+int MainWindow::currentPage() const { return m_pageStack->currentIndex(); }
 
-QWidget* MainWindow::currentPageWidget() const { return pageStack->currentWidget(); }
+QWidget* MainWindow::currentPageWidget() const { return m_pageStack->currentWidget(); }
 
-bool MainWindow::isSetupShown() const { return setupPage != nullptr && rootStack->currentWidget() == setupPage; }
+bool MainWindow::isSetupShown() const { return m_setupPage != nullptr && m_rootStack->currentWidget() == m_setupPage; }
 
 void MainWindow::showSetup(const QString& isoPath)
 {
     setup()->open(isoPath);
-    rootStack->setCurrentWidget(setupPage);
+    m_rootStack->setCurrentWidget(m_setupPage);
 }
 
 bool MainWindow::showSetupIfNotReady()
 {
-    if (app.isCurrentDiscReady())
+    if (m_app.isCurrentDiscReady())
         return false;
-    showSetup(app.currentDisc());
+    showSetup(m_app.currentDisc());
     return true;
 }
 
 void MainWindow::leaveSetup()
 {
-    rootStack->setCurrentWidget(shell);
-    showPage(pageStack->currentIndex());
+    m_rootStack->setCurrentWidget(m_shell);
+    showPage(m_pageStack->currentIndex());
 }
 
 QString MainWindow::saveScreenshot(const QString& path)
 {
     QString target = path;
     if (target.isEmpty()) {
-        const QString logs = app.data().logsFolder();
+        const QString logs = m_app.data().logsFolder();
         QDir().mkpath(logs);
         target = logs + QStringLiteral("/screenshot-") +
                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) + QStringLiteral(".png");
@@ -272,11 +272,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     WindowState state;
     state.width = width();
     state.height = height();
-    state.page = pageStack->currentIndex();
-    app.data().setWindowState(state);
-    app.data().save();
-    if (app.process().isRunning())
-        app.process().stop();
+    state.page = m_pageStack->currentIndex();
+    m_app.data().setWindowState(state);
+    m_app.data().save();
+    if (m_app.process().isRunning())
+        m_app.process().stop();
     QMainWindow::closeEvent(event);
 }
 

@@ -34,8 +34,8 @@ public:
     bool isSetupShown() const;
     int currentPage() const;
     QWidget* currentPageWidget() const;
-    Sidebar* pageList() const { return sidebar; }
-    DetailsSheet* details() const { return detailsSheet; }
+    Sidebar* pageList() const { return m_sidebar; }
+    DetailsSheet* details() const { return m_detailsSheet; }
     // The pages, built on first use.
     GamesPage* games();
     SaveStatesPage* saveStates();
@@ -57,18 +57,18 @@ private:
     QWidget* buildPage(int index);
     QWidget* builtPage(int index) const;
 
-    LauncherApp& app;
-    QStackedWidget* rootStack;
-    QWidget* shell;
-    Sidebar* sidebar;
-    QWidget* content;
-    QStackedWidget* pageStack;
-    GamesPage* gamesPage = nullptr;
-    SaveStatesPage* saveStatesPage = nullptr;
-    SettingsPage* settingsPage = nullptr;
-    AboutPage* aboutPage = nullptr;
-    DetailsSheet* detailsSheet;
-    SetupPage* setupPage = nullptr;
+    LauncherApp& m_app;
+    QStackedWidget* m_rootStack;
+    QWidget* m_shell;
+    Sidebar* m_sidebar;
+    QWidget* m_content;
+    QStackedWidget* m_pageStack;
+    GamesPage* m_gamesPage = nullptr;
+    SaveStatesPage* m_saveStatesPage = nullptr;
+    SettingsPage* m_settingsPage = nullptr;
+    AboutPage* m_aboutPage = nullptr;
+    DetailsSheet* m_detailsSheet;
+    SetupPage* m_setupPage = nullptr;
 };
 
 }  // namespace vrek::launcher

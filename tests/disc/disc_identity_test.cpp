@@ -62,23 +62,23 @@ private Q_SLOTS:
     void summaries();
 
 private:
-    QTemporaryDir discs_;
-    GameDescription sample_;
-    QString disc(const QString& name) const { return discs_.filePath(name); }
+    QTemporaryDir m_discs;
+    GameDescription m_sample;
+    QString disc(const QString& name) const { return m_discs.filePath(name); }
 };
 
 void DiscIdentityTest::initTestCase()
 {
-    QVERIFY(discs_.isValid());
+    QVERIFY(m_discs.isValid());
     QString output;
-    QVERIFY2(makeSampleDiscs(discs_.path(), &output), qPrintable(output));
+    QVERIFY2(makeSampleDiscs(m_discs.path(), &output), qPrintable(output));
     QString error;
-    QVERIFY2(sample_.load(QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"), &error), qPrintable(error));
+    QVERIFY2(m_sample.load(QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"), &error), qPrintable(error));
 }
 
 void DiscIdentityTest::pinnedHashIsTheMakersBootHash()
 {
-    QCOMPARE(sample_.fingerprint.sha256, sampleBootHash(discs_.path()));
+    QCOMPARE(m_sample.fingerprint.sha256, sampleBootHash(m_discs.path()));
 }
 
 void DiscIdentityTest::makerIsDeterministic()
@@ -86,11 +86,11 @@ void DiscIdentityTest::makerIsDeterministic()
     QTemporaryDir again;
     QString output;
     QVERIFY2(makeSampleDiscs(again.path(), &output), qPrintable(output));
-    const QStringList names = QDir(discs_.path()).entryList(QDir::Files, QDir::Name);
+    const QStringList names = QDir(m_discs.path()).entryList(QDir::Files, QDir::Name);
     QCOMPARE(QDir(again.path()).entryList(QDir::Files, QDir::Name), names);
     QVERIFY(names.contains("korvane-sample.iso"));
     for (const QString& name : names)
-        QVERIFY2(fileDigest(discs_.filePath(name)) == fileDigest(again.filePath(name)), qPrintable(name));
+        QVERIFY2(fileDigest(m_discs.filePath(name)) == fileDigest(again.filePath(name)), qPrintable(name));
 }
 
 void DiscIdentityTest::sampleDiscs_data()
@@ -141,7 +141,7 @@ void DiscIdentityTest::sampleDiscs()
     QFETCH(QString, volume);
     QFETCH(QString, reason);
 
-    const DiscIdentity identity = identifyDiscImage(sample_, disc(image));
+    const DiscIdentity identity = identifyDiscImage(m_sample, disc(image));
     QCOMPARE(verdictName(identity.verdict), verdictName(verdict));
     QCOMPARE(identity.path, disc(image));
     QCOMPARE(identity.file, file);
@@ -151,9 +151,9 @@ void DiscIdentityTest::sampleDiscs()
     QCOMPARE(identity.size, QFileInfo(disc(image)).size());
     QCOMPARE(identity.sha256.size(), hashed ? 64 : 0);
     if (verdict == DiscVerdict::Supported)
-        QCOMPARE(identity.sha256, sample_.fingerprint.sha256);
+        QCOMPARE(identity.sha256, m_sample.fingerprint.sha256);
     if (verdict == DiscVerdict::Modified && hashed)
-        QVERIFY(identity.sha256 != sample_.fingerprint.sha256);
+        QVERIFY(identity.sha256 != m_sample.fingerprint.sha256);
 }
 
 void DiscIdentityTest::imagesTooSmallOrMissing()
@@ -161,12 +161,12 @@ void DiscIdentityTest::imagesTooSmallOrMissing()
     QTemporaryDir dir;
     const QString small = dir.filePath("small.iso");
     QVERIFY(writeFile(small, QByteArray(20000, '\0')));
-    const DiscIdentity tooSmall = identifyDiscImage(sample_, small);
+    const DiscIdentity tooSmall = identifyDiscImage(m_sample, small);
     QCOMPARE(tooSmall.verdict, DiscVerdict::NotADisc);
     QVERIFY(tooSmall.reason.contains("(too small to be a disc image)"));
     QCOMPARE(tooSmall.size, 20000);
 
-    const DiscIdentity missing = identifyDiscImage(sample_, dir.filePath("nothing/there.iso"));
+    const DiscIdentity missing = identifyDiscImage(m_sample, dir.filePath("nothing/there.iso"));
     QCOMPARE(missing.verdict, DiscVerdict::Unreadable);
     QCOMPARE(missing.reason, QStringLiteral("\"there.iso\" could not be opened (cannot open the file)."));
     QCOMPARE(missing.size, 0);
@@ -236,7 +236,7 @@ void DiscIdentityTest::emptyBootFileIsModified()
     QTemporaryDir dir;
     const QString image = dir.filePath("empty-boot.iso");
     QVERIFY(writeFile(image, standardImage({{"BOOT.ELF;1", {}}, {"SYSTEM.CNF;1", "x"}}).bytes()));
-    const DiscIdentity identity = identifyDiscImage(sample_, image);
+    const DiscIdentity identity = identifyDiscImage(m_sample, image);
     QCOMPARE(identity.verdict, DiscVerdict::Modified);
     QVERIFY2(identity.reason.startsWith("BOOT.ELF could not be read from the disc (BOOT.ELF has an impossible size). "),
              qPrintable(identity.reason));

@@ -38,15 +38,15 @@ private Q_SLOTS:
 
 private:
     Run identify(const QString& image, const QString& outputFile = {});
-    QTemporaryDir discs_;
-    QTemporaryDir home_;
+    QTemporaryDir m_discs;
+    QTemporaryDir m_home;
 };
 
 void IdentifyCommandTest::initTestCase()
 {
-    QVERIFY(discs_.isValid() && home_.isValid());
+    QVERIFY(m_discs.isValid() && m_home.isValid());
     QString output;
-    QVERIFY2(makeSampleDiscs(discs_.path(), &output), qPrintable(output));
+    QVERIFY2(makeSampleDiscs(m_discs.path(), &output), qPrintable(output));
 }
 
 Run IdentifyCommandTest::identify(const QString& image, const QString& outputFile)
@@ -55,8 +55,8 @@ Run IdentifyCommandTest::identify(const QString& image, const QString& outputFil
     if (!outputFile.isEmpty())
         launcher.setStandardOutputFile(outputFile);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home_.path());
-    env.insert("XDG_DATA_HOME", home_.path());
+    env.insert("HOME", m_home.path());
+    env.insert("XDG_DATA_HOME", m_home.path());
     env.insert("VREK_LAUNCHER_NO_UPDATE", "1");
     launcher.setProcessEnvironment(env);
     launcher.start(QStringLiteral(VREK_BINARY_DIR "/bin/launcher"),
@@ -72,7 +72,7 @@ Run IdentifyCommandTest::identify(const QString& image, const QString& outputFil
 
 void IdentifyCommandTest::supportedDiscPrintsSevenLinesAndExitsZero()
 {
-    const Run run = identify(discs_.filePath("korvane-sample.iso"));
+    const Run run = identify(m_discs.filePath("korvane-sample.iso"));
     QCOMPARE(run.exitCode, 0);
     const QByteArray expected =
         "status=supported\n"
@@ -80,7 +80,7 @@ void IdentifyCommandTest::supportedDiscPrintsSevenLinesAndExitsZero()
         "region=NTSC-U\n"
         "id=KRVN-00001\n"
         "sha256=" +
-        sampleBootHash(discs_.path()).toLatin1() +
+        sampleBootHash(m_discs.path()).toLatin1() +
         "\n"
         "volume=KORVANE_SAMPLE\n"
         "reason=\n";
@@ -107,7 +107,7 @@ void IdentifyCommandTest::foreignFilesExitOneWithEmptyEntryLines()
     QFETCH(QString, image);
     QFETCH(QByteArray, status);
     QFETCH(QByteArray, reason);
-    const Run run = identify(discs_.filePath(image));
+    const Run run = identify(m_discs.filePath(image));
     QCOMPARE(run.exitCode, 1);
     const QList<QByteArray> expected{"status=" + status, "file=", "region=", "id=", "sha256=", "volume=", reason};
     QCOMPARE(run.lines(), expected);
@@ -115,8 +115,8 @@ void IdentifyCommandTest::foreignFilesExitOneWithEmptyEntryLines()
 
 void IdentifyCommandTest::lineBreakInFileNameKeepsSevenLines()
 {
-    const QString oddName = discs_.filePath("two\nlines.iso");
-    QVERIFY(QFile::copy(discs_.filePath("another-game.iso"), oddName));
+    const QString oddName = m_discs.filePath("two\nlines.iso");
+    QVERIFY(QFile::copy(m_discs.filePath("another-game.iso"), oddName));
     const Run run = identify(oddName);
     QCOMPARE(run.exitCode, 1);
     const QList<QByteArray> lines = run.lines();
@@ -131,7 +131,7 @@ void IdentifyCommandTest::unwritableOutputIsAFailure()
 {
     if (!QFile::exists("/dev/full"))
         QSKIP("no /dev/full here");
-    const Run run = identify(discs_.filePath("korvane-sample.iso"), "/dev/full");
+    const Run run = identify(m_discs.filePath("korvane-sample.iso"), "/dev/full");
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains("cannot write the identify result: "), run.err.constData());
 }

@@ -56,9 +56,9 @@ QByteArray primaryDescriptor(const QByteArray& volumeId, std::uint32_t rootExten
 
 void FixtureImage::put(qint64 offset, const QByteArray& bytes)
 {
-    if (bytes_.size() < offset + bytes.size())
-        bytes_.resize(offset + bytes.size(), '\0');
-    bytes_.replace(offset, bytes.size(), bytes);
+    if (m_bytes.size() < offset + bytes.size())
+        m_bytes.resize(offset + bytes.size(), '\0');
+    m_bytes.replace(offset, bytes.size(), bytes);
 }
 
 FixtureImage standardImage(const QList<FixtureFile>& files, const QByteArray& volumeId)

@@ -21,11 +21,11 @@ class FixtureImage {
 public:
     void put(qint64 offset, const QByteArray& bytes);
     void putSector(std::uint32_t sector, const QByteArray& bytes) { put(qint64(sector) * kSector, bytes); }
-    void resize(qint64 size) { bytes_.resize(size, '\0'); }
-    const QByteArray& bytes() const { return bytes_; }
+    void resize(qint64 size) { m_bytes.resize(size, '\0'); }
+    const QByteArray& bytes() const { return m_bytes; }
 
 private:
-    QByteArray bytes_;
+    QByteArray m_bytes;
 };
 
 // A well-formed image: primary descriptor at 16, terminator at 17, root directory at 18

@@ -43,24 +43,24 @@ private:
     QProcessEnvironment environmentWith(const QStringList& assignments) const;
     QString file(const QString& name, const QByteArray& content);
     // Test tables write the temporary folder as %1.
-    QString inTemp(QString text) const { return text.replace("%1", dir_.path()); }
+    QString inTemp(QString text) const { return text.replace("%1", m_dir.path()); }
 
-    QTemporaryDir dir_;
-    QString launcher_;
+    QTemporaryDir m_dir;
+    QString m_launcher;
 };
 
 void EntryModesTest::initTestCase()
 {
     const QString built = QStringLiteral(VREK_BINARY_DIR "/bin/launcher");
     QVERIFY2(QFile::exists(built), "build the launcher first");
-    QVERIFY(QDir().mkpath(dir_.filePath("a/bin")));
-    launcher_ = dir_.filePath("a/bin/launcher");
-    QVERIFY(QFile::copy(built, launcher_));
+    QVERIFY(QDir().mkpath(m_dir.filePath("a/bin")));
+    m_launcher = m_dir.filePath("a/bin/launcher");
+    QVERIFY(QFile::copy(built, m_launcher));
 }
 
 QString EntryModesTest::file(const QString& name, const QByteArray& content)
 {
-    QFile out(dir_.filePath(name));
+    QFile out(m_dir.filePath(name));
     out.open(QIODevice::WriteOnly);
     out.write(content);
     return out.fileName();
@@ -71,7 +71,7 @@ QProcessEnvironment EntryModesTest::environmentWith(const QStringList& assignmen
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VREK_LAUNCHER_MANIFEST"})
         env.remove(name);
-    env.insert("HOME", dir_.path());
+    env.insert("HOME", m_dir.path());
     env.insert("VREK_LAUNCHER_NO_UPDATE", "1");
     for (const QString& assignment : assignments)
         env.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
@@ -82,7 +82,7 @@ Run EntryModesTest::launch(const QStringList& arguments, const QStringList& envi
 {
     QProcess process;
     process.setProcessEnvironment(environmentWith(environment));
-    process.start(launcher_, arguments);
+    process.start(m_launcher, arguments);
     Run run;
     if (!process.waitForFinished(30000)) {
         process.kill();
@@ -200,7 +200,7 @@ void EntryModesTest::identifiesWithoutDisplay()
     QCOMPARE(lines.first(), "status=not_a_disc");
     QVERIFY(lines.last().isEmpty());
     QCOMPARE(run.err, QString());
-    QVERIFY(!QFile::exists(dir_.filePath("game")));
+    QVERIFY(!QFile::exists(m_dir.filePath("game")));
 }
 
 void EntryModesTest::windowRunWithoutDisplaySaysSo()
@@ -217,7 +217,7 @@ void EntryModesTest::identifyWithoutDescriptionOpensTheWindow()
 {
     QProcess process;
     process.setProcessEnvironment(environmentWith({"QT_QPA_PLATFORM=offscreen"}));
-    process.start(launcher_, {"--identify", file("notes.txt", "not a disc\n")});
+    process.start(m_launcher, {"--identify", file("notes.txt", "not a disc\n")});
     QVERIFY(process.waitForStarted());
     // The fallback window waits for the player; nothing is printed meanwhile.
     QVERIFY2(!process.waitForFinished(1500), process.readAllStandardError().constData());

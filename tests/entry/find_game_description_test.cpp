@@ -15,11 +15,11 @@ const QByteArray kValid = R"({"id":"g","name":"%1","disc":{"fingerprint":{"file"
 class Layout {
 public:
     Layout() { QDir().mkpath(appFolder()); }
-    QString top() const { return dir.path(); }
-    QString appFolder() const { return dir.filePath("app/bin"); }
+    QString top() const { return m_dir.path(); }
+    QString appFolder() const { return m_dir.filePath("app/bin"); }
     QString put(const QString& relative, const QByteArray& content)
     {
-        const QString path = dir.filePath(relative);
+        const QString path = m_dir.filePath(relative);
         QDir().mkpath(QFileInfo(path).absolutePath());
         QFile file(path);
         file.open(QIODevice::WriteOnly);
@@ -32,7 +32,7 @@ public:
     }
 
 private:
-    QTemporaryDir dir;
+    QTemporaryDir m_dir;
 };
 
 }  // namespace

@@ -61,26 +61,26 @@ private Q_SLOTS:
     void playtimeTexts();
 
 private:
-    std::unique_ptr<QTemporaryDir> temp_;
-    std::unique_ptr<EnvironmentScope> env_;
+    std::unique_ptr<QTemporaryDir> m_temp;
+    std::unique_ptr<EnvironmentScope> m_env;
 };
 
 void GameLibraryTest::init()
 {
-    temp_ = std::make_unique<QTemporaryDir>();
-    env_ = std::make_unique<EnvironmentScope>(
-        std::initializer_list<QPair<const char*, QString>>{{"LOCALAPPDATA", temp_->path()}});
+    m_temp = std::make_unique<QTemporaryDir>();
+    m_env = std::make_unique<EnvironmentScope>(
+        std::initializer_list<QPair<const char*, QString>>{{"LOCALAPPDATA", m_temp->path()}});
 }
 
 void GameLibraryTest::cleanup()
 {
-    env_.reset();
-    temp_.reset();
+    m_env.reset();
+    m_temp.reset();
 }
 
 void GameLibraryTest::addThenIdentifyAgainKeepsStatistics()
 {
-    const QString image = temp_->path() + "/k.iso";
+    const QString image = m_temp->path() + "/k.iso";
     QVERIFY(core_test::writeFile(image, "iso"));
     LauncherData data("Korvane");
     GameLibrary library(data);
@@ -131,8 +131,8 @@ void GameLibraryTest::addThenIdentifyAgainKeepsStatistics()
 // was missing at loading and is back.
 void GameLibraryTest::identifyAgainUnchangedSavesOnlyAFoundMissingDisc()
 {
-    const QString present = temp_->path() + "/present.iso";
-    const QString returning = temp_->path() + "/returning.iso";
+    const QString present = m_temp->path() + "/present.iso";
+    const QString returning = m_temp->path() + "/returning.iso";
     QVERIFY(core_test::writeFile(present, "iso"));
     {
         LauncherData data("Korvane");
@@ -183,7 +183,7 @@ void GameLibraryTest::refusedVerdicts()
 
 void GameLibraryTest::loadsDamagedAndForeignContent()
 {
-    const QString present = temp_->path() + "/present.iso";
+    const QString present = m_temp->path() + "/present.iso";
     QVERIFY(core_test::writeFile(present, "iso"));
     const QJsonArray games{
         42,
@@ -225,9 +225,9 @@ void GameLibraryTest::loadsDamagedAndForeignContent()
 // only its own changes over what the other stored.
 void GameLibraryTest::twoLaunchersKeepEachOthersChanges()
 {
-    const QString first = temp_->path() + "/first.iso";
-    const QString second = temp_->path() + "/second.iso";
-    const QString shared = temp_->path() + "/shared.iso";
+    const QString first = m_temp->path() + "/first.iso";
+    const QString second = m_temp->path() + "/second.iso";
+    const QString shared = m_temp->path() + "/shared.iso";
     for (const QString& image : {first, second, shared})
         QVERIFY(core_test::writeFile(image, "iso"));
     {
@@ -235,7 +235,7 @@ void GameLibraryTest::twoLaunchersKeepEachOthersChanges()
         GameLibrary library(seed);
         library.add(identity(shared, DiscVerdict::Supported));
         library.addPlaytime(shared, 100);
-        library.add(identity(temp_->path() + "/dropped.iso", DiscVerdict::Supported));
+        library.add(identity(m_temp->path() + "/dropped.iso", DiscVerdict::Supported));
     }
     LauncherData windowData("Korvane");
     LauncherData headlessData("Korvane");
@@ -246,11 +246,11 @@ void GameLibraryTest::twoLaunchersKeepEachOthersChanges()
     windowData.insert("current_disc", first);
     QVERIFY(windowData.save());
     headless.add(identity(second, DiscVerdict::Supported));
-    headlessData.insert("game_folder", temp_->path() + "/Game");
+    headlessData.insert("game_folder", m_temp->path() + "/Game");
     QVERIFY(headlessData.save());
     window.addPlaytime(shared, 20);
     headless.addPlaytime(shared, 5);
-    window.remove(temp_->path() + "/dropped.iso");
+    window.remove(m_temp->path() + "/dropped.iso");
     window.markPlayed(first, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
 
     LauncherData reread("Korvane");
@@ -262,7 +262,7 @@ void GameLibraryTest::twoLaunchersKeepEachOthersChanges()
     QCOMPARE(stored.find(shared)->playtimeSeconds, 125);
     QVERIFY(stored.find(first)->lastPlayed.isValid());
     QCOMPARE(reread.value("current_disc").toString(), first);
-    QCOMPARE(reread.value("game_folder").toString(), temp_->path() + "/Game");
+    QCOMPARE(reread.value("game_folder").toString(), m_temp->path() + "/Game");
     QCOMPARE(window.entries().size(), 3);  // the window's list shows the other's disc too
 }
 

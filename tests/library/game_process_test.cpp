@@ -27,16 +27,16 @@ private Q_SLOTS:
     void relativeProgramPathStartsThatProgram();
 
 private:
-    GameDescription description_ = core_test::sampleDescription();
-    std::unique_ptr<QTemporaryDir> temp_;
-    QString iso_;
+    GameDescription m_description = core_test::sampleDescription();
+    std::unique_ptr<QTemporaryDir> m_temp;
+    QString m_iso;
 };
 
 void GameProcessTest::init()
 {
-    temp_ = std::make_unique<QTemporaryDir>();
-    iso_ = temp_->path() + "/discs/korvane.iso";
-    QVERIFY(core_test::writeFile(iso_, "iso"));
+    m_temp = std::make_unique<QTemporaryDir>();
+    m_iso = m_temp->path() + "/discs/korvane.iso";
+    QVERIFY(core_test::writeFile(m_iso, "iso"));
 }
 
 void GameProcessTest::refusals_data()
@@ -62,21 +62,21 @@ void GameProcessTest::refusals()
     QFETCH(QString, iso);
     QFETCH(QString, message);
     if (executable == "plain") {
-        executable = temp_->path() + "/plain";
+        executable = m_temp->path() + "/plain";
         QVERIFY(core_test::writeFile(executable, "#!/bin/sh\n"));
     } else if (executable == "folder") {
-        executable = temp_->path();
+        executable = m_temp->path();
     } else if (executable == "child") {
         executable = core_test::childProgram();
     }
     if (iso == "renamed")
-        QVERIFY(QFile::rename(iso_, iso_ + ".old"));
+        QVERIFY(QFile::rename(m_iso, m_iso + ".old"));
 
-    GameProcess game(description_);
+    GameProcess game(m_description);
     QSignalSpy started(&game, &GameProcess::started);
     QSignalSpy finished(&game, &GameProcess::finished);
     QString text;
-    QVERIFY(!game.start(executable, iso_, {}, QString(), &text));
+    QVERIFY(!game.start(executable, m_iso, {}, QString(), &text));
     QCOMPARE(text, message);
     QVERIFY(!game.isRunning());
     QVERIFY(game.isoPath().isEmpty());
@@ -85,21 +85,21 @@ void GameProcessTest::refusals()
 
 void GameProcessTest::playsInItsOwnFolderAndMeasuresTime()
 {
-    QVERIFY(QDir::setCurrent(temp_->path()));  // the launcher's own folder is elsewhere
-    GameProcess game(description_);
+    QVERIFY(QDir::setCurrent(m_temp->path()));  // the launcher's own folder is elsewhere
+    GameProcess game(m_description);
     QSignalSpy started(&game, &GameProcess::started);
     QSignalSpy finished(&game, &GameProcess::finished);
     QStringList lines;
     connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
-    const QString log = temp_->path() + "/Logs/play-1.log";
+    const QString log = m_temp->path() + "/Logs/play-1.log";
     QString message;
     QElapsedTimer outside;  // starts before the game's own clock and reads after it
     outside.start();
-    QVERIFY2(game.start(core_test::childProgram(), iso_, {"pwd", "sleep:1550", "out:bye\\n"}, log, &message),
+    QVERIFY2(game.start(core_test::childProgram(), m_iso, {"pwd", "sleep:1550", "out:bye\\n"}, log, &message),
              qPrintable(message));
     QCOMPARE(started.count(), 1);
     QVERIFY(game.isRunning());
-    QCOMPARE(game.isoPath(), iso_);
+    QCOMPARE(game.isoPath(), m_iso);
     QVERIFY(finished.wait(10000));
 
     QCOMPARE(finished.first().at(0).toBool(), true);
@@ -107,7 +107,7 @@ void GameProcessTest::playsInItsOwnFolderAndMeasuresTime()
     const qint64 seconds = finished.first().at(1).toLongLong();
     QVERIFY2(seconds >= 1 && seconds <= outside.elapsed() / 1000, qPrintable(QString::number(seconds)));
     QCOMPARE(game.elapsedSeconds(), 0);
-    QCOMPARE(game.isoPath(), iso_);
+    QCOMPARE(game.isoPath(), m_iso);
     const QString programFolder = QFileInfo(core_test::childProgram()).absolutePath();
     QVERIFY2(lines.contains(QDir(programFolder).canonicalPath()), qPrintable(lines.join('|')));
     QVERIFY(lines.contains("bye"));
@@ -116,16 +116,16 @@ void GameProcessTest::playsInItsOwnFolderAndMeasuresTime()
 
 void GameProcessTest::secondStartIsRefused()
 {
-    GameProcess game(description_);
+    GameProcess game(m_description);
     QSignalSpy finished(&game, &GameProcess::finished);
-    QVERIFY(game.start(core_test::childProgram(), iso_, {"sleep:30000"}, QString()));
+    QVERIFY(game.start(core_test::childProgram(), m_iso, {"sleep:30000"}, QString()));
     QString message;
-    const QString other = temp_->path() + "/other.iso";
+    const QString other = m_temp->path() + "/other.iso";
     QVERIFY(core_test::writeFile(other, "iso"));
     QVERIFY(!game.start(core_test::childProgram(), other, {}, QString(), &message));
     QCOMPARE(message, QStringLiteral("The game is already running."));
     QVERIFY(game.isRunning());
-    QCOMPARE(game.isoPath(), iso_);
+    QCOMPARE(game.isoPath(), m_iso);
     QCOMPARE(finished.count(), 0);
     game.stop();
     QTRY_COMPARE(finished.count(), 1);
@@ -133,11 +133,11 @@ void GameProcessTest::secondStartIsRefused()
 
 void GameProcessTest::stopEndsTheGame()
 {
-    GameProcess game(description_);
+    GameProcess game(m_description);
     QSignalSpy finished(&game, &GameProcess::finished);
     QStringList lines;
     connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
-    QVERIFY(game.start(core_test::childProgram(), iso_, {"out:up\\n", "sleep:30000"}, QString()));
+    QVERIFY(game.start(core_test::childProgram(), m_iso, {"out:up\\n", "sleep:30000"}, QString()));
     QTRY_VERIFY(lines.contains("up"));
     QVERIFY(game.elapsedSeconds() >= 0);
     game.stop();
@@ -150,11 +150,11 @@ void GameProcessTest::stopEndsTheGame()
 // The runner waits 3 s for a game that ignores the request before it kills it.
 void GameProcessTest::playTimeEndsWhenTheGameWasAskedToStop()
 {
-    GameProcess game(description_);
+    GameProcess game(m_description);
     QSignalSpy finished(&game, &GameProcess::finished);
     QStringList lines;
     connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
-    QVERIFY(game.start(core_test::childProgram(), iso_, {"ignore-term", "out:up\\n", "sleep:30000"}, QString()));
+    QVERIFY(game.start(core_test::childProgram(), m_iso, {"ignore-term", "out:up\\n", "sleep:30000"}, QString()));
     QTRY_VERIFY(lines.contains("up"));
     QElapsedTimer waited;
     waited.start();
@@ -166,15 +166,15 @@ void GameProcessTest::playTimeEndsWhenTheGameWasAskedToStop()
 
 void GameProcessTest::startFailurePassesTheRunnerMessage()
 {
-    const QString broken = temp_->path() + "/game/korvane-game";
+    const QString broken = m_temp->path() + "/game/korvane-game";
     QVERIFY(core_test::writeFile(broken, QByteArray("\x7f"
                                                     "ELF not really",
                                                     15)));
     QFile(broken).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    GameProcess game(description_);
+    GameProcess game(m_description);
     QSignalSpy started(&game, &GameProcess::started);
     QString message;
-    QVERIFY(!game.start(broken, iso_, {}, QString(), &message));
+    QVERIFY(!game.start(broken, m_iso, {}, QString(), &message));
     QVERIFY(!message.isEmpty());
     QCOMPARE(started.count(), 0);
     QVERIFY(!game.isRunning());
@@ -201,12 +201,12 @@ void GameProcessTest::relativeProgramPathStartsThatProgram()
     QCOMPARE(child.dir().dirName(), QStringLiteral("support"));
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(child.absolutePath() + "/" + launcherFolder));
-    GameProcess game(description_);
+    GameProcess game(m_description);
     QSignalSpy finished(&game, &GameProcess::finished);
     QStringList lines;
     connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
     QString message;
-    const bool started = game.start(executable, iso_, {"pwd"}, QString(), &message);
+    const bool started = game.start(executable, m_iso, {"pwd"}, QString(), &message);
     QDir::setCurrent(previous);
     QVERIFY2(started, qPrintable(message));
     QVERIFY(finished.wait(10000));

@@ -26,9 +26,9 @@ protected:
     CompileTest()
     {
         PrepareRequest request;
-        request.folder = folder.path().string();
-        ctx = std::make_unique<RunContext>(request, &listener);
-        ctx->variables["obj"] = folder / "obj";
+        request.folder = folder_.path().string();
+        ctx_ = std::make_unique<RunContext>(request, &listener_);
+        ctx_->variables["obj"] = folder_ / "obj";
     }
 
     // A job whose command is a shell snippet run in the scratch folder.
@@ -38,23 +38,23 @@ protected:
         j.label = fs::path(source).filename().string();
         j.source = source;
         j.weight = compileWeight(source);
-        j.object = folder / ("obj/" + j.label + ".o");
-        j.argv = {"/bin/sh", "-c", "cd '" + folder.path().string() + "' && " + script};
+        j.object = folder_ / ("obj/" + j.label + ".o");
+        j.argv = {"/bin/sh", "-c", "cd '" + folder_.path().string() + "' && " + script};
         return j;
     }
 
     std::vector<std::string> progressTexts()
     {
         std::vector<std::string> texts;
-        for (const auto& call : listener.progressCalls)
+        for (const auto& call : listener_.progressCalls)
             texts.push_back(call.text);
         return texts;
     }
 
-    ScratchFolder folder;
-    testing::RecordingListener listener;
-    std::unique_ptr<RunContext> ctx;
-    std::string detail;
+    ScratchFolder folder_;
+    testing::RecordingListener listener_;
+    std::unique_ptr<RunContext> ctx_;
+    std::string detail_;
 };
 
 TEST_F(CompileTest, HeaviestFirstWithProgressAndTimings)
@@ -64,18 +64,18 @@ TEST_F(CompileTest, HeaviestFirstWithProgressAndTimings)
         job("gen/recomp/recompiled.cpp", "echo main >> order"),
         job("gen/recomp/recompiled_shard_001.cpp", "echo shard >> order"),
     };
-    ctx->units_total = 46.5 + 15;
-    ASSERT_TRUE(compileAll(*ctx, jobs, 1, detail)) << detail;
-    EXPECT_EQ(readFile(folder / "order"), "main\nshard\nio\n");
-    EXPECT_TRUE(fs::is_directory(folder / "obj"));
-    EXPECT_DOUBLE_EQ(ctx->units_done, 46.5);
-    EXPECT_TRUE(listener.logged("recompiled.cpp: 0.0 s"));
+    ctx_->units_total = 46.5 + 15;
+    ASSERT_TRUE(compileAll(*ctx_, jobs, 1, detail_)) << detail_;
+    EXPECT_EQ(readFile(folder_ / "order"), "main\nshard\nio\n");
+    EXPECT_TRUE(fs::is_directory(folder_ / "obj"));
+    EXPECT_DOUBLE_EQ(ctx_->units_done, 46.5);
+    EXPECT_TRUE(listener_.logged("recompiled.cpp: 0.0 s"));
     EXPECT_EQ(progressTexts(), (std::vector<std::string>{"Preparing your game (1 of 3)", "Preparing your game (2 of 3)",
                                                          "Preparing your game (3 of 3)"}));
     // The estimate covers what is left plus link and write; fractions only grow.
-    EXPECT_GE(listener.progressCalls.front().eta, 2.0);
-    EXPECT_DOUBLE_EQ(listener.progressCalls.back().eta, 2.0);
-    EXPECT_NEAR(listener.progressCalls.back().fraction, 46.5 / 61.5, 1e-9);
+    EXPECT_GE(listener_.progressCalls.front().eta, 2.0);
+    EXPECT_DOUBLE_EQ(listener_.progressCalls.back().eta, 2.0);
+    EXPECT_NEAR(listener_.progressCalls.back().fraction, 46.5 / 61.5, 1e-9);
 }
 
 TEST_F(CompileTest, CountsUnitsAcrossWorkersAndSurplusWorkersStop)
@@ -83,15 +83,15 @@ TEST_F(CompileTest, CountsUnitsAcrossWorkersAndSurplusWorkersStop)
     std::vector<CompileJob> jobs;
     for (int i = 0; i < 120; ++i)
         jobs.push_back(job("u" + std::to_string(i) + ".cpp", "true"));
-    ASSERT_TRUE(compileAll(*ctx, jobs, 4, detail)) << detail;
+    ASSERT_TRUE(compileAll(*ctx_, jobs, 4, detail_)) << detail_;
     const auto texts = progressTexts();
     ASSERT_EQ(texts.size(), 120u);
     EXPECT_EQ(texts[6], "Preparing your game (7 of 120)");
     EXPECT_EQ(texts.back(), "Preparing your game (120 of 120)");
 
     std::vector<CompileJob> two = {job("a.cpp", "echo a >> count"), job("b.cpp", "echo b >> count")};
-    ASSERT_TRUE(compileAll(*ctx, two, 16, detail)) << detail;
-    EXPECT_EQ(readFile(folder / "count").size(), 4u);
+    ASSERT_TRUE(compileAll(*ctx_, two, 16, detail_)) << detail_;
+    EXPECT_EQ(readFile(folder_ / "count").size(), 4u);
 }
 
 // The file of measured times changes the order and nothing else: what runs, the progress
@@ -118,10 +118,10 @@ TEST_F(CompileTest, MeasuredTimesOrderTheUnitsAndNothingElse)
         {"another format", R"({"format": 2, "units": {"gen/io.cpp": 100}})", "main\nshard\nio\n"},
         {"units that no longer exist", R"({"format": 1, "units": {"gen/gone.cpp": 500}})", "main\nshard\nio\n"},
     };
-    const std::string path = unitTimingsPath(folder.path().string());
+    const std::string path = unitTimingsPath(folder_.path().string());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove(folder / "order");
+        fs::remove(folder_ / "order");
         fs::remove(path);
         if (c.file)
             writeFile(path, c.file);
@@ -133,13 +133,13 @@ TEST_F(CompileTest, MeasuredTimesOrderTheUnitsAndNothingElse)
         const UnitTimings previous = readUnitTimings(path);
         CompileSetup setup;
         setup.timings = &previous;
-        ctx->units_done = 0;
-        ctx->units_total = 46.5 + 15;
-        listener.progressCalls.clear();
-        ASSERT_TRUE(compileAll(*ctx, jobs, 1, detail, setup)) << detail;
-        EXPECT_EQ(readFile(folder / "order"), c.order);
-        EXPECT_DOUBLE_EQ(ctx->units_done, 46.5);
-        EXPECT_NEAR(listener.progressCalls.back().fraction, 46.5 / 61.5, 1e-9);
+        ctx_->units_done = 0;
+        ctx_->units_total = 46.5 + 15;
+        listener_.progressCalls.clear();
+        ASSERT_TRUE(compileAll(*ctx_, jobs, 1, detail_, setup)) << detail_;
+        EXPECT_EQ(readFile(folder_ / "order"), c.order);
+        EXPECT_DOUBLE_EQ(ctx_->units_done, 46.5);
+        EXPECT_NEAR(listener_.progressCalls.back().fraction, 46.5 / 61.5, 1e-9);
         EXPECT_EQ(setup.compiled.size(), 3u);
         EXPECT_EQ(setup.reused, 0);
 
@@ -180,20 +180,20 @@ TEST_F(CompileTest, FirstFailureIsKeptRunningUnitsFinishNoNewOneStarts)
         job("late2.cpp", "touch obj/late2.cpp.o; exit 4"),
     };
     std::thread releaser([&] {
-        waitFor(folder / "started-main");
-        waitFor(folder / "started-002");
+        waitFor(folder_ / "started-main");
+        waitFor(folder_ / "started-002");
         // Give the failing unit time to end while the other two still run.
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        writeFile(folder / "go", "");
+        writeFile(folder_ / "go", "");
     });
-    EXPECT_FALSE(compileAll(*ctx, jobs, 3, detail));
+    EXPECT_FALSE(compileAll(*ctx_, jobs, 3, detail_));
     releaser.join();
-    EXPECT_EQ(detail.rfind("recompiled_shard_001.cpp: exit 3\n/bin/sh -c \"cd ", 0), 0u) << detail;
-    EXPECT_NE(detail.find("\nbroken\n"), std::string::npos) << detail;
-    EXPECT_TRUE(fs::exists(folder / "obj/recompiled.cpp.o"));
-    EXPECT_FALSE(fs::exists(folder / "obj/recompiled_shard_001.cpp.o"));
-    EXPECT_FALSE(fs::exists(folder / "obj/late1.cpp.o"));
-    EXPECT_FALSE(fs::exists(folder / "obj/late2.cpp.o"));
+    EXPECT_EQ(detail_.rfind("recompiled_shard_001.cpp: exit 3\n/bin/sh -c \"cd ", 0), 0u) << detail_;
+    EXPECT_NE(detail_.find("\nbroken\n"), std::string::npos) << detail_;
+    EXPECT_TRUE(fs::exists(folder_ / "obj/recompiled.cpp.o"));
+    EXPECT_FALSE(fs::exists(folder_ / "obj/recompiled_shard_001.cpp.o"));
+    EXPECT_FALSE(fs::exists(folder_ / "obj/late1.cpp.o"));
+    EXPECT_FALSE(fs::exists(folder_ / "obj/late2.cpp.o"));
 }
 
 TEST_F(CompileTest, CancelLetsRunningUnitsFinishAndWinsOverAFailure)
@@ -204,16 +204,16 @@ TEST_F(CompileTest, CancelLetsRunningUnitsFinishAndWinsOverAFailure)
         job("late.cpp", "touch obj/late.o"),
     };
     std::thread canceller([&] {
-        waitFor(folder / "started-a");
-        waitFor(folder / "started-b");
-        ctx->cancelled = true;
-        writeFile(folder / "go", "");
+        waitFor(folder_ / "started-a");
+        waitFor(folder_ / "started-b");
+        ctx_->cancelled = true;
+        writeFile(folder_ / "go", "");
     });
-    EXPECT_FALSE(compileAll(*ctx, jobs, 2, detail));
+    EXPECT_FALSE(compileAll(*ctx_, jobs, 2, detail_));
     canceller.join();
-    EXPECT_EQ(detail, "cancelled");
-    EXPECT_TRUE(fs::exists(folder / "obj/a.o"));
-    EXPECT_FALSE(fs::exists(folder / "obj/late.o"));
+    EXPECT_EQ(detail_, "cancelled");
+    EXPECT_TRUE(fs::exists(folder_ / "obj/a.o"));
+    EXPECT_FALSE(fs::exists(folder_ / "obj/late.o"));
 }
 
 // Whatever a worker meets, it must not end the launcher: the run fails with a detail instead.
@@ -223,11 +223,11 @@ TEST_F(CompileTest, AnExceptionInAWorkerFailsTheCompilation)
         void progress(double, double, const std::string&) override { throw 42; }
     } throwing;
     PrepareRequest request;
-    request.folder = folder.path().string();
+    request.folder = folder_.path().string();
     RunContext throwingCtx(request, &throwing);
     std::vector<CompileJob> jobs = {job("a.cpp", "true"), job("b.cpp", "true"), job("c.cpp", "true")};
-    EXPECT_FALSE(compileAll(throwingCtx, jobs, 2, detail));
-    EXPECT_EQ(detail, "compile worker: unknown error");
+    EXPECT_FALSE(compileAll(throwingCtx, jobs, 2, detail_));
+    EXPECT_EQ(detail_, "compile worker: unknown error");
 }
 
 TEST(CompileJobs, WeightsAndListFromTheBundle)
@@ -258,67 +258,67 @@ TEST_F(CompileTest, PrecompiledHeaderWritesItsSourcesAndRunsItsCommand)
     const std::string pchJson = R"({"pch": {"header_text": "// ${obj}\n", "header": "${obj}/pch/p.h",
         "source_text": "// ${obj}\n", "source": "${obj}/pch/p.cpp", "object": "${obj}/pch/out/p.pch",
         "command": ["/bin/sh", "-c", "cp \"$0\" \"$1\"; echo pch-said", "${obj}/pch/p.h", "${obj}/pch/out/p.pch"]}})";
-    ASSERT_TRUE(buildPrecompiledHeader(*ctx, json::parse(pchJson), detail)) << detail;
-    EXPECT_EQ(readFile(folder / "obj/pch/p.h"), "// " + (folder / "obj") + "\n");
-    EXPECT_EQ(readFile(folder / "obj/pch/p.cpp"), "// ${obj}\n");  // not expanded
-    EXPECT_TRUE(fs::exists(folder / "obj/pch/out/p.pch"));
+    ASSERT_TRUE(buildPrecompiledHeader(*ctx_, json::parse(pchJson), detail_)) << detail_;
+    EXPECT_EQ(readFile(folder_ / "obj/pch/p.h"), "// " + (folder_ / "obj") + "\n");
+    EXPECT_EQ(readFile(folder_ / "obj/pch/p.cpp"), "// ${obj}\n");  // not expanded
+    EXPECT_TRUE(fs::exists(folder_ / "obj/pch/out/p.pch"));
 
     json failing = json::parse(pchJson);
     failing["pch"]["command"] = {"/bin/sh", "-c", "echo no such header; exit 1"};
-    EXPECT_FALSE(buildPrecompiledHeader(*ctx, failing, detail));
-    EXPECT_EQ(detail, "pch: no such header\n");
+    EXPECT_FALSE(buildPrecompiledHeader(*ctx_, failing, detail_));
+    EXPECT_EQ(detail_, "pch: no such header\n");
 
-    writeFile(folder / "blocked", "a file where a folder should be");
-    failing["pch"]["header"] = folder / "blocked/p.h";
-    EXPECT_FALSE(buildPrecompiledHeader(*ctx, failing, detail));
-    EXPECT_EQ(detail, kPchWriteFailure);
-    EXPECT_TRUE(buildPrecompiledHeader(*ctx, json::parse(R"({"pch": null})"), detail));
+    writeFile(folder_ / "blocked", "a file where a folder should be");
+    failing["pch"]["header"] = folder_ / "blocked/p.h";
+    EXPECT_FALSE(buildPrecompiledHeader(*ctx_, failing, detail_));
+    EXPECT_EQ(detail_, kPchWriteFailure);
+    EXPECT_TRUE(buildPrecompiledHeader(*ctx_, json::parse(R"({"pch": null})"), detail_));
 }
 
 TEST_F(CompileTest, ArchiveRuleGetsTheArchiveAndEveryObjectInOrder)
 {
-    writeScript(folder / "tools/ar", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"; touch \"$2\"\n");
-    ctx->variables["ar"] = folder / "tools/ar";
+    writeScript(folder_ / "tools/ar", "printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args\"; touch \"$2\"\n");
+    ctx_->variables["ar"] = folder_ / "tools/ar";
     const json bundle = json::parse(R"({"link": {
         "archives_on_machine": [{"archive": "${obj}/archives/libgame.a",
                                  "objects": ["${obj}/a.o", "${obj}/b.o", "${obj}/c.o"]}],
         "archive_rule": [["${ar}", "rcs", "${archive}", "${objects}"]]}})");
-    ASSERT_TRUE(buildArchives(*ctx, bundle, detail)) << detail;
-    const std::string obj = folder / "obj";
-    EXPECT_EQ(readFile(folder / "tools/args"),
+    ASSERT_TRUE(buildArchives(*ctx_, bundle, detail_)) << detail_;
+    const std::string obj = folder_ / "obj";
+    EXPECT_EQ(readFile(folder_ / "tools/args"),
               "rcs\n" + obj + "/archives/libgame.a\n" + obj + "/a.o\n" + obj + "/b.o\n" + obj + "/c.o\n");
-    EXPECT_TRUE(listener.logged("archived " + obj + "/archives/libgame.a (3 objects)"));
+    EXPECT_TRUE(listener_.logged("archived " + obj + "/archives/libgame.a (3 objects)"));
 
     // A plain program name is found on the search path.
     json plain = bundle;
     plain["link"]["archive_rule"] = {{"sh", "-c", "echo cannot archive; exit 2"}};
-    EXPECT_FALSE(buildArchives(*ctx, plain, detail));
-    EXPECT_EQ(detail, "archive " + obj + "/archives/libgame.a: exit 2 cannot archive\n");
+    EXPECT_FALSE(buildArchives(*ctx_, plain, detail_));
+    EXPECT_EQ(detail_, "archive " + obj + "/archives/libgame.a: exit 2 cannot archive\n");
     EXPECT_FALSE(fs::exists(obj + "/archives/libgame.a"));  // the old archive was removed first
 }
 
 TEST_F(CompileTest, LinkReplacesTheBinaryOnlyWhenItSucceeds)
 {
-    const std::string binary = folder / "korvane";
+    const std::string binary = folder_ / "korvane";
     writeFile(binary, "old");
     auto linkWith = [&](const std::string& script) {
         json bundle = {{"link", {{"command", {"/bin/sh", "-c", script, "sh", "${out}"}}}}};
-        return linkBinary(*ctx, bundle, binary, detail);
+        return linkBinary(*ctx_, bundle, binary, detail_);
     };
 
     EXPECT_FALSE(linkWith("echo half > \"$1\"; echo undefined symbol; exit 1"));
-    EXPECT_EQ(detail, "link: exit 1 undefined symbol\n");
+    EXPECT_EQ(detail_, "link: exit 1 undefined symbol\n");
     EXPECT_EQ(readFile(binary), "old");
     EXPECT_FALSE(fs::exists(binary + ".part"));
 
-    ASSERT_TRUE(linkWith("echo new > \"$1\"")) << detail;
+    ASSERT_TRUE(linkWith("echo new > \"$1\"")) << detail_;
     EXPECT_EQ(readFile(binary), "new\n");
     EXPECT_FALSE(fs::exists(binary + ".part"));
 
     fs::remove(binary);
     writeFile(binary + "/occupied", "");
     EXPECT_FALSE(linkWith("echo new > \"$1\""));
-    EXPECT_EQ(detail.rfind("cannot place " + binary + ": ", 0), 0u) << detail;
+    EXPECT_EQ(detail_.rfind("cannot place " + binary + ": ", 0), 0u) << detail_;
 }
 
 }  // namespace

@@ -43,35 +43,35 @@ std::size_t countContaining(const std::vector<std::string>& lines, const std::st
 // A game folder, a served folder holding one archive, and a run context over both.
 class DownloadTest : public ::testing::Test {
 protected:
-    DownloadTest() : ctx(PrepareRequest{}, &listener)
+    DownloadTest() : ctx_(PrepareRequest{}, &listener_)
     {
-        ctx.request.folder = scratch / "game";
-        served = scratch / "served";
-        content = randomBytes(300000, 1);
-        testing::writeFile(served + "/engine.tar.xz", content);
-        asset.name = "engine.tar.xz";
-        asset.sha256 = sha256Hex(content);
-        asset.size = content.size();
-        ctx.result.bytes_total = asset.size;
+        ctx_.request.folder = scratch_ / "game";
+        served_ = scratch_ / "served";
+        content_ = randomBytes(300000, 1);
+        testing::writeFile(served_ + "/engine.tar.xz", content_);
+        asset_.name = "engine.tar.xz";
+        asset_.sha256 = sha256Hex(content_);
+        asset_.size = content_.size();
+        ctx_.result.bytes_total = asset_.size;
         ::unsetenv("VREK_LAUNCHER_API_URL");
     }
 
-    std::string cached() const { return ctx.downloadsDir() + "/" + asset.name; }
+    std::string cached() const { return ctx_.downloadsDir() + "/" + asset_.name; }
 
     // curl's own retries wait 1 + 2 + 4 s on a lasting error; tests of such errors ask
     // the real curl not to retry (a later --retry wins).
     void useCurlWithoutRetries()
     {
-        ctx.request.curl = scratch / "curl-once";
-        testing::writeScript(ctx.request.curl, "exec curl \"$@\" --retry 0\n");
+        ctx_.request.curl = scratch_ / "curl-once";
+        testing::writeScript(ctx_.request.curl, "exec curl \"$@\" --retry 0\n");
     }
 
-    ScratchFolder scratch;
-    RecordingListener listener;
-    RunContext ctx;
-    std::string served;
-    std::string content;
-    ReleaseAsset asset;
+    ScratchFolder scratch_;
+    RecordingListener listener_;
+    RunContext ctx_;
+    std::string served_;
+    std::string content_;
+    ReleaseAsset asset_;
 };
 
 TEST(LocalSourcePath, SchemesAndPlainPaths)
@@ -130,73 +130,73 @@ TEST(ReleaseApiBaseUrl, DefaultAndOverride)
 TEST_F(DownloadTest, LocalCopyOfFileUrlsAndPlainPaths)
 {
     std::string detail;
-    for (const std::string& url : {"file://" + served + "/engine.tar.xz",
-                                   "file://localhost" + served + "/engine.tar.xz", served + "/engine.tar.xz"}) {
-        const std::string destination = scratch / "out/deeper/copy.bin";
-        ASSERT_TRUE(downloadFile(ctx, url, destination, false, detail)) << url << ": " << detail;
-        EXPECT_EQ(testing::readFile(destination), content) << url;
+    for (const std::string& url : {"file://" + served_ + "/engine.tar.xz",
+                                   "file://localhost" + served_ + "/engine.tar.xz", served_ + "/engine.tar.xz"}) {
+        const std::string destination = scratch_ / "out/deeper/copy.bin";
+        ASSERT_TRUE(downloadFile(ctx_, url, destination, false, detail)) << url << ": " << detail;
+        EXPECT_EQ(testing::readFile(destination), content_) << url;
     }
-    EXPECT_EQ(ctx.result.bytes_downloaded, 3 * content.size());
-    EXPECT_EQ(ctx.bytes_done, 3 * content.size());
-    EXPECT_FALSE(listener.progressCalls.empty());
+    EXPECT_EQ(ctx_.result.bytes_downloaded, 3 * content_.size());
+    EXPECT_EQ(ctx_.bytes_done, 3 * content_.size());
+    EXPECT_FALSE(listener_.progressCalls.empty());
 }
 
 TEST_F(DownloadTest, SpecialFilesAreCopiedByReading)
 {
     // The kernel's in-place copy sees /proc files as empty.
     std::string detail;
-    ASSERT_TRUE(downloadFile(ctx, "/proc/version", scratch / "version", false, detail)) << detail;
-    const std::string copied = testing::readFile(scratch / "version");
+    ASSERT_TRUE(downloadFile(ctx_, "/proc/version", scratch_ / "version", false, detail)) << detail;
+    const std::string copied = testing::readFile(scratch_ / "version");
     EXPECT_FALSE(copied.empty());
     EXPECT_EQ(copied, testing::readFile("/proc/version"));
 }
 
 TEST_F(DownloadTest, CopyOntoItselfKeepsTheFile)
 {
-    const std::string path = served + "/engine.tar.xz";
+    const std::string path = served_ + "/engine.tar.xz";
     std::string detail;
-    EXPECT_TRUE(downloadFile(ctx, "file://" + path, served + "/./engine.tar.xz", false, detail)) << detail;
-    EXPECT_EQ(testing::readFile(path), content);
+    EXPECT_TRUE(downloadFile(ctx_, "file://" + path, served_ + "/./engine.tar.xz", false, detail)) << detail;
+    EXPECT_EQ(testing::readFile(path), content_);
 }
 
 TEST_F(DownloadTest, LocalCopyFailuresAreDetails)
 {
     std::string detail;
-    EXPECT_FALSE(downloadFile(ctx, served + "/absent.tar.xz", scratch / "o1", false, detail));
-    EXPECT_EQ(detail, "no such file: " + served + "/absent.tar.xz");
+    EXPECT_FALSE(downloadFile(ctx_, served_ + "/absent.tar.xz", scratch_ / "o1", false, detail));
+    EXPECT_EQ(detail, "no such file: " + served_ + "/absent.tar.xz");
 
-    EXPECT_FALSE(downloadFile(ctx, served, scratch / "o2", false, detail));  // a folder
-    EXPECT_EQ(detail.rfind("cannot copy " + served, 0), 0u) << detail;
+    EXPECT_FALSE(downloadFile(ctx_, served_, scratch_ / "o2", false, detail));  // a folder
+    EXPECT_EQ(detail.rfind("cannot copy " + served_, 0), 0u) << detail;
 
-    testing::writeFile(scratch / "blocker", "");
-    EXPECT_FALSE(downloadFile(ctx, served + "/engine.tar.xz", scratch / "blocker/o3", false, detail));
-    EXPECT_EQ(detail, "cannot copy " + served + "/engine.tar.xz");
+    testing::writeFile(scratch_ / "blocker", "");
+    EXPECT_FALSE(downloadFile(ctx_, served_ + "/engine.tar.xz", scratch_ / "blocker/o3", false, detail));
+    EXPECT_EQ(detail, "cannot copy " + served_ + "/engine.tar.xz");
 }
 
 TEST_F(DownloadTest, UnreadableSourceIsADetail)
 {
-    std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
-    std::filesystem::permissions(served, std::filesystem::perms::all);
-    const std::string locked = served + "/locked.bin";
+    std::filesystem::permissions(scratch_.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(served_, std::filesystem::perms::all);
+    const std::string locked = served_ + "/locked.bin";
     testing::writeFile(locked, "secret");
     std::filesystem::permissions(locked, std::filesystem::perms::none);
-    const std::string destination = scratch / "open/copy.bin";
-    std::filesystem::create_directories(scratch / "open");
-    std::filesystem::permissions(scratch / "open", std::filesystem::perms::all);
+    const std::string destination = scratch_ / "open/copy.bin";
+    std::filesystem::create_directories(scratch_ / "open");
+    std::filesystem::permissions(scratch_ / "open", std::filesystem::perms::all);
     EXPECT_TRUE(testing::runUnprivileged([&] {
         std::string detail;
-        return !downloadFile(ctx, locked, destination, false, detail) && detail == "cannot copy " + locked;
+        return !downloadFile(ctx_, locked, destination, false, detail) && detail == "cannot copy " + locked;
     }));
 }
 
 // A FIFO would block the run until a writer came; a device never ends.
 TEST_F(DownloadTest, LocalSpecialFilesAreRefused)
 {
-    const std::string fifo = scratch / "fifo";
+    const std::string fifo = scratch_ / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& source : {fifo, std::string("/dev/zero")}) {
         std::string detail;
-        EXPECT_FALSE(downloadFile(ctx, "file://" + source, scratch / "copy", false, detail));
+        EXPECT_FALSE(downloadFile(ctx_, "file://" + source, scratch_ / "copy", false, detail));
         EXPECT_EQ(detail, "cannot copy " + source + ": not a regular file");
     }
 }
@@ -205,18 +205,18 @@ TEST_F(DownloadTest, NoDownloadGrowsPastItsListedSize)
 {
     // Local copies, a server whose announced length is too long and one that never stops
     // (no length at all): each ends with the size detail and leaves no oversized file.
-    HttpServerProcess honest(served, scratch.path().string());
+    HttpServerProcess honest(served_, scratch_.path().string());
     ScratchFolder endlessState;
-    HttpServerProcess endless(served, endlessState.path().string(), {"--endless", "--rate", "2000000"});
+    HttpServerProcess endless(served_, endlessState.path().string(), {"--endless", "--rate", "2000000"});
     ASSERT_TRUE(honest.running() && endless.running());
     useCurlWithoutRetries();
-    const std::uint64_t listed = content.size() - 1;
+    const std::uint64_t listed = content_.size() - 1;
     for (const std::string& url :
-         {served + "/engine.tar.xz", honest.url("engine.tar.xz"), endless.url("engine.tar.xz")}) {
-        const std::string destination = scratch / "bounded/engine.tar.xz";
+         {served_ + "/engine.tar.xz", honest.url("engine.tar.xz"), endless.url("engine.tar.xz")}) {
+        const std::string destination = scratch_ / "bounded/engine.tar.xz";
         std::string detail;
         const auto began = std::chrono::steady_clock::now();
-        EXPECT_FALSE(downloadFile(ctx, url, destination, false, detail, listed)) << url;
+        EXPECT_FALSE(downloadFile(ctx_, url, destination, false, detail, listed)) << url;
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5)) << url;
         if (url.rfind("http", 0) == 0 && detail.rfind("curl exit 63", 0) == 0)
             continue;  // curl refused the announced length itself
@@ -227,11 +227,11 @@ TEST_F(DownloadTest, NoDownloadGrowsPastItsListedSize)
 
 TEST_F(DownloadTest, UrlsAreNotGlobbed)
 {
-    HttpServerProcess server(served, scratch.path().string());
+    HttpServerProcess server(served_, scratch_.path().string());
     ASSERT_TRUE(server.running());
     useCurlWithoutRetries();
     std::string detail;
-    EXPECT_FALSE(downloadFile(ctx, server.url("x[1-3]{a,b}"), scratch / "g", false, detail));
+    EXPECT_FALSE(downloadFile(ctx_, server.url("x[1-3]{a,b}"), scratch_ / "g", false, detail));
     const std::vector<std::string> requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].find("x[1-3]{a,b}"), std::string::npos) << requests[0];
@@ -239,41 +239,41 @@ TEST_F(DownloadTest, UrlsAreNotGlobbed)
 
 TEST_F(DownloadTest, StalledTransferIsGivenUpAndRetriedLikeACut)
 {
-    ctx.request.stall_seconds = 1;
+    ctx_.request.stall_seconds = 1;
     // Once: curl's own retry fetches the rest.
     {
-        HttpServerProcess server(served, scratch.path().string(), {"--stall-after", "50000", "--stall-count", "1"});
+        HttpServerProcess server(served_, scratch_.path().string(), {"--stall-after", "50000", "--stall-count", "1"});
         ASSERT_TRUE(server.running());
-        asset.url = server.url("engine.tar.xz");
+        asset_.url = server.url("engine.tar.xz");
         std::string detail;
-        ASSERT_TRUE(fetchAsset(ctx, asset, detail)) << detail;
-        EXPECT_EQ(testing::readFile(cached()), content);
+        ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+        EXPECT_EQ(testing::readFile(cached()), content_);
         EXPECT_GE(server.requests().size(), 2u);
     }
     // For ever (not even headers): a failure, not a hang.
     ScratchFolder stateFolder;
-    HttpServerProcess silent(served, stateFolder.path().string(), {"--stall"});
+    HttpServerProcess silent(served_, stateFolder.path().string(), {"--stall"});
     ASSERT_TRUE(silent.running());
     useCurlWithoutRetries();
     std::string detail;
     const auto began = std::chrono::steady_clock::now();
-    EXPECT_FALSE(downloadFile(ctx, silent.url("engine.tar.xz"), scratch / "s", false, detail));
+    EXPECT_FALSE(downloadFile(ctx_, silent.url("engine.tar.xz"), scratch_ / "s", false, detail));
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
     EXPECT_EQ(detail.rfind("curl exit 28", 0), 0u) << detail;
 }
 
 TEST_F(DownloadTest, StopEndsARunningTransferWithinASecond)
 {
-    HttpServerProcess server(served, scratch.path().string(), {"--endless", "--rate", "100000"});
+    HttpServerProcess server(served_, scratch_.path().string(), {"--endless", "--rate", "100000"});
     ASSERT_TRUE(server.running());
     std::chrono::steady_clock::time_point stoppedAt;
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(700));
         stoppedAt = std::chrono::steady_clock::now();
-        ctx.cancelled = true;
+        ctx_.cancelled = true;
     });
     std::string detail;
-    EXPECT_FALSE(downloadFile(ctx, server.url("engine.tar.xz"), scratch / "stop", false, detail));
+    EXPECT_FALSE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "stop", false, detail));
     const auto ended = std::chrono::steady_clock::now();
     stopper.join();
     EXPECT_EQ(detail, "cancelled");
@@ -283,24 +283,24 @@ TEST_F(DownloadTest, StopEndsARunningTransferWithinASecond)
 TEST_F(DownloadTest, LocalCopyStopsAfterABlockWhenCancelled)
 {
     const std::string big = randomBytes(9u << 20, 2);
-    testing::writeFile(served + "/big.bin", big);
-    ctx.cancelled = true;
+    testing::writeFile(served_ + "/big.bin", big);
+    ctx_.cancelled = true;
     std::string detail;
-    EXPECT_FALSE(downloadFile(ctx, served + "/big.bin", scratch / "big.bin", false, detail));
+    EXPECT_FALSE(downloadFile(ctx_, served_ + "/big.bin", scratch_ / "big.bin", false, detail));
     EXPECT_EQ(detail, "cancelled");
-    EXPECT_EQ(ctx.result.bytes_downloaded, 4u << 20);
+    EXPECT_EQ(ctx_.result.bytes_downloaded, 4u << 20);
 }
 
 TEST_F(DownloadTest, CurlFetchesAndCountsTheBytes)
 {
-    HttpServerProcess server(served, scratch.path().string());
+    HttpServerProcess server(served_, scratch_.path().string());
     ASSERT_TRUE(server.running());
     std::string detail;
-    const std::string destination = scratch / "dl/engine.tar.xz";
-    ASSERT_TRUE(downloadFile(ctx, server.url("engine.tar.xz"), destination, false, detail)) << detail;
-    EXPECT_EQ(testing::readFile(destination), content);
-    EXPECT_EQ(ctx.result.bytes_downloaded, content.size());
-    EXPECT_TRUE(listener.logged("$ curl -L --fail --silent --show-error --retry 3"));
+    const std::string destination = scratch_ / "dl/engine.tar.xz";
+    ASSERT_TRUE(downloadFile(ctx_, server.url("engine.tar.xz"), destination, false, detail)) << detail;
+    EXPECT_EQ(testing::readFile(destination), content_);
+    EXPECT_EQ(ctx_.result.bytes_downloaded, content_.size());
+    EXPECT_TRUE(listener_.logged("$ curl -L --fail --silent --show-error --retry 3"));
     // Not the API host: no GitHub header.
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].find("vnd.github"), std::string::npos);
@@ -308,12 +308,12 @@ TEST_F(DownloadTest, CurlFetchesAndCountsTheBytes)
 
 TEST_F(DownloadTest, SlowTransferReportsProgressWhileItRuns)
 {
-    HttpServerProcess server(served, scratch.path().string(), {"--rate", "200000"});
+    HttpServerProcess server(served_, scratch_.path().string(), {"--rate", "200000"});
     ASSERT_TRUE(server.running());
-    ctx.units_total = 10;
+    ctx_.units_total = 10;
     std::string detail;
-    ASSERT_TRUE(downloadFile(ctx, server.url("engine.tar.xz"), scratch / "slow", false, detail)) << detail;
-    const std::vector<testing::ProgressCall> calls = listener.progressCalls;
+    ASSERT_TRUE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "slow", false, detail)) << detail;
+    const std::vector<testing::ProgressCall> calls = listener_.progressCalls;
     ASSERT_GE(calls.size(), 3u);  // polled every 200 ms over about 1.5 s
     for (std::size_t i = 1; i < calls.size(); ++i)
         EXPECT_GT(calls[i].fraction, calls[i - 1].fraction);
@@ -321,7 +321,7 @@ TEST_F(DownloadTest, SlowTransferReportsProgressWhileItRuns)
     // When the first poll lands depends on the machine's load; the estimate's rule is
     // checked without a clock in DownloadEta below.
     EXPECT_GE(calls.back().eta, 10.0);  // remaining bytes + the units to come
-    EXPECT_EQ(ctx.result.bytes_downloaded, content.size());
+    EXPECT_EQ(ctx_.result.bytes_downloaded, content_.size());
 }
 
 TEST(DownloadEta, UnknownInTheFirstSecondThenRemainingBytesPlusUnits)
@@ -340,11 +340,11 @@ TEST(DownloadEta, UnknownInTheFirstSecondThenRemainingBytesPlusUnits)
 
 TEST_F(DownloadTest, CurlSendsTheApiHeaderToTheApiHost)
 {
-    HttpServerProcess server(served, scratch.path().string());
+    HttpServerProcess server(served_, scratch_.path().string());
     ASSERT_TRUE(server.running());
     ::setenv("VREK_LAUNCHER_API_URL", ("http://127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
     std::string detail;
-    EXPECT_TRUE(downloadFile(ctx, server.url("engine.tar.xz"), scratch / "x", false, detail)) << detail;
+    EXPECT_TRUE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "x", false, detail)) << detail;
     ::unsetenv("VREK_LAUNCHER_API_URL");
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_NE(server.requests()[0].find("application/vnd.github+json"), std::string::npos);
@@ -352,66 +352,66 @@ TEST_F(DownloadTest, CurlSendsTheApiHeaderToTheApiHost)
 
 TEST_F(DownloadTest, CurlFailuresCarryTheExitCodeAndItsText)
 {
-    HttpServerProcess server(served, scratch.path().string());
+    HttpServerProcess server(served_, scratch_.path().string());
     ASSERT_TRUE(server.running());
     useCurlWithoutRetries();
     std::string detail;
-    EXPECT_FALSE(downloadFile(ctx, server.url("absent"), scratch / "a", false, detail));
+    EXPECT_FALSE(downloadFile(ctx_, server.url("absent"), scratch_ / "a", false, detail));
     EXPECT_EQ(detail.rfind("curl exit 22: ", 0), 0u) << detail;
     EXPECT_NE(detail.find("404"), std::string::npos) << detail;
     EXPECT_NE(detail.back(), '\n');  // one line for the log's FAILED entry
 
-    ctx.request.curl = scratch / "no-curl-here";
-    EXPECT_FALSE(downloadFile(ctx, server.url("engine.tar.xz"), scratch / "b", false, detail));
+    ctx_.request.curl = scratch_ / "no-curl-here";
+    EXPECT_FALSE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "b", false, detail));
     EXPECT_EQ(detail, "curl exit -1");
 }
 
 TEST_F(DownloadTest, NoThreadToWaitOnIsADetailNotAnException)
 {
-    std::filesystem::permissions(scratch.path(), std::filesystem::perms::all);
+    std::filesystem::permissions(scratch_.path(), std::filesystem::perms::all);
     EXPECT_TRUE(testing::runWithoutNewThreads([&] {
         std::string detail;
-        return !downloadFile(ctx, "http://127.0.0.1:9/x", scratch / "t/x", false, detail) && detail == "curl exit -1";
+        return !downloadFile(ctx_, "http://127.0.0.1:9/x", scratch_ / "t/x", false, detail) && detail == "curl exit -1";
     }));
 }
 
 TEST_F(DownloadTest, CachedArchiveWithTheRightHashIsNotFetched)
 {
-    testing::writeFile(cached(), content);
-    asset.url = "http://127.0.0.1:9/never-asked";
+    testing::writeFile(cached(), content_);
+    asset_.url = "http://127.0.0.1:9/never-asked";
     std::string detail;
-    ASSERT_TRUE(fetchAsset(ctx, asset, detail)) << detail;
-    EXPECT_TRUE(listener.logged("engine.tar.xz: cached (sha256 ok)"));
-    EXPECT_EQ(ctx.bytes_done, asset.size);
-    EXPECT_EQ(ctx.result.bytes_downloaded, 0u);
-    ASSERT_FALSE(listener.progressCalls.empty());
-    EXPECT_EQ(listener.progressCalls.back().eta, -1.0);
+    ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+    EXPECT_TRUE(listener_.logged("engine.tar.xz: cached (sha256 ok)"));
+    EXPECT_EQ(ctx_.bytes_done, asset_.size);
+    EXPECT_EQ(ctx_.result.bytes_downloaded, 0u);
+    ASSERT_FALSE(listener_.progressCalls.empty());
+    EXPECT_EQ(listener_.progressCalls.back().eta, -1.0);
 }
 
 TEST_F(DownloadTest, PartialArchiveIsResumed)
 {
-    HttpServerProcess server(served, scratch.path().string());
+    HttpServerProcess server(served_, scratch_.path().string());
     ASSERT_TRUE(server.running());
-    testing::writeFile(cached(), content.substr(0, 100000));
-    asset.url = server.url("engine.tar.xz");
+    testing::writeFile(cached(), content_.substr(0, 100000));
+    asset_.url = server.url("engine.tar.xz");
     std::string detail;
-    ASSERT_TRUE(fetchAsset(ctx, asset, detail)) << detail;
-    EXPECT_EQ(testing::readFile(cached()), content);
+    ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+    EXPECT_EQ(testing::readFile(cached()), content_);
     const std::vector<std::string> requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].find("bytes=100000-"), std::string::npos) << requests[0];
-    EXPECT_EQ(ctx.result.bytes_downloaded, content.size() - 100000);
+    EXPECT_EQ(ctx_.result.bytes_downloaded, content_.size() - 100000);
 }
 
 TEST_F(DownloadTest, CutTransferAndServerErrorAreRetriedByCurl)
 {
-    HttpServerProcess server(served, scratch.path().string(),
+    HttpServerProcess server(served_, scratch_.path().string(),
                              {"--fail-first", "1", "--cut-after", "50000", "--cut-count", "1"});
     ASSERT_TRUE(server.running());
-    asset.url = server.url("engine.tar.xz");
+    asset_.url = server.url("engine.tar.xz");
     std::string detail;
-    ASSERT_TRUE(fetchAsset(ctx, asset, detail)) << detail;
-    EXPECT_EQ(testing::readFile(cached()), content);
+    ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+    EXPECT_EQ(testing::readFile(cached()), content_);
     EXPECT_GE(server.requests().size(), 3u);
 }
 
@@ -423,19 +423,19 @@ TEST_F(DownloadTest, WrongCachedArchiveIsResumedThenReplacedFromScratch)
         std::size_t wrongBytes;
         std::size_t attemptOneMismatches;
     };
-    for (const Case c : {Case{100000, 1}, Case{content.size(), 0}}) {
+    for (const Case c : {Case{100000, 1}, Case{content_.size(), 0}}) {
         ScratchFolder stateFolder;
-        HttpServerProcess server(served, stateFolder.path().string());
+        HttpServerProcess server(served_, stateFolder.path().string());
         ASSERT_TRUE(server.running());
         testing::writeFile(cached(), randomBytes(c.wrongBytes, 3));
         useCurlWithoutRetries();
-        asset.url = server.url("engine.tar.xz");
-        listener.lines.clear();
+        asset_.url = server.url("engine.tar.xz");
+        listener_.lines.clear();
         std::string detail;
-        ASSERT_TRUE(fetchAsset(ctx, asset, detail)) << c.wrongBytes << ": " << detail;
-        EXPECT_EQ(testing::readFile(cached()), content) << c.wrongBytes;
-        EXPECT_EQ(countContaining(listener.lines, "(attempt 1)"), c.attemptOneMismatches);
-        EXPECT_EQ(countContaining(listener.lines, "(attempt 2)"), 0u);
+        ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << c.wrongBytes << ": " << detail;
+        EXPECT_EQ(testing::readFile(cached()), content_) << c.wrongBytes;
+        EXPECT_EQ(countContaining(listener_.lines, "(attempt 1)"), c.attemptOneMismatches);
+        EXPECT_EQ(countContaining(listener_.lines, "(attempt 2)"), 0u);
         const std::vector<std::string> requests = server.requests();
         ASSERT_EQ(requests.size(), 2u) << c.wrongBytes;
         EXPECT_NE(requests[0].find("bytes=" + std::to_string(c.wrongBytes) + "-"), std::string::npos) << requests[0];
@@ -445,30 +445,30 @@ TEST_F(DownloadTest, WrongCachedArchiveIsResumedThenReplacedFromScratch)
 
 TEST_F(DownloadTest, ChecksumsAreComparedAsTextSoBothAttemptsMismatch)
 {
-    HttpServerProcess server(served, scratch.path().string());
+    HttpServerProcess server(served_, scratch_.path().string());
     ASSERT_TRUE(server.running());
-    asset.url = server.url("engine.tar.xz");
-    std::transform(asset.sha256.begin(), asset.sha256.end(), asset.sha256.begin(), ::toupper);
+    asset_.url = server.url("engine.tar.xz");
+    std::transform(asset_.sha256.begin(), asset_.sha256.end(), asset_.sha256.begin(), ::toupper);
     std::string detail;
-    EXPECT_FALSE(fetchAsset(ctx, asset, detail));
+    EXPECT_FALSE(fetchAsset(ctx_, asset_, detail));
     EXPECT_EQ(detail, "engine.tar.xz: sha256 mismatch");
-    EXPECT_EQ(countContaining(listener.lines,
-                              "engine.tar.xz: sha256 " + sha256Hex(content) + " != " + asset.sha256 + " (attempt 1)"),
+    EXPECT_EQ(countContaining(listener_.lines,
+                              "engine.tar.xz: sha256 " + sha256Hex(content_) + " != " + asset_.sha256 + " (attempt 1)"),
               1u);
-    EXPECT_EQ(countContaining(listener.lines, "(attempt 2)"), 1u);
+    EXPECT_EQ(countContaining(listener_.lines, "(attempt 2)"), 1u);
     EXPECT_TRUE(std::filesystem::exists(cached()));  // left in place for the next run
 }
 
 TEST_F(DownloadTest, FetchFailsWithTheLastDownloadDetailAndHonoursCancel)
 {
-    asset.url = served + "/absent.tar.xz";
+    asset_.url = served_ + "/absent.tar.xz";
     std::string detail;
-    EXPECT_FALSE(fetchAsset(ctx, asset, detail));
-    EXPECT_EQ(detail, "no such file: " + served + "/absent.tar.xz");
+    EXPECT_FALSE(fetchAsset(ctx_, asset_, detail));
+    EXPECT_EQ(detail, "no such file: " + served_ + "/absent.tar.xz");
 
-    ctx.cancelled = true;
-    asset.url = served + "/engine.tar.xz";
-    EXPECT_FALSE(fetchAsset(ctx, asset, detail));
+    ctx_.cancelled = true;
+    asset_.url = served_ + "/engine.tar.xz";
+    EXPECT_FALSE(fetchAsset(ctx_, asset_, detail));
     EXPECT_EQ(detail, "cancelled");
     EXPECT_FALSE(std::filesystem::exists(cached()));
 }

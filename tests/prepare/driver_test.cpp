@@ -54,15 +54,15 @@ private:
     struct Guard {
         explicit Guard(CheckingListener& l) : listener(l)
         {
-            if (listener.inside.exchange(true))
+            if (listener.inside_.exchange(true))
                 ++listener.overlaps;
             // Widen the window in which an overlap would show.
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        ~Guard() { listener.inside = false; }
+        ~Guard() { listener.inside_ = false; }
         CheckingListener& listener;
     };
-    std::atomic<bool> inside{false};
+    std::atomic<bool> inside_{false};
 };
 
 class DriverTest : public ::testing::Test {
@@ -103,13 +103,13 @@ protected:
         return output;
     }
 
-    ScratchFolder scratch;
+    ScratchFolder scratch_;
 };
 
 TEST_F(DriverTest, PreparesAPlayableGameThenSkipsTheUnchangedRerun)
 {
-    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
-    const std::string F = scratch / "game";
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch_ / "release");
+    const std::string F = scratch_ / "game";
     CheckingListener listener;
     PrepareResult result;
     ASSERT_TRUE(prepare(request(release, F + "/./"), listener, &result)) << result.failure;
@@ -213,8 +213,8 @@ TEST_F(DriverTest, PreparesAPlayableGameThenSkipsTheUnchangedRerun)
 
 TEST_F(DriverTest, ForceAndAChangedBinaryDefeatTheCache)
 {
-    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
-    const std::string F = scratch / "game";
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch_ / "release");
+    const std::string F = scratch_ / "game";
     PrepareRequest r = request(release, F);
     r.keep_work = false;
     {
@@ -248,10 +248,10 @@ TEST_F(DriverTest, ForceAndAChangedBinaryDefeatTheCache)
 // is alone, however fast or loaded the computer.
 TEST_F(DriverTest, CompileUnitsRunAtTheSameTime)
 {
-    const std::string running = scratch / "running";
-    const std::string met = scratch / "met";
+    const std::string running = scratch_ / "running";
+    const std::string met = scratch_ / "met";
     fs::create_directories(running);
-    const std::string wrapper = scratch / "meet.sh";
+    const std::string wrapper = scratch_ / "meet.sh";
     testing::writeScript(wrapper, "touch '" + running +
                                       "/'$$; i=0\n"
                                       "count() { ls '" +
@@ -262,7 +262,7 @@ TEST_F(DriverTest, CompileUnitsRunAtTheSameTime)
                                       met +
                                       "'\n"
                                       "exec \"$@\"\n");
-    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release", [&](json& b) {
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch_ / "release", [&](json& b) {
         auto wrap = [&](json& unit) { unit["command"].insert(unit["command"].begin(), wrapper); };
         for (auto& group : b["compile"])
             for (json& unit : group)
@@ -272,15 +272,15 @@ TEST_F(DriverTest, CompileUnitsRunAtTheSameTime)
     });
     CheckingListener listener;
     PrepareResult result;
-    ASSERT_TRUE(prepare(request(release, scratch / "game"), listener, &result)) << result.failure;
+    ASSERT_TRUE(prepare(request(release, scratch_ / "game"), listener, &result)) << result.failure;
     EXPECT_EQ(readFile(met), "met\nmet\nmet\nmet\nmet\n");
 }
 
 // A matching record alone is no complete game: what the install copied must still be there.
 TEST_F(DriverTest, ACacheHitWithMissingInstalledFilesInstallsAgainWithoutRebuilding)
 {
-    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
-    const std::string F = scratch / "game";
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch_ / "release");
+    const std::string F = scratch_ / "game";
     {
         CheckingListener listener;
         ASSERT_TRUE(prepare(request(release, F), listener));
@@ -305,13 +305,13 @@ TEST_F(DriverTest, ACacheHitWithMissingInstalledFilesInstallsAgainWithoutRebuild
 
 TEST_F(DriverTest, ALocalCompilerFolderNeedsNoCompilerAsset)
 {
-    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch_ / "release");
     const std::string indexPath = release.root + "/release/releases.json";
     json index = json::parse(readFile(indexPath));
     index[0]["assets"].erase(1);  // the compiler archive
     writeFile(indexPath, index.dump());
 
-    const std::string F = scratch / "game";
+    const std::string F = scratch_ / "game";
     PrepareRequest r = request(release, F);
     r.compiler_dir = release.root + "/src/compiler";
     CheckingListener listener;
@@ -362,14 +362,14 @@ void editRelease(const HandmadeRelease& release, const std::function<void(json&)
 // downloaded share is whole all the same, and the bar does not fall back when unpacking ends.
 TEST_F(DriverTest, ProgressNeverStepsBackWhenTheIndexOverstatesTheSizes)
 {
-    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch_ / "release");
     editRelease(release, [](json& newest) {
         for (json& asset : newest["assets"])
             asset["size"] = asset["size"].get<std::uint64_t>() * 1000;
     });
     CheckingListener listener;
     PrepareResult result;
-    ASSERT_TRUE(prepare(request(release, scratch / "game"), listener, &result)) << result.failure;
+    ASSERT_TRUE(prepare(request(release, scratch_ / "game"), listener, &result)) << result.failure;
     const auto& calls = listener.progressCalls;
     for (std::size_t i = 1; i < calls.size(); ++i)
         EXPECT_GE(calls[i].fraction, calls[i - 1].fraction) << calls[i].text;
@@ -390,12 +390,12 @@ void refuseConnections(PrepareRequest& r, const HandmadeRelease& release)
 TEST_F(DriverTest, DownloadEstimateCountsTheWorkAhead)
 {
     const HandmadeRelease release =
-        testing::makeHandmadeRelease(scratch / "release", [](json& b) { b["platform"] = "plan9-mips"; });
+        testing::makeHandmadeRelease(scratch_ / "release", [](json& b) { b["platform"] = "plan9-mips"; });
     editRelease(release, [](json& v1) {
         for (json& asset : v1["assets"])
             asset["browser_download_url"] = std::string(kUnreachable) + asset["name"].get<std::string>();
     });
-    PrepareRequest r = request(release, scratch / "game");
+    PrepareRequest r = request(release, scratch_ / "game");
     // A slow network: the first archive takes over a second, so that a rate is known.
     r.curl = release.root + "/curl-slow";
     testing::writeScript(r.curl,
@@ -606,8 +606,8 @@ TEST_F(DriverTest, EachFailureEndsInItsPhaseWithItsMessage)
 
 TEST_F(DriverTest, CancelDuringCompilationLetsRunningUnitsFinish)
 {
-    const std::string gate = scratch / "gate";
-    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release", [&](json& b) {
+    const std::string gate = scratch_ / "gate";
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch_ / "release", [&](json& b) {
         json& heavy = b["compile"]["ee"][0]["command"];
         heavy = {"/bin/sh",
                  "-c",
@@ -619,7 +619,7 @@ TEST_F(DriverTest, CancelDuringCompilationLetsRunningUnitsFinish)
                  "-o",
                  "${obj}/ee/recompiled.o"};
     });
-    const std::string F = scratch / "game";
+    const std::string F = scratch_ / "game";
     PrepareRequest r = request(release, F);
     r.jobs = 1;
     CheckingListener listener;
@@ -651,14 +651,14 @@ TEST_F(DriverTest, AListenerThatThrowsNeverEscapesTheRun)
     } throwing;
     PrepareRequest r;
     r.index_url = "file:///no/such/releases.json";
-    r.iso = scratch / "small.iso";
-    r.folder = scratch / "game";
+    r.iso = scratch_ / "small.iso";
+    r.folder = scratch_ / "game";
     testing::writeDisc(r.iso, 16, "");
     PreparePipeline pipeline(r, &throwing);
     bool ok = true;
     EXPECT_NO_THROW(ok = pipeline.run());
     EXPECT_FALSE(ok);
-    EXPECT_NE(readFile(scratch / "game/cache/logs/prepare.log").find("FAILED ("), std::string::npos);
+    EXPECT_NE(readFile(scratch_ / "game/cache/logs/prepare.log").find("FAILED ("), std::string::npos);
 }
 
 // Holds its run at the first progress call (the folder is claimed by then) until let go.
@@ -681,8 +681,8 @@ private:
 
 TEST_F(DriverTest, ASecondRunOnTheSameFolderIsRefusedAndTheFirstIsUnharmed)
 {
-    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
-    const std::string F = scratch / "game";
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch_ / "release");
+    const std::string F = scratch_ / "game";
     HeldListener first;
     std::future<void> reached = first.atFirstProgress.get_future();
     PrepareResult firstResult;
@@ -718,8 +718,8 @@ TEST_F(DriverTest, ASecondRunOnTheSameFolderIsRefusedAndTheFirstIsUnharmed)
 // as any unreachable index does.
 TEST_F(DriverTest, AMegabyteIndexUrlIsLoggedAndFailsPlainly)
 {
-    const HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
-    PrepareRequest r = request(release, scratch / "game");
+    const HandmadeRelease release = testing::makeHandmadeRelease(scratch_ / "release");
+    PrepareRequest r = request(release, scratch_ / "game");
     const std::string user(1 << 20, 'u');
     r.index_url = "http://" + user + ":secret@127.0.0.1:9/releases.json";
     CheckingListener listener;
@@ -728,7 +728,7 @@ TEST_F(DriverTest, AMegabyteIndexUrlIsLoggedAndFailsPlainly)
     EXPECT_EQ(result.failed_phase, static_cast<int>(Phase::Index));
     EXPECT_EQ(result.failure.rfind("curl exit", 0), 0u) << result.failure.substr(0, 200);
     EXPECT_TRUE(listener.logged("== prepare: index=http://" + user + "@127.0.0.1:9/releases.json"));
-    EXPECT_EQ(readFile(scratch / "game/cache/logs/prepare.log").find("secret"), std::string::npos);
+    EXPECT_EQ(readFile(scratch_ / "game/cache/logs/prepare.log").find("secret"), std::string::npos);
 }
 
 }  // namespace

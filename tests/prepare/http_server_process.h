@@ -22,12 +22,12 @@ class HttpServerProcess {
 public:
     // root: the folder served; extra: switches such as {"--cut-after", "1000"}.
     HttpServerProcess(const std::string& root, const std::string& stateFolder, std::vector<std::string> extra = {})
-        : portFile_(stateFolder + "/http-port"), logFile_(stateFolder + "/http-requests.log")
+        : port_file_(stateFolder + "/http-port"), log_file_(stateFolder + "/http-requests.log")
     {
         std::vector<std::string> args = {"python3",     VREK_SOURCE_DIR "/tests/support/http_server.py",
                                          "--root",      root,
-                                         "--port-file", portFile_,
-                                         "--log",       logFile_};
+                                         "--port-file", port_file_,
+                                         "--log",       log_file_};
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (std::string& a : args)
@@ -59,7 +59,7 @@ public:
     std::vector<std::string> requests() const
     {
         std::vector<std::string> lines;
-        std::ifstream in(logFile_);
+        std::ifstream in(log_file_);
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
         return lines;
@@ -70,7 +70,7 @@ private:
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (pid_ > 0 && std::chrono::steady_clock::now() < deadline) {
-            std::ifstream in(portFile_);
+            std::ifstream in(port_file_);
             if (in >> port_)
                 return;
             port_ = 0;
@@ -78,8 +78,8 @@ private:
         }
     }
 
-    std::string portFile_;
-    std::string logFile_;
+    std::string port_file_;
+    std::string log_file_;
     pid_t pid_ = -1;
     int port_ = 0;
 };

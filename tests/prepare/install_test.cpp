@@ -23,17 +23,17 @@ class InstallTest : public ::testing::Test {
 protected:
     InstallTest()
     {
-        F = folder / "Game Folder";
+        f_ = folder_ / "Game Folder";
         PrepareRequest request;
-        request.folder = F;
-        request.iso = folder / "disc.iso";
-        ctx = std::make_unique<RunContext>(request);
-        PrepareResult& r = ctx->result;
+        request.folder = f_;
+        request.iso = folder_ / "disc.iso";
+        ctx_ = std::make_unique<RunContext>(request);
+        PrepareResult& r = ctx_->result;
         r.release_tag = "v1.2";
         r.platform = "linux-x86_64";
-        r.bundle_dir = folder / "bundle";
-        r.compiler_driver = folder / "compiler/bin/clang++";
-        r.binary_path = F + "/korvane";
+        r.bundle_dir = folder_ / "bundle";
+        r.compiler_driver = folder_ / "compiler/bin/clang++";
+        r.binary_path = f_ + "/korvane";
         r.elf_sha256 = std::string(64, 'e');
         r.build_id = "build-7";
         r.vu1_aot_abi_key = "abi-3";
@@ -43,74 +43,74 @@ protected:
         writeFile(r.bundle_dir + "/title/t1/hle/iop_host.cpp", "host");
         writeFile(r.bundle_dir + "/title/t1/hle/keep.cpp", "keep");
         writeFile(r.bundle_dir + "/vu1_aot_prelude/p.h", "prelude");
-        writeFile(folder / "gen/inputs/SYS/BOOT.ELF", "elf");
+        writeFile(folder_ / "gen/inputs/SYS/BOOT.ELF", "elf");
         writeFile(r.binary_path, "binary");
-        writeFile(folder / "obj/a.o", "o");
+        writeFile(folder_ / "obj/a.o", "o");
 
-        facts.id = "t1";
-        facts.elf_path = "SYS/BOOT.ELF";
-        inputs.facts = &facts;
-        inputs.gen_root = folder / "gen";
-        inputs.obj_dir = folder / "obj";
-        inputs.bundle_sha256 = std::string(64, 'b');
-        inputs.compiler_sha256 = std::string(64, 'c');
+        facts_.id = "t1";
+        facts_.elf_path = "SYS/BOOT.ELF";
+        inputs_.facts = &facts_;
+        inputs_.gen_root = folder_ / "gen";
+        inputs_.obj_dir = folder_ / "obj";
+        inputs_.bundle_sha256 = std::string(64, 'b');
+        inputs_.compiler_sha256 = std::string(64, 'c');
     }
 
     std::string expectedIni() const
     {
         return "# korvane.ini -- written by korvane-prepare (v1.2); the game and the launcher write here too.\n"
                "paths.user_data = " +
-               F +
+               f_ +
                "/cache\n"
                "paths.mc_dir = " +
-               F +
+               f_ +
                "/memcards\n"
                "paths.game_files = " +
-               F +
+               f_ +
                "/game\n"
                "paths.iso = " +
-               (folder / "disc.iso") +
+               (folder_ / "disc.iso") +
                "\n"
                "engine.vu1_aot_prelude = " +
-               F +
+               f_ +
                "/vu1_aot_prelude\n"
                "engine.vu1_aot_compiler = " +
-               (folder / "compiler/bin/clang++") +
+               (folder_ / "compiler/bin/clang++") +
                "\n"
                "engine.vu1_aot_sysroot = \n";
     }
 
-    ScratchFolder folder;
-    std::string F;
-    std::unique_ptr<RunContext> ctx;
-    BundleFacts facts;
-    InstallInputs inputs;
-    std::string detail;
+    ScratchFolder folder_;
+    std::string f_;
+    std::unique_ptr<RunContext> ctx_;
+    BundleFacts facts_;
+    InstallInputs inputs_;
+    std::string detail_;
 };
 
 TEST_F(InstallTest, InstallsTheLayoutTheSettingsFileAndTheRecord)
 {
-    writeFile(F + "/title/stale.txt", "from an older bundle");
-    writeFile(F + "/memcards/card0.ps2", "kept");
-    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
+    writeFile(f_ + "/title/stale.txt", "from an older bundle");
+    writeFile(f_ + "/memcards/card0.ps2", "kept");
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
 
-    EXPECT_EQ(readFile(F + "/title/title.ini"), "x");
-    EXPECT_EQ(readFile(F + "/title/hle/keep.cpp"), "keep");
-    EXPECT_FALSE(fs::exists(F + "/title/hle/iop_host.cpp"));
-    EXPECT_FALSE(fs::exists(F + "/title/stale.txt"));
-    EXPECT_EQ(readFile(F + "/vu1_aot_prelude/p.h"), "prelude");
-    EXPECT_EQ(readFile(F + "/game/game/SYS/BOOT.ELF"), "elf");
-    EXPECT_EQ(readFile(F + "/memcards/card0.ps2"), "kept");
-    EXPECT_TRUE(fs::is_directory(F + "/cache/saves"));
-    EXPECT_FALSE(fs::exists(folder / "obj"));
-    EXPECT_EQ(ctx->result.ini_path, F + "/korvane.ini");
-    EXPECT_EQ(readFile(F + "/korvane.ini"), expectedIni());
+    EXPECT_EQ(readFile(f_ + "/title/title.ini"), "x");
+    EXPECT_EQ(readFile(f_ + "/title/hle/keep.cpp"), "keep");
+    EXPECT_FALSE(fs::exists(f_ + "/title/hle/iop_host.cpp"));
+    EXPECT_FALSE(fs::exists(f_ + "/title/stale.txt"));
+    EXPECT_EQ(readFile(f_ + "/vu1_aot_prelude/p.h"), "prelude");
+    EXPECT_EQ(readFile(f_ + "/game/game/SYS/BOOT.ELF"), "elf");
+    EXPECT_EQ(readFile(f_ + "/memcards/card0.ps2"), "kept");
+    EXPECT_TRUE(fs::is_directory(f_ + "/cache/saves"));
+    EXPECT_FALSE(fs::exists(folder_ / "obj"));
+    EXPECT_EQ(ctx_->result.ini_path, f_ + "/korvane.ini");
+    EXPECT_EQ(readFile(f_ + "/korvane.ini"), expectedIni());
 
-    const std::string record = readFile(F + "/cache/prepared.json");
+    const std::string record = readFile(f_ + "/cache/prepared.json");
     const std::string expected =
         "{\n"
         "  \"binary_path\": \"" +
-        F +
+        f_ +
         "/korvane\",\n"
         "  \"binary_sha256\": \"" +
         sha256Hex("binary") +
@@ -121,7 +121,7 @@ TEST_F(InstallTest, InstallsTheLayoutTheSettingsFileAndTheRecord)
         "\",\n"
         "  \"bytes_downloaded\": 1234,\n"
         "  \"compiler_driver\": \"" +
-        (folder / "compiler/bin/clang++") +
+        (folder_ / "compiler/bin/clang++") +
         "\",\n"
         "  \"compiler_sha256\": \"" +
         std::string(64, 'c') +
@@ -141,67 +141,67 @@ TEST_F(InstallTest, AVu1AotPackAddsANinthLineAndWorkFilesCanBeKept)
 {
     std::string readDetail;
     ASSERT_TRUE(readIniExtras(nlohmann::json::parse(R"({"ini": {"engine.vu1_aot_pack": "packs/ee.pack", "other": 1}})"),
-                              inputs, readDetail));
-    ctx->request.keep_work = true;
-    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
-    EXPECT_EQ(readFile(F + "/korvane.ini"), expectedIni() + "engine.vu1_aot_pack = packs/ee.pack\n");
-    EXPECT_TRUE(fs::exists(folder / "obj/a.o"));
+                              inputs_, readDetail));
+    ctx_->request.keep_work = true;
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
+    EXPECT_EQ(readFile(f_ + "/korvane.ini"), expectedIni() + "engine.vu1_aot_pack = packs/ee.pack\n");
+    EXPECT_TRUE(fs::exists(folder_ / "obj/a.o"));
 }
 
 TEST_F(InstallTest, MissingSourcesLeaveTargetsAbsent)
 {
-    facts.id = "no-such-title";
-    fs::remove_all(folder / "bundle/vu1_aot_prelude");
-    fs::remove_all(folder / "gen/inputs");
-    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
-    EXPECT_FALSE(fs::exists(F + "/title"));
-    EXPECT_FALSE(fs::exists(F + "/vu1_aot_prelude"));
-    EXPECT_TRUE(fs::is_directory(F + "/game/game"));
-    EXPECT_FALSE(fs::exists(F + "/game/game/SYS/BOOT.ELF"));
+    facts_.id = "no-such-title";
+    fs::remove_all(folder_ / "bundle/vu1_aot_prelude");
+    fs::remove_all(folder_ / "gen/inputs");
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
+    EXPECT_FALSE(fs::exists(f_ + "/title"));
+    EXPECT_FALSE(fs::exists(f_ + "/vu1_aot_prelude"));
+    EXPECT_TRUE(fs::is_directory(f_ + "/game/game"));
+    EXPECT_FALSE(fs::exists(f_ + "/game/game/SYS/BOOT.ELF"));
 }
 
 TEST_F(InstallTest, ASettingsFileThatCannotBeWrittenFailsThePhase)
 {
-    fs::create_directories(F + "/korvane.ini");
-    EXPECT_FALSE(installOutputs(*ctx, inputs, detail));
-    EXPECT_EQ(detail.rfind("cannot write korvane.ini: ", 0), 0u) << detail;
-    EXPECT_EQ(ctx->result.ini_path, F + "/korvane.ini");
-    for (const auto& entry : fs::directory_iterator(F))
+    fs::create_directories(f_ + "/korvane.ini");
+    EXPECT_FALSE(installOutputs(*ctx_, inputs_, detail_));
+    EXPECT_EQ(detail_.rfind("cannot write korvane.ini: ", 0), 0u) << detail_;
+    EXPECT_EQ(ctx_->result.ini_path, f_ + "/korvane.ini");
+    for (const auto& entry : fs::directory_iterator(f_))
         EXPECT_EQ(entry.path().filename().string().rfind("korvane.ini.", 0), std::string::npos) << entry.path();
-    EXPECT_FALSE(fs::exists(F + "/cache/prepared.json"));  // only a complete install is recorded
+    EXPECT_FALSE(fs::exists(f_ + "/cache/prepared.json"));  // only a complete install is recorded
 }
 
 // Copies are made aside first: one that fails leaves the old install as it was, and no
 // record vouches for it.
 TEST_F(InstallTest, ACopyThatFailsLeavesTheOldInstallAndNoRecord)
 {
-    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
-    fs::remove(F + "/cache/prepared.json");
-    const std::string ini = readFile(F + "/korvane.ini");
-    ASSERT_EQ(::mkfifo((ctx->result.bundle_dir + "/vu1_aot_prelude/pipe").c_str(), 0644), 0);
-    writeFile(ctx->result.bundle_dir + "/title/t1/title.ini", "newer");
-    EXPECT_FALSE(installOutputs(*ctx, inputs, detail));
-    EXPECT_EQ(detail, "refused fifo: " + ctx->result.bundle_dir + "/vu1_aot_prelude/pipe");
-    EXPECT_EQ(readFile(F + "/title/title.ini"), "x");
-    EXPECT_EQ(readFile(F + "/vu1_aot_prelude/p.h"), "prelude");
-    EXPECT_EQ(readFile(F + "/korvane.ini"), ini);
-    EXPECT_FALSE(fs::exists(F + "/cache/prepared.json"));
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
+    fs::remove(f_ + "/cache/prepared.json");
+    const std::string ini = readFile(f_ + "/korvane.ini");
+    ASSERT_EQ(::mkfifo((ctx_->result.bundle_dir + "/vu1_aot_prelude/pipe").c_str(), 0644), 0);
+    writeFile(ctx_->result.bundle_dir + "/title/t1/title.ini", "newer");
+    EXPECT_FALSE(installOutputs(*ctx_, inputs_, detail_));
+    EXPECT_EQ(detail_, "refused fifo: " + ctx_->result.bundle_dir + "/vu1_aot_prelude/pipe");
+    EXPECT_EQ(readFile(f_ + "/title/title.ini"), "x");
+    EXPECT_EQ(readFile(f_ + "/vu1_aot_prelude/p.h"), "prelude");
+    EXPECT_EQ(readFile(f_ + "/korvane.ini"), ini);
+    EXPECT_FALSE(fs::exists(f_ + "/cache/prepared.json"));
 }
 
 TEST_F(InstallTest, PresenceOfTheInstalledFilesIsChecked)
 {
-    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
     std::string missing;
-    EXPECT_TRUE(installedFilesPresent(*ctx, inputs, missing)) << missing;
+    EXPECT_TRUE(installedFilesPresent(*ctx_, inputs_, missing)) << missing;
     for (const char* installed :
          {"/title/hle/keep.cpp", "/vu1_aot_prelude/p.h", "/game/game/SYS/BOOT.ELF", "/korvane.ini"}) {
         SCOPED_TRACE(installed);
-        const std::string path = F + installed;
+        const std::string path = f_ + installed;
         const std::string kept = readFile(path);
         writeFile(path, kept + "changed size");
-        EXPECT_FALSE(installedFilesPresent(*ctx, inputs, missing) && std::string(installed) != "/korvane.ini");
+        EXPECT_FALSE(installedFilesPresent(*ctx_, inputs_, missing) && std::string(installed) != "/korvane.ini");
         fs::remove(path);
-        EXPECT_FALSE(installedFilesPresent(*ctx, inputs, missing));
+        EXPECT_FALSE(installedFilesPresent(*ctx_, inputs_, missing));
         EXPECT_EQ(missing, path);
         writeFile(path, kept);
     }
@@ -210,10 +210,10 @@ TEST_F(InstallTest, PresenceOfTheInstalledFilesIsChecked)
 // A folder name need not be UTF-8 here; the record must still be JSON that reads back.
 TEST_F(InstallTest, ARecordForAFolderNameThatIsNotUtf8StaysValidJson)
 {
-    ctx->result.binary_path = F + "/k\xff\xfe";
-    writeFile(ctx->result.binary_path, "binary");
-    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
-    const auto record = nlohmann::json::parse(readFile(F + "/cache/prepared.json"), nullptr, false);
+    ctx_->result.binary_path = f_ + "/k\xff\xfe";
+    writeFile(ctx_->result.binary_path, "binary");
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
+    const auto record = nlohmann::json::parse(readFile(f_ + "/cache/prepared.json"), nullptr, false);
     ASSERT_TRUE(record.is_object());
     EXPECT_EQ(record["binary_sha256"], sha256Hex("binary"));
     EXPECT_EQ(record["release_tag"], "v1.2");
@@ -221,33 +221,33 @@ TEST_F(InstallTest, ARecordForAFolderNameThatIsNotUtf8StaysValidJson)
 
 TEST_F(InstallTest, CacheRecordMatchesOnlyTheSameDiscReleaseAndBinary)
 {
-    ASSERT_TRUE(installOutputs(*ctx, inputs, detail)) << detail;
-    const std::string elf = ctx->result.elf_sha256;
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
+    const std::string elf = ctx_->result.elf_sha256;
     std::string binary;
-    EXPECT_TRUE(cacheRecordMatches(F, elf, "v1.2", binary));
-    EXPECT_EQ(binary, F + "/korvane");
+    EXPECT_TRUE(cacheRecordMatches(f_, elf, "v1.2", binary));
+    EXPECT_EQ(binary, f_ + "/korvane");
 
     // A copy of the folder keeps the record that names the original's binary.
-    const std::string copy = F + "-copy";
-    fs::copy(F, copy, fs::copy_options::recursive);
+    const std::string copy = f_ + "-copy";
+    fs::copy(f_, copy, fs::copy_options::recursive);
     fs::remove(copy + "/korvane");
     EXPECT_FALSE(cacheRecordMatches(copy, elf, "v1.2", binary));
-    EXPECT_TRUE(cacheRecordMatches(F + "/", elf, "v1.2", binary));
+    EXPECT_TRUE(cacheRecordMatches(f_ + "/", elf, "v1.2", binary));
     fs::remove_all(copy);
 
-    EXPECT_FALSE(cacheRecordMatches(F, elf, "v1.3", binary));
-    EXPECT_FALSE(cacheRecordMatches(F, elf, "", binary));
-    EXPECT_FALSE(cacheRecordMatches(F, std::string(64, 'f'), "v1.2", binary));
+    EXPECT_FALSE(cacheRecordMatches(f_, elf, "v1.3", binary));
+    EXPECT_FALSE(cacheRecordMatches(f_, elf, "", binary));
+    EXPECT_FALSE(cacheRecordMatches(f_, std::string(64, 'f'), "v1.2", binary));
 
-    writeFile(F + "/korvane", "modified");
-    EXPECT_FALSE(cacheRecordMatches(F, elf, "v1.2", binary));
-    fs::remove(F + "/korvane");
-    EXPECT_FALSE(cacheRecordMatches(F, elf, "v1.2", binary));
+    writeFile(f_ + "/korvane", "modified");
+    EXPECT_FALSE(cacheRecordMatches(f_, elf, "v1.2", binary));
+    fs::remove(f_ + "/korvane");
+    EXPECT_FALSE(cacheRecordMatches(f_, elf, "v1.2", binary));
 
     for (const char* broken : {"{\"release_tag\": ", "[]", "{\"elf_sha256\": 5, \"release_tag\": 1}"}) {
-        writeFile(F + "/cache/prepared.json", broken);
-        EXPECT_FALSE(cacheRecordMatches(F, elf, "v1.2", binary)) << broken;
-        EXPECT_FALSE(cacheRecordMatches(F, "", "v1.2", binary)) << broken;
+        writeFile(f_ + "/cache/prepared.json", broken);
+        EXPECT_FALSE(cacheRecordMatches(f_, elf, "v1.2", binary)) << broken;
+        EXPECT_FALSE(cacheRecordMatches(f_, "", "v1.2", binary)) << broken;
     }
 }
 

@@ -28,56 +28,56 @@ class CheckManifest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        writeFile(folder / "root/ee/a.cpp", "int a;\n");
-        writeFile(folder / "root/ee/b.cpp", "int b;\n");
+        writeFile(folder_ / "root/ee/a.cpp", "int a;\n");
+        writeFile(folder_ / "root/ee/b.cpp", "int b;\n");
     }
     bool check(const std::string& manifest)
     {
-        writeFile(folder / "manifest.sha256", manifest);
-        return checkManifest(ctx, folder / "manifest.sha256", folder / "root", detail);
+        writeFile(folder_ / "manifest.sha256", manifest);
+        return checkManifest(ctx_, folder_ / "manifest.sha256", folder_ / "root", detail_);
     }
 
-    ScratchFolder folder;
-    testing::RecordingListener listener;
-    RunContext ctx{PrepareRequest{}, &listener};
-    std::string detail;
-    const std::string hashA = sha256Hex("int a;\n");
-    const std::string hashB = sha256Hex("int b;\n");
+    ScratchFolder folder_;
+    testing::RecordingListener listener_;
+    RunContext ctx_{PrepareRequest{}, &listener_};
+    std::string detail_;
+    const std::string hash_a_ = sha256Hex("int a;\n");
+    const std::string hash_b_ = sha256Hex("int b;\n");
 };
 
 TEST_F(CheckManifest, MatchingRowsAreLogged)
 {
-    ASSERT_TRUE(check(hashA + "  ee/a.cpp\n" + hashB + " *ee/b.cpp\n")) << detail;
-    EXPECT_TRUE(listener.logged("manifest.sha256: 2 rows match (" + (folder / "root") + ")"));
+    ASSERT_TRUE(check(hash_a_ + "  ee/a.cpp\n" + hash_b_ + " *ee/b.cpp\n")) << detail_;
+    EXPECT_TRUE(listener_.logged("manifest.sha256: 2 rows match (" + (folder_ / "root") + ")"));
 }
 
 TEST_F(CheckManifest, FirstDifferenceFails)
 {
-    EXPECT_FALSE(check(hashA + "  ee/a.cpp\n" + hashA + "  ee/b.cpp\n"));
-    EXPECT_EQ(detail, "ee/b.cpp: generated sha256 " + hashB + " != pinned " + hashA);
+    EXPECT_FALSE(check(hash_a_ + "  ee/a.cpp\n" + hash_a_ + "  ee/b.cpp\n"));
+    EXPECT_EQ(detail_, "ee/b.cpp: generated sha256 " + hash_b_ + " != pinned " + hash_a_);
 }
 
 TEST_F(CheckManifest, UpperCaseHashNeverMatches)
 {
-    std::string upper = hashA;
+    std::string upper = hash_a_;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_FALSE(check(upper + "  ee/a.cpp\n"));
-    EXPECT_NE(detail.find("generated sha256"), std::string::npos);
+    EXPECT_NE(detail_.find("generated sha256"), std::string::npos);
 }
 
 TEST_F(CheckManifest, MissingFileHashesAsEmpty)
 {
-    EXPECT_FALSE(check(hashA + "  ee/gone.cpp\n"));
-    EXPECT_EQ(detail, "ee/gone.cpp: generated sha256  != pinned " + hashA);
+    EXPECT_FALSE(check(hash_a_ + "  ee/gone.cpp\n"));
+    EXPECT_EQ(detail_, "ee/gone.cpp: generated sha256  != pinned " + hash_a_);
 }
 
 TEST_F(CheckManifest, NoRowsOrNoFileFails)
 {
     EXPECT_FALSE(check("# only a comment\n" + std::string(63, 'c') + "  ee/a.cpp\n"));
-    EXPECT_EQ(detail, (folder / "manifest.sha256") + " has no rows");
-    EXPECT_FALSE(checkManifest(ctx, folder / "absent.sha256", folder / "root", detail));
-    EXPECT_EQ(detail, "cannot read " + (folder / "absent.sha256"));
+    EXPECT_EQ(detail_, (folder_ / "manifest.sha256") + " has no rows");
+    EXPECT_FALSE(checkManifest(ctx_, folder_ / "absent.sha256", folder_ / "root", detail_));
+    EXPECT_EQ(detail_, "cannot read " + (folder_ / "absent.sha256"));
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ protected:
 
     static ScratchFolder* folder_;
     static bool made_;
-    ScratchFolder scratch;
+    ScratchFolder scratch_;
 };
 
 ScratchFolder* ObjectCacheRelease::folder_ = nullptr;
@@ -129,7 +129,7 @@ bool ObjectCacheRelease::made_ = false;
 TEST_F(ObjectCacheRelease, AnEngineUpdateRecompilesOnlyWhatChanged)
 {
     ASSERT_TRUE(makeRelease("update", {"--engine-update"}));
-    const std::string F = scratch / "game";
+    const std::string F = scratch_ / "game";
     testing::RecordingListener first;
     PrepareResult result;
     ASSERT_TRUE(prepare(request(F), first, result)) << result.failure;
@@ -321,15 +321,15 @@ TEST_F(ObjectCacheRelease, UnitsCompileOnADistccHost)
     if (!onPath("distccd") || !onPath("distcc"))
         GTEST_SKIP() << "distcc and distccd are not installed: distributed compilation cannot be tried here";
     // distccd runs as nobody, who must reach the game folder's compiler.
-    fs::permissions(scratch.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                        fs::perms::others_read | fs::perms::others_exec);
-    const std::string F = scratch / "game";
+    fs::permissions(scratch_.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+    const std::string F = scratch_ / "game";
     const std::string compiler = F + "/cache/compiler/korvane-toolchain-" + hostPlatform() + "/bin/clang++";
-    LoopbackDistccd daemon(scratch, compiler);
+    LoopbackDistccd daemon(scratch_, compiler);
     ASSERT_TRUE(daemon.listening()) << daemon.log();
-    fs::create_directories(scratch / "distcc-state");
+    fs::create_directories(scratch_ / "distcc-state");
     ::setenv("DISTCC_HOSTS", ("127.0.0.1:" + std::to_string(daemon.port())).c_str(), 1);
-    ::setenv("DISTCC_DIR", (scratch / "distcc-state").c_str(), 1);
+    ::setenv("DISTCC_DIR", (scratch_ / "distcc-state").c_str(), 1);
 
     PrepareRequest r = request(F);
     r.compile_prefix = "distcc";

@@ -122,23 +122,23 @@ TEST(ApplyChecksumList, MatchesNamesWithOrWithoutTheBinaryStar)
 // The index phase against index files on disk.
 class ReadReleaseIndexTest : public ::testing::Test {
 protected:
-    ReadReleaseIndexTest() : ctx(PrepareRequest{}, &listener)
+    ReadReleaseIndexTest() : ctx_(PrepareRequest{}, &listener_)
     {
-        ctx.request.folder = scratch / "game";
-        ctx.request.index_url = scratch / "index.json";
-        ctx.result.platform = kPlatform;
+        ctx_.request.folder = scratch_ / "game";
+        ctx_.request.index_url = scratch_ / "index.json";
+        ctx_.result.platform = kPlatform;
     }
     bool run(const std::string& index)
     {
-        testing::writeFile(ctx.request.index_url, index);
-        return readReleaseIndex(ctx, bundle, compiler, detail);
+        testing::writeFile(ctx_.request.index_url, index);
+        return readReleaseIndex(ctx_, bundle_, compiler_, detail_);
     }
 
-    ScratchFolder scratch;
-    RecordingListener listener;
-    RunContext ctx;
-    ReleaseAsset bundle, compiler;
-    std::string detail;
+    ScratchFolder scratch_;
+    RecordingListener listener_;
+    RunContext ctx_;
+    ReleaseAsset bundle_, compiler_;
+    std::string detail_;
 };
 
 TEST_F(ReadReleaseIndexTest, ChoosesAndLogsBothArchives)
@@ -148,39 +148,39 @@ TEST_F(ReadReleaseIndexTest, ChoosesAndLogsBothArchives)
                             asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"") + "," +
                                 asset(kCompiler, R"(,"digest":"sha256:)" + kHashB + "\"")) +
                     "]"))
-        << detail;
-    EXPECT_EQ(ctx.result.release_tag, "v2");
-    EXPECT_EQ(bundle.sha256, kHashA);
-    EXPECT_EQ(compiler.sha256, kHashB);
-    EXPECT_TRUE(listener.logged("release v2: " + kBundle + " (10 B) " + kCompiler + " (10 B)"));
-    EXPECT_TRUE(std::filesystem::exists(ctx.downloadsDir() + "/releases.json"));
+        << detail_;
+    EXPECT_EQ(ctx_.result.release_tag, "v2");
+    EXPECT_EQ(bundle_.sha256, kHashA);
+    EXPECT_EQ(compiler_.sha256, kHashB);
+    EXPECT_TRUE(listener_.logged("release v2: " + kBundle + " (10 B) " + kCompiler + " (10 B)"));
+    EXPECT_TRUE(std::filesystem::exists(ctx_.downloadsDir() + "/releases.json"));
 }
 
 TEST_F(ReadReleaseIndexTest, TheIndexIsFetchedAnewEveryRun)
 {
-    ctx.request.compiler_dir = scratch / "toolchain";
+    ctx_.request.compiler_dir = scratch_ / "toolchain";
     const std::string bundleWithHash = asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"");
-    ASSERT_TRUE(run("[" + release("v1", "", bundleWithHash) + "]")) << detail;
-    ASSERT_TRUE(run("[" + release("v2", "", bundleWithHash) + "]")) << detail;
-    EXPECT_EQ(ctx.result.release_tag, "v2");
+    ASSERT_TRUE(run("[" + release("v1", "", bundleWithHash) + "]")) << detail_;
+    ASSERT_TRUE(run("[" + release("v2", "", bundleWithHash) + "]")) << detail_;
+    EXPECT_EQ(ctx_.result.release_tag, "v2");
 }
 
 TEST_F(ReadReleaseIndexTest, MissingHashesComeFromTheChecksumList)
 {
-    testing::writeFile(scratch / "sums.txt", kHashA + " *" + kBundle + "\n" + kHashB + " " + kCompiler + "\n");
-    const std::string sums = R"({"name":"SHA256SUMS","browser_download_url":"file://)" + scratch / "sums.txt" + "\"}";
-    ASSERT_TRUE(run("[" + release("v3", "", asset(kBundle) + "," + asset(kCompiler) + "," + sums) + "]")) << detail;
-    EXPECT_EQ(bundle.sha256, kHashA);
-    EXPECT_EQ(compiler.sha256, kHashB);
-    EXPECT_TRUE(std::filesystem::exists(ctx.downloadsDir() + "/SHA256SUMS-v3"));
+    testing::writeFile(scratch_ / "sums.txt", kHashA + " *" + kBundle + "\n" + kHashB + " " + kCompiler + "\n");
+    const std::string sums = R"({"name":"SHA256SUMS","browser_download_url":"file://)" + scratch_ / "sums.txt" + "\"}";
+    ASSERT_TRUE(run("[" + release("v3", "", asset(kBundle) + "," + asset(kCompiler) + "," + sums) + "]")) << detail_;
+    EXPECT_EQ(bundle_.sha256, kHashA);
+    EXPECT_EQ(compiler_.sha256, kHashB);
+    EXPECT_TRUE(std::filesystem::exists(ctx_.downloadsDir() + "/SHA256SUMS-v3"));
 }
 
 TEST_F(ReadReleaseIndexTest, LocalCompilerNeedsNoCompilerAsset)
 {
-    ctx.request.compiler_dir = scratch / "toolchain";
-    ASSERT_TRUE(run("[" + release("v1", "", asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"")) + "]")) << detail;
-    EXPECT_TRUE(compiler.url.empty());
-    EXPECT_TRUE(listener.logged("release v1: " + kBundle + " (10 B) compiler: local override"));
+    ctx_.request.compiler_dir = scratch_ / "toolchain";
+    ASSERT_TRUE(run("[" + release("v1", "", asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"")) + "]")) << detail_;
+    EXPECT_TRUE(compiler_.url.empty());
+    EXPECT_TRUE(listener_.logged("release v1: " + kBundle + " (10 B) compiler: local override"));
 }
 
 TEST_F(ReadReleaseIndexTest, FailureDetails)
@@ -200,19 +200,19 @@ TEST_F(ReadReleaseIndexTest, FailureDetails)
     };
     for (const auto& [index, expected] : cases) {
         EXPECT_FALSE(run(index)) << index;
-        EXPECT_EQ(detail, expected) << index;
+        EXPECT_EQ(detail_, expected) << index;
     }
     for (const std::string tag : {"../../outside", "a/b", "..", "a\\b", "C:evil"}) {
         nlohmann::json index = nlohmann::json::array({{{"tag_name", tag}}});
-        ctx.result.release_tag.clear();
+        ctx_.result.release_tag.clear();
         EXPECT_FALSE(run(index.dump())) << tag;
-        EXPECT_EQ(detail, "release tag " + tag + " is not a plain name");
-        EXPECT_EQ(ctx.result.release_tag, "");
+        EXPECT_EQ(detail_, "release tag " + tag + " is not a plain name");
+        EXPECT_EQ(ctx_.result.release_tag, "");
     }
 
-    ctx.request.index_url = scratch / "absent.json";
-    EXPECT_FALSE(readReleaseIndex(ctx, bundle, compiler, detail));
-    EXPECT_EQ(detail, "no such file: " + ctx.request.index_url);
+    ctx_.request.index_url = scratch_ / "absent.json";
+    EXPECT_FALSE(readReleaseIndex(ctx_, bundle_, compiler_, detail_));
+    EXPECT_EQ(detail_, "no such file: " + ctx_.request.index_url);
 }
 
 }  // namespace

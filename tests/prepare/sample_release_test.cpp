@@ -80,7 +80,7 @@ protected:
     static ScratchFolder* folder_;
     static testing::HttpServerProcess* server_;
     static bool made_;
-    ScratchFolder scratch;
+    ScratchFolder scratch_;
 };
 
 ScratchFolder* SampleRelease::folder_ = nullptr;
@@ -89,7 +89,7 @@ bool SampleRelease::made_ = false;
 
 TEST_F(SampleRelease, PreparesAGameThatRunsThenTheRerunIsACacheHit)
 {
-    const std::string F = scratch / "My Game";
+    const std::string F = scratch_ / "My Game";
     testing::RecordingListener listener;
     PrepareResult result;
     ASSERT_TRUE(prepare(request(F), listener, result)) << result.failure;
@@ -196,7 +196,7 @@ protected:
 
 TEST_F(SignedSampleRelease, PreparesWhenTheSignatureIsRightAndKeepsItsTime)
 {
-    const std::string F = scratch / "Signed";
+    const std::string F = scratch_ / "Signed";
     testing::RecordingListener listener;
     PrepareResult result;
     ASSERT_TRUE(prepare(signedRequest(F), listener, result)) << result.failure;
@@ -216,7 +216,7 @@ TEST_F(SignedSampleRelease, PreparesWhenTheSignatureIsRightAndKeepsItsTime)
 TEST_F(SignedSampleRelease, EveryTamperingIsRefusedBeforeAnythingIsUnpacked)
 {
     // The game every case tries to replace: the signed release, prepared once.
-    const std::string F = scratch / "Game";
+    const std::string F = scratch_ / "Game";
     std::string bundleName;
     {
         testing::RecordingListener listener;

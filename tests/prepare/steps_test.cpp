@@ -20,15 +20,15 @@ class StepsTest : public ::testing::Test {
 protected:
     StepsTest()
     {
-        ctx.request.folder = folder.path().string();
-        ctx.variables["gen_root"] = folder / "gen";
+        ctx_.request.folder = folder_.path().string();
+        ctx_.variables["gen_root"] = folder_ / "gen";
     }
 
-    ScratchFolder folder;
-    testing::RecordingListener listener;
-    RunContext ctx{PrepareRequest{}, &listener};
-    std::string detail;
-    int code = -99;
+    ScratchFolder folder_;
+    testing::RecordingListener listener_;
+    RunContext ctx_{PrepareRequest{}, &listener_};
+    std::string detail_;
+    int code_ = -99;
 };
 
 TEST_F(StepsTest, RunsOnlyTheKindAskedForInFileOrderWithTheirFolders)
@@ -48,22 +48,22 @@ TEST_F(StepsTest, RunsOnlyTheKindAskedForInFileOrderWithTheirFolders)
              {{"kind", "embedded"},
               {"steps", {{{"argv", {"/bin/sh", "-c", "echo embedded >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
          })}};
-    ASSERT_TRUE(runStepsOfKind(ctx, bundle, "extract", detail, &code)) << detail;
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(readFile(folder / "gen/work/first"), (folder / "gen/work") + "\n");
-    EXPECT_EQ(readFile(folder / "gen/order"), "second\nthird\n");
-    EXPECT_TRUE(fs::is_directory(folder / "gen/recomp/a/b"));
-    EXPECT_FALSE(fs::exists(folder / "gen/recomp/a/b/out.cpp"));
-    EXPECT_TRUE(listener.logged("said-" + (folder / "gen/recomp/a/b/out.cpp")));
-    EXPECT_TRUE(listener.logged("$ /bin/sh -c \"pwd > first; echo said-$0\" " + (folder / "gen/recomp/a/b/out.cpp")));
+    ASSERT_TRUE(runStepsOfKind(ctx_, bundle, "extract", detail_, &code_)) << detail_;
+    EXPECT_EQ(code_, 0);
+    EXPECT_EQ(readFile(folder_ / "gen/work/first"), (folder_ / "gen/work") + "\n");
+    EXPECT_EQ(readFile(folder_ / "gen/order"), "second\nthird\n");
+    EXPECT_TRUE(fs::is_directory(folder_ / "gen/recomp/a/b"));
+    EXPECT_FALSE(fs::exists(folder_ / "gen/recomp/a/b/out.cpp"));
+    EXPECT_TRUE(listener_.logged("said-" + (folder_ / "gen/recomp/a/b/out.cpp")));
+    EXPECT_TRUE(listener_.logged("$ /bin/sh -c \"pwd > first; echo said-$0\" " + (folder_ / "gen/recomp/a/b/out.cpp")));
 }
 
 TEST_F(StepsTest, TheProgramArgumentNeverMakesFolders)
 {
     const json bundle = {{"steps", {{{"kind", "recompile"}, {"steps", {{{"argv", {"${gen_root}/tools/gen", "x"}}}}}}}}};
-    EXPECT_FALSE(runStepsOfKind(ctx, bundle, "recompile", detail, &code));
-    EXPECT_EQ(code, -1);
-    EXPECT_FALSE(fs::exists(folder / "gen/tools"));
+    EXPECT_FALSE(runStepsOfKind(ctx_, bundle, "recompile", detail_, &code_));
+    EXPECT_EQ(code_, -1);
+    EXPECT_FALSE(fs::exists(folder_ / "gen/tools"));
 }
 
 TEST_F(StepsTest, AFailingCommandStopsTheStepWithItsCodeAndOutput)
@@ -73,15 +73,15 @@ TEST_F(StepsTest, AFailingCommandStopsTheStepWithItsCodeAndOutput)
                             {"steps",
                              {{{"argv", {"/bin/sh", "-c", "head -c 5000 /dev/zero | tr '\\0' x; exit 6"}}},
                               {{"argv", {"/bin/sh", "-c", "touch never"}}, {"cd", "${gen_root}"}}}}}}}};
-    EXPECT_FALSE(runStepsOfKind(ctx, bundle, "extract", detail, &code));
-    EXPECT_EQ(code, 6);
-    EXPECT_EQ(detail, "exit 6: " + std::string(4000, 'x'));
-    EXPECT_FALSE(fs::exists(folder / "gen/never"));
+    EXPECT_FALSE(runStepsOfKind(ctx_, bundle, "extract", detail_, &code_));
+    EXPECT_EQ(code_, 6);
+    EXPECT_EQ(detail_, "exit 6: " + std::string(4000, 'x'));
+    EXPECT_FALSE(fs::exists(folder_ / "gen/never"));
 
-    ctx.cancelled = true;
-    EXPECT_FALSE(runStepsOfKind(ctx, bundle, "extract", detail, &code));
-    EXPECT_EQ(detail, "cancelled");
-    EXPECT_EQ(code, 0);
+    ctx_.cancelled = true;
+    EXPECT_FALSE(runStepsOfKind(ctx_, bundle, "extract", detail_, &code_));
+    EXPECT_EQ(detail_, "cancelled");
+    EXPECT_EQ(code_, 0);
 }
 
 // A "cd" or an output folder may not lead out of the game folder, by ".." or by a link; the
@@ -89,8 +89,8 @@ TEST_F(StepsTest, AFailingCommandStopsTheStepWithItsCodeAndOutput)
 TEST_F(StepsTest, FoldersThatLeaveTheGameFolderAreRefusedBeforeAnythingRuns)
 {
     ScratchFolder outside;
-    fs::create_directories(folder / "gen");
-    fs::create_directory_symlink(outside.path(), folder / "gen/out");
+    fs::create_directories(folder_ / "gen");
+    fs::create_directory_symlink(outside.path(), folder_ / "gen/out");
     struct Case {
         json command;
         const char* field;
@@ -104,12 +104,13 @@ TEST_F(StepsTest, FoldersThatLeaveTheGameFolderAreRefusedBeforeAnythingRuns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         const json bundle = {{"steps", {{{"kind", "extract"}, {"steps", {c.command}}}}}};
-        EXPECT_FALSE(runStepsOfKind(ctx, bundle, "extract", detail, &code));
-        EXPECT_EQ(detail.rfind(std::string("BUNDLE.json: ") + c.field + " leaves the game folder: ", 0), 0u) << detail;
+        EXPECT_FALSE(runStepsOfKind(ctx_, bundle, "extract", detail_, &code_));
+        EXPECT_EQ(detail_.rfind(std::string("BUNDLE.json: ") + c.field + " leaves the game folder: ", 0), 0u)
+            << detail_;
     }
-    EXPECT_FALSE(fs::exists(folder.path().parent_path() / "escaped"));
+    EXPECT_FALSE(fs::exists(folder_.path().parent_path() / "escaped"));
     EXPECT_TRUE(fs::is_empty(outside.path()));
-    EXPECT_FALSE(listener.logged("$ /bin/sh"));
+    EXPECT_FALSE(listener_.logged("$ /bin/sh"));
 }
 
 }  // namespace

@@ -67,25 +67,25 @@ class TreeTest : public ::testing::Test {
 protected:
     TreeTest()
     {
-        writeFile(from + "/a/file.txt", "content");
-        ::chmod((from + "/a/file.txt").c_str(), 0750);
-        fs::create_symlink("a/file.txt", from + "/inside");
-        fs::create_symlink("../tree/a", from + "/a/back-in");
+        writeFile(from_ + "/a/file.txt", "content");
+        ::chmod((from_ + "/a/file.txt").c_str(), 0750);
+        fs::create_symlink("a/file.txt", from_ + "/inside");
+        fs::create_symlink("../tree/a", from_ + "/a/back-in");
     }
-    ScratchFolder scratch;
-    const std::string from = scratch / "tree";
-    const std::string to = scratch / "copy";
-    std::string detail;
+    ScratchFolder scratch_;
+    const std::string from_ = scratch_ / "tree";
+    const std::string to_ = scratch_ / "copy";
+    std::string detail_;
 };
 
 TEST_F(TreeTest, AcceptsFilesFoldersAndLinksThatStayInside)
 {
-    EXPECT_TRUE(checkUnpackedTree(from, detail)) << detail;
-    ASSERT_TRUE(copyTree(from, to, detail)) << detail;
-    EXPECT_EQ(readFile(to + "/a/file.txt"), "content");
-    EXPECT_EQ(fs::status(to + "/a/file.txt").permissions() & fs::perms::mask, fs::perms(0750));
-    EXPECT_EQ(fs::read_symlink(to + "/inside"), "a/file.txt");
-    EXPECT_TRUE(fs::is_symlink(to + "/a/back-in"));
+    EXPECT_TRUE(checkUnpackedTree(from_, detail_)) << detail_;
+    ASSERT_TRUE(copyTree(from_, to_, detail_)) << detail_;
+    EXPECT_EQ(readFile(to_ + "/a/file.txt"), "content");
+    EXPECT_EQ(fs::status(to_ + "/a/file.txt").permissions() & fs::perms::mask, fs::perms(0750));
+    EXPECT_EQ(fs::read_symlink(to_ + "/inside"), "a/file.txt");
+    EXPECT_TRUE(fs::is_symlink(to_ + "/a/back-in"));
 }
 
 TEST_F(TreeTest, RefusesWhatDoesNotBelongAndNamesIt)
@@ -97,7 +97,8 @@ TEST_F(TreeTest, RefusesWhatDoesNotBelongAndNamesIt)
     };
     const Case cases[] = {
         {"pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "refused fifo: "},
-        {"out", [&](const std::string& p) { fs::create_symlink(scratch.path(), p); }, "refused link out of the tree: "},
+        {"out", [&](const std::string& p) { fs::create_symlink(scratch_.path(), p); },
+         "refused link out of the tree: "},
         {"dotdot", [](const std::string& p) { fs::create_symlink("../../elsewhere", p); },
          "refused link out of the tree: "},
         {"suid",
@@ -115,25 +116,25 @@ TEST_F(TreeTest, RefusesWhatDoesNotBelongAndNamesIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = from + "/a/" + c.name;
+        const std::string path = from_ + "/a/" + c.name;
         c.make(path);
-        EXPECT_FALSE(checkUnpackedTree(from, detail));
-        EXPECT_EQ(detail.rfind(std::string(c.detail) + path, 0), 0u) << detail;
-        fs::remove_all(to);
-        EXPECT_FALSE(copyTree(from, to, detail));
-        EXPECT_EQ(detail.rfind(std::string(c.detail) + path, 0), 0u) << detail;
+        EXPECT_FALSE(checkUnpackedTree(from_, detail_));
+        EXPECT_EQ(detail_.rfind(std::string(c.detail) + path, 0), 0u) << detail_;
+        fs::remove_all(to_);
+        EXPECT_FALSE(copyTree(from_, to_, detail_));
+        EXPECT_EQ(detail_.rfind(std::string(c.detail) + path, 0), 0u) << detail_;
         fs::remove(path);
     }
     if (::geteuid() == 0) {
-        ASSERT_EQ(::mknod((from + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
-        EXPECT_FALSE(checkUnpackedTree(from, detail));
-        EXPECT_EQ(detail, "refused device: " + from + "/null");
+        ASSERT_EQ(::mknod((from_ + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+        EXPECT_FALSE(checkUnpackedTree(from_, detail_));
+        EXPECT_EQ(detail_, "refused device: " + from_ + "/null");
     }
 }
 
 TEST_F(TreeTest, SparseFilesStaySparse)
 {
-    const std::string sparse = from + "/a/sparse.bin";
+    const std::string sparse = from_ + "/a/sparse.bin";
     {
         writeFile(sparse, "");
         ASSERT_EQ(::truncate(sparse.c_str(), 16 << 20), 0);
@@ -146,12 +147,12 @@ TEST_F(TreeTest, SparseFilesStaySparse)
     ASSERT_EQ(::stat(sparse.c_str(), &source), 0);
     if (source.st_blocks * 512 > (1 << 20))
         GTEST_SKIP() << "this file system does not keep sparse files";
-    ASSERT_TRUE(copyTree(from, to, detail)) << detail;
+    ASSERT_TRUE(copyTree(from_, to_, detail_)) << detail_;
     struct stat copy {};
-    ASSERT_EQ(::stat((to + "/a/sparse.bin").c_str(), &copy), 0);
+    ASSERT_EQ(::stat((to_ + "/a/sparse.bin").c_str(), &copy), 0);
     EXPECT_EQ(copy.st_size, 16 << 20);
     EXPECT_LE(copy.st_blocks * 512, 1 << 20);
-    EXPECT_EQ(readFile(to + "/a/sparse.bin"), readFile(sparse));
+    EXPECT_EQ(readFile(to_ + "/a/sparse.bin"), readFile(sparse));
 }
 
 TEST(ReplaceFileWhole, ReplacesOrLeavesTheOldFileExactlyAsItWas)

@@ -35,126 +35,126 @@ std::string makeArchive(const ScratchFolder& scratch, const std::string& name,
 
 class UnpackTest : public ::testing::Test {
 protected:
-    UnpackTest() : ctx(PrepareRequest{}, &listener) { destination = scratch / "cache/bundle/v1"; }
+    UnpackTest() : ctx_(PrepareRequest{}, &listener_) { destination_ = scratch_ / "cache/bundle/v1"; }
 
     bool unpack(const std::string& archive)
     {
-        return unpackArchive(ctx, archive, destination, sha256File(archive), detail);
+        return unpackArchive(ctx_, archive, destination_, sha256File(archive), detail_);
     }
 
-    ScratchFolder scratch;
-    RecordingListener listener;
-    RunContext ctx;
-    std::string destination;
-    std::string detail;
+    ScratchFolder scratch_;
+    RecordingListener listener_;
+    RunContext ctx_;
+    std::string destination_;
+    std::string detail_;
 };
 
 TEST_F(UnpackTest, UnpacksOnceThenTrustsTheMarker)
 {
-    const std::string archive = makeArchive(scratch, "a.tar.xz", {{"top/BUNDLE.json", "{}"}, {"top/bin/tool", "x"}});
-    ASSERT_TRUE(unpack(archive)) << detail;
-    EXPECT_EQ(testing::readFile(destination + "/top/BUNDLE.json"), "{}");
-    EXPECT_EQ(testing::readFile(destination + "/.unpacked.sha256"), sha256File(archive));
-    EXPECT_TRUE(listener.logged("$ tar -tvf " + archive));
-    EXPECT_TRUE(listener.logged("$ tar --no-same-owner --no-same-permissions -xf " + archive + " -C " + destination));
+    const std::string archive = makeArchive(scratch_, "a.tar.xz", {{"top/BUNDLE.json", "{}"}, {"top/bin/tool", "x"}});
+    ASSERT_TRUE(unpack(archive)) << detail_;
+    EXPECT_EQ(testing::readFile(destination_ + "/top/BUNDLE.json"), "{}");
+    EXPECT_EQ(testing::readFile(destination_ + "/.unpacked.sha256"), sha256File(archive));
+    EXPECT_TRUE(listener_.logged("$ tar -tvf " + archive));
+    EXPECT_TRUE(listener_.logged("$ tar --no-same-owner --no-same-permissions -xf " + archive + " -C " + destination_));
 
     // No tar may run the second time: make any attempt fail loudly.
-    ctx.request.tar = scratch / "no-tar-here";
-    listener.lines.clear();
-    ASSERT_TRUE(unpack(archive)) << detail;
-    EXPECT_EQ(listener.lines, std::vector<std::string>{"v1: already unpacked"});
+    ctx_.request.tar = scratch_ / "no-tar-here";
+    listener_.lines.clear();
+    ASSERT_TRUE(unpack(archive)) << detail_;
+    EXPECT_EQ(listener_.lines, std::vector<std::string>{"v1: already unpacked"});
 }
 
 TEST_F(UnpackTest, AnotherArchiveReplacesTheWholeFolder)
 {
-    ASSERT_TRUE(unpack(makeArchive(scratch, "old.tar.xz", {{"stale.txt", "old"}}))) << detail;
-    ASSERT_TRUE(unpack(makeArchive(scratch, "new.tar.xz", {{"fresh.txt", "new"}}))) << detail;
-    EXPECT_FALSE(fs::exists(destination + "/stale.txt"));
-    EXPECT_EQ(testing::readFile(destination + "/fresh.txt"), "new");
+    ASSERT_TRUE(unpack(makeArchive(scratch_, "old.tar.xz", {{"stale.txt", "old"}}))) << detail_;
+    ASSERT_TRUE(unpack(makeArchive(scratch_, "new.tar.xz", {{"fresh.txt", "new"}}))) << detail_;
+    EXPECT_FALSE(fs::exists(destination_ + "/stale.txt"));
+    EXPECT_EQ(testing::readFile(destination_ + "/fresh.txt"), "new");
 }
 
 TEST_F(UnpackTest, AFolderThatWillNotGoIsTriedTenTimesThenRefilled)
 {
     // The parent refuses the folder's removal (access denied) but not its emptying.
-    fs::permissions(scratch.path(), fs::perms::all);
-    const std::string archive = makeArchive(scratch, "new.tar.xz", {{"fresh.txt", "new"}});
-    testing::writeFile(destination + "/stale.txt", "old");
-    fs::permissions(scratch / "cache", fs::perms::all);
-    fs::permissions(destination, fs::perms::all);
+    fs::permissions(scratch_.path(), fs::perms::all);
+    const std::string archive = makeArchive(scratch_, "new.tar.xz", {{"fresh.txt", "new"}});
+    testing::writeFile(destination_ + "/stale.txt", "old");
+    fs::permissions(scratch_ / "cache", fs::perms::all);
+    fs::permissions(destination_, fs::perms::all);
     if (::geteuid() == 0)  // tar sets the times of the folder it fills: only its owner may
-        ASSERT_EQ(::chown(destination.c_str(), testing::kNobody, testing::kNobody), 0);
-    fs::permissions(scratch / "cache/bundle",
+        ASSERT_EQ(::chown(destination_.c_str(), testing::kNobody, testing::kNobody), 0);
+    fs::permissions(scratch_ / "cache/bundle",
                     fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(testing::runUnprivileged([&] {
-        return unpack(archive) && !fs::exists(destination + "/stale.txt") &&
-               testing::readFile(destination + "/fresh.txt") == "new";
+        return unpack(archive) && !fs::exists(destination_ + "/stale.txt") &&
+               testing::readFile(destination_ + "/fresh.txt") == "new";
     }));
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_GE(elapsed, std::chrono::milliseconds(180));  // ten tries, 20 ms apart
     EXPECT_LT(elapsed, std::chrono::seconds(10));
-    fs::permissions(scratch / "cache/bundle", fs::perms::owner_all);
+    fs::permissions(scratch_ / "cache/bundle", fs::perms::owner_all);
 }
 
 TEST_F(UnpackTest, FailedExtractionLeavesNoMarkerAndIsRedone)
 {
-    testing::writeFile(scratch / "broken.tar.xz", "this is not an archive");
-    EXPECT_FALSE(unpack(scratch / "broken.tar.xz"));
-    EXPECT_EQ(detail.rfind("tar exit 2: ", 0), 0u) << detail;
-    EXPECT_GT(detail.size(), std::string("tar exit 2: ").size());  // tar's own words
-    EXPECT_FALSE(fs::exists(destination + "/.unpacked.sha256"));
+    testing::writeFile(scratch_ / "broken.tar.xz", "this is not an archive");
+    EXPECT_FALSE(unpack(scratch_ / "broken.tar.xz"));
+    EXPECT_EQ(detail_.rfind("tar exit 2: ", 0), 0u) << detail_;
+    EXPECT_GT(detail_.size(), std::string("tar exit 2: ").size());  // tar's own words
+    EXPECT_FALSE(fs::exists(destination_ + "/.unpacked.sha256"));
 
-    ctx.request.tar = scratch / "no-tar-here";
-    EXPECT_FALSE(unpack(scratch / "broken.tar.xz"));
-    EXPECT_EQ(detail, "tar exit -1: ");
+    ctx_.request.tar = scratch_ / "no-tar-here";
+    EXPECT_FALSE(unpack(scratch_ / "broken.tar.xz"));
+    EXPECT_EQ(detail_, "tar exit -1: ");
 }
 
 TEST_F(UnpackTest, DestinationThatCannotBeCreatedIsTarsFailure)
 {
-    const std::string archive = makeArchive(scratch, "a.tar.xz", {{"f", "1"}});
-    testing::writeFile(scratch / "cache/bundle", "a file where the folder should be");
+    const std::string archive = makeArchive(scratch_, "a.tar.xz", {{"f", "1"}});
+    testing::writeFile(scratch_ / "cache/bundle", "a file where the folder should be");
     EXPECT_FALSE(unpack(archive));
-    EXPECT_EQ(detail.rfind("tar exit 2: ", 0), 0u) << detail;
+    EXPECT_EQ(detail_.rfind("tar exit 2: ", 0), 0u) << detail_;
 }
 
 TEST_F(UnpackTest, RequestedTarIsRunByPath)
 {
-    const std::string archive = makeArchive(scratch, "a.tar.xz", {{"f", "1"}});
-    ctx.request.tar = scratch / "my-tar";
-    testing::writeScript(ctx.request.tar, "echo \"$@\" >> '" + scratch / "tar-args" + "'\nexec tar \"$@\"\n");
-    ASSERT_TRUE(unpack(archive)) << detail;
+    const std::string archive = makeArchive(scratch_, "a.tar.xz", {{"f", "1"}});
+    ctx_.request.tar = scratch_ / "my-tar";
+    testing::writeScript(ctx_.request.tar, "echo \"$@\" >> '" + scratch_ / "tar-args" + "'\nexec tar \"$@\"\n");
+    ASSERT_TRUE(unpack(archive)) << detail_;
     EXPECT_EQ(
-        testing::readFile(scratch / "tar-args"),
-        "-tvf " + archive + "\n--no-same-owner --no-same-permissions -xf " + archive + " -C " + destination + "\n");
+        testing::readFile(scratch_ / "tar-args"),
+        "-tvf " + archive + "\n--no-same-owner --no-same-permissions -xf " + archive + " -C " + destination_ + "\n");
 }
 
 // A link where the unpack folder should be goes itself; what it points to stays.
 TEST_F(UnpackTest, ALinkInPlaceOfTheFolderIsRemovedNotFollowed)
 {
-    const std::string archive = makeArchive(scratch, "a.tar.xz", {{"f", "1"}});
-    testing::writeFile(scratch / "elsewhere/keep.txt", "the player's");
-    fs::create_directories(fs::path(destination).parent_path());
-    fs::create_directory_symlink(scratch / "elsewhere", destination);
-    ASSERT_TRUE(unpack(archive)) << detail;
-    EXPECT_FALSE(fs::is_symlink(destination));
-    EXPECT_EQ(testing::readFile(destination + "/f"), "1");
-    EXPECT_EQ(testing::readFile(scratch / "elsewhere/keep.txt"), "the player's");
-    EXPECT_FALSE(fs::exists(scratch / "elsewhere/f"));
+    const std::string archive = makeArchive(scratch_, "a.tar.xz", {{"f", "1"}});
+    testing::writeFile(scratch_ / "elsewhere/keep.txt", "the player's");
+    fs::create_directories(fs::path(destination_).parent_path());
+    fs::create_directory_symlink(scratch_ / "elsewhere", destination_);
+    ASSERT_TRUE(unpack(archive)) << detail_;
+    EXPECT_FALSE(fs::is_symlink(destination_));
+    EXPECT_EQ(testing::readFile(destination_ + "/f"), "1");
+    EXPECT_EQ(testing::readFile(scratch_ / "elsewhere/keep.txt"), "the player's");
+    EXPECT_FALSE(fs::exists(scratch_ / "elsewhere/f"));
 }
 
 // Refused before the old folder is touched: its marker and files stay as they were.
 TEST_F(UnpackTest, AnArchiveWithAFifoIsRefusedBeforeAnythingIsReplaced)
 {
-    ASSERT_TRUE(unpack(makeArchive(scratch, "old.tar.xz", {{"old.txt", "old"}}))) << detail;
-    const std::string source = scratch / "src-fifo";
+    ASSERT_TRUE(unpack(makeArchive(scratch_, "old.tar.xz", {{"old.txt", "old"}}))) << detail_;
+    const std::string source = scratch_ / "src-fifo";
     fs::create_directories(source);
     ASSERT_EQ(::mkfifo((source + "/pipe").c_str(), 0644), 0);
-    const std::string archive = scratch / "fifo.tar.xz";
+    const std::string archive = scratch_ / "fifo.tar.xz";
     ASSERT_EQ(std::system(("tar -cJf '" + archive + "' -C '" + source + "' .").c_str()), 0);
     EXPECT_FALSE(unpack(archive));
-    EXPECT_EQ(detail.rfind("refused fifo in " + archive + ": p", 0), 0u) << detail;
-    EXPECT_EQ(testing::readFile(destination + "/old.txt"), "old");
-    EXPECT_FALSE(fs::exists(destination + "/pipe"));
+    EXPECT_EQ(detail_.rfind("refused fifo in " + archive + ": p", 0), 0u) << detail_;
+    EXPECT_EQ(testing::readFile(destination_ + "/old.txt"), "old");
+    EXPECT_FALSE(fs::exists(destination_ + "/pipe"));
 }
 
 TEST(FindFolderContaining, DepthFirstInNameOrderWithinTheDepth)

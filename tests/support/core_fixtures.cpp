@@ -45,8 +45,8 @@ GameDescription sampleDescription()
 EnvironmentScope::EnvironmentScope(std::initializer_list<QPair<const char*, QString>> values)
 {
     for (const auto& [name, value] : values) {
-        saved_.append({QByteArray(name), qgetenv(name)});
-        wasSet_.append(qEnvironmentVariableIsSet(name));
+        m_saved.append({QByteArray(name), qgetenv(name)});
+        m_wasSet.append(qEnvironmentVariableIsSet(name));
         if (value.isEmpty())
             qunsetenv(name);
         else
@@ -56,11 +56,11 @@ EnvironmentScope::EnvironmentScope(std::initializer_list<QPair<const char*, QStr
 
 EnvironmentScope::~EnvironmentScope()
 {
-    for (qsizetype i = saved_.size() - 1; i >= 0; --i) {
-        if (wasSet_[i])
-            qputenv(saved_[i].first.constData(), saved_[i].second);
+    for (qsizetype i = m_saved.size() - 1; i >= 0; --i) {
+        if (m_wasSet[i])
+            qputenv(m_saved[i].first.constData(), m_saved[i].second);
         else
-            qunsetenv(saved_[i].first.constData());
+            qunsetenv(m_saved[i].first.constData());
     }
 }
 

@@ -21,8 +21,8 @@ public:
     EnvironmentScope& operator=(const EnvironmentScope&) = delete;
 
 private:
-    QList<QPair<QByteArray, QByteArray>> saved_;
-    QList<bool> wasSet_;
+    QList<QPair<QByteArray, QByteArray>> m_saved;
+    QList<bool> m_wasSet;
 };
 
 bool writeFile(const QString& path, const QByteArray& content);

@@ -109,7 +109,7 @@ QByteArray readFile(const QString& path)
 EnvironmentScope::EnvironmentScope(std::initializer_list<QPair<const char*, QString>> values)
 {
     for (const auto& [name, value] : values) {
-        saved_.append({QByteArray(name), qgetenv(name), qEnvironmentVariableIsSet(name)});
+        m_saved.append({QByteArray(name), qgetenv(name), qEnvironmentVariableIsSet(name)});
         if (value.isEmpty())
             qunsetenv(name);
         else
@@ -119,7 +119,7 @@ EnvironmentScope::EnvironmentScope(std::initializer_list<QPair<const char*, QStr
 
 EnvironmentScope::~EnvironmentScope()
 {
-    for (const Saved& entry : saved_) {
+    for (const Saved& entry : m_saved) {
         if (entry.wasSet)
             qputenv(entry.name.constData(), entry.value);
         else

@@ -42,7 +42,7 @@ private:
         QByteArray value;
         bool wasSet;
     };
-    QList<Saved> saved_;
+    QList<Saved> m_saved;
 };
 
 }  // namespace model_test

@@ -39,9 +39,9 @@ Launcher::~Launcher() = default;
 
 LauncherApp& Launcher::load(const GameDescription& description)
 {
-    model = std::make_unique<LauncherApp>();
-    model->load(description);
-    return *model;
+    m_model = std::make_unique<LauncherApp>();
+    m_model->load(description);
+    return *m_model;
 }
 
 DialogRecorder::DialogRecorder()

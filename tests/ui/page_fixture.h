@@ -28,16 +28,16 @@ public:
     Launcher();
     ~Launcher();
 
-    QString root() const { return dir.path(); }
+    QString root() const { return m_dir.path(); }
     QString home() const { return root() + QStringLiteral("/home"); }
     QString gameFolder() const { return root() + QStringLiteral("/game"); }
 
     vrek::launcher::LauncherApp& load(const vrek::launcher::GameDescription& description = sampleDescription());
-    vrek::launcher::LauncherApp& app() { return *model; }
+    vrek::launcher::LauncherApp& app() { return *m_model; }
 
 private:
-    QTemporaryDir dir;
-    std::unique_ptr<vrek::launcher::LauncherApp> model;
+    QTemporaryDir m_dir;
+    std::unique_ptr<vrek::launcher::LauncherApp> m_model;
 };
 
 // Answers the pages' folder and file dialogs with `answer` and records what they asked.

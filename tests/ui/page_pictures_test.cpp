@@ -54,7 +54,7 @@ int colourCount(const QImage& image)
 // One top-level window showing one page the size it has beside the sidebar.
 class PageWindow {
 public:
-    explicit PageWindow(const QString& scheme) : scheme_(scheme)
+    explicit PageWindow(const QString& scheme) : m_scheme(scheme)
     {
         window.setWindowTitle(QStringLiteral("page pictures"));
         window.resize(kPageSize);
@@ -76,7 +76,7 @@ public:
         const QImage image = window.screen()->grabWindow(window.winId()).toImage();
         QCOMPARE(image.size(), kPageSize * window.devicePixelRatio());
         QVERIFY2(colourCount(image) > 40, qPrintable(name));
-        const QString path = QStringLiteral("%1/%2-%3.png").arg(pictureFolder(), name, scheme_);
+        const QString path = QStringLiteral("%1/%2-%3.png").arg(pictureFolder(), name, m_scheme);
         QVERIFY(image.save(path));
     }
 
@@ -84,7 +84,7 @@ public:
     DetailsSheet* sheet = nullptr;
 
 private:
-    QString scheme_;
+    QString m_scheme;
 };
 
 }  // namespace

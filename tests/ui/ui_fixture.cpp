@@ -42,7 +42,7 @@ UiFixture::UiFixture()
     qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
     // Never ask the network for a newer launcher from a test.
     qputenv("VREK_LAUNCHER_NO_UPDATE", "1");
-    data = launcherDataFolder(sampleDescription().app_data_folder);
+    m_data = launcherDataFolder(sampleDescription().app_data_folder);
 }
 
 UiFixture::~UiFixture() = default;
@@ -64,7 +64,7 @@ QString UiFixture::makeIdleGame() const
 
 void UiFixture::writeLauncherJson(const QJsonObject& document) const
 {
-    writeFile(data + QStringLiteral("/launcher.json"), QJsonDocument(document).toJson());
+    writeFile(m_data + QStringLiteral("/launcher.json"), QJsonDocument(document).toJson());
 }
 
 void UiFixture::writePrepared(const QString& sha256, const QString& version, const QString& binary) const
@@ -90,9 +90,9 @@ QString UiFixture::writeReadyDisc() const
 
 LauncherApp& UiFixture::load()
 {
-    model = std::make_unique<LauncherApp>();
-    model->load(sampleDescription());
-    return *model;
+    m_model = std::make_unique<LauncherApp>();
+    m_model->load(sampleDescription());
+    return *m_model;
 }
 
 QJsonObject UiFixture::disc(const QString& path, const QString& status, const QString& sha256, const QString& reason)

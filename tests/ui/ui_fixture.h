@@ -22,8 +22,8 @@ public:
     UiFixture();
     ~UiFixture();
 
-    QString root() const { return dir.path(); }
-    QString dataFolder() const { return data; }
+    QString root() const { return m_dir.path(); }
+    QString dataFolder() const { return m_data; }
     QString gameFolder() const { return root() + QStringLiteral("/game"); }
 
     // A file that stands for a disc image (its content is never read by the cards).
@@ -37,16 +37,16 @@ public:
     QString writeReadyDisc() const;
 
     vrek::launcher::LauncherApp& load();
-    vrek::launcher::LauncherApp& app() { return *model; }
+    vrek::launcher::LauncherApp& app() { return *m_model; }
 
     static QJsonObject disc(const QString& path, const QString& status = QStringLiteral("supported"),
                             const QString& sha256 = QString(), const QString& reason = QString());
     static QString boot() { return QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"); }
 
 private:
-    QTemporaryDir dir;
-    QString data;
-    std::unique_ptr<vrek::launcher::LauncherApp> model;
+    QTemporaryDir m_dir;
+    QString m_data;
+    std::unique_ptr<vrek::launcher::LauncherApp> m_model;
 };
 
 // True when the label shows its text as written: markup would hide its tags and draw narrower.

@@ -69,7 +69,7 @@ QString findLicenceFile(const QString& applicationFolder, const QString& file)
 }
 
 AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
-    : QWidget(parent), app(model), detailsSheet(sheet)
+    : QWidget(parent), m_app(model), m_detailsSheet(sheet)
 {
     const auto [content, column] = makePageColumn(8);
     column->addWidget(new PageHeader(QStringLiteral("About"), QString(), content));
@@ -86,8 +86,8 @@ AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     column->addStretch();
     scrollPageColumn(this, content);
 
-    connect(&app, &LauncherApp::stateChanged, this, &AboutPage::refresh);
-    connect(&app, &LauncherApp::foldersChanged, this, &AboutPage::refresh);
+    connect(&m_app, &LauncherApp::stateChanged, this, &AboutPage::refresh);
+    connect(&m_app, &LauncherApp::foldersChanged, this, &AboutPage::refresh);
     showUnsupported();
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, &AboutPage::showUnsupported);
     refresh();
@@ -95,7 +95,7 @@ AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
 
 void AboutPage::addGame(QVBoxLayout* column, QWidget* parent)
 {
-    const GameDescription& description = app.description();
+    const GameDescription& description = m_app.description();
     column->addWidget(makeLabel(description.name, F::Heading, R::Text, parent));
     QLabel* about = makeLabel(description.description, F::Body, R::TextMuted, parent);
     about->setWordWrap(true);
@@ -103,35 +103,35 @@ void AboutPage::addGame(QVBoxLayout* column, QWidget* parent)
     column->addWidget(about);
 
     column->addSpacing(8);
-    versionLabel = makeLabel(QString(), F::Body, R::TextMuted, parent);
-    versionLabel->setObjectName(QStringLiteral("about_version"));
-    versionLabel->setWordWrap(true);
-    versionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(versionLabel);
+    m_versionLabel = makeLabel(QString(), F::Body, R::TextMuted, parent);
+    m_versionLabel->setObjectName(QStringLiteral("about_version"));
+    m_versionLabel->setWordWrap(true);
+    m_versionLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(m_versionLabel);
 }
 
 void AboutPage::addUnsupported(QVBoxLayout* column, QWidget* parent)
 {
     column->addWidget(makeLabel(QStringLiteral("What is not supported"), F::BodyStrong, R::Text, parent));
-    unsupportedLabel = makeLabel(QString(), F::Body, R::TextMuted, parent);
-    unsupportedLabel->setObjectName(QStringLiteral("about_unsupported"));
-    unsupportedLabel->setWordWrap(true);
-    unsupportedLabel->setMaximumWidth(kTextWidth);
-    unsupportedLabel->setTextFormat(app.description().unsupported.isEmpty() ? Qt::PlainText : Qt::RichText);
-    column->addWidget(unsupportedLabel);
+    m_unsupportedLabel = makeLabel(QString(), F::Body, R::TextMuted, parent);
+    m_unsupportedLabel->setObjectName(QStringLiteral("about_unsupported"));
+    m_unsupportedLabel->setWordWrap(true);
+    m_unsupportedLabel->setMaximumWidth(kTextWidth);
+    m_unsupportedLabel->setTextFormat(m_app.description().unsupported.isEmpty() ? Qt::PlainText : Qt::RichText);
+    column->addWidget(m_unsupportedLabel);
 }
 
 void AboutPage::addFiles(QVBoxLayout* column, QWidget* parent)
 {
     column->addWidget(makeLabel(QStringLiteral("Where the files are"), F::BodyStrong, R::Text, parent));
     const PathRow gameRow = addPathRow(column, QStringLiteral("Game folder"), parent);
-    gameFolderLabel = gameRow.label;
-    gameFolderButton = gameRow.open;
-    dataRow = addPathRow(column, QStringLiteral("Launcher data"), parent);
-    logsRow = addPathRow(column, QStringLiteral("Logs"), parent);
-    connect(gameFolderButton, &FlatButton::clicked, this, [this] { openFolder(gameFolderNow()); });
-    connect(dataRow.open, &FlatButton::clicked, this, [this] { openFolder(app.data().folder()); });
-    connect(logsRow.open, &FlatButton::clicked, this, [this] { openFolder(app.data().logsFolder()); });
+    m_gameFolderLabel = gameRow.label;
+    m_gameFolderButton = gameRow.open;
+    m_dataRow = addPathRow(column, QStringLiteral("Launcher data"), parent);
+    m_logsRow = addPathRow(column, QStringLiteral("Logs"), parent);
+    connect(m_gameFolderButton, &FlatButton::clicked, this, [this] { openFolder(gameFolderNow()); });
+    connect(m_dataRow.open, &FlatButton::clicked, this, [this] { openFolder(m_app.data().folder()); });
+    connect(m_logsRow.open, &FlatButton::clicked, this, [this] { openFolder(m_app.data().logsFolder()); });
 }
 
 void AboutPage::addForget(QVBoxLayout* column, QWidget* parent)
@@ -143,11 +143,11 @@ void AboutPage::addForget(QVBoxLayout* column, QWidget* parent)
                   F::Body, R::Text, parent);
     text->setWordWrap(true);
     row->addWidget(text, 1);
-    forgetButton = new FlatButton(QStringLiteral("Forget\u2026"), FlatButton::Secondary, parent);
-    forgetButton->setObjectName(QStringLiteral("about_forget"));
-    row->addWidget(forgetButton);
+    m_forgetButton = new FlatButton(QStringLiteral("Forget\u2026"), FlatButton::Secondary, parent);
+    m_forgetButton->setObjectName(QStringLiteral("about_forget"));
+    row->addWidget(m_forgetButton);
     column->addLayout(row);
-    connect(forgetButton, &FlatButton::clicked, this, &AboutPage::askToForget);
+    connect(m_forgetButton, &FlatButton::clicked, this, &AboutPage::askToForget);
 }
 
 AboutPage::PathRow AboutPage::addPathRow(QVBoxLayout* column, const QString& title, QWidget* parent)
@@ -178,11 +178,11 @@ void AboutPage::addLicences(QVBoxLayout* column, QWidget* parent)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    for (const LicenceEntry& entry : app.description().licences) {
+    for (const LicenceEntry& entry : m_app.description().licences) {
         auto* button = new FlatButton(entry.label, FlatButton::Quiet, parent);
         const QString file = entry.file;
         connect(button, &FlatButton::clicked, this, [this, file] { showLicence(file); });
-        licences.append(button);
+        m_licences.append(button);
         row->addWidget(button);
     }
     row->addStretch();
@@ -190,11 +190,11 @@ void AboutPage::addLicences(QVBoxLayout* column, QWidget* parent)
 }
 
 // The rich text carries the label colour inside it, so it is written again for a new scheme.
-void AboutPage::showUnsupported() { unsupportedLabel->setText(unsupportedText(app.description())); }
+void AboutPage::showUnsupported() { m_unsupportedLabel->setText(unsupportedText(m_app.description())); }
 
 QString AboutPage::gameFolderNow() const
 {
-    return app.gameFolder().hasFolder() ? app.gameFolder().folder() : QString();
+    return m_app.gameFolder().hasFolder() ? m_app.gameFolder().folder() : QString();
 }
 
 void AboutPage::refresh()
@@ -204,19 +204,19 @@ void AboutPage::refresh()
     if (!engine.isEmpty())
         version += QStringLiteral(" (engine %1)").arg(engine);
     version += QStringLiteral(" \u00b7 Qt %1").arg(QString::fromLatin1(qVersion()));
-    const PreparedRecord record = app.gameFolder().readPrepared();
+    const PreparedRecord record = m_app.gameFolder().readPrepared();
     const QString prepared = record.exists
                                  ? QStringLiteral("Game prepared %1 by launcher %2")
                                        .arg(record.when.toString(QStringLiteral("yyyy-MM-dd")), record.launcherVersion)
                                  : QStringLiteral("Game not prepared yet");
-    versionLabel->setText(version + QLatin1Char('\n') + prepared);
+    m_versionLabel->setText(version + QLatin1Char('\n') + prepared);
 
-    const LauncherData& data = app.data();
+    const LauncherData& data = m_app.data();
     const QString folder = gameFolderNow();
-    gameFolderLabel->setText(folder.isEmpty() ? QStringLiteral("not chosen yet") : data.displayPath(folder));
-    gameFolderButton->setEnabled(!folder.isEmpty() && QFileInfo::exists(folder));
+    m_gameFolderLabel->setText(folder.isEmpty() ? QStringLiteral("not chosen yet") : data.displayPath(folder));
+    m_gameFolderButton->setEnabled(!folder.isEmpty() && QFileInfo::exists(folder));
     // The data and logs folders can appear or vanish while the window is open, too.
-    for (const auto& [row, path] : {std::pair{dataRow, data.folder()}, std::pair{logsRow, data.logsFolder()}}) {
+    for (const auto& [row, path] : {std::pair{m_dataRow, data.folder()}, std::pair{m_logsRow, data.logsFolder()}}) {
         row.label->setText(data.displayPath(path));
         row.open->setEnabled(QFileInfo::exists(path));
     }
@@ -226,16 +226,16 @@ void AboutPage::showLicence(const QString& file)
 {
     const QString found = findLicenceFile(QCoreApplication::applicationDirPath(), file);
     if (found.isEmpty())
-        detailsSheet.showText(QStringLiteral("%1 is not beside this application.").arg(file));
+        m_detailsSheet.showText(QStringLiteral("%1 is not beside this application.").arg(file));
     else
-        detailsSheet.showFile(found);
+        m_detailsSheet.showFile(found);
 }
 
 void AboutPage::askToForget()
 {
-    if (forgetOverlay)
+    if (m_forgetOverlay)
         return;
-    const LauncherData& data = app.data();
+    const LauncherData& data = m_app.data();
     auto* body = new WrappedLabel(
         QStringLiteral("This deletes the launcher's own folder %1 (%2): the list of discs, the window, the folder "
                        "choice and the logs. The game folder, its saves and your disc images are not touched. The "
@@ -248,29 +248,29 @@ void AboutPage::askToForget()
     setLabelColor(body, R::Text);
 
     QWidget* covered = window();
-    forgetOverlay = new SheetOverlay(QStringLiteral("Forget the launcher's data"), body, covered);
-    forgetOverlay->setObjectName(QStringLiteral("forget_sheet"));
+    m_forgetOverlay = new SheetOverlay(QStringLiteral("Forget the launcher's data"), body, covered);
+    m_forgetOverlay->setObjectName(QStringLiteral("forget_sheet"));
     auto* cancel = new FlatButton(QStringLiteral("Cancel"), FlatButton::Secondary);
     auto* confirm = new FlatButton(QStringLiteral("Forget"), FlatButton::Primary);
     confirm->setObjectName(QStringLiteral("forget_confirm"));
-    forgetOverlay->addButton(cancel);
-    forgetOverlay->addButton(confirm);
-    forgetOverlay->setEscapeButton(cancel);
+    m_forgetOverlay->addButton(cancel);
+    m_forgetOverlay->addButton(confirm);
+    m_forgetOverlay->setEscapeButton(cancel);
     connect(cancel, &FlatButton::clicked, this, &AboutPage::closeForgetSheet);
     connect(confirm, &FlatButton::clicked, this, [this] {
-        app.data().forget();  // deletes only a folder strictly inside the home folder
+        m_app.data().forget();  // deletes only a folder strictly inside the home folder
         closeForgetSheet();
         QCoreApplication::quit();
     });
-    forgetOverlay->open();
+    m_forgetOverlay->open();
 }
 
 void AboutPage::closeForgetSheet()
 {
-    if (!forgetOverlay)
+    if (!m_forgetOverlay)
         return;
-    forgetOverlay->close();
-    forgetOverlay->deleteLater();
+    m_forgetOverlay->close();
+    m_forgetOverlay->deleteLater();
 }
 
 }  // namespace vrek::launcher

@@ -32,13 +32,13 @@ public:
 
     void refresh();
 
-    QLabel* version() const { return versionLabel; }
-    QLabel* unsupported() const { return unsupportedLabel; }
-    QLabel* gameFolderPath() const { return gameFolderLabel; }
-    FlatButton* gameFolderOpen() const { return gameFolderButton; }
-    const QList<FlatButton*>& licenceButtons() const { return licences; }
-    FlatButton* forget() const { return forgetButton; }
-    SheetOverlay* forgetSheet() const { return forgetOverlay; }
+    QLabel* version() const { return m_versionLabel; }
+    QLabel* unsupported() const { return m_unsupportedLabel; }
+    QLabel* gameFolderPath() const { return m_gameFolderLabel; }
+    FlatButton* gameFolderOpen() const { return m_gameFolderButton; }
+    const QList<FlatButton*>& licenceButtons() const { return m_licences; }
+    FlatButton* forget() const { return m_forgetButton; }
+    SheetOverlay* forgetSheet() const { return m_forgetOverlay; }
 
 private:
     struct PathRow {
@@ -57,17 +57,17 @@ private:
     void showUnsupported();
     QString gameFolderNow() const;
 
-    LauncherApp& app;
-    DetailsSheet& detailsSheet;
-    QLabel* versionLabel = nullptr;
-    QLabel* unsupportedLabel = nullptr;
-    QLabel* gameFolderLabel = nullptr;
-    FlatButton* gameFolderButton = nullptr;
-    PathRow dataRow{};
-    PathRow logsRow{};
-    QList<FlatButton*> licences;
-    FlatButton* forgetButton = nullptr;
-    QPointer<SheetOverlay> forgetOverlay;
+    LauncherApp& m_app;
+    DetailsSheet& m_detailsSheet;
+    QLabel* m_versionLabel = nullptr;
+    QLabel* m_unsupportedLabel = nullptr;
+    QLabel* m_gameFolderLabel = nullptr;
+    FlatButton* m_gameFolderButton = nullptr;
+    PathRow m_dataRow{};
+    PathRow m_logsRow{};
+    QList<FlatButton*> m_licences;
+    FlatButton* m_forgetButton = nullptr;
+    QPointer<SheetOverlay> m_forgetOverlay;
 };
 
 }  // namespace vrek::launcher

@@ -13,31 +13,31 @@
 
 namespace vrek::launcher {
 
-GamesPage::GamesPage(LauncherApp& model, QWidget* parent) : QWidget(parent), app(model), tick(new QTimer(this))
+GamesPage::GamesPage(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model), m_tick(new QTimer(this))
 {
     const PageBody body = makeScrollingPage(
         this, QStringLiteral("Games"),
         QStringLiteral("The disc images you added, recognised by what is on the disc, never by the file name."), 16);
-    discList = new DiscList(app, body.content);
-    discList->setObjectName(QStringLiteral("games_discs"));
-    body.column->addWidget(discList);
+    m_discList = new DiscList(m_app, body.content);
+    m_discList->setObjectName(QStringLiteral("games_discs"));
+    body.column->addWidget(m_discList);
     // A stretch factor of its own takes all the spare room: a card's inner stretch would
     // otherwise make it grow with the window, a lone card taller than its content.
     body.column->addStretch(1);
 
-    connect(discList, &DiscList::actionRequested, this, &GamesPage::act);
-    connect(discList, &DiscList::addRequested, this, [this] { Q_EMIT setupRequested(QString()); });
+    connect(m_discList, &DiscList::actionRequested, this, &GamesPage::act);
+    connect(m_discList, &DiscList::addRequested, this, [this] { Q_EMIT setupRequested(QString()); });
 
     // The playing time counts up on the cards; an idle window runs no timer at all.
-    tick->setInterval(1000);
-    connect(tick, &QTimer::timeout, this, [this] {
-        if (app.process().isRunning())
-            discList->refreshCards();
+    m_tick->setInterval(1000);
+    connect(m_tick, &QTimer::timeout, this, [this] {
+        if (m_app.process().isRunning())
+            m_discList->refreshCards();
     });
-    connect(&app.process(), &GameProcess::started, tick, qOverload<>(&QTimer::start));
-    connect(&app.process(), &GameProcess::finished, tick, &QTimer::stop);
-    if (app.process().isRunning())
-        tick->start();
+    connect(&m_app.process(), &GameProcess::started, m_tick, qOverload<>(&QTimer::start));
+    connect(&m_app.process(), &GameProcess::finished, m_tick, &QTimer::stop);
+    if (m_app.process().isRunning())
+        m_tick->start();
 }
 
 // A disc image can vanish (or come back) while the launcher runs; nothing reports it, so
@@ -45,31 +45,31 @@ GamesPage::GamesPage(LauncherApp& model, QWidget* parent) : QWidget(parent), app
 // window back in front. The first show follows the cards' own first look.
 bool GamesPage::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate || (event->type() == QEvent::Show && shownBefore))
-        discList->refreshCards();
+    if (event->type() == QEvent::WindowActivate || (event->type() == QEvent::Show && m_shownBefore))
+        m_discList->refreshCards();
     if (event->type() == QEvent::Show)
-        shownBefore = true;
+        m_shownBefore = true;
     return QWidget::event(event);
 }
 
-bool GamesPage::isTicking() const { return tick->isActive(); }
+bool GamesPage::isTicking() const { return m_tick->isActive(); }
 
 void GamesPage::act(const QString& isoPath)
 {
-    switch (app.discState(isoPath)) {
+    switch (m_app.discState(isoPath)) {
     case DiscState::NotPrepared:
     case DiscState::NoGameFolder:
-        app.setCurrentDisc(isoPath);
+        m_app.setCurrentDisc(isoPath);
         Q_EMIT setupRequested(isoPath);
         break;
     case DiscState::Ready: {
         QString message;
-        if (!app.play(isoPath, &message))
-            discList->showError(message);
+        if (!m_app.play(isoPath, &message))
+            m_discList->showError(message);
         break;
     }
     case DiscState::Missing:
-        app.library().remove(isoPath);
+        m_app.library().remove(isoPath);
         break;
     case DiscState::Playing:
     case DiscState::CannotPrepare:

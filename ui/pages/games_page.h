@@ -16,7 +16,7 @@ class GamesPage : public QWidget {
 public:
     GamesPage(LauncherApp& app, QWidget* parent = nullptr);
 
-    DiscList* discs() const { return discList; }
+    DiscList* discs() const { return m_discList; }
     bool isTicking() const;
 
 Q_SIGNALS:
@@ -29,10 +29,10 @@ protected:
 private:
     void act(const QString& isoPath);
 
-    LauncherApp& app;
-    DiscList* discList;
-    QTimer* tick;
-    bool shownBefore = false;
+    LauncherApp& m_app;
+    DiscList* m_discList;
+    QTimer* m_tick;
+    bool m_shownBefore = false;
 };
 
 }  // namespace vrek::launcher

@@ -32,7 +32,7 @@ const QString kNoStatesText = QStringLiteral(
 }  // namespace
 
 SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
-    : QWidget(parent), app(model), stateList(model.description(), model.gameFolder())
+    : QWidget(parent), m_app(model), m_stateList(model.description(), model.gameFolder())
 {
     const LauncherTheme& theme = LauncherTheme::instance();
     const auto [content, column] = makePageColumn(16);
@@ -41,75 +41,75 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
         QStringLiteral("A save state is the whole game frozen at one moment. Resume one to carry on from there."),
         content));
 
-    cardsBox = new QWidget(content);
-    cardsLayout = new QVBoxLayout(cardsBox);
-    cardsLayout->setContentsMargins(0, 0, 0, 0);
-    cardsLayout->setSpacing(16);
-    column->addWidget(cardsBox);
+    m_cardsBox = new QWidget(content);
+    m_cardsLayout = new QVBoxLayout(m_cardsBox);
+    m_cardsLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardsLayout->setSpacing(16);
+    column->addWidget(m_cardsBox);
 
-    emptyState = new EmptyState(kNoStatesTitle, kNoStatesText, QStringLiteral("Refresh"), QString(), content);
-    emptyState->setObjectName(QStringLiteral("save_states_empty"));
-    connect(emptyState, &EmptyState::primaryClicked, this, &SaveStatesPage::refresh);
-    column->addWidget(emptyState);
+    m_emptyState = new EmptyState(kNoStatesTitle, kNoStatesText, QStringLiteral("Refresh"), QString(), content);
+    m_emptyState->setObjectName(QStringLiteral("save_states_empty"));
+    connect(m_emptyState, &EmptyState::primaryClicked, this, &SaveStatesPage::refresh);
+    column->addWidget(m_emptyState);
 
-    errorLabel = new WrappedLabel(content);
-    errorLabel->setFont(theme.font(LauncherTheme::Body));
-    errorLabel->setTextFormat(Qt::PlainText);
-    errorLabel->setWordWrap(true);
-    errorLabel->hide();
-    column->addWidget(errorLabel);
+    m_errorLabel = new WrappedLabel(content);
+    m_errorLabel->setFont(theme.font(LauncherTheme::Body));
+    m_errorLabel->setTextFormat(Qt::PlainText);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->hide();
+    column->addWidget(m_errorLabel);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    summaryLabel = new WrappedLabel(content);
-    summaryLabel->setObjectName(QStringLiteral("save_states_summary"));
-    summaryLabel->setFont(theme.font(LauncherTheme::Caption));
-    summaryLabel->setTextFormat(Qt::PlainText);
-    summaryLabel->setWordWrap(true);
-    summaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    summaryLabel->setMinimumWidth(160);
-    openFolderButton = new FlatButton(QStringLiteral("Open the folder"), FlatButton::Secondary, content);
-    refreshButton = new FlatButton(QStringLiteral("Refresh"), FlatButton::Quiet, content);
-    row->addWidget(summaryLabel, 1);
-    row->addWidget(openFolderButton);
-    row->addWidget(refreshButton);
+    m_summaryLabel = new WrappedLabel(content);
+    m_summaryLabel->setObjectName(QStringLiteral("save_states_summary"));
+    m_summaryLabel->setFont(theme.font(LauncherTheme::Caption));
+    m_summaryLabel->setTextFormat(Qt::PlainText);
+    m_summaryLabel->setWordWrap(true);
+    m_summaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_summaryLabel->setMinimumWidth(160);
+    m_openFolderButton = new FlatButton(QStringLiteral("Open the folder"), FlatButton::Secondary, content);
+    m_refreshButton = new FlatButton(QStringLiteral("Refresh"), FlatButton::Quiet, content);
+    row->addWidget(m_summaryLabel, 1);
+    row->addWidget(m_openFolderButton);
+    row->addWidget(m_refreshButton);
     column->addLayout(row);
     // A stretch factor of its own takes all the spare room: a card's inner stretch would
     // otherwise make it grow with the window, a lone card taller than its content.
     column->addStretch(1);
     scrollPageColumn(this, content);
 
-    connect(openFolderButton, &FlatButton::clicked, this, &SaveStatesPage::openStatesFolder);
-    connect(refreshButton, &FlatButton::clicked, this, &SaveStatesPage::refresh);
-    connect(&app, &LauncherApp::foldersChanged, this, &SaveStatesPage::refresh);
+    connect(m_openFolderButton, &FlatButton::clicked, this, &SaveStatesPage::openStatesFolder);
+    connect(m_refreshButton, &FlatButton::clicked, this, &SaveStatesPage::refresh);
+    connect(&m_app, &LauncherApp::foldersChanged, this, &SaveStatesPage::refresh);
     // The game writes its states while it runs; the list would stay as it was before.
-    connect(&app.process(), &GameProcess::finished, this, &SaveStatesPage::refresh);
+    connect(&m_app.process(), &GameProcess::finished, this, &SaveStatesPage::refresh);
     applyColors();
     refresh();
 }
 
 void SaveStatesPage::applyColors()
 {
-    setLabelColor(errorLabel, LauncherTheme::Danger);
-    setLabelColor(summaryLabel, LauncherTheme::TextMuted);
+    setLabelColor(m_errorLabel, LauncherTheme::Danger);
+    setLabelColor(m_summaryLabel, LauncherTheme::TextMuted);
 }
 
 void SaveStatesPage::refresh()
 {
-    ++refreshes;
-    errorLabel->hide();
-    const bool hasFolder = app.gameFolder().hasFolder();
+    ++m_refreshes;
+    m_errorLabel->hide();
+    const bool hasFolder = m_app.gameFolder().hasFolder();
     rebuildCards();
 
     if (hasFolder)
-        emptyState->setTexts(kNoStatesTitle, kNoStatesText);
+        m_emptyState->setTexts(kNoStatesTitle, kNoStatesText);
     else
-        emptyState->setTexts(QStringLiteral("Choose where the game lives first"),
-                             QStringLiteral("Save states are kept in the game folder, beside the game."));
-    emptyState->setTone(EmptyState::Normal);
-    emptyState->setVisible(cards.isEmpty());
-    cardsBox->setVisible(!cards.isEmpty());
-    openFolderButton->setEnabled(hasFolder);
+        m_emptyState->setTexts(QStringLiteral("Choose where the game lives first"),
+                               QStringLiteral("Save states are kept in the game folder, beside the game."));
+    m_emptyState->setTone(EmptyState::Normal);
+    m_emptyState->setVisible(m_cards.isEmpty());
+    m_cardsBox->setVisible(!m_cards.isEmpty());
+    m_openFolderButton->setEnabled(hasFolder);
     showSummary(hasFolder);
 }
 
@@ -119,32 +119,32 @@ void SaveStatesPage::rebuildCards()
     // resumed with the keyboard stays on that state's card once the list is made anew.
     QString focusedState;
     QWidget* focused = QApplication::focusWidget();
-    for (const SaveStateCard* card : std::as_const(cards)) {
+    for (const SaveStateCard* card : std::as_const(m_cards)) {
         if (focused != nullptr && (focused == card || card->isAncestorOf(focused)))
             focusedState = card->saveState().path;
     }
-    for (SaveStateCard* card : cards) {
-        cardsLayout->removeWidget(card);
+    for (SaveStateCard* card : m_cards) {
+        m_cardsLayout->removeWidget(card);
         card->hide();
         card->deleteLater();
     }
-    cards.clear();
-    stateList.refresh();
-    for (const SaveState& state : stateList.states()) {
-        auto* card = new SaveStateCard(state, cardsBox);
-        card->setObjectName(QStringLiteral("state_%1").arg(cards.size()));
+    m_cards.clear();
+    m_stateList.refresh();
+    for (const SaveState& state : m_stateList.states()) {
+        auto* card = new SaveStateCard(state, m_cardsBox);
+        card->setObjectName(QStringLiteral("state_%1").arg(m_cards.size()));
         const QString path = state.path;
         connect(card, &SaveStateCard::resumeRequested, this, [this, path] { resume(path); });
-        cards.append(card);
-        cardsLayout->addWidget(card);
+        m_cards.append(card);
+        m_cardsLayout->addWidget(card);
     }
     // New cards join the focus chain at its end, after the buttons below them; Tab follows
     // the page from top to bottom instead, each Resume before the page's own buttons.
-    if (!cards.isEmpty()) {
-        setTabOrder(cards.last()->resume(), openFolderButton);
-        setTabOrder(openFolderButton, refreshButton);
+    if (!m_cards.isEmpty()) {
+        setTabOrder(m_cards.last()->resume(), m_openFolderButton);
+        setTabOrder(m_openFolderButton, m_refreshButton);
     }
-    for (SaveStateCard* card : std::as_const(cards)) {
+    for (SaveStateCard* card : std::as_const(m_cards)) {
         if (!focusedState.isEmpty() && card->saveState().path == focusedState)
             card->resume()->setFocus(Qt::OtherFocusReason);
     }
@@ -153,28 +153,28 @@ void SaveStatesPage::rebuildCards()
 void SaveStatesPage::showSummary(bool hasFolder)
 {
     if (hasFolder) {
-        const qsizetype count = cards.size();
-        summaryLabel->setText(QStringLiteral("%1 save state%2 in %3")
-                                  .arg(count)
-                                  .arg(count == 1 ? QString() : QStringLiteral("s"))
-                                  .arg(app.data().displayPath(stateList.folder())));
+        const qsizetype count = m_cards.size();
+        m_summaryLabel->setText(QStringLiteral("%1 save state%2 in %3")
+                                    .arg(count)
+                                    .arg(count == 1 ? QString() : QStringLiteral("s"))
+                                    .arg(m_app.data().displayPath(m_stateList.folder())));
     } else {
-        summaryLabel->clear();
+        m_summaryLabel->clear();
     }
 }
 
 void SaveStatesPage::resume(const QString& statePath)
 {
     QString message;
-    if (app.play(app.currentDisc(), &message, statePath))
+    if (m_app.play(m_app.currentDisc(), &message, statePath))
         return;
-    errorLabel->setText(message);
-    errorLabel->show();
+    m_errorLabel->setText(message);
+    m_errorLabel->show();
 }
 
 void SaveStatesPage::openStatesFolder()
 {
-    const QString folder = stateList.folder();
+    const QString folder = m_stateList.folder();
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);

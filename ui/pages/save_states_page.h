@@ -23,15 +23,15 @@ public:
     SaveStatesPage(LauncherApp& app, QWidget* parent = nullptr);
 
     void refresh();
-    int refreshCount() const { return refreshes; }
+    int refreshCount() const { return m_refreshes; }
 
-    const QList<SaveStateCard*>& stateCards() const { return cards; }
-    QWidget* cardsArea() const { return cardsBox; }
-    EmptyState* empty() const { return emptyState; }
-    QLabel* error() const { return errorLabel; }
-    QLabel* summary() const { return summaryLabel; }
-    FlatButton* openFolder() const { return openFolderButton; }
-    FlatButton* refreshButtonWidget() const { return refreshButton; }
+    const QList<SaveStateCard*>& stateCards() const { return m_cards; }
+    QWidget* cardsArea() const { return m_cardsBox; }
+    EmptyState* empty() const { return m_emptyState; }
+    QLabel* error() const { return m_errorLabel; }
+    QLabel* summary() const { return m_summaryLabel; }
+    FlatButton* openFolder() const { return m_openFolderButton; }
+    FlatButton* refreshButtonWidget() const { return m_refreshButton; }
 
 private:
     void rebuildCards();
@@ -40,17 +40,17 @@ private:
     void openStatesFolder();
     void applyColors();
 
-    LauncherApp& app;
-    SaveStateList stateList;
-    QWidget* cardsBox = nullptr;
-    QVBoxLayout* cardsLayout = nullptr;
-    QList<SaveStateCard*> cards;
-    EmptyState* emptyState = nullptr;
-    QLabel* errorLabel = nullptr;
-    QLabel* summaryLabel = nullptr;
-    FlatButton* openFolderButton = nullptr;
-    FlatButton* refreshButton = nullptr;
-    int refreshes = 0;
+    LauncherApp& m_app;
+    SaveStateList m_stateList;
+    QWidget* m_cardsBox = nullptr;
+    QVBoxLayout* m_cardsLayout = nullptr;
+    QList<SaveStateCard*> m_cards;
+    EmptyState* m_emptyState = nullptr;
+    QLabel* m_errorLabel = nullptr;
+    QLabel* m_summaryLabel = nullptr;
+    FlatButton* m_openFolderButton = nullptr;
+    FlatButton* m_refreshButton = nullptr;
+    int m_refreshes = 0;
 };
 
 }  // namespace vrek::launcher

@@ -55,42 +55,42 @@ void applySettingLocks(const QList<SettingsRow*>& rows, const LauncherApp& app)
     }
 }
 
-SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent), app(model)
+SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model)
 {
     const auto [content, column] = makePageColumn(4);
     column->addWidget(new PageHeader(
         QStringLiteral("Settings"),
         QStringLiteral("The same settings the game shows in its own menu; a change here is a change there."), content));
 
-    emptyState = new EmptyState(
+    m_emptyState = new EmptyState(
         QStringLiteral("Choose where the game lives first"),
         QStringLiteral(
             "The settings are kept in the game folder, beside the game. Pick the folder and they appear here."),
         QStringLiteral("Choose a folder\u2026"), QString(), content);
-    emptyState->setObjectName(QStringLiteral("settings_empty"));
-    connect(emptyState, &EmptyState::primaryClicked, this, &SettingsPage::folderRequested);
-    column->addWidget(emptyState);
+    m_emptyState->setObjectName(QStringLiteral("settings_empty"));
+    connect(m_emptyState, &EmptyState::primaryClicked, this, &SettingsPage::folderRequested);
+    column->addWidget(m_emptyState);
 
-    body = new QWidget(content);
-    auto* bodyColumn = new QVBoxLayout(body);
+    m_body = new QWidget(content);
+    auto* bodyColumn = new QVBoxLayout(m_body);
     bodyColumn->setContentsMargins(0, 0, 0, 0);
     bodyColumn->setSpacing(4);
     addGroups(bodyColumn);
     addFolders(bodyColumn);
     bodyColumn->addSpacing(16);
-    noteLabel = new WrappedLabel(noteText(), body);
-    noteLabel->setObjectName(QStringLiteral("settings_note"));
-    noteLabel->setFont(LauncherTheme::instance().font(LauncherTheme::Caption));
-    noteLabel->setWordWrap(true);
-    bodyColumn->addWidget(noteLabel);
-    column->addWidget(body);
+    m_noteLabel = new WrappedLabel(noteText(), m_body);
+    m_noteLabel->setObjectName(QStringLiteral("settings_note"));
+    m_noteLabel->setFont(LauncherTheme::instance().font(LauncherTheme::Caption));
+    m_noteLabel->setWordWrap(true);
+    bodyColumn->addWidget(m_noteLabel);
+    column->addWidget(m_body);
     column->addStretch();
     scrollPageColumn(this, content);
 
-    for (QLabel* heading : headings)
+    for (QLabel* heading : m_headings)
         setLabelColor(heading, LauncherTheme::Text);
-    setLabelColor(noteLabel, LauncherTheme::TextMuted);
-    connect(&app, &LauncherApp::foldersChanged, this, [this] {
+    setLabelColor(m_noteLabel, LauncherTheme::TextMuted);
+    connect(&m_app, &LauncherApp::foldersChanged, this, [this] {
         refreshFolders();
         reload();
     });
@@ -100,13 +100,13 @@ SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent
 
 void SettingsPage::addGroups(QVBoxLayout* column)
 {
-    for (const SettingsGroupSpec& group : app.description().groups) {
+    for (const SettingsGroupSpec& group : m_app.description().groups) {
         column->addSpacing(16);
-        headings.append(headingLabel(group.title, body));
-        column->addWidget(headings.last());
+        m_headings.append(headingLabel(group.title, m_body));
+        column->addWidget(m_headings.last());
         for (const SettingRowSpec& spec : group.rows) {
-            auto* row = new SettingsRow(spec, body);
-            settingsRows.append(row);
+            auto* row = new SettingsRow(spec, m_body);
+            m_settingsRows.append(row);
             connect(row, &SettingsRow::valueChanged, this, &SettingsPage::settingChanged);
             column->addWidget(row);
         }
@@ -116,18 +116,18 @@ void SettingsPage::addGroups(QVBoxLayout* column)
 void SettingsPage::addFolders(QVBoxLayout* column)
 {
     column->addSpacing(16);
-    headings.append(headingLabel(QStringLiteral("Folders"), body));
-    column->addWidget(headings.last());
+    m_headings.append(headingLabel(QStringLiteral("Folders"), m_body));
+    column->addWidget(m_headings.last());
 
-    auto* gameRow = new FolderRow(QStringLiteral("Game folder"), body);
+    auto* gameRow = new FolderRow(QStringLiteral("Game folder"), m_body);
     gameRow->setObjectName(QStringLiteral("folder_game_settings"));
     gameRow->setProperty(kFolderId, QStringLiteral("game"));
     connect(gameRow, &FolderRow::changeRequested, this, &SettingsPage::folderRequested);
-    folderRows.append(gameRow);
+    m_folderRows.append(gameRow);
     column->addWidget(gameRow);
 
-    for (const SubfolderSpec& sub : app.description().subfolders) {
-        auto* row = new FolderRow(sub.label, body);
+    for (const SubfolderSpec& sub : m_app.description().subfolders) {
+        auto* row = new FolderRow(sub.label, m_body);
         row->setObjectName(QStringLiteral("folder_%1_settings").arg(sub.name));
         row->setProperty(kFolderId, sub.name);
         if (!sub.help.isEmpty())
@@ -136,14 +136,14 @@ void SettingsPage::addFolders(QVBoxLayout* column)
         const QString id = sub.name;
         const QString label = sub.label;
         connect(row, &FolderRow::changeRequested, this, [this, id, label] { chooseSubfolder(id, label); });
-        folderRows.append(row);
+        m_folderRows.append(row);
         column->addWidget(row);
     }
 }
 
 QString SettingsPage::noteText() const
 {
-    const GameDescription& description = app.description();
+    const GameDescription& description = m_app.description();
     if (!description.settings_note.isEmpty())
         return description.settings_note;
     const QString config = description.config.isEmpty() ? QStringLiteral("korvane.ini") : description.config;
@@ -152,8 +152,8 @@ QString SettingsPage::noteText() const
 
 void SettingsPage::refreshFolders()
 {
-    const GameFolder& folder = app.gameFolder();
-    for (FolderRow* row : folderRows) {
+    const GameFolder& folder = m_app.gameFolder();
+    for (FolderRow* row : m_folderRows) {
         const QString id = row->property(kFolderId).toString();
         if (!folder.hasFolder())
             row->setPath(QString());
@@ -167,30 +167,30 @@ void SettingsPage::refreshFolders()
 
 void SettingsPage::reload()
 {
-    ++reloads;
-    const bool hasFolder = app.gameFolder().hasFolder();
-    emptyState->setVisible(!hasFolder);
-    body->setVisible(hasFolder);
-    for (SettingsRow* row : settingsRows)
-        row->setValue(app.setting(row->key()));
-    applySettingLocks(settingsRows, app);
+    ++m_reloads;
+    const bool hasFolder = m_app.gameFolder().hasFolder();
+    m_emptyState->setVisible(!hasFolder);
+    m_body->setVisible(hasFolder);
+    for (SettingsRow* row : m_settingsRows)
+        row->setValue(m_app.setting(row->key()));
+    applySettingLocks(m_settingsRows, m_app);
 }
 
 void SettingsPage::settingChanged(const QString& key, const QString& value)
 {
-    app.setSetting(key, value);  // a refusal leaves the player's choice shown until reload
-    applySettingLocks(settingsRows, app);
+    m_app.setSetting(key, value);  // a refusal leaves the player's choice shown until reload
+    applySettingLocks(m_settingsRows, m_app);
 }
 
 void SettingsPage::chooseSubfolder(const QString& id, const QString& label)
 {
-    const GameFolder& folder = app.gameFolder();
+    const GameFolder& folder = m_app.gameFolder();
     const QString current = folder.subfolderPath(id);
     const QString start = QDir(current).exists() ? current : folder.folder();
     const QString chosen =
         askForFolder(this, QStringLiteral("Choose where the %1 should be").arg(label.toLower()), start);
     if (!chosen.isEmpty())
-        app.setSubfolder(id, chosen);
+        m_app.setSubfolder(id, chosen);
 }
 
 }  // namespace vrek::launcher

@@ -27,13 +27,13 @@ public:
     SettingsPage(LauncherApp& app, QWidget* parent = nullptr);
 
     void reload();
-    int reloadCount() const { return reloads; }
+    int reloadCount() const { return m_reloads; }
 
-    const QList<SettingsRow*>& rows() const { return settingsRows; }
-    const QList<FolderRow*>& folders() const { return folderRows; }
-    EmptyState* empty() const { return emptyState; }
-    QWidget* content() const { return body; }
-    QLabel* note() const { return noteLabel; }
+    const QList<SettingsRow*>& rows() const { return m_settingsRows; }
+    const QList<FolderRow*>& folders() const { return m_folderRows; }
+    EmptyState* empty() const { return m_emptyState; }
+    QWidget* content() const { return m_body; }
+    QLabel* note() const { return m_noteLabel; }
 
 Q_SIGNALS:
     void folderRequested();
@@ -46,14 +46,14 @@ private:
     void chooseSubfolder(const QString& id, const QString& label);
     QString noteText() const;
 
-    LauncherApp& app;
-    QList<SettingsRow*> settingsRows;
-    QList<FolderRow*> folderRows;
-    EmptyState* emptyState = nullptr;
-    QWidget* body = nullptr;
-    QLabel* noteLabel = nullptr;
-    QList<QLabel*> headings;
-    int reloads = 0;
+    LauncherApp& m_app;
+    QList<SettingsRow*> m_settingsRows;
+    QList<FolderRow*> m_folderRows;
+    EmptyState* m_emptyState = nullptr;
+    QWidget* m_body = nullptr;
+    QLabel* m_noteLabel = nullptr;
+    QList<QLabel*> m_headings;
+    int m_reloads = 0;
 };
 
 }  // namespace vrek::launcher

@@ -94,25 +94,25 @@ QString timeLeftText(qint64 seconds)
 }
 
 SetupPage::SetupPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
-    : QWidget(parent), app(model), detailsSheet(sheet)
+    : QWidget(parent), m_app(model), m_detailsSheet(sheet)
 {
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(48, 32, 48, 24);
     layout->setSpacing(16);
-    header = new PageHeader(
+    m_header = new PageHeader(
         QStringLiteral("Set up your game"),
         QStringLiteral("Choose your own disc image, say where the game should live and how it should look, "
                        "then build it. Nothing from the game comes with this application; it is made from "
                        "your disc, on this computer, once."),
         this);
-    layout->addWidget(header);
+    layout->addWidget(m_header);
 
-    scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("setup_scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setFocusPolicy(Qt::NoFocus);  // a Tab stop that would show nothing
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("setup_scroll"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);  // a Tab stop that would show nothing
     auto* content = new QWidget;
     content->setAcceptDrops(false);
     auto* sections = new QVBoxLayout(content);
@@ -121,7 +121,7 @@ SetupPage::SetupPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     // Given to the scroll area while still empty: setWidget measures the whole content at
     // the unshown viewport's width, a narrow width that is never drawn, and every wrapped
     // label would be broken into lines for it once for nothing.
-    scroll->setWidget(content);
+    m_scroll->setWidget(content);
     sections->addWidget(makeDiscSection(content));
     sections->addSpacing(16);
     sections->addWidget(makeFolderSection(content));
@@ -130,13 +130,13 @@ SetupPage::SetupPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     sections->addSpacing(8);
     sections->addWidget(makeAdvancedSection(content));
     sections->addStretch();
-    layout->addWidget(scroll, 1);
+    layout->addWidget(m_scroll, 1);
     layout->addWidget(makeActionArea(), 0);
 
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
     connectModel();
     refreshFolders();
-    state = Idle;
+    m_state = Idle;
     updateControls();
 }
 
@@ -151,34 +151,34 @@ QWidget* SetupPage::makeDiscSection(QWidget* parent)
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    discEdit = new QLineEdit(section);
-    discEdit->setObjectName(QStringLiteral("setup_disc_path"));
-    discEdit->setPlaceholderText(QStringLiteral("Drop your disc image here, or choose it\u2026"));
-    discEdit->setAccessibleName(QStringLiteral("Disc image"));
-    discEdit->setAcceptDrops(false);
-    discEdit->setClearButtonEnabled(false);
-    discEdit->setMaximumWidth(kColumnWidth);
-    chooseDiscButton = new FlatButton(QStringLiteral("Choose\u2026"), FlatButton::Secondary, section);
-    chooseDiscButton->setObjectName(QStringLiteral("setup_choose_disc"));
-    row->addWidget(discEdit, 1);
-    row->addWidget(chooseDiscButton);
+    m_discEdit = new QLineEdit(section);
+    m_discEdit->setObjectName(QStringLiteral("setup_disc_path"));
+    m_discEdit->setPlaceholderText(QStringLiteral("Drop your disc image here, or choose it\u2026"));
+    m_discEdit->setAccessibleName(QStringLiteral("Disc image"));
+    m_discEdit->setAcceptDrops(false);
+    m_discEdit->setClearButtonEnabled(false);
+    m_discEdit->setMaximumWidth(kColumnWidth);
+    m_chooseDiscButton = new FlatButton(QStringLiteral("Choose\u2026"), FlatButton::Secondary, section);
+    m_chooseDiscButton->setObjectName(QStringLiteral("setup_choose_disc"));
+    row->addWidget(m_discEdit, 1);
+    row->addWidget(m_chooseDiscButton);
     row->addStretch();
     layout->addLayout(row);
 
-    discCardBox = new QWidget(section);
-    discCardBox->setMaximumWidth(kColumnWidth);
-    discCardLayout = column(discCardBox, 0);
-    layout->addWidget(discCardBox);
+    m_discCardBox = new QWidget(section);
+    m_discCardBox->setMaximumWidth(kColumnWidth);
+    m_discCardLayout = column(m_discCardBox, 0);
+    layout->addWidget(m_discCardBox);
 
-    discStatus = makeLabel(QString(), F::Body, R::TextMuted, section);
-    discStatus->setObjectName(QStringLiteral("setup_disc_status"));
-    discStatus->setWordWrap(true);
-    discStatus->setMaximumWidth(kColumnWidth);
-    layout->addWidget(discStatus);
+    m_discStatus = makeLabel(QString(), F::Body, R::TextMuted, section);
+    m_discStatus->setObjectName(QStringLiteral("setup_disc_status"));
+    m_discStatus->setWordWrap(true);
+    m_discStatus->setMaximumWidth(kColumnWidth);
+    layout->addWidget(m_discStatus);
 
-    connect(chooseDiscButton, &FlatButton::clicked, this, &SetupPage::browseForDisc);
-    connect(discEdit, &QLineEdit::returnPressed, this, [this] {
-        const QString text = discEdit->text().trimmed();
+    connect(m_chooseDiscButton, &FlatButton::clicked, this, &SetupPage::browseForDisc);
+    connect(m_discEdit, &QLineEdit::returnPressed, this, [this] {
+        const QString text = m_discEdit->text().trimmed();
         if (!text.isEmpty())
             chooseDiscPath(text);
     });
@@ -191,13 +191,13 @@ QWidget* SetupPage::makeFolderSection(QWidget* parent)
     QVBoxLayout* layout = column(section, 8);
     layout->addWidget(sectionTitle(QStringLiteral("Where the game lives"), section));
 
-    gameFolderRow = new FolderRow(QStringLiteral("Game folder"), section);
-    gameFolderRow->setObjectName(QStringLiteral("setup_folder"));
-    gameFolderRow->setMaximumWidth(kColumnWidth);
-    connect(gameFolderRow, &FolderRow::changeRequested, this, &SetupPage::browseForGameFolder);
-    layout->addWidget(gameFolderRow);
+    m_gameFolderRow = new FolderRow(QStringLiteral("Game folder"), section);
+    m_gameFolderRow->setObjectName(QStringLiteral("setup_folder"));
+    m_gameFolderRow->setMaximumWidth(kColumnWidth);
+    connect(m_gameFolderRow, &FolderRow::changeRequested, this, &SetupPage::browseForGameFolder);
+    layout->addWidget(m_gameFolderRow);
 
-    for (const SubfolderSpec& sub : app.description().subfolders) {
+    for (const SubfolderSpec& sub : m_app.description().subfolders) {
         if (!sub.ask || sub.key.isEmpty())
             continue;
         auto* row = new FolderRow(sub.label, section);
@@ -207,7 +207,7 @@ QWidget* SetupPage::makeFolderSection(QWidget* parent)
         const QString id = sub.name;
         const QString label = sub.label;
         connect(row, &FolderRow::changeRequested, this, [this, id, label] { browseForSubfolder(id, label); });
-        subfolderRows.append(row);
+        m_subfolderRows.append(row);
         layout->addWidget(row);
         if (!sub.help.isEmpty()) {
             QLabel* help = mutedNote(sub.help, section);
@@ -217,10 +217,10 @@ QWidget* SetupPage::makeFolderSection(QWidget* parent)
         }
     }
 
-    folderNote = mutedNote(QString(), section);
-    folderNote->setObjectName(QStringLiteral("setup_folder_note"));
-    folderNote->setMaximumWidth(kColumnWidth);
-    layout->addWidget(folderNote);
+    m_folderNote = mutedNote(QString(), section);
+    m_folderNote->setObjectName(QStringLiteral("setup_folder_note"));
+    m_folderNote->setMaximumWidth(kColumnWidth);
+    layout->addWidget(m_folderNote);
     return section;
 }
 
@@ -232,13 +232,13 @@ QWidget* SetupPage::makeSettingsSection(QWidget* parent)
     layout->addWidget(mutedNote(
         QStringLiteral("The same settings the game shows in its own menu. You can change them any time later."),
         section));
-    for (const SettingsGroupSpec& group : app.description().groups) {
+    for (const SettingsGroupSpec& group : m_app.description().groups) {
         layout->addSpacing(8);
         layout->addWidget(makeLabel(group.title, F::BodyStrong, R::TextMuted, section));
         for (const SettingRowSpec& spec : group.rows) {
             auto* row = new SettingsRow(spec, section);
             connect(row, &SettingsRow::valueChanged, this, &SetupPage::settingChanged);
-            settingsRows.append(row);
+            m_settingsRows.append(row);
             layout->addWidget(row);
         }
     }
@@ -249,35 +249,35 @@ QWidget* SetupPage::makeAdvancedSection(QWidget* parent)
 {
     auto* section = new QWidget(parent);
     QVBoxLayout* layout = column(section, 8);
-    advancedButton = new FlatButton(QStringLiteral("Advanced"), FlatButton::Quiet, section);
-    advancedButton->setCheckable(true);
-    advancedButton->setObjectName(QStringLiteral("setup_advanced"));
-    layout->addWidget(advancedButton, 0, Qt::AlignLeft);
+    m_advancedButton = new FlatButton(QStringLiteral("Advanced"), FlatButton::Quiet, section);
+    m_advancedButton->setCheckable(true);
+    m_advancedButton->setObjectName(QStringLiteral("setup_advanced"));
+    layout->addWidget(m_advancedButton, 0, Qt::AlignLeft);
 
-    advancedBox = new QWidget(section);
-    advancedBox->hide();
-    QVBoxLayout* box = column(advancedBox, 8);
-    box->addWidget(makeLabel(QStringLiteral("Which computer"), F::BodyStrong, R::Text, advancedBox));
-    targetControl = new SegmentedControl(advancedBox);
-    targetControl->setObjectName(QStringLiteral("setup_targets"));
-    targetControl->setAccessibleName(QStringLiteral("Which computer"));
+    m_advancedBox = new QWidget(section);
+    m_advancedBox->hide();
+    QVBoxLayout* box = column(m_advancedBox, 8);
+    box->addWidget(makeLabel(QStringLiteral("Which computer"), F::BodyStrong, R::Text, m_advancedBox));
+    m_targetControl = new SegmentedControl(m_advancedBox);
+    m_targetControl->setObjectName(QStringLiteral("setup_targets"));
+    m_targetControl->setAccessibleName(QStringLiteral("Which computer"));
     QStringList labels;
     QStringList values;
-    for (const GameTarget& target : app.description().targets) {
+    for (const GameTarget& target : m_app.description().targets) {
         labels.append(target.label.isEmpty() ? target.key : target.label);
         values.append(target.key);
     }
-    targetControl->setOptions(labels, values);
-    box->addWidget(targetControl, 0, Qt::AlignLeft);
-    targetNote = mutedNote(QString(), advancedBox);
-    targetNote->setMaximumWidth(kColumnWidth);
-    box->addWidget(targetNote);
+    m_targetControl->setOptions(labels, values);
+    box->addWidget(m_targetControl, 0, Qt::AlignLeft);
+    m_targetNote = mutedNote(QString(), m_advancedBox);
+    m_targetNote->setMaximumWidth(kColumnWidth);
+    box->addWidget(m_targetNote);
     box->addSpacing(8);
-    box->addWidget(makeObjectCacheRow(advancedBox));
-    layout->addWidget(advancedBox);
+    box->addWidget(makeObjectCacheRow(m_advancedBox));
+    layout->addWidget(m_advancedBox);
 
-    connect(advancedButton, &FlatButton::toggled, this, &SetupPage::toggleAdvanced);
-    connect(targetControl, &SegmentedControl::valueChanged, this, [this] {
+    connect(m_advancedButton, &FlatButton::toggled, this, &SetupPage::toggleAdvanced);
+    connect(m_targetControl, &SegmentedControl::valueChanged, this, [this] {
         updateTargetNote();
         updateControls();
     });
@@ -291,98 +291,99 @@ QWidget* SetupPage::makeObjectCacheRow(QWidget* parent)
     QVBoxLayout* layout = column(area, 4);
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    objectCacheSwitch = new SwitchControl(area);
-    objectCacheSwitch->setObjectName(QStringLiteral("setup_object_cache"));
-    objectCacheSwitch->setAccessibleName(title);
-    objectCacheSwitch->setChecked(app.data().objectCacheEnabled());
-    row->addWidget(objectCacheSwitch);
+    m_objectCacheSwitch = new SwitchControl(area);
+    m_objectCacheSwitch->setObjectName(QStringLiteral("setup_object_cache"));
+    m_objectCacheSwitch->setAccessibleName(title);
+    m_objectCacheSwitch->setChecked(m_app.data().objectCacheEnabled());
+    row->addWidget(m_objectCacheSwitch);
     row->addWidget(makeLabel(title, F::BodyStrong, R::Text, area));
     row->addStretch();
     layout->addLayout(row);
-    objectCacheNote = mutedNote(kObjectCacheExplanation, area);
-    objectCacheNote->setMaximumWidth(kColumnWidth);
-    layout->addWidget(objectCacheNote);
-    connect(objectCacheSwitch, &SwitchControl::toggled, this, &SetupPage::setObjectCache);
+    m_objectCacheNote = mutedNote(kObjectCacheExplanation, area);
+    m_objectCacheNote->setMaximumWidth(kColumnWidth);
+    layout->addWidget(m_objectCacheNote);
+    connect(m_objectCacheSwitch, &SwitchControl::toggled, this, &SetupPage::setObjectCache);
     return area;
 }
 
 void SetupPage::setObjectCache(bool on)
 {
-    if (auto* bundled = qobject_cast<BundledPrepareRunner*>(&app.runner()))
+    if (auto* bundled = qobject_cast<BundledPrepareRunner*>(&m_app.runner()))
         bundled->setObjectCache(on);
-    app.data().setObjectCacheEnabled(on);
-    const bool kept = app.data().save();
-    objectCacheNote->setText(kept ? kObjectCacheExplanation
-                                  : QStringLiteral("This applies now, but it could not be kept for next time."));
-    setLabelColor(objectCacheNote, kept ? R::TextMuted : R::Warning);
+    m_app.data().setObjectCacheEnabled(on);
+    const bool kept = m_app.data().save();
+    m_objectCacheNote->setText(kept ? kObjectCacheExplanation
+                                    : QStringLiteral("This applies now, but it could not be kept for next time."));
+    setLabelColor(m_objectCacheNote, kept ? R::TextMuted : R::Warning);
 }
 
 QWidget* SetupPage::makeActionArea()
 {
     auto* area = new QWidget(this);
     QVBoxLayout* layout = column(area, 8);
-    progressPanel = new ProgressPanel(area);
-    progressPanel->setObjectName(QStringLiteral("setup_progress"));
-    layout->addWidget(progressPanel);
-    errorLabel = makeLabel(QString(), F::Body, R::Danger, area);
-    errorLabel->setObjectName(QStringLiteral("setup_error"));
-    errorLabel->setWordWrap(true);
-    layout->addWidget(errorLabel);
+    m_progressPanel = new ProgressPanel(area);
+    m_progressPanel->setObjectName(QStringLiteral("setup_progress"));
+    layout->addWidget(m_progressPanel);
+    m_errorLabel = makeLabel(QString(), F::Body, R::Danger, area);
+    m_errorLabel->setObjectName(QStringLiteral("setup_error"));
+    m_errorLabel->setWordWrap(true);
+    layout->addWidget(m_errorLabel);
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    buildHint = mutedNote(QString(), area);
-    buildHint->setObjectName(QStringLiteral("setup_build_hint"));
-    row->addWidget(buildHint, 1);
+    m_buildHint = mutedNote(QString(), area);
+    m_buildHint->setObjectName(QStringLiteral("setup_build_hint"));
+    row->addWidget(m_buildHint, 1);
     row->addStretch();
-    stopButton = new FlatButton(QStringLiteral("Stop"), FlatButton::Secondary, area);
-    detailsButton = new FlatButton(QStringLiteral("Details"), FlatButton::Quiet, area);
-    leaveButton = new FlatButton(QStringLiteral("Not now"), FlatButton::Quiet, area);
-    leaveButton->setAccessibleName(QStringLiteral("Leave the setup for now"));
-    tryAgainButton = new FlatButton(QStringLiteral("Try again"), FlatButton::Primary, area);
-    playButton = new FlatButton(QStringLiteral("Play"), FlatButton::Primary, area);
-    playButton->setLarge(true);
-    playButton->setObjectName(QStringLiteral("setup_play"));
-    buildButton = new FlatButton(QStringLiteral("Build the game"), FlatButton::Primary, area);
-    buildButton->setLarge(true);
-    buildButton->setObjectName(QStringLiteral("setup_build"));
-    for (FlatButton* button : {stopButton, detailsButton, leaveButton, tryAgainButton, playButton, buildButton})
+    m_stopButton = new FlatButton(QStringLiteral("Stop"), FlatButton::Secondary, area);
+    m_detailsButton = new FlatButton(QStringLiteral("Details"), FlatButton::Quiet, area);
+    m_leaveButton = new FlatButton(QStringLiteral("Not now"), FlatButton::Quiet, area);
+    m_leaveButton->setAccessibleName(QStringLiteral("Leave the setup for now"));
+    m_tryAgainButton = new FlatButton(QStringLiteral("Try again"), FlatButton::Primary, area);
+    m_playButton = new FlatButton(QStringLiteral("Play"), FlatButton::Primary, area);
+    m_playButton->setLarge(true);
+    m_playButton->setObjectName(QStringLiteral("setup_play"));
+    m_buildButton = new FlatButton(QStringLiteral("Build the game"), FlatButton::Primary, area);
+    m_buildButton->setLarge(true);
+    m_buildButton->setObjectName(QStringLiteral("setup_build"));
+    for (FlatButton* button :
+         {m_stopButton, m_detailsButton, m_leaveButton, m_tryAgainButton, m_playButton, m_buildButton})
         row->addWidget(button);
     layout->addLayout(row);
 
-    connect(buildButton, &FlatButton::clicked, this, &SetupPage::startBuild);
-    connect(tryAgainButton, &FlatButton::clicked, this, &SetupPage::startBuild);
-    connect(stopButton, &FlatButton::clicked, this, [this] { app.runner().cancel(); });
-    connect(detailsButton, &FlatButton::clicked, this, &SetupPage::showDetails);
-    connect(playButton, &FlatButton::clicked, this, &SetupPage::playGame);
-    connect(leaveButton, &FlatButton::clicked, this, &SetupPage::leaveSetup);
+    connect(m_buildButton, &FlatButton::clicked, this, &SetupPage::startBuild);
+    connect(m_tryAgainButton, &FlatButton::clicked, this, &SetupPage::startBuild);
+    connect(m_stopButton, &FlatButton::clicked, this, [this] { m_app.runner().cancel(); });
+    connect(m_detailsButton, &FlatButton::clicked, this, &SetupPage::showDetails);
+    connect(m_playButton, &FlatButton::clicked, this, &SetupPage::playGame);
+    connect(m_leaveButton, &FlatButton::clicked, this, &SetupPage::leaveSetup);
     return area;
 }
 
 void SetupPage::connectModel()
 {
     // Another folder may hold another settings file; values chosen here still win.
-    connect(&app, &LauncherApp::foldersChanged, this, [this] {
+    connect(&m_app, &LauncherApp::foldersChanged, this, [this] {
         refreshFolders();
         refreshSettings();
         updateControls();
     });
-    connect(&app.library(), &GameLibrary::changed, this, [this] {
+    connect(&m_app.library(), &GameLibrary::changed, this, [this] {
         updateDiscCard();
         updateControls();
     });
-    connect(&app, &LauncherApp::stateChanged, this, [this] {
-        if (discCard)
-            discCard->refresh();
+    connect(&m_app, &LauncherApp::stateChanged, this, [this] {
+        if (m_discCard)
+            m_discCard->refresh();
     });
     // A preparation whose record could not be written is no success.
-    connect(&app, &LauncherApp::saveFailed, this, [this](const QString& message) {
-        if (state == Building)
+    connect(&m_app, &LauncherApp::saveFailed, this, [this](const QString& message) {
+        if (m_state == Building)
             fail(message);
         else
             showError(message);
     });
-    PrepareRunner& runner = app.runner();
+    PrepareRunner& runner = m_app.runner();
     connect(&runner, &PrepareRunner::progress, this, &SetupPage::onProgress);
     connect(&runner, &PrepareRunner::failed, this, &SetupPage::onFailed);
     connect(&runner, &PrepareRunner::finished, this, &SetupPage::onFinished);
@@ -391,21 +392,21 @@ void SetupPage::connectModel()
 void SetupPage::open(const QString& isoPath)
 {
     // A running build keeps its progress, Stop and, when it is done, Play.
-    if (state == Building)
+    if (m_state == Building)
         return;
-    openPath = isoPath;
-    chosenSettings.clear();
-    errorText.clear();
-    errorLabel->clear();
-    progressPanel->clear();
-    failureLog.clear();
-    state = Idle;
+    m_openPath = isoPath;
+    m_chosenSettings.clear();
+    m_errorText.clear();
+    m_errorLabel->clear();
+    m_progressPanel->clear();
+    m_failureLog.clear();
+    m_state = Idle;
     updateControls();
 
     if (isoPath.isEmpty()) {
-        disc = DiscIdentity();
-        disc.verdict = DiscVerdict::Unreadable;
-        discEdit->clear();
+        m_disc = DiscIdentity();
+        m_disc.verdict = DiscVerdict::Unreadable;
+        m_discEdit->clear();
         updateDiscCard();
     } else {
         chooseDiscPath(isoPath);
@@ -413,7 +414,7 @@ void SetupPage::open(const QString& isoPath)
 
     refreshFolders();
     refreshSettings();
-    targetControl->setValue(app.targetName());
+    m_targetControl->setValue(m_app.targetName());
     updateTargetNote();
     updateControls();
 }
@@ -422,24 +423,24 @@ void SetupPage::open(const QString& isoPath)
 
 void SetupPage::chooseDiscPath(const QString& path)
 {
-    disc = app.identifyDisc(path);
-    disc.path = path;
-    discEdit->setText(QDir::toNativeSeparators(path));
-    if (disc.verdict == DiscVerdict::Supported)
-        app.setCurrentDisc(path);
+    m_disc = m_app.identifyDisc(path);
+    m_disc.path = path;
+    m_discEdit->setText(QDir::toNativeSeparators(path));
+    if (m_disc.verdict == DiscVerdict::Supported)
+        m_app.setCurrentDisc(path);
     updateDiscCard();
     updateControls();
 }
 
 void SetupPage::browseForDisc()
 {
-    const GameDescription& description = app.description();
+    const GameDescription& description = m_app.description();
     QStringList patterns;
     for (const QString& extension : description.extensions)
         patterns.append(QLatin1Char('*') + extension);
     if (patterns.isEmpty())
         patterns.append(QStringLiteral("*.iso"));
-    const QString start = disc.path.isEmpty() ? app.data().homeFolder() : QFileInfo(disc.path).absolutePath();
+    const QString start = m_disc.path.isEmpty() ? m_app.data().homeFolder() : QFileInfo(m_disc.path).absolutePath();
     const QString chosen = askForFile(this, QStringLiteral("Choose your disc image of %1").arg(description.name), start,
                                       QStringLiteral("Disc images (%1)").arg(patterns.join(QLatin1Char(' '))));
     if (!chosen.isEmpty())
@@ -448,60 +449,60 @@ void SetupPage::browseForDisc()
 
 void SetupPage::updateDiscCard()
 {
-    if (discCard) {
-        discCardLayout->removeWidget(discCard);
-        discCard->hide();
-        discCard->deleteLater();
-        discCard = nullptr;
+    if (m_discCard) {
+        m_discCardLayout->removeWidget(m_discCard);
+        m_discCard->hide();
+        m_discCard->deleteLater();
+        m_discCard = nullptr;
     }
-    if (disc.path.isEmpty()) {
-        discStatus->setText(QStringLiteral("No disc image chosen yet."));
-        setLabelColor(discStatus, R::TextMuted);
-        discStatus->show();
-        discCardBox->hide();
+    if (m_disc.path.isEmpty()) {
+        m_discStatus->setText(QStringLiteral("No disc image chosen yet."));
+        setLabelColor(m_discStatus, R::TextMuted);
+        m_discStatus->show();
+        m_discCardBox->hide();
         return;
     }
-    const bool foreign = disc.verdict == DiscVerdict::NotTheGame || disc.verdict == DiscVerdict::NotADisc ||
-                         disc.verdict == DiscVerdict::Unreadable;
-    if (foreign || !app.library().find(disc.path)) {
-        discCardBox->hide();
-        discStatus->setText(disc.reason.isEmpty() ? QStringLiteral("This file could not be read as a disc image.")
-                                                  : disc.reason);
-        setLabelColor(discStatus, R::Danger);
-        discStatus->show();
+    const bool foreign = m_disc.verdict == DiscVerdict::NotTheGame || m_disc.verdict == DiscVerdict::NotADisc ||
+                         m_disc.verdict == DiscVerdict::Unreadable;
+    if (foreign || !m_app.library().find(m_disc.path)) {
+        m_discCardBox->hide();
+        m_discStatus->setText(m_disc.reason.isEmpty() ? QStringLiteral("This file could not be read as a disc image.")
+                                                      : m_disc.reason);
+        setLabelColor(m_discStatus, R::Danger);
+        m_discStatus->show();
         return;
     }
-    discCard = new GameCard(app, disc.path, discCardBox);
-    discCard->setObjectName(QStringLiteral("setup_disc_card"));
-    discCard->setSelectable(true);
-    discCard->setSelected(disc.verdict == DiscVerdict::Supported);
-    discCardLayout->addWidget(discCard);
+    m_discCard = new GameCard(m_app, m_disc.path, m_discCardBox);
+    m_discCard->setObjectName(QStringLiteral("setup_disc_card"));
+    m_discCard->setSelectable(true);
+    m_discCard->setSelected(m_disc.verdict == DiscVerdict::Supported);
+    m_discCardLayout->addWidget(m_discCard);
     // A new card joins the focus chain at its end, after "Build the game" and out of sight;
     // Tab reads it where it stands, under the disc's row.
-    setTabOrder(chooseDiscButton, discCard);
-    discCardBox->show();
-    discStatus->hide();
+    setTabOrder(m_chooseDiscButton, m_discCard);
+    m_discCardBox->show();
+    m_discStatus->hide();
 }
 
 void SetupPage::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (state == Building || !event->mimeData()->hasUrls())
+    if (m_state == Building || !event->mimeData()->hasUrls())
         return;
     event->acceptProposedAction();
-    dropHover = true;
+    m_dropHover = true;
     update();
 }
 
 void SetupPage::dragLeaveEvent(QDragLeaveEvent* event)
 {
-    dropHover = false;
+    m_dropHover = false;
     update();
     QWidget::dragLeaveEvent(event);
 }
 
 void SetupPage::dropEvent(QDropEvent* event)
 {
-    dropHover = false;
+    m_dropHover = false;
     update();
     event->acceptProposedAction();
     for (const QUrl& url : event->mimeData()->urls()) {
@@ -515,7 +516,7 @@ void SetupPage::dropEvent(QDropEvent* event)
 void SetupPage::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
-    if (!dropHover)
+    if (!m_dropHover)
         return;
     const LauncherTheme& theme = LauncherTheme::instance();
     QPainter painter(this);
@@ -533,55 +534,55 @@ void SetupPage::paintEvent(QPaintEvent* event)
 
 QString SetupPage::shownGameFolder() const
 {
-    const GameFolder& folder = app.gameFolder();
+    const GameFolder& folder = m_app.gameFolder();
     return folder.hasFolder() ? folder.folder() : folder.defaultFolder();
 }
 
 QString SetupPage::subfolderFullPath(const QString& id) const
 {
-    return absoluteFrom(app.gameFolder().subfolderValue(id), shownGameFolder());
+    return absoluteFrom(m_app.gameFolder().subfolderValue(id), shownGameFolder());
 }
 
 void SetupPage::refreshFolders()
 {
     const QString gameFolder = shownGameFolder();
-    gameFolderRow->setPath(gameFolder);
+    m_gameFolderRow->setPath(gameFolder);
     QStringList outside;
-    for (FolderRow* row : subfolderRows) {
+    for (FolderRow* row : m_subfolderRows) {
         const QString id = row->property(kFolderId).toString();
         // One look at the settings file per row: the location decides the rest.
-        const QString location = app.gameFolder().subfolderValue(id);
+        const QString location = m_app.gameFolder().subfolderValue(id);
         const bool inside = QDir::isRelativePath(location);
-        row->setPath(absoluteFrom(location, gameFolder), inside ? location : app.data().displayPath(location));
+        row->setPath(absoluteFrom(location, gameFolder), inside ? location : m_app.data().displayPath(location));
         if (!inside)
             outside.append(QStringLiteral("The %1 live outside the game folder; moving the folder leaves them "
                                           "where they are.")
-                               .arg(lowerLabel(app.description(), id)));
+                               .arg(lowerLabel(m_app.description(), id)));
     }
     if (!outside.isEmpty())
-        folderNote->setText(outside.join(QLatin1Char(' ')));
-    else if (!app.description().portable_note.isEmpty())
-        folderNote->setText(app.description().portable_note);
+        m_folderNote->setText(outside.join(QLatin1Char(' ')));
+    else if (!m_app.description().portable_note.isEmpty())
+        m_folderNote->setText(m_app.description().portable_note);
     else
-        folderNote->setText(QStringLiteral("One folder holds the game, its options and its saves."));
+        m_folderNote->setText(QStringLiteral("One folder holds the game, its options and its saves."));
 }
 
 void SetupPage::browseForGameFolder()
 {
-    const GameFolder& folder = app.gameFolder();
+    const GameFolder& folder = m_app.gameFolder();
     const QString start = folder.hasFolder() ? QFileInfo(folder.folder()).absolutePath() : folder.browseStart();
     const QString chosen = askForFolder(this, QStringLiteral("Choose where the game should live"), start);
     if (chosen.isEmpty())
         return;
     QString message;
-    if (!app.setGameFolder(chosen, false, &message)) {
+    if (!m_app.setGameFolder(chosen, false, &message)) {
         // Shown at once: the page stays ready to build, so the player must see why the
         // folder did not change.
         showError(message);
         updateControls();
         return;
     }
-    if (state == Idle)
+    if (m_state == Idle)
         clearError();
     flushPendingSettings();
 }
@@ -590,12 +591,12 @@ void SetupPage::browseForSubfolder(const QString& id, const QString& label)
 {
     QString start = subfolderFullPath(id);
     if (!QFileInfo(start).isDir())
-        start = QFileInfo(shownGameFolder()).isDir() ? shownGameFolder() : app.gameFolder().browseStart();
+        start = QFileInfo(shownGameFolder()).isDir() ? shownGameFolder() : m_app.gameFolder().browseStart();
     const QString chosen =
         askForFolder(this, QStringLiteral("Choose where the %1 should be").arg(label.toLower()), start);
     if (chosen.isEmpty())
         return;
-    app.setSubfolder(id, chosen);
+    m_app.setSubfolder(id, chosen);
     refreshFolders();
 }
 
@@ -603,29 +604,29 @@ void SetupPage::browseForSubfolder(const QString& id, const QString& label)
 
 void SetupPage::refreshSettings()
 {
-    for (SettingsRow* row : settingsRows) {
-        const auto pendingValue = pendingSettings.constFind(row->key());
-        row->setValue(pendingValue != pendingSettings.cend() ? *pendingValue : app.setting(row->key()));
+    for (SettingsRow* row : m_settingsRows) {
+        const auto pendingValue = m_pendingSettings.constFind(row->key());
+        row->setValue(pendingValue != m_pendingSettings.cend() ? *pendingValue : m_app.setting(row->key()));
     }
-    applySettingLocks(settingsRows, app);
+    applySettingLocks(m_settingsRows, m_app);
 }
 
 void SetupPage::settingChanged(const QString& key, const QString& value)
 {
-    chosenSettings.insert(key, value);
-    pendingSettings.insert(key, value);
-    if (app.gameFolder().hasFolder() && app.setSetting(key, value))
-        pendingSettings.remove(key);
-    applySettingLocks(settingsRows, app);
+    m_chosenSettings.insert(key, value);
+    m_pendingSettings.insert(key, value);
+    if (m_app.gameFolder().hasFolder() && m_app.setSetting(key, value))
+        m_pendingSettings.remove(key);
+    applySettingLocks(m_settingsRows, m_app);
 }
 
 void SetupPage::flushPendingSettings()
 {
-    if (!app.gameFolder().hasFolder())
+    if (!m_app.gameFolder().hasFolder())
         return;
-    for (auto it = pendingSettings.begin(); it != pendingSettings.end();) {
-        if (app.setSetting(it.key(), it.value()))
-            it = pendingSettings.erase(it);
+    for (auto it = m_pendingSettings.begin(); it != m_pendingSettings.end();) {
+        if (m_app.setSetting(it.key(), it.value()))
+            it = m_pendingSettings.erase(it);
         else
             ++it;
     }
@@ -633,9 +634,9 @@ void SetupPage::flushPendingSettings()
 
 void SetupPage::rewriteChosenSettings()
 {
-    for (auto it = chosenSettings.cbegin(); it != chosenSettings.cend(); ++it) {
-        if (!pendingSettings.contains(it.key()))
-            pendingSettings.insert(it.key(), it.value());
+    for (auto it = m_chosenSettings.cbegin(); it != m_chosenSettings.cend(); ++it) {
+        if (!m_pendingSettings.contains(it.key()))
+            m_pendingSettings.insert(it.key(), it.value());
     }
     flushPendingSettings();
 }
@@ -644,80 +645,80 @@ void SetupPage::rewriteChosenSettings()
 
 void SetupPage::toggleAdvanced(bool on)
 {
-    advancedBox->setVisible(on);
+    m_advancedBox->setVisible(on);
     if (!on)
         return;
     QTimer::singleShot(0, this, [this] {
-        if (advancedBox->isVisible())
-            scroll->ensureWidgetVisible(targetNote, 50, 50);
+        if (m_advancedBox->isVisible())
+            m_scroll->ensureWidgetVisible(m_targetNote, 50, 50);
     });
 }
 
 QString SetupPage::selectedTarget() const
 {
-    const QString value = targetControl->value();
-    return value.isEmpty() ? app.targetName() : value;
+    const QString value = m_targetControl->value();
+    return value.isEmpty() ? m_app.targetName() : value;
 }
 
-bool SetupPage::isHostTarget() const { return selectedTarget() == app.targetName(); }
+bool SetupPage::isHostTarget() const { return selectedTarget() == m_app.targetName(); }
 
 void SetupPage::updateTargetNote()
 {
     const QString target = selectedTarget();
-    const GameTarget* spec = app.description().findTarget(target);
+    const GameTarget* spec = m_app.description().findTarget(target);
     const QString label = spec && !spec->label.isEmpty() ? spec->label : target;
     QString reason;
-    const bool can = app.runner().canPrepare(target, &reason);
+    const bool can = m_app.runner().canPrepare(target, &reason);
     QString text = isHostTarget()
                        ? QStringLiteral("This computer (%1). The game is built here and plays here.").arg(label)
                        : QStringLiteral("Another computer (%1).").arg(label);
     if (!can && !reason.isEmpty())
         text += QLatin1Char(' ') + reason;
-    targetNote->setText(text);
-    setLabelColor(targetNote, can ? R::TextMuted : R::Warning);
-    if (!isHostTarget() && !advancedButton->isChecked())
-        advancedButton->setChecked(true);
+    m_targetNote->setText(text);
+    setLabelColor(m_targetNote, can ? R::TextMuted : R::Warning);
+    if (!isHostTarget() && !m_advancedButton->isChecked())
+        m_advancedButton->setChecked(true);
 }
 
 // ---- Controls ----
 
 bool SetupPage::isBuildable(QString* hint) const
 {
-    if (!app.canPrepare(disc.path, hint))
+    if (!m_app.canPrepare(m_disc.path, hint))
         return false;
-    return app.runner().canPrepare(selectedTarget(), hint);
+    return m_app.runner().canPrepare(selectedTarget(), hint);
 }
 
 void SetupPage::updateControls()
 {
     QString hint;
-    const bool buildable = state != Building && isBuildable(&hint);
-    const bool idle = state == Idle;
+    const bool buildable = m_state != Building && isBuildable(&hint);
+    const bool idle = m_state == Idle;
 
-    buildButton->setVisible(idle);
-    buildButton->setEnabled(idle && buildable);
+    m_buildButton->setVisible(idle);
+    m_buildButton->setEnabled(idle && buildable);
     const bool showHint = idle && !buildable;
-    buildHint->setText(showHint ? hint : QString());
-    buildHint->setVisible(showHint && !hint.isEmpty());
-    stopButton->setVisible(state == Building);
-    detailsButton->setVisible(state == Building || state == Failed);
-    tryAgainButton->setVisible(state == Failed);
-    playButton->setVisible(state == Ready && isHostTarget());
-    leaveButton->setVisible(state != Building);
-    leaveButton->setText(state == Ready ? QStringLiteral("Go to the launcher") : QStringLiteral("Not now"));
-    progressPanel->setVisible(state == Building || state == Ready);
+    m_buildHint->setText(showHint ? hint : QString());
+    m_buildHint->setVisible(showHint && !hint.isEmpty());
+    m_stopButton->setVisible(m_state == Building);
+    m_detailsButton->setVisible(m_state == Building || m_state == Failed);
+    m_tryAgainButton->setVisible(m_state == Failed);
+    m_playButton->setVisible(m_state == Ready && isHostTarget());
+    m_leaveButton->setVisible(m_state != Building);
+    m_leaveButton->setText(m_state == Ready ? QStringLiteral("Go to the launcher") : QStringLiteral("Not now"));
+    m_progressPanel->setVisible(m_state == Building || m_state == Ready);
     // A refused folder choice leaves the page idle, with its reason in sight.
-    errorLabel->setVisible(state == Failed || (state == Idle && !errorText.isEmpty()));
+    m_errorLabel->setVisible(m_state == Failed || (m_state == Idle && !m_errorText.isEmpty()));
 
-    const bool inputs = state != Building;
-    discEdit->setEnabled(inputs);
-    chooseDiscButton->setEnabled(inputs);
-    gameFolderRow->setEnabled(inputs);
-    targetControl->setEnabled(inputs);
-    objectCacheSwitch->setEnabled(inputs);
-    for (FolderRow* row : subfolderRows)
+    const bool inputs = m_state != Building;
+    m_discEdit->setEnabled(inputs);
+    m_chooseDiscButton->setEnabled(inputs);
+    m_gameFolderRow->setEnabled(inputs);
+    m_targetControl->setEnabled(inputs);
+    m_objectCacheSwitch->setEnabled(inputs);
+    for (FolderRow* row : m_subfolderRows)
         row->setEnabled(inputs);
-    for (SettingsRow* row : settingsRows)
+    for (SettingsRow* row : m_settingsRows)
         row->setEnabled(inputs);
 }
 
@@ -726,21 +727,21 @@ void SetupPage::updateControls()
 void SetupPage::fail(const QString& message)
 {
     showError(message);
-    state = Failed;
+    m_state = Failed;
     updateControls();
 }
 
 void SetupPage::startBuild()
 {
-    if (state != Idle && state != Failed)
+    if (m_state != Idle && m_state != Failed)
         return;
     QString message;
-    if (!app.canPrepare(disc.path, &message)) {
+    if (!m_app.canPrepare(m_disc.path, &message)) {
         fail(message);
         return;
     }
-    GameFolder& folder = app.gameFolder();
-    if (!folder.hasFolder() && !app.setGameFolder(folder.defaultFolder(), true, &message)) {
+    GameFolder& folder = m_app.gameFolder();
+    if (!folder.hasFolder() && !m_app.setGameFolder(folder.defaultFolder(), true, &message)) {
         fail(message);
         return;
     }
@@ -749,66 +750,67 @@ void SetupPage::startBuild()
         return;
     }
     flushPendingSettings();
-    errorText.clear();
-    errorLabel->clear();
+    m_errorText.clear();
+    m_errorLabel->clear();
 
     const QString target = selectedTarget();
-    const QString estimate = app.runner().estimate(target);
-    progressPanel->setTitle(QStringLiteral("Preparing your game"));
-    progressPanel->setIndeterminate(true);
+    const QString estimate = m_app.runner().estimate(target);
+    m_progressPanel->setTitle(QStringLiteral("Preparing your game"));
+    m_progressPanel->setIndeterminate(true);
     // Estimates written as whole sentences ("Usually under two minutes…") are shown as they are.
     if (estimate.isEmpty())
-        progressPanel->setDetail(QStringLiteral("time left not known yet"));
+        m_progressPanel->setDetail(QStringLiteral("time left not known yet"));
     else if (estimate.startsWith(QLatin1String("usually"), Qt::CaseInsensitive))
-        progressPanel->setDetail(estimate);
+        m_progressPanel->setDetail(estimate);
     else
-        progressPanel->setDetail(QStringLiteral("usually %1").arg(estimate));
-    state = Building;
+        m_progressPanel->setDetail(QStringLiteral("usually %1").arg(estimate));
+    m_state = Building;
     updateControls();
 
-    if (!app.prepare(disc.path, target, &message))
+    if (!m_app.prepare(m_disc.path, target, &message))
         fail(message);
 }
 
 void SetupPage::onProgress(double fraction, qlonglong etaSeconds, const QString& phaseText)
 {
-    if (state != Building)
+    if (m_state != Building)
         return;
     // A fraction outside 0…1 (or not a number) must not turn into a wild bar or percentage.
     fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
-    progressPanel->setTitle(phaseText);
-    progressPanel->setProgress(int(std::floor(fraction * 1000.0)), 1000);
+    m_progressPanel->setTitle(phaseText);
+    m_progressPanel->setProgress(int(std::floor(fraction * 1000.0)), 1000);
     QString left = timeLeftText(etaSeconds);
     if (left.isEmpty())
         left = QStringLiteral("time left not known yet");
-    progressPanel->setDetail(QStringLiteral("%1% \u00b7 %2").arg(int(std::floor(fraction * 100.0))).arg(left));
+    m_progressPanel->setDetail(QStringLiteral("%1% \u00b7 %2").arg(int(std::floor(fraction * 100.0))).arg(left));
 }
 
 void SetupPage::onFailed(const QString& plainText, const QString& log)
 {
-    if (state != Building)
+    if (m_state != Building)
         return;
-    failureLog = log;
+    m_failureLog = log;
     fail(plainText);
 }
 
 void SetupPage::onFinished(const QString&)
 {
-    if (state != Building)
+    if (m_state != Building)
         return;
     rewriteChosenSettings();
-    progressPanel->setProgress(1000, 1000);
-    progressPanel->setTitle(QStringLiteral("Your game is ready"));
-    progressPanel->setDetail(QStringLiteral("%1 is in %2. Press Play, or start it from that folder whenever you like.")
-                                 .arg(app.description().name, app.data().displayPath(app.gameFolder().folder())));
-    state = Ready;
+    m_progressPanel->setProgress(1000, 1000);
+    m_progressPanel->setTitle(QStringLiteral("Your game is ready"));
+    m_progressPanel->setDetail(
+        QStringLiteral("%1 is in %2. Press Play, or start it from that folder whenever you like.")
+            .arg(m_app.description().name, m_app.data().displayPath(m_app.gameFolder().folder())));
+    m_state = Ready;
     updateControls();
 }
 
 void SetupPage::playGame()
 {
     QString message;
-    if (app.play(app.currentDisc(), &message)) {
+    if (m_app.play(m_app.currentDisc(), &message)) {
         Q_EMIT completed();
         return;
     }
@@ -823,26 +825,26 @@ void SetupPage::leaveSetup()
 
 void SetupPage::showDetails()
 {
-    const QString log = app.runner().logPath();
+    const QString log = m_app.runner().logPath();
     if (!log.isEmpty() && QFileInfo(log).isFile()) {
-        detailsSheet.showFile(log);
+        m_detailsSheet.showFile(log);
         return;
     }
-    detailsSheet.showText(errorText.isEmpty() ? QStringLiteral("Nothing has been written yet.") : failureLog);
+    m_detailsSheet.showText(m_errorText.isEmpty() ? QStringLiteral("Nothing has been written yet.") : m_failureLog);
 }
 
 void SetupPage::clearError()
 {
-    errorText.clear();
-    errorLabel->clear();
+    m_errorText.clear();
+    m_errorLabel->clear();
     updateControls();
 }
 
 void SetupPage::showError(const QString& message)
 {
-    errorText = message;
-    errorLabel->setText(message);
-    setLabelColor(errorLabel, R::Danger);
+    m_errorText = message;
+    m_errorLabel->setText(message);
+    setLabelColor(m_errorLabel, R::Danger);
 }
 
 }  // namespace vrek::launcher

@@ -41,38 +41,38 @@ public:
     // Resets the page for a new setup; an empty path starts without a disc. A page whose
     // build is running is left as it is.
     void open(const QString& isoPath);
-    QString openedPath() const { return openPath; }
+    QString openedPath() const { return m_openPath; }
 
-    int stateValue() const { return state; }
-    const DiscIdentity& chosenDisc() const { return disc; }
-    QMap<QString, QString> pending() const { return pendingSettings; }
+    int stateValue() const { return m_state; }
+    const DiscIdentity& chosenDisc() const { return m_disc; }
+    QMap<QString, QString> pending() const { return m_pendingSettings; }
     QString selectedTarget() const;
-    bool isDropHover() const { return dropHover; }
+    bool isDropHover() const { return m_dropHover; }
 
-    QScrollArea* scrollArea() const { return scroll; }
-    QLineEdit* discPath() const { return discEdit; }
-    FlatButton* chooseDisc() const { return chooseDiscButton; }
-    GameCard* card() const { return discCard; }
-    QLabel* status() const { return discStatus; }
-    FolderRow* folderRow() const { return gameFolderRow; }
-    const QList<FolderRow*>& subfolders() const { return subfolderRows; }
-    QLabel* note() const { return folderNote; }
-    const QList<SettingsRow*>& rows() const { return settingsRows; }
-    FlatButton* advanced() const { return advancedButton; }
-    QWidget* advancedArea() const { return advancedBox; }
-    SegmentedControl* targets() const { return targetControl; }
-    QLabel* targetText() const { return targetNote; }
-    SwitchControl* objectCache() const { return objectCacheSwitch; }
-    QLabel* objectCacheText() const { return objectCacheNote; }
-    ProgressPanel* progress() const { return progressPanel; }
-    QLabel* error() const { return errorLabel; }
-    QLabel* hint() const { return buildHint; }
-    FlatButton* build() const { return buildButton; }
-    FlatButton* stop() const { return stopButton; }
-    FlatButton* details() const { return detailsButton; }
-    FlatButton* tryAgain() const { return tryAgainButton; }
-    FlatButton* play() const { return playButton; }
-    FlatButton* leave() const { return leaveButton; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    QLineEdit* discPath() const { return m_discEdit; }
+    FlatButton* chooseDisc() const { return m_chooseDiscButton; }
+    GameCard* card() const { return m_discCard; }
+    QLabel* status() const { return m_discStatus; }
+    FolderRow* folderRow() const { return m_gameFolderRow; }
+    const QList<FolderRow*>& subfolders() const { return m_subfolderRows; }
+    QLabel* note() const { return m_folderNote; }
+    const QList<SettingsRow*>& rows() const { return m_settingsRows; }
+    FlatButton* advanced() const { return m_advancedButton; }
+    QWidget* advancedArea() const { return m_advancedBox; }
+    SegmentedControl* targets() const { return m_targetControl; }
+    QLabel* targetText() const { return m_targetNote; }
+    SwitchControl* objectCache() const { return m_objectCacheSwitch; }
+    QLabel* objectCacheText() const { return m_objectCacheNote; }
+    ProgressPanel* progress() const { return m_progressPanel; }
+    QLabel* error() const { return m_errorLabel; }
+    QLabel* hint() const { return m_buildHint; }
+    FlatButton* build() const { return m_buildButton; }
+    FlatButton* stop() const { return m_stopButton; }
+    FlatButton* details() const { return m_detailsButton; }
+    FlatButton* tryAgain() const { return m_tryAgainButton; }
+    FlatButton* play() const { return m_playButton; }
+    FlatButton* leave() const { return m_leaveButton; }
 
 Q_SIGNALS:
     void completed();
@@ -122,46 +122,46 @@ private:
     void clearError();
     void fail(const QString& message);
 
-    LauncherApp& app;
-    DetailsSheet& detailsSheet;
-    PageHeader* header = nullptr;
-    QScrollArea* scroll = nullptr;
-    QLineEdit* discEdit = nullptr;
-    FlatButton* chooseDiscButton = nullptr;
-    QWidget* discCardBox = nullptr;
-    QVBoxLayout* discCardLayout = nullptr;
-    GameCard* discCard = nullptr;
-    QLabel* discStatus = nullptr;
-    FolderRow* gameFolderRow = nullptr;
-    QList<FolderRow*> subfolderRows;
-    QLabel* folderNote = nullptr;
-    QList<SettingsRow*> settingsRows;
-    FlatButton* advancedButton = nullptr;
-    QWidget* advancedBox = nullptr;
-    SegmentedControl* targetControl = nullptr;
-    QLabel* targetNote = nullptr;
-    SwitchControl* objectCacheSwitch = nullptr;
-    QLabel* objectCacheNote = nullptr;
-    ProgressPanel* progressPanel = nullptr;
-    QLabel* errorLabel = nullptr;
-    QLabel* buildHint = nullptr;
-    FlatButton* buildButton = nullptr;
-    FlatButton* stopButton = nullptr;
-    FlatButton* detailsButton = nullptr;
-    FlatButton* tryAgainButton = nullptr;
-    FlatButton* playButton = nullptr;
-    FlatButton* leaveButton = nullptr;
+    LauncherApp& m_app;
+    DetailsSheet& m_detailsSheet;
+    PageHeader* m_header = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QLineEdit* m_discEdit = nullptr;
+    FlatButton* m_chooseDiscButton = nullptr;
+    QWidget* m_discCardBox = nullptr;
+    QVBoxLayout* m_discCardLayout = nullptr;
+    GameCard* m_discCard = nullptr;
+    QLabel* m_discStatus = nullptr;
+    FolderRow* m_gameFolderRow = nullptr;
+    QList<FolderRow*> m_subfolderRows;
+    QLabel* m_folderNote = nullptr;
+    QList<SettingsRow*> m_settingsRows;
+    FlatButton* m_advancedButton = nullptr;
+    QWidget* m_advancedBox = nullptr;
+    SegmentedControl* m_targetControl = nullptr;
+    QLabel* m_targetNote = nullptr;
+    SwitchControl* m_objectCacheSwitch = nullptr;
+    QLabel* m_objectCacheNote = nullptr;
+    ProgressPanel* m_progressPanel = nullptr;
+    QLabel* m_errorLabel = nullptr;
+    QLabel* m_buildHint = nullptr;
+    FlatButton* m_buildButton = nullptr;
+    FlatButton* m_stopButton = nullptr;
+    FlatButton* m_detailsButton = nullptr;
+    FlatButton* m_tryAgainButton = nullptr;
+    FlatButton* m_playButton = nullptr;
+    FlatButton* m_leaveButton = nullptr;
 
-    DiscIdentity disc;
-    QMap<QString, QString> pendingSettings;
+    DiscIdentity m_disc;
+    QMap<QString, QString> m_pendingSettings;
     // Every setting changed on the page since open: the preparation rewrites the settings
     // file, so these are written again when it finishes.
-    QMap<QString, QString> chosenSettings;
-    QString errorText;
-    QString failureLog;
-    QString openPath;
-    int state = Idle;
-    bool dropHover = false;
+    QMap<QString, QString> m_chosenSettings;
+    QString m_errorText;
+    QString m_failureLog;
+    QString m_openPath;
+    int m_state = Idle;
+    bool m_dropHover = false;
 };
 
 }  // namespace vrek::launcher

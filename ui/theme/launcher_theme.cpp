@@ -59,7 +59,7 @@ LauncherTheme::LauncherTheme(QObject* parent) : QObject(parent)
 {
     if (!guiApplicationExists())
         return;
-    dark = systemSchemeIsDark();
+    m_dark = systemSchemeIsDark();
     followSystem();
 }
 
@@ -71,10 +71,10 @@ LauncherTheme& LauncherTheme::instance()
 
 void LauncherTheme::setDark(bool value)
 {
-    forced = true;
-    if (value == dark)
+    m_forced = true;
+    if (value == m_dark)
         return;
-    dark = value;
+    m_dark = value;
     Q_EMIT changed();
 }
 
@@ -84,7 +84,7 @@ QColor LauncherTheme::colorFor(Role role, bool darkScheme)
     return QColor(QString::fromLatin1(darkScheme ? pair.second : pair.first));
 }
 
-QColor LauncherTheme::color(Role role) const { return colorFor(role, dark); }
+QColor LauncherTheme::color(Role role) const { return colorFor(role, m_dark); }
 
 double LauncherTheme::contrastRatio(const QColor& a, const QColor& b)
 {
@@ -101,7 +101,7 @@ QColor LauncherTheme::focusRing(const QColor& fill) const
 {
     const QColor page = color(Window);
     const QColor behind = fill.alpha() == 0 ? page : fill;
-    const QColor candidates[] = {color(Accent), color(Text), dark ? QColor(Qt::white) : QColor(Qt::black)};
+    const QColor candidates[] = {color(Accent), color(Text), m_dark ? QColor(Qt::white) : QColor(Qt::black)};
     QColor best = candidates[0];
     double bestContrast = 0;
     for (const QColor& candidate : candidates) {
@@ -155,13 +155,13 @@ bool LauncherTheme::eventFilter(QObject* watched, QEvent* event)
 // A theme change reaches every window; one read per burst is enough.
 void LauncherTheme::scheduleSystemRead()
 {
-    if (forced || readPending || schemeProbeRunning())
+    if (m_forced || m_readPending || schemeProbeRunning())
         return;
-    readPending = true;
+    m_readPending = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            readPending = false;
+            m_readPending = false;
             readSystemScheme();
         },
         Qt::QueuedConnection);
@@ -169,9 +169,9 @@ void LauncherTheme::scheduleSystemRead()
 
 void LauncherTheme::readSystemScheme()
 {
-    if (forced)
+    if (m_forced)
         return;
-    dark = systemSchemeIsDark();
+    m_dark = systemSchemeIsDark();
     Q_EMIT changed();
 }
 

@@ -41,7 +41,7 @@ public:
     // The process-wide theme that follows the system; all widgets use this one.
     static LauncherTheme& instance();
 
-    bool isDark() const { return dark; }
+    bool isDark() const { return m_dark; }
     // Fixes the scheme; from then on the object no longer follows the system.
     void setDark(bool value);
 
@@ -70,9 +70,9 @@ private:
     void scheduleSystemRead();
     void readSystemScheme();
 
-    bool dark = false;
-    bool forced = false;
-    bool readPending = false;
+    bool m_dark = false;
+    bool m_forced = false;
+    bool m_readPending = false;
 };
 
 }  // namespace vrek::launcher

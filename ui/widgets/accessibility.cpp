@@ -128,7 +128,7 @@ class ItemAccessible;
 class ItemsAccessible : public QAccessibleWidget {
 public:
     ItemsAccessible(QWidget* widget, A::Role role, A::Role itemRole)
-        : QAccessibleWidget(widget, role), itemRole_(itemRole)
+        : QAccessibleWidget(widget, role), m_itemRole(itemRole)
     {
     }
     ~ItemsAccessible() override;
@@ -141,7 +141,7 @@ public:
     // Segments are checked like radio buttons; pages are selected like tabs.
     virtual void markCurrent(A::State& state) const = 0;
 
-    A::Role itemRole() const { return itemRole_; }
+    A::Role itemRole() const { return m_itemRole; }
     QWidget* host() const { return widget(); }
 
     A::State itemState(int index) const
@@ -171,7 +171,7 @@ public:
 
     int indexOfChild(const QAccessibleInterface* child) const override
     {
-        for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
             if (QAccessible::accessibleInterface(it.value()) == child)
                 return it.key() < itemCount() ? it.key() : -1;
         }
@@ -200,31 +200,31 @@ public:
 private:
     QAccessibleInterface* item(int index) const;
 
-    A::Role itemRole_;
-    mutable QMap<int, QAccessible::Id> items;
+    A::Role m_itemRole;
+    mutable QMap<int, QAccessible::Id> m_items;
 };
 
 class ItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    ItemAccessible(ItemsAccessible* owner, int index) : owner(owner), index(index) {}
+    ItemAccessible(ItemsAccessible* owner, int index) : m_owner(owner), m_index(index) {}
 
-    bool isValid() const override { return owner->isValid() && index < owner->itemCount(); }
+    bool isValid() const override { return m_owner->isValid() && m_index < m_owner->itemCount(); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return owner->window(); }
+    QWindow* window() const override { return m_owner->window(); }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return owner; }
+    QAccessibleInterface* parent() const override { return m_owner; }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QString text(A::Text t) const override { return t == A::Name ? owner->itemName(index) : QString(); }
+    QString text(A::Text t) const override { return t == A::Name ? m_owner->itemName(m_index) : QString(); }
     void setText(A::Text, const QString&) override {}
-    A::Role role() const override { return owner->itemRole(); }
-    A::State state() const override { return owner->itemState(index); }
+    A::Role role() const override { return m_owner->itemRole(); }
+    A::State state() const override { return m_owner->itemState(m_index); }
 
     QRect rect() const override
     {
-        const QRect local = owner->itemRect(index);
-        return {owner->host()->mapToGlobal(local.topLeft()), local.size()};
+        const QRect local = m_owner->itemRect(m_index);
+        return {m_owner->host()->mapToGlobal(local.topLeft()), local.size()};
     }
 
     void* interface_cast(A::InterfaceType type) override
@@ -237,28 +237,28 @@ public:
     void doAction(const QString& name) override
     {
         if (name == pressAction() && !state().disabled)
-            owner->pressItem(index);
+            m_owner->pressItem(m_index);
     }
 
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
 private:
-    ItemsAccessible* owner;
-    int index;
+    ItemsAccessible* m_owner;
+    int m_index;
 };
 
 ItemsAccessible::~ItemsAccessible()
 {
-    for (const QAccessible::Id id : std::as_const(items))
+    for (const QAccessible::Id id : std::as_const(m_items))
         QAccessible::deleteAccessibleInterface(id);
 }
 
 QAccessibleInterface* ItemsAccessible::item(int index) const
 {
-    auto it = items.find(index);
-    if (it == items.end()) {
+    auto it = m_items.find(index);
+    if (it == m_items.end()) {
         auto* self = const_cast<ItemsAccessible*>(this);
-        it = items.insert(index, QAccessible::registerAccessibleInterface(new ItemAccessible(self, index)));
+        it = m_items.insert(index, QAccessible::registerAccessibleInterface(new ItemAccessible(self, index)));
     }
     return QAccessible::accessibleInterface(it.value());
 }

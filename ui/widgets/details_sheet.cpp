@@ -13,57 +13,57 @@
 
 namespace vrek::launcher {
 
-DetailsSheet::DetailsSheet(QWidget* coveredWidget) : QWidget(coveredWidget), covered(coveredWidget) { hide(); }
+DetailsSheet::DetailsSheet(QWidget* coveredWidget) : QWidget(coveredWidget), m_covered(coveredWidget) { hide(); }
 
 // Built on first use: most runs never show a log, and the log view's fixed-pitch font is
 // costly to load while the window is opening.
 void DetailsSheet::ensureSheet()
 {
-    if (overlay != nullptr)
+    if (m_overlay != nullptr)
         return;
     auto* body = new QWidget;
     auto* layout = new QVBoxLayout(body);
     layout->setContentsMargins(0, 0, 0, 0);
-    logView = new QPlainTextEdit(body);
-    logView->setReadOnly(true);
-    logView->setFont(LauncherTheme::instance().font(LauncherTheme::Mono));
-    logView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    logView->setMinimumHeight(320);
-    logView->setAccessibleName(QStringLiteral("Log"));
-    layout->addWidget(logView);
+    m_logView = new QPlainTextEdit(body);
+    m_logView->setReadOnly(true);
+    m_logView->setFont(LauncherTheme::instance().font(LauncherTheme::Mono));
+    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_logView->setMinimumHeight(320);
+    m_logView->setAccessibleName(QStringLiteral("Log"));
+    layout->addWidget(m_logView);
 
-    overlay = new SheetOverlay(QStringLiteral("Details"), body, covered);
-    overlay->setPanelWidth(840);
-    copyButton = new FlatButton(QStringLiteral("Copy"), FlatButton::Secondary);
-    closeButton = new FlatButton(QStringLiteral("Close"), FlatButton::Primary);
-    overlay->addButton(copyButton);
-    overlay->addButton(closeButton);
-    overlay->setEscapeButton(closeButton);
+    m_overlay = new SheetOverlay(QStringLiteral("Details"), body, m_covered);
+    m_overlay->setPanelWidth(840);
+    m_copyButton = new FlatButton(QStringLiteral("Copy"), FlatButton::Secondary);
+    m_closeButton = new FlatButton(QStringLiteral("Close"), FlatButton::Primary);
+    m_overlay->addButton(m_copyButton);
+    m_overlay->addButton(m_closeButton);
+    m_overlay->setEscapeButton(m_closeButton);
 
-    connect(copyButton, &FlatButton::clicked, this,
-            [this] { QGuiApplication::clipboard()->setText(logView->toPlainText()); });
-    connect(closeButton, &FlatButton::clicked, overlay, &SheetOverlay::close);
+    connect(m_copyButton, &FlatButton::clicked, this,
+            [this] { QGuiApplication::clipboard()->setText(m_logView->toPlainText()); });
+    connect(m_closeButton, &FlatButton::clicked, m_overlay, &SheetOverlay::close);
 }
 
 SheetOverlay* DetailsSheet::sheet()
 {
     ensureSheet();
-    return overlay;
+    return m_overlay;
 }
 
 QPlainTextEdit* DetailsSheet::log()
 {
     ensureSheet();
-    return logView;
+    return m_logView;
 }
 
 void DetailsSheet::showText(const QString& text)
 {
     ensureSheet();
-    logView->setPlainText(text);
-    logView->verticalScrollBar()->setValue(logView->verticalScrollBar()->maximum());
-    overlay->open();
-    closeButton->setFocus(Qt::OtherFocusReason);
+    m_logView->setPlainText(text);
+    m_logView->verticalScrollBar()->setValue(m_logView->verticalScrollBar()->maximum());
+    m_overlay->open();
+    m_closeButton->setFocus(Qt::OtherFocusReason);
 }
 
 void DetailsSheet::showFile(const QString& path)

@@ -26,11 +26,11 @@ public:
 private:
     void ensureSheet();
 
-    QWidget* covered;
-    SheetOverlay* overlay = nullptr;
-    QPlainTextEdit* logView = nullptr;
-    FlatButton* copyButton = nullptr;
-    FlatButton* closeButton = nullptr;
+    QWidget* m_covered;
+    SheetOverlay* m_overlay = nullptr;
+    QPlainTextEdit* m_logView = nullptr;
+    FlatButton* m_copyButton = nullptr;
+    FlatButton* m_closeButton = nullptr;
 };
 
 }  // namespace vrek::launcher

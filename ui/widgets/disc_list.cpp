@@ -29,37 +29,37 @@ ErrorTexts splitErrorMessage(const QString& message)
     return {QStringLiteral("That did not work"), message};
 }
 
-DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), app(model), cardsBox(new QWidget(this))
+DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model), m_cardsBox(new QWidget(this))
 {
     setAcceptDrops(true);
-    auto* cardsLayout = new QVBoxLayout(cardsBox);
+    auto* cardsLayout = new QVBoxLayout(m_cardsBox);
     cardsLayout->setContentsMargins(0, 0, 0, 0);
     cardsLayout->setSpacing(16);
 
     const QString invitation = QStringLiteral(
         "Add your own disc image of %1 and the launcher builds the game from it. A disc image is a "
         "copy of your disc, usually a .iso file; you can also drop it here.");
-    emptyState = new EmptyState(QStringLiteral("No game yet"), invitation.arg(app.description().name),
-                                QStringLiteral("Add a game\u2026"), QString(), this);
-    emptyState->setObjectName(QStringLiteral("empty_state"));
-    addButton = new FlatButton(QStringLiteral("Add a game\u2026"), FlatButton::Secondary, this);
+    m_emptyState = new EmptyState(QStringLiteral("No game yet"), invitation.arg(m_app.description().name),
+                                  QStringLiteral("Add a game\u2026"), QString(), this);
+    m_emptyState->setObjectName(QStringLiteral("empty_state"));
+    m_addButton = new FlatButton(QStringLiteral("Add a game\u2026"), FlatButton::Secondary, this);
 
     auto* addRow = new QHBoxLayout;
     addRow->setSpacing(8);
     addRow->addStretch();
-    addRow->addWidget(addButton);
+    addRow->addWidget(m_addButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    layout->addWidget(cardsBox);
-    layout->addWidget(emptyState);
+    layout->addWidget(m_cardsBox);
+    layout->addWidget(m_emptyState);
     layout->addLayout(addRow);
 
-    connect(emptyState, &EmptyState::primaryClicked, this, &DiscList::addRequested);
-    connect(addButton, &FlatButton::clicked, this, &DiscList::addRequested);
-    connect(&app.library(), &GameLibrary::changed, this, &DiscList::rebuild);
-    connect(&app, &LauncherApp::stateChanged, this, &DiscList::refreshCards);
+    connect(m_emptyState, &EmptyState::primaryClicked, this, &DiscList::addRequested);
+    connect(m_addButton, &FlatButton::clicked, this, &DiscList::addRequested);
+    connect(&m_app.library(), &GameLibrary::changed, this, &DiscList::rebuild);
+    connect(&m_app, &LauncherApp::stateChanged, this, &DiscList::refreshCards);
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
     rebuild();
 }
@@ -72,41 +72,41 @@ void DiscList::rebuild()
     const FocusSpot spot = focusSpot();
     if (!spot.path.isEmpty())
         setFocus(Qt::OtherFocusReason);
-    for (GameCard* card : std::as_const(cards)) {
-        cardsBox->layout()->removeWidget(card);
+    for (GameCard* card : std::as_const(m_cards)) {
+        m_cardsBox->layout()->removeWidget(card);
         card->hide();
         card->deleteLater();
     }
-    cards.clear();
+    m_cards.clear();
 
-    QList<GameEntry> entries = app.library().entries();
+    QList<GameEntry> entries = m_app.library().entries();
     std::stable_sort(entries.begin(), entries.end(), [](const GameEntry& a, const GameEntry& b) {
         return a.identity.verdict == DiscVerdict::Supported && b.identity.verdict != DiscVerdict::Supported;
     });
     for (const GameEntry& entry : std::as_const(entries)) {
-        auto* card = new GameCard(app, entry.path, cardsBox);
-        card->setObjectName(QStringLiteral("card_%1").arg(cards.size()));
+        auto* card = new GameCard(m_app, entry.path, m_cardsBox);
+        card->setObjectName(QStringLiteral("card_%1").arg(m_cards.size()));
         const QString path = entry.path;
         connect(card, &GameCard::actionRequested, this, [this, path] { Q_EMIT actionRequested(path); });
-        connect(card, &GameCard::removeRequested, this, [this, path] { app.library().remove(path); });
-        cardsBox->layout()->addWidget(card);
-        cards.append(card);
+        connect(card, &GameCard::removeRequested, this, [this, path] { m_app.library().remove(path); });
+        m_cardsBox->layout()->addWidget(card);
+        m_cards.append(card);
     }
     // New cards join the focus chain at its end, after "Add a game…" below them; Tab
     // follows the page from top to bottom instead.
-    if (!cards.isEmpty())
-        setTabOrder(cards.last()->action(), addButton);
-    if (cards.isEmpty())
-        emptyState->setTone(EmptyState::Normal);
-    showEmptyState(cards.isEmpty());
-    cardsBox->setVisible(!cards.isEmpty());
+    if (!m_cards.isEmpty())
+        setTabOrder(m_cards.last()->action(), m_addButton);
+    if (m_cards.isEmpty())
+        m_emptyState->setTone(EmptyState::Normal);
+    showEmptyState(m_cards.isEmpty());
+    m_cardsBox->setVisible(!m_cards.isEmpty());
     restoreFocus(spot);
 }
 
 DiscList::FocusSpot DiscList::focusSpot() const
 {
     QWidget* focused = QApplication::focusWidget();
-    for (GameCard* card : std::as_const(cards)) {
+    for (GameCard* card : std::as_const(m_cards)) {
         if (focused != nullptr && (focused == card || card->isAncestorOf(focused)))
             return {card->path(), focused == card->action()};
     }
@@ -117,7 +117,7 @@ void DiscList::restoreFocus(const FocusSpot& spot)
 {
     if (spot.path.isEmpty())
         return;
-    for (GameCard* card : std::as_const(cards)) {
+    for (GameCard* card : std::as_const(m_cards)) {
         if (card->path() != spot.path)
             continue;
         if (spot.onAction && card->action()->isVisibleTo(card) && card->action()->isEnabled())
@@ -130,28 +130,28 @@ void DiscList::restoreFocus(const FocusSpot& spot)
 
 void DiscList::refreshCards()
 {
-    for (GameCard* card : std::as_const(cards))
+    for (GameCard* card : std::as_const(m_cards))
         card->refresh();
 }
 
 void DiscList::showError(const QString& message)
 {
     const ErrorTexts texts = splitErrorMessage(message);
-    emptyState->setTone(EmptyState::Error);
-    emptyState->setTexts(texts.title, texts.text);
+    m_emptyState->setTone(EmptyState::Error);
+    m_emptyState->setTexts(texts.title, texts.text);
     showEmptyState(true);
 }
 
 // The empty state has its own "Add a game…": the one below the cards goes while it shows.
 void DiscList::showEmptyState(bool shown)
 {
-    emptyState->setVisible(shown);
-    addButton->setVisible(!shown);
+    m_emptyState->setVisible(shown);
+    m_addButton->setVisible(!shown);
 }
 
 void DiscList::setDropHover(bool value)
 {
-    dropHover = value;
+    m_dropHover = value;
     update();
 }
 
@@ -177,7 +177,7 @@ void DiscList::dropEvent(QDropEvent* event)
     for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
-        const DiscIdentity identity = app.identifyDisc(url.toLocalFile());
+        const DiscIdentity identity = m_app.identifyDisc(url.toLocalFile());
         switch (identity.verdict) {
         case DiscVerdict::NotTheGame:
         case DiscVerdict::NotADisc:
@@ -195,7 +195,7 @@ void DiscList::dropEvent(QDropEvent* event)
 
 void DiscList::paintEvent(QPaintEvent*)
 {
-    if (!dropHover)
+    if (!m_dropHover)
         return;
     const LauncherTheme& theme = LauncherTheme::instance();
     QPainter painter(this);

@@ -21,10 +21,10 @@ public:
     void refreshCards();
     void showError(const QString& message);
 
-    const QList<GameCard*>& cardList() const { return cards; }
-    EmptyState* empty() const { return emptyState; }
-    QWidget* cardsContainer() const { return cardsBox; }
-    bool isDropHovered() const { return dropHover; }
+    const QList<GameCard*>& cardList() const { return m_cards; }
+    EmptyState* empty() const { return m_emptyState; }
+    QWidget* cardsContainer() const { return m_cardsBox; }
+    bool isDropHovered() const { return m_dropHover; }
 
 Q_SIGNALS:
     void actionRequested(const QString& isoPath);
@@ -48,12 +48,12 @@ private:
     FocusSpot focusSpot() const;
     void restoreFocus(const FocusSpot& spot);
 
-    LauncherApp& app;
-    QWidget* cardsBox;
-    EmptyState* emptyState;
-    QList<GameCard*> cards;
-    FlatButton* addButton;
-    bool dropHover = false;
+    LauncherApp& m_app;
+    QWidget* m_cardsBox;
+    EmptyState* m_emptyState;
+    QList<GameCard*> m_cards;
+    FlatButton* m_addButton;
+    bool m_dropHover = false;
 };
 
 struct ErrorTexts {

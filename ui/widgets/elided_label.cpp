@@ -7,7 +7,7 @@
 
 namespace vrek::launcher {
 
-ElidedLabel::ElidedLabel(Qt::TextElideMode elideMode, QWidget* parent) : QLabel(parent), mode(elideMode)
+ElidedLabel::ElidedLabel(Qt::TextElideMode elideMode, QWidget* parent) : QLabel(parent), m_mode(elideMode)
 {
     // The shortened painting is plain text; so is the whole one.
     setTextFormat(Qt::PlainText);
@@ -40,7 +40,7 @@ void ElidedLabel::paintEvent(QPaintEvent* event)
     }
     const QRect area = contentsRect();
     QPainter painter(this);
-    const QString shown = fontMetrics().elidedText(text(), mode, area.width());
+    const QString shown = fontMetrics().elidedText(text(), m_mode, area.width());
     style()->drawItemText(&painter, area, int(alignment()), palette(), isEnabled(), shown, foregroundRole());
 }
 

@@ -23,7 +23,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Qt::TextElideMode mode;
+    Qt::TextElideMode m_mode;
 };
 
 }  // namespace vrek::launcher

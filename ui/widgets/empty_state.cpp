@@ -37,40 +37,40 @@ QString wrappable(const QString& text)
 EmptyState::EmptyState(const QString& title, const QString& text, const QString& primaryText, const QString& quietText,
                        QWidget* parent)
     : QWidget(parent),
-      titleLabel(new WrappedLabel(wrappable(title), this)),
-      textLabel(new WrappedLabel(wrappable(text), this)),
-      icon(new QWidget(this)),
-      primaryButton(new FlatButton(primaryText, FlatButton::Primary, this)),
-      quietButton(new FlatButton(quietText, FlatButton::Quiet, this))
+      m_titleLabel(new WrappedLabel(wrappable(title), this)),
+      m_textLabel(new WrappedLabel(wrappable(text), this)),
+      m_icon(new QWidget(this)),
+      m_primaryButton(new FlatButton(primaryText, FlatButton::Primary, this)),
+      m_quietButton(new FlatButton(quietText, FlatButton::Quiet, this))
 {
     const LauncherTheme& theme = LauncherTheme::instance();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(96, 48, 96, 48);
     layout->setSpacing(16);
-    icon->setFixedSize(64, 64);
+    m_icon->setFixedSize(64, 64);
     // Error messages carry file names, which are shown as written, never as markup.
-    titleLabel->setTextFormat(Qt::PlainText);
-    textLabel->setTextFormat(Qt::PlainText);
-    titleLabel->setFont(theme.font(LauncherTheme::Heading));
-    titleLabel->setAlignment(Qt::AlignCenter);
-    titleLabel->setWordWrap(true);
-    textLabel->setFont(theme.font(LauncherTheme::Body));
-    textLabel->setAlignment(Qt::AlignCenter);
-    textLabel->setWordWrap(true);
-    primaryButton->setLarge(true);
-    quietButton->setVisible(!quietText.isEmpty());
+    m_titleLabel->setTextFormat(Qt::PlainText);
+    m_textLabel->setTextFormat(Qt::PlainText);
+    m_titleLabel->setFont(theme.font(LauncherTheme::Heading));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setWordWrap(true);
+    m_textLabel->setFont(theme.font(LauncherTheme::Body));
+    m_textLabel->setAlignment(Qt::AlignCenter);
+    m_textLabel->setWordWrap(true);
+    m_primaryButton->setLarge(true);
+    m_quietButton->setVisible(!quietText.isEmpty());
 
     layout->addStretch();
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    layout->addWidget(titleLabel);
-    layout->addWidget(textLabel);
+    layout->addWidget(m_icon, 0, Qt::AlignHCenter);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_textLabel);
     layout->addSpacing(8);
-    layout->addWidget(primaryButton, 0, Qt::AlignHCenter);
-    layout->addWidget(quietButton, 0, Qt::AlignHCenter);
+    layout->addWidget(m_primaryButton, 0, Qt::AlignHCenter);
+    layout->addWidget(m_quietButton, 0, Qt::AlignHCenter);
     layout->addStretch();
 
-    connect(primaryButton, &FlatButton::clicked, this, &EmptyState::primaryClicked);
-    connect(quietButton, &FlatButton::clicked, this, &EmptyState::quietClicked);
+    connect(m_primaryButton, &FlatButton::clicked, this, &EmptyState::primaryClicked);
+    connect(m_quietButton, &FlatButton::clicked, this, &EmptyState::quietClicked);
     applyColors();
     connect(&theme, &LauncherTheme::changed, this, [this] {
         applyColors();
@@ -80,30 +80,30 @@ EmptyState::EmptyState(const QString& title, const QString& text, const QString&
 
 void EmptyState::setTexts(const QString& title, const QString& text)
 {
-    titleLabel->setText(wrappable(title));
-    textLabel->setText(wrappable(text));
+    m_titleLabel->setText(wrappable(title));
+    m_textLabel->setText(wrappable(text));
 }
 
 void EmptyState::setTone(int value)
 {
-    tone = value;
+    m_tone = value;
     update();
 }
 
 void EmptyState::applyColors()
 {
-    titleLabel->setStyleSheet(colorStyle(LauncherTheme::Text));
-    textLabel->setStyleSheet(colorStyle(LauncherTheme::TextMuted));
+    m_titleLabel->setStyleSheet(colorStyle(LauncherTheme::Text));
+    m_textLabel->setStyleSheet(colorStyle(LauncherTheme::TextMuted));
 }
 
 void EmptyState::paintEvent(QPaintEvent*)
 {
     const LauncherTheme& theme = LauncherTheme::instance();
-    const QColor color = theme.color(tone == Error ? LauncherTheme::Danger : LauncherTheme::TextFaint);
+    const QColor color = theme.color(m_tone == Error ? LauncherTheme::Danger : LauncherTheme::TextFaint);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    const QRectF place = icon->geometry();
+    const QRectF place = m_icon->geometry();
     painter.setPen(QPen(color, 2));
     painter.drawEllipse(place.adjusted(2, 2, -2, -2));
     painter.drawEllipse(place.center(), 10, 10);

@@ -20,12 +20,12 @@ public:
 
     void setTexts(const QString& title, const QString& text);
     void setTone(int value);
-    int toneValue() const { return tone; }
+    int toneValue() const { return m_tone; }
 
-    QLabel* title() const { return titleLabel; }
-    QLabel* text() const { return textLabel; }
-    FlatButton* primary() const { return primaryButton; }
-    FlatButton* quiet() const { return quietButton; }
+    QLabel* title() const { return m_titleLabel; }
+    QLabel* text() const { return m_textLabel; }
+    FlatButton* primary() const { return m_primaryButton; }
+    FlatButton* quiet() const { return m_quietButton; }
 
 Q_SIGNALS:
     void primaryClicked();
@@ -37,12 +37,12 @@ protected:
 private:
     void applyColors();
 
-    QLabel* titleLabel;
-    QLabel* textLabel;
-    QWidget* icon;
-    FlatButton* primaryButton;
-    FlatButton* quietButton;
-    int tone = Normal;
+    QLabel* m_titleLabel;
+    QLabel* m_textLabel;
+    QWidget* m_icon;
+    FlatButton* m_primaryButton;
+    FlatButton* m_quietButton;
+    int m_tone = Normal;
 };
 
 }  // namespace vrek::launcher

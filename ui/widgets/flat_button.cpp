@@ -7,7 +7,7 @@
 
 namespace vrek::launcher {
 
-FlatButton::FlatButton(const QString& text, int kindValue, QWidget* parent) : QAbstractButton(parent), kind(kindValue)
+FlatButton::FlatButton(const QString& text, int kindValue, QWidget* parent) : QAbstractButton(parent), m_kind(kindValue)
 {
     const LauncherTheme& theme = LauncherTheme::instance();
     setText(text);
@@ -21,7 +21,7 @@ FlatButton::FlatButton(const QString& text, int kindValue, QWidget* parent) : QA
 
 void FlatButton::setKind(int value)
 {
-    kind = value;
+    m_kind = value;
     // A quiet button is narrower than the others.
     updateGeometry();
     update();
@@ -29,14 +29,14 @@ void FlatButton::setKind(int value)
 
 void FlatButton::setLarge(bool value)
 {
-    large = value;
+    m_large = value;
     updateGeometry();
     update();
 }
 
 void FlatButton::setOpensMenu(bool value)
 {
-    menu = value;
+    m_menu = value;
     updateGeometry();
     update();
 }
@@ -48,9 +48,9 @@ constexpr int kArrowRoom = 18;
 
 QSize FlatButton::sizeHint() const
 {
-    const int padding = kind == Quiet ? 10 : (large ? 26 : 18);
-    const int width = fontMetrics().horizontalAdvance(text()) + 2 * padding + (menu ? kArrowRoom : 0);
-    return {width, large ? 44 : 36};
+    const int padding = m_kind == Quiet ? 10 : (m_large ? 26 : 18);
+    const int width = fontMetrics().horizontalAdvance(text()) + 2 * padding + (m_menu ? kArrowRoom : 0);
+    return {width, m_large ? 44 : 36};
 }
 
 FlatButton::Colors FlatButton::colors() const
@@ -59,14 +59,14 @@ FlatButton::Colors FlatButton::colors() const
     const LauncherTheme& theme = LauncherTheme::instance();
     const bool enabled = isEnabled();
     const bool pressed = isDown();
-    switch (kind) {
+    switch (m_kind) {
     case Primary: {
         if (!enabled)
             return {theme.color(R::Surface), theme.color(R::Border), theme.color(R::TextFaint)};
         QColor fill = theme.color(R::Accent);
         if (pressed)
             fill = fill.lighter(90);
-        else if (hovered && !hasFocus())  // a lighter fill would swallow the focus ring
+        else if (m_hovered && !hasFocus())  // a lighter fill would swallow the focus ring
             fill = fill.lighter(108);
         return {fill, fill, theme.color(R::OnAccent)};
     }
@@ -74,12 +74,12 @@ FlatButton::Colors FlatButton::colors() const
         QColor fill = theme.color(R::Surface);
         if (pressed)
             fill = theme.color(R::AccentSoft);
-        else if (hovered && enabled)
+        else if (m_hovered && enabled)
             fill = theme.color(R::SurfaceRaised);
         return {fill, theme.color(R::Border), theme.color(enabled ? R::Text : R::TextFaint)};
     }
     default: {
-        const QColor fill = hovered && enabled ? theme.color(R::AccentSoft) : QColor(Qt::transparent);
+        const QColor fill = m_hovered && enabled ? theme.color(R::AccentSoft) : QColor(Qt::transparent);
         return {fill, Qt::transparent, theme.color(enabled ? R::Accent : R::TextFaint)};
     }
     }
@@ -101,9 +101,9 @@ void FlatButton::paintEvent(QPaintEvent*)
     }
     painter.setPen(c.text);
     painter.setFont(font());
-    const QRectF textArea = menu ? frame.adjusted(0, 0, -kArrowRoom, 0) : frame;
+    const QRectF textArea = m_menu ? frame.adjusted(0, 0, -kArrowRoom, 0) : frame;
     painter.drawText(textArea, Qt::AlignCenter, text());
-    if (menu)
+    if (m_menu)
         paintArrow(painter, frame, c.text);
 }
 
@@ -119,14 +119,14 @@ void FlatButton::paintArrow(QPainter& painter, const QRectF& frame, const QColor
 
 void FlatButton::enterEvent(QEnterEvent* event)
 {
-    hovered = true;
+    m_hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
 void FlatButton::leaveEvent(QEvent* event)
 {
-    hovered = false;
+    m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }

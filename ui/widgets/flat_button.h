@@ -15,15 +15,15 @@ public:
 
     FlatButton(const QString& text, int kind, QWidget* parent = nullptr);
 
-    int kindValue() const { return kind; }
-    bool isLarge() const { return large; }
-    bool isHovered() const { return hovered; }
+    int kindValue() const { return m_kind; }
+    bool isLarge() const { return m_large; }
+    bool isHovered() const { return m_hovered; }
     void setKind(int value);
     void setLarge(bool value);
     // A button that opens a menu of choices draws a down arrow after its text and tells
     // assistive technology that it opens a menu.
     void setOpensMenu(bool value);
-    bool opensMenu() const { return menu; }
+    bool opensMenu() const { return m_menu; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -43,10 +43,10 @@ private:
     Colors colors() const;
     void paintArrow(QPainter& painter, const QRectF& frame, const QColor& color) const;
 
-    int kind = Primary;
-    bool hovered = false;
-    bool large = false;
-    bool menu = false;
+    int m_kind = Primary;
+    bool m_hovered = false;
+    bool m_large = false;
+    bool m_menu = false;
 };
 
 }  // namespace vrek::launcher

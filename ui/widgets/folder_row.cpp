@@ -53,10 +53,10 @@ QString askForFile(QWidget* parent, const QString& title, const QString& start, 
 
 FolderRow::FolderRow(const QString& title, QWidget* parent)
     : QWidget(parent),
-      titleLabel(new QLabel(title, this)),
-      pathLabel(new QLabel(this)),
-      changeButton(new FlatButton(QStringLiteral("Change\u2026"), FlatButton::Secondary, this)),
-      openButton(new FlatButton(openInFileManagerText(), FlatButton::Quiet, this))
+      m_titleLabel(new QLabel(title, this)),
+      m_pathLabel(new QLabel(this)),
+      m_changeButton(new FlatButton(QStringLiteral("Change\u2026"), FlatButton::Secondary, this)),
+      m_openButton(new FlatButton(openInFileManagerText(), FlatButton::Quiet, this))
 {
     const LauncherTheme& theme = LauncherTheme::instance();
     setMinimumHeight(48);
@@ -64,25 +64,25 @@ FolderRow::FolderRow(const QString& title, QWidget* parent)
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(8);
 
-    titleLabel->setFont(theme.font(LauncherTheme::BodyStrong));
-    const int advance = QFontMetrics(titleLabel->font()).horizontalAdvance(title) + 16;
-    titleLabel->setMinimumWidth(std::max(advance, 128));
-    pathLabel->setFont(theme.font(LauncherTheme::Body));
-    pathLabel->setTextFormat(Qt::PlainText);  // a folder may be named like markup
-    pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_titleLabel->setFont(theme.font(LauncherTheme::BodyStrong));
+    const int advance = QFontMetrics(m_titleLabel->font()).horizontalAdvance(title) + 16;
+    m_titleLabel->setMinimumWidth(std::max(advance, 128));
+    m_pathLabel->setFont(theme.font(LauncherTheme::Body));
+    m_pathLabel->setTextFormat(Qt::PlainText);  // a folder may be named like markup
+    m_pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The label is elided to whatever width the row gives it, so it must not ask for more.
-    pathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    pathLabel->setMinimumWidth(80);
-    changeButton->setAccessibleName(QStringLiteral("Change %1").arg(title));
-    openButton->setAccessibleName(QStringLiteral("Open %1").arg(title));
+    m_pathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_pathLabel->setMinimumWidth(80);
+    m_changeButton->setAccessibleName(QStringLiteral("Change %1").arg(title));
+    m_openButton->setAccessibleName(QStringLiteral("Open %1").arg(title));
 
-    layout->addWidget(titleLabel);
-    layout->addWidget(pathLabel, 1);
-    layout->addWidget(changeButton);
-    layout->addWidget(openButton);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_pathLabel, 1);
+    layout->addWidget(m_changeButton);
+    layout->addWidget(m_openButton);
 
-    connect(changeButton, &FlatButton::clicked, this, &FolderRow::changeRequested);
-    connect(openButton, &FlatButton::clicked, this, [this] { openFolder(fullPath); });
+    connect(m_changeButton, &FlatButton::clicked, this, &FolderRow::changeRequested);
+    connect(m_openButton, &FlatButton::clicked, this, [this] { openFolder(m_fullPath); });
     applyColors();
     connect(&theme, &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
     updateText();
@@ -90,24 +90,24 @@ FolderRow::FolderRow(const QString& title, QWidget* parent)
 
 void FolderRow::setPath(const QString& path, const QString& shownText)
 {
-    fullPath = path;
-    shown = shownText;
+    m_fullPath = path;
+    m_shown = shownText;
     updateText();
 }
 
 void FolderRow::updateText()
 {
-    const QString text = shown.isEmpty() ? displayPathWith(fullPath, launcherHomeFolder()) : shown;
-    const int width = std::max(pathLabel->width() - 8, 80);
-    pathLabel->setText(pathLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, width));
-    pathLabel->setToolTip(fullPath);
-    pathLabel->setAccessibleName(fullPath);
+    const QString text = m_shown.isEmpty() ? displayPathWith(m_fullPath, launcherHomeFolder()) : m_shown;
+    const int width = std::max(m_pathLabel->width() - 8, 80);
+    m_pathLabel->setText(m_pathLabel->fontMetrics().elidedText(text, Qt::ElideMiddle, width));
+    m_pathLabel->setToolTip(m_fullPath);
+    m_pathLabel->setAccessibleName(m_fullPath);
 }
 
 void FolderRow::applyColors()
 {
-    setLabelColor(titleLabel, LauncherTheme::Text);
-    setLabelColor(pathLabel, LauncherTheme::TextMuted);
+    setLabelColor(m_titleLabel, LauncherTheme::Text);
+    setLabelColor(m_pathLabel, LauncherTheme::TextMuted);
 }
 
 void FolderRow::resizeEvent(QResizeEvent* event)

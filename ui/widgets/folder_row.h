@@ -32,12 +32,12 @@ public:
     // shownText, when not empty, is displayed instead of the path (e.g. a relative location).
     void setPath(const QString& path, const QString& shownText = QString());
 
-    QString path() const { return fullPath; }
-    QString shownText() const { return shown; }
-    QLabel* title() const { return titleLabel; }
-    QLabel* pathText() const { return pathLabel; }
-    FlatButton* change() const { return changeButton; }
-    FlatButton* open() const { return openButton; }
+    QString path() const { return m_fullPath; }
+    QString shownText() const { return m_shown; }
+    QLabel* title() const { return m_titleLabel; }
+    QLabel* pathText() const { return m_pathLabel; }
+    FlatButton* change() const { return m_changeButton; }
+    FlatButton* open() const { return m_openButton; }
 
 Q_SIGNALS:
     void changeRequested();
@@ -50,12 +50,12 @@ private:
     void applyColors();
     void updateText();
 
-    QLabel* titleLabel;
-    QLabel* pathLabel;
-    FlatButton* changeButton;
-    FlatButton* openButton;
-    QString fullPath;
-    QString shown;
+    QLabel* m_titleLabel;
+    QLabel* m_pathLabel;
+    FlatButton* m_changeButton;
+    FlatButton* m_openButton;
+    QString m_fullPath;
+    QString m_shown;
 };
 
 }  // namespace vrek::launcher

@@ -65,32 +65,32 @@ QString runningTimeText(qint64 seconds)
 
 GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     : QWidget(parent),
-      app(model),
-      isoPath(path),
-      titleLabel(makeOneLineLabel(LauncherTheme::Heading, Qt::ElideMiddle, this)),
-      summaryLabel(makeOneLineLabel(LauncherTheme::Body, Qt::ElideMiddle, this)),
-      badge(makeLabel(LauncherTheme::Caption, false, this)),
-      statusLabel(makeLabel(LauncherTheme::Body, true, this)),
-      noteLabel(makeLabel(LauncherTheme::Caption, true, this)),
-      actionButton(new FlatButton(QStringLiteral("Play"), FlatButton::Primary, this)),
-      actionRow(new QWidget(this)),
-      artwork(new GeneratedArtwork(model.description().name, model.description().id + path, kArtworkSize, this)),
-      statusColor(R::TextMuted)
+      m_app(model),
+      m_isoPath(path),
+      m_titleLabel(makeOneLineLabel(LauncherTheme::Heading, Qt::ElideMiddle, this)),
+      m_summaryLabel(makeOneLineLabel(LauncherTheme::Body, Qt::ElideMiddle, this)),
+      m_badge(makeLabel(LauncherTheme::Caption, false, this)),
+      m_statusLabel(makeLabel(LauncherTheme::Body, true, this)),
+      m_noteLabel(makeLabel(LauncherTheme::Caption, true, this)),
+      m_actionButton(new FlatButton(QStringLiteral("Play"), FlatButton::Primary, this)),
+      m_actionRow(new QWidget(this)),
+      m_artwork(new GeneratedArtwork(model.description().name, model.description().id + path, kArtworkSize, this)),
+      m_statusColor(R::TextMuted)
 {
-    const QString name = app.description().name;
+    const QString name = m_app.description().name;
     setMinimumHeight(164);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("%1 card").arg(name));
 
-    titleLabel->setText(name);
-    badge->setText(QStringLiteral("Not supported yet"));
-    badge->setAccessibleName(QStringLiteral("Not supported yet"));
-    badge->hide();
-    actionButton->setLarge(true);
+    m_titleLabel->setText(name);
+    m_badge->setText(QStringLiteral("Not supported yet"));
+    m_badge->setAccessibleName(QStringLiteral("Not supported yet"));
+    m_badge->hide();
+    m_actionButton->setLarge(true);
 
     layOut();
 
-    connect(actionButton, &FlatButton::clicked, this, &GameCard::requestAction);
+    connect(m_actionButton, &FlatButton::clicked, this, &GameCard::requestAction);
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [this] {
         applyColors();
         update();
@@ -104,30 +104,30 @@ void GameCard::layOut()
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(0, 0, 0, 0);
     titleRow->setSpacing(8);
-    titleRow->addWidget(titleLabel);
-    titleRow->addWidget(badge);
+    titleRow->addWidget(m_titleLabel);
+    titleRow->addWidget(m_badge);
     titleRow->addStretch();
 
-    auto* buttons = new QHBoxLayout(actionRow);
+    auto* buttons = new QHBoxLayout(m_actionRow);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
     buttons->addStretch();
-    buttons->addWidget(actionButton);
+    buttons->addWidget(m_actionButton);
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     column->addLayout(titleRow);
-    column->addWidget(summaryLabel);
-    column->addWidget(statusLabel);
-    column->addWidget(noteLabel);
+    column->addWidget(m_summaryLabel);
+    column->addWidget(m_statusLabel);
+    column->addWidget(m_noteLabel);
     column->addStretch();
-    column->addWidget(actionRow);
+    column->addWidget(m_actionRow);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
-    layout->addWidget(artwork, 0, Qt::AlignTop);
+    layout->addWidget(m_artwork, 0, Qt::AlignTop);
     layout->addLayout(column, 1);
 }
 
@@ -136,15 +136,15 @@ GameCard::Status GameCard::statusFor(int state) const
 {
     const auto build = QStringLiteral("Build the game");
     const auto setUp = QStringLiteral("Set up\u2026");
-    const bool canBuild = !app.isPreparing();
+    const bool canBuild = !m_app.isPreparing();
     switch (static_cast<DiscState>(state)) {
     case DiscState::NotPrepared:
         // The setup flow's own card too: "Press Build the game below." is wrong while it builds.
-        if (app.isPreparing())
+        if (m_app.isPreparing())
             return {QStringLiteral("Preparing your game\u2026"), R::TextMuted, build, FlatButton::Primary, false};
-        if (selectable)
+        if (m_selectable)
             return {kSelectableText, R::TextMuted, build, FlatButton::Primary, canBuild};
-        if (app.gameFolder().readPrepared().exists)
+        if (m_app.gameFolder().readPrepared().exists)
             return {QStringLiteral("Made by an older version of the launcher. Build it again to play "
                                    "with this one."),
                     R::Warning, build, FlatButton::Primary, canBuild};
@@ -154,19 +154,19 @@ GameCard::Status GameCard::statusFor(int state) const
     case DiscState::Ready:
         return {QStringLiteral("Ready to play."), R::Success, QStringLiteral("Play"), FlatButton::Primary, true};
     case DiscState::Playing:
-        return {QStringLiteral("Playing\u2026 %1").arg(runningTimeText(app.process().elapsedSeconds())), R::TextMuted,
+        return {QStringLiteral("Playing\u2026 %1").arg(runningTimeText(m_app.process().elapsedSeconds())), R::TextMuted,
                 QStringLiteral("Playing\u2026"), FlatButton::Primary, false};
     case DiscState::Missing:
         return {QStringLiteral("The disc image is no longer at this path."), R::Danger, QStringLiteral("Remove"),
                 FlatButton::Secondary, true};
     case DiscState::CannotPrepare: {
         // The button is hidden; it keeps what it had.
-        const auto entry = app.library().find(isoPath);
-        return {entry ? entry->identity.reason : QString(), R::Warning, actionButton->text(), actionButton->kindValue(),
-                actionButton->isEnabled()};
+        const auto entry = m_app.library().find(m_isoPath);
+        return {entry ? entry->identity.reason : QString(), R::Warning, m_actionButton->text(),
+                m_actionButton->kindValue(), m_actionButton->isEnabled()};
     }
     case DiscState::NoGameFolder:
-        if (selectable)
+        if (m_selectable)
             return {kSelectableText, R::TextMuted, setUp, FlatButton::Primary, true};
         return {QStringLiteral("Choose where the game should live, then build it."), R::TextMuted, setUp,
                 FlatButton::Primary, true};
@@ -176,7 +176,7 @@ GameCard::Status GameCard::statusFor(int state) const
 
 QString GameCard::noteText(int state) const
 {
-    const auto entry = app.library().find(isoPath);
+    const auto entry = m_app.library().find(m_isoPath);
     if (!entry)
         return {};
     if (static_cast<DiscState>(state) == DiscState::CannotPrepare)
@@ -184,7 +184,7 @@ QString GameCard::noteText(int state) const
     QStringList parts{lastPlayedText(entry->lastPlayed, QDateTime::currentDateTime())};
     if (entry->playtimeSeconds > 0)
         parts << playtimeText(entry->playtimeSeconds);
-    const PreparedRecord record = app.gameFolder().readPrepared();
+    const PreparedRecord record = m_app.gameFolder().readPrepared();
     if (record.exists && record.when.isValid())
         parts << QStringLiteral("Prepared %1").arg(record.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     return parts.join(QStringLiteral(" \u00b7 "));
@@ -192,23 +192,23 @@ QString GameCard::noteText(int state) const
 
 void GameCard::refresh()
 {
-    const auto entry = app.library().find(isoPath);
+    const auto entry = m_app.library().find(m_isoPath);
     if (!entry)
         return;
-    summaryLabel->setText(discSummary(entry->identity));
-    const DiscState state = app.discState(isoPath);
-    shownState = int(state);
-    badge->setVisible(state == DiscState::CannotPrepare);
-    actionButton->setVisible(!selectable && state != DiscState::CannotPrepare);
+    m_summaryLabel->setText(discSummary(entry->identity));
+    const DiscState state = m_app.discState(m_isoPath);
+    m_shownState = int(state);
+    m_badge->setVisible(state == DiscState::CannotPrepare);
+    m_actionButton->setVisible(!m_selectable && state != DiscState::CannotPrepare);
 
     const Status status = statusFor(int(state));
-    actionButton->setText(status.button);
-    actionButton->setKind(status.kind);
-    actionButton->setAccessibleName(status.button);
-    actionButton->setEnabled(status.enabled);
-    statusLabel->setText(status.text);
-    statusColor = status.color;
-    noteLabel->setText(noteText(int(state)));
+    m_actionButton->setText(status.button);
+    m_actionButton->setKind(status.kind);
+    m_actionButton->setAccessibleName(status.button);
+    m_actionButton->setEnabled(status.enabled);
+    m_statusLabel->setText(status.text);
+    m_statusColor = status.color;
+    m_noteLabel->setText(noteText(int(state)));
     applyColors();
 }
 
@@ -216,7 +216,7 @@ void GameCard::refresh()
 // moved away, or came back), pressing "Play" must not remove it, nor "Remove" start the game.
 void GameCard::requestAction()
 {
-    if (int(app.discState(isoPath)) != shownState) {
+    if (int(m_app.discState(m_isoPath)) != m_shownState) {
         refresh();
         return;
     }
@@ -226,35 +226,35 @@ void GameCard::requestAction()
 void GameCard::applyColors()
 {
     const LauncherTheme& theme = LauncherTheme::instance();
-    titleLabel->setStyleSheet(colorStyle(R::Text));
-    summaryLabel->setStyleSheet(colorStyle(R::TextMuted));
-    noteLabel->setStyleSheet(colorStyle(R::TextMuted));
+    m_titleLabel->setStyleSheet(colorStyle(R::Text));
+    m_summaryLabel->setStyleSheet(colorStyle(R::TextMuted));
+    m_noteLabel->setStyleSheet(colorStyle(R::TextMuted));
     // Kept with the card so that a change of scheme recolours the state line too.
-    statusLabel->setStyleSheet(colorStyle(statusColor));
+    m_statusLabel->setStyleSheet(colorStyle(m_statusColor));
     // Lower case like every colour that colorName puts into a style sheet.
-    badge->setStyleSheet(
+    m_badge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
             .arg(theme.colorName(R::Warning), theme.isDark() ? QStringLiteral("#3a3220") : QStringLiteral("#fbf1dc")));
 }
 
 bool GameCard::isUsable() const
 {
-    const auto entry = app.library().find(isoPath);
+    const auto entry = m_app.library().find(m_isoPath);
     return entry && entry->identity.verdict == DiscVerdict::Supported;
 }
 
 void GameCard::setSelectable(bool value)
 {
-    selectable = value;
-    actionRow->setVisible(!selectable);
-    setCursor(selectable && isUsable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_selectable = value;
+    m_actionRow->setVisible(!m_selectable);
+    setCursor(m_selectable && isUsable() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     refresh();
 }
 
 void GameCard::setSelected(bool value)
 {
-    const bool changed = value != selected;
-    selected = value;
+    const bool changed = value != m_selected;
+    m_selected = value;
     update();
     if (changed)
         announceSelected(this);
@@ -265,9 +265,9 @@ void GameCard::paintEvent(QPaintEvent*)
     const LauncherTheme& theme = LauncherTheme::instance();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool ring = selectable && selected;
+    const bool ring = m_selectable && m_selected;
     QColor fill = theme.color(R::Surface);
-    if (hovered && !(selectable && !isUsable()))
+    if (m_hovered && !(m_selectable && !isUsable()))
         fill = theme.color(R::SurfaceRaised);
     painter.setPen(ring ? QPen(theme.color(R::Accent), 2) : QPen(theme.color(R::Border), 1));
     painter.setBrush(fill);
@@ -283,21 +283,21 @@ void GameCard::paintEvent(QPaintEvent*)
 
 void GameCard::enterEvent(QEnterEvent* event)
 {
-    hovered = true;
+    m_hovered = true;
     update();
     QWidget::enterEvent(event);
 }
 
 void GameCard::leaveEvent(QEvent* event)
 {
-    hovered = false;
+    m_hovered = false;
     update();
     QWidget::leaveEvent(event);
 }
 
 void GameCard::mousePressEvent(QMouseEvent* event)
 {
-    if (!selectable || event->button() != Qt::LeftButton) {
+    if (!m_selectable || event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
@@ -307,7 +307,7 @@ void GameCard::mousePressEvent(QMouseEvent* event)
 
 void GameCard::pick()
 {
-    if (selectable && isUsable())
+    if (m_selectable && isUsable())
         Q_EMIT selectRequested();
 }
 
@@ -316,7 +316,7 @@ bool GameCard::isRemovable() const { return isSignalConnected(QMetaMethod::fromS
 void GameCard::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
-    if (selectable && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    if (m_selectable && (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
         event->accept();
         pick();
         return;

@@ -28,14 +28,14 @@ public:
     // Whether the card offers "Remove from the list" on its context menu.
     bool isRemovable() const;
 
-    QString path() const { return isoPath; }
-    bool isSelectable() const { return selectable; }
-    bool isSelected() const { return selected; }
-    QLabel* status() const { return statusLabel; }
-    QLabel* summary() const { return summaryLabel; }
-    QLabel* note() const { return noteLabel; }
-    QLabel* notSupportedBadge() const { return badge; }
-    FlatButton* action() const { return actionButton; }
+    QString path() const { return m_isoPath; }
+    bool isSelectable() const { return m_selectable; }
+    bool isSelected() const { return m_selected; }
+    QLabel* status() const { return m_statusLabel; }
+    QLabel* summary() const { return m_summaryLabel; }
+    QLabel* note() const { return m_noteLabel; }
+    QLabel* notSupportedBadge() const { return m_badge; }
+    FlatButton* action() const { return m_actionButton; }
 
 Q_SIGNALS:
     void actionRequested();
@@ -65,21 +65,21 @@ private:
     bool isUsable() const;
     void applyColors();
 
-    LauncherApp& app;
-    QString isoPath;
-    QLabel* titleLabel;
-    QLabel* summaryLabel;
-    QLabel* badge;
-    QLabel* statusLabel;
-    QLabel* noteLabel;
-    FlatButton* actionButton;
-    QWidget* actionRow;
-    GeneratedArtwork* artwork;
-    int statusColor;
-    int shownState = -1;
-    bool hovered = false;
-    bool selectable = false;
-    bool selected = false;
+    LauncherApp& m_app;
+    QString m_isoPath;
+    QLabel* m_titleLabel;
+    QLabel* m_summaryLabel;
+    QLabel* m_badge;
+    QLabel* m_statusLabel;
+    QLabel* m_noteLabel;
+    FlatButton* m_actionButton;
+    QWidget* m_actionRow;
+    GeneratedArtwork* m_artwork;
+    int m_statusColor;
+    int m_shownState = -1;
+    bool m_hovered = false;
+    bool m_selectable = false;
+    bool m_selected = false;
 };
 
 // "%1 s", "%1 min" or "%1 h %2 min" for the time a running game has been played.

@@ -24,9 +24,9 @@ QString artworkInitials(const QString& name)
 }
 
 GeneratedArtwork::GeneratedArtwork(const QString& nameText, const QString& seedText, int sizePixels, QWidget* parent)
-    : QWidget(parent), name(nameText), seed(seedText), side(sizePixels)
+    : QWidget(parent), m_name(nameText), m_seed(seedText), m_side(sizePixels)
 {
-    setFixedSize(side, side);
+    setFixedSize(m_side, m_side);
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
@@ -36,7 +36,7 @@ QPixmap GeneratedArtwork::render(bool dark, qreal ratio) const
     // The scheme's colours straight from the table: a theme object per paint would hook
     // into the application's events every time a card is drawn.
     const auto color = [dark](R role) { return LauncherTheme::colorFor(role, dark); };
-    const qreal d = side;
+    const qreal d = m_side;
     const int devicePixels = int(std::floor(d * ratio));
     QPixmap pixmap(devicePixels, devicePixels);
     pixmap.setDevicePixelRatio(ratio);
@@ -44,7 +44,7 @@ QPixmap GeneratedArtwork::render(bool dark, qreal ratio) const
 
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QByteArray hash = QCryptographicHash::hash(seed.toUtf8(), QCryptographicHash::Sha1);
+    const QByteArray hash = QCryptographicHash::hash(m_seed.toUtf8(), QCryptographicHash::Sha1);
     const int b0 = static_cast<unsigned char>(hash.at(0));
     const int b1 = static_cast<unsigned char>(hash.at(1));
 
@@ -65,7 +65,7 @@ QPixmap GeneratedArtwork::render(bool dark, qreal ratio) const
     font.setWeight(QFont::Bold);
     painter.setFont(font);
     painter.setPen(color(R::TextFaint));
-    painter.drawText(QRectF(0, 0, d, d), Qt::AlignCenter, artworkInitials(name));
+    painter.drawText(QRectF(0, 0, d, d), Qt::AlignCenter, artworkInitials(m_name));
     return pixmap;
 }
 

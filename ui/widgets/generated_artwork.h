@@ -20,9 +20,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString name;
-    QString seed;
-    int side;
+    QString m_name;
+    QString m_seed;
+    int m_side;
 };
 
 // Up to two upper-case initials of the name's words, or "?".

@@ -20,20 +20,20 @@ QString colorStyle(int role)
 }
 
 PageHeader::PageHeader(const QString& title, const QString& text, QWidget* parent)
-    : QWidget(parent), titleLabel(new QLabel(title, this)), textLabel(new WrappedLabel(text, this))
+    : QWidget(parent), m_titleLabel(new QLabel(title, this)), m_textLabel(new WrappedLabel(text, this))
 {
     const LauncherTheme& theme = LauncherTheme::instance();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 16, 0, 24);
     layout->setSpacing(8);
-    titleLabel->setFont(theme.font(LauncherTheme::Title));
-    titleLabel->setAccessibleName(title);
-    textLabel->setFont(theme.font(LauncherTheme::Body));
-    textLabel->setWordWrap(true);
-    textLabel->setMaximumWidth(kTextWidth);
-    textLabel->setVisible(!text.isEmpty());
-    layout->addWidget(titleLabel);
-    layout->addWidget(textLabel);
+    m_titleLabel->setFont(theme.font(LauncherTheme::Title));
+    m_titleLabel->setAccessibleName(title);
+    m_textLabel->setFont(theme.font(LauncherTheme::Body));
+    m_textLabel->setWordWrap(true);
+    m_textLabel->setMaximumWidth(kTextWidth);
+    m_textLabel->setVisible(!text.isEmpty());
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_textLabel);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     fitText();
     applyColors();
@@ -44,8 +44,8 @@ PageHeader::PageHeader(const QString& title, const QString& text, QWidget* paren
 // layout cuts its later lines.
 void PageHeader::fitText()
 {
-    const bool hasText = !textLabel->text().isEmpty();
-    textLabel->setMinimumHeight(hasText ? textLabel->heightForWidth(kTextWidth) : 0);
+    const bool hasText = !m_textLabel->text().isEmpty();
+    m_textLabel->setMinimumHeight(hasText ? m_textLabel->heightForWidth(kTextWidth) : 0);
 }
 
 PageBody makeScrollingPage(QWidget* page, const QString& title, const QString& text, int spacing)
@@ -58,8 +58,8 @@ PageBody makeScrollingPage(QWidget* page, const QString& title, const QString& t
 
 void PageHeader::applyColors()
 {
-    titleLabel->setStyleSheet(colorStyle(LauncherTheme::Text));
-    textLabel->setStyleSheet(colorStyle(LauncherTheme::TextMuted));
+    m_titleLabel->setStyleSheet(colorStyle(LauncherTheme::Text));
+    m_textLabel->setStyleSheet(colorStyle(LauncherTheme::TextMuted));
 }
 
 }  // namespace vrek::launcher

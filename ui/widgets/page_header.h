@@ -14,15 +14,15 @@ class PageHeader : public QWidget {
 public:
     PageHeader(const QString& title, const QString& text, QWidget* parent = nullptr);
 
-    QLabel* title() const { return titleLabel; }
-    QLabel* introduction() const { return textLabel; }
+    QLabel* title() const { return m_titleLabel; }
+    QLabel* introduction() const { return m_textLabel; }
 
 private:
     void applyColors();
     void fitText();
 
-    QLabel* titleLabel;
-    QLabel* textLabel;
+    QLabel* m_titleLabel;
+    QLabel* m_textLabel;
 };
 
 // A page's scrolling body: a frameless scroll area filling the page, holding a column with

@@ -21,13 +21,13 @@ public:
     void setProgress(int done, int total);
     void clear();
 
-    QLabel* title() const { return titleLabel; }
-    QLabel* detail() const { return detailLabel; }
-    bool isIndeterminate() const { return indeterminate; }
-    bool isSweeping() const { return timer.isActive(); }
-    int doneValue() const { return done; }
-    int totalValue() const { return total; }
-    int sweepValue() const { return sweep; }
+    QLabel* title() const { return m_titleLabel; }
+    QLabel* detail() const { return m_detailLabel; }
+    bool isIndeterminate() const { return m_indeterminate; }
+    bool isSweeping() const { return m_timer.isActive(); }
+    int doneValue() const { return m_done; }
+    int totalValue() const { return m_total; }
+    int sweepValue() const { return m_sweep; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,14 +38,14 @@ private:
     void updateTimer();
     void applyColors();
 
-    QLabel* titleLabel;
-    QWidget* bar;
-    QLabel* detailLabel;
-    QTimer timer;
-    int done = 0;
-    int total = 0;
-    int sweep = 0;
-    bool indeterminate = false;
+    QLabel* m_titleLabel;
+    QWidget* m_bar;
+    QLabel* m_detailLabel;
+    QTimer m_timer;
+    int m_done = 0;
+    int m_total = 0;
+    int m_sweep = 0;
+    bool m_indeterminate = false;
 };
 
 }  // namespace vrek::launcher

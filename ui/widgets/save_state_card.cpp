@@ -74,41 +74,41 @@ QString saveStateDetails(const SaveState& state)
 
 SaveStateCard::SaveStateCard(const SaveState& state, QWidget* parent)
     : QWidget(parent),
-      entry(state),
-      thumbnailLabel(new QLabel(this)),
-      nameLabel(new ElidedLabel(Qt::ElideMiddle, this)),
-      detailsLabel(new WrappedLabel(saveStateDetails(state), this)),
-      resumeButton(new FlatButton(QStringLiteral("Resume"), FlatButton::Primary, this))
+      m_entry(state),
+      m_thumbnailLabel(new QLabel(this)),
+      m_nameLabel(new ElidedLabel(Qt::ElideMiddle, this)),
+      m_detailsLabel(new WrappedLabel(saveStateDetails(state), this)),
+      m_resumeButton(new FlatButton(QStringLiteral("Resume"), FlatButton::Primary, this))
 {
     const LauncherTheme& theme = LauncherTheme::instance();
     setMinimumHeight(128);
-    setAccessibleName(QStringLiteral("Save state %1").arg(entry.name));
+    setAccessibleName(QStringLiteral("Save state %1").arg(m_entry.name));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
 
-    thumbnailLabel->setFixedSize(kPictureWidth, kPictureHeight);
-    thumbnailLabel->setAlignment(Qt::AlignCenter);
-    layout->addWidget(thumbnailLabel, 0, Qt::AlignTop);
+    m_thumbnailLabel->setFixedSize(kPictureWidth, kPictureHeight);
+    m_thumbnailLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_thumbnailLabel, 0, Qt::AlignTop);
 
     auto* text = new QVBoxLayout;
     text->setContentsMargins(0, 0, 0, 0);
     text->setSpacing(4);
     // The name is the file's: shown as written, never read as markup, and shortened in the
     // middle rather than pushing "Resume" out of the card.
-    nameLabel->setText(entry.name);
-    detailsLabel->setTextFormat(Qt::PlainText);
-    nameLabel->setFont(theme.font(LauncherTheme::Heading));
-    detailsLabel->setFont(theme.font(LauncherTheme::Body));
-    detailsLabel->setWordWrap(true);
-    text->addWidget(nameLabel);
-    text->addWidget(detailsLabel);
+    m_nameLabel->setText(m_entry.name);
+    m_detailsLabel->setTextFormat(Qt::PlainText);
+    m_nameLabel->setFont(theme.font(LauncherTheme::Heading));
+    m_detailsLabel->setFont(theme.font(LauncherTheme::Body));
+    m_detailsLabel->setWordWrap(true);
+    text->addWidget(m_nameLabel);
+    text->addWidget(m_detailsLabel);
     text->addStretch();
     layout->addLayout(text, 1);
 
-    resumeButton->setAccessibleName(QStringLiteral("Resume %1").arg(entry.name));
-    layout->addWidget(resumeButton, 0, Qt::AlignVCenter);
-    connect(resumeButton, &FlatButton::clicked, this, &SaveStateCard::resumeRequested);
+    m_resumeButton->setAccessibleName(QStringLiteral("Resume %1").arg(m_entry.name));
+    layout->addWidget(m_resumeButton, 0, Qt::AlignVCenter);
+    connect(m_resumeButton, &FlatButton::clicked, this, &SaveStateCard::resumeRequested);
 
     loadPicture();
     applyColors();
@@ -118,23 +118,23 @@ SaveStateCard::SaveStateCard(const SaveState& state, QWidget* parent)
 void SaveStateCard::loadPicture()
 {
     const qreal ratio = devicePixelRatioF();
-    const QImage image = entry.thumbnail.isEmpty() ? QImage() : QImage(entry.thumbnail);
+    const QImage image = m_entry.thumbnail.isEmpty() ? QImage() : QImage(m_entry.thumbnail);
     if (image.isNull()) {
-        placeholder = true;
-        thumbnailLabel->setPixmap(saveStatePlaceholder(entry.frame, ratio, LauncherTheme::instance().isDark()));
+        m_placeholder = true;
+        m_thumbnailLabel->setPixmap(saveStatePlaceholder(m_entry.frame, ratio, LauncherTheme::instance().isDark()));
         return;
     }
-    placeholder = false;
+    m_placeholder = false;
     const QSize size(int(std::lround(kPictureWidth * ratio)), int(std::lround(kPictureHeight * ratio)));
     QPixmap pixmap = QPixmap::fromImage(image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(ratio);
-    thumbnailLabel->setPixmap(pixmap);
+    m_thumbnailLabel->setPixmap(pixmap);
 }
 
 void SaveStateCard::applyColors()
 {
-    setLabelColor(nameLabel, LauncherTheme::Text);
-    setLabelColor(detailsLabel, LauncherTheme::TextMuted);
+    setLabelColor(m_nameLabel, LauncherTheme::Text);
+    setLabelColor(m_detailsLabel, LauncherTheme::TextMuted);
 }
 
 void SaveStateCard::paintEvent(QPaintEvent*)

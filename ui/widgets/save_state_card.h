@@ -23,12 +23,12 @@ class SaveStateCard : public QWidget {
 public:
     SaveStateCard(const SaveState& state, QWidget* parent = nullptr);
 
-    const SaveState& saveState() const { return entry; }
-    QLabel* picture() const { return thumbnailLabel; }
-    QLabel* name() const { return nameLabel; }
-    QLabel* details() const { return detailsLabel; }
-    FlatButton* resume() const { return resumeButton; }
-    bool showsPlaceholder() const { return placeholder; }
+    const SaveState& saveState() const { return m_entry; }
+    QLabel* picture() const { return m_thumbnailLabel; }
+    QLabel* name() const { return m_nameLabel; }
+    QLabel* details() const { return m_detailsLabel; }
+    FlatButton* resume() const { return m_resumeButton; }
+    bool showsPlaceholder() const { return m_placeholder; }
 
 Q_SIGNALS:
     void resumeRequested();
@@ -40,12 +40,12 @@ private:
     void loadPicture();
     void applyColors();
 
-    SaveState entry;
-    QLabel* thumbnailLabel;
-    QLabel* nameLabel;
-    QLabel* detailsLabel;
-    FlatButton* resumeButton;
-    bool placeholder = false;
+    SaveState m_entry;
+    QLabel* m_thumbnailLabel;
+    QLabel* m_nameLabel;
+    QLabel* m_detailsLabel;
+    FlatButton* m_resumeButton;
+    bool m_placeholder = false;
 };
 
 }  // namespace vrek::launcher

@@ -29,35 +29,38 @@ SegmentedControl::SegmentedControl(QWidget* parent) : QWidget(parent)
 
 void SegmentedControl::setOptions(const QStringList& newLabels, const QStringList& newValues)
 {
-    labels = newLabels;
-    values = newValues;
+    m_labels = newLabels;
+    m_values = newValues;
     // Both lists are indexed together; a shorter one would leave segments without a value.
-    const qsizetype n = std::min(labels.size(), values.size());
-    labels = labels.mid(0, n);
-    values = values.mid(0, n);
-    current = values.isEmpty() ? -1 : 0;
-    hovered = -1;
+    const qsizetype n = std::min(m_labels.size(), m_values.size());
+    m_labels = m_labels.mid(0, n);
+    m_values = m_values.mid(0, n);
+    m_current = m_values.isEmpty() ? -1 : 0;
+    m_hovered = -1;
     updateGeometry();
     update();
 }
 
-QString SegmentedControl::value() const { return current >= 0 && current < count() ? values.at(current) : QString(); }
+QString SegmentedControl::value() const
+{
+    return m_current >= 0 && m_current < count() ? m_values.at(m_current) : QString();
+}
 
 void SegmentedControl::setValue(const QString& value)
 {
-    const int index = int(values.indexOf(value));
-    if (index < 0 || index == current)
+    const int index = int(m_values.indexOf(value));
+    if (index < 0 || index == m_current)
         return;
-    current = index;
+    m_current = index;
     update();
-    announceCurrentItem(this, current);
+    announceCurrentItem(this, m_current);
 }
 
 int SegmentedControl::segmentWidth() const
 {
     const QFontMetrics metrics(font());
     int widest = 0;
-    for (const QString& label : labels)
+    for (const QString& label : m_labels)
         widest = std::max(widest, metrics.horizontalAdvance(label));
     return widest + 32;
 }
@@ -80,20 +83,20 @@ void SegmentedControl::select(int index)
 {
     if (index < 0 || index >= count())
         return;
-    const bool changed = index != current;
-    current = index;
+    const bool changed = index != m_current;
+    m_current = index;
     update();
     if (changed) {
-        announceCurrentItem(this, current);
-        Q_EMIT valueChanged(values.at(current));
+        announceCurrentItem(this, m_current);
+        Q_EMIT valueChanged(m_values.at(m_current));
     }
 }
 
 void SegmentedControl::mouseMoveEvent(QMouseEvent* event)
 {
     const int hit = hitTest(event->position().toPoint().x());
-    if (hit != hovered) {
-        hovered = hit;
+    if (hit != m_hovered) {
+        m_hovered = hit;
         update();
     }
     QWidget::mouseMoveEvent(event);
@@ -101,8 +104,8 @@ void SegmentedControl::mouseMoveEvent(QMouseEvent* event)
 
 void SegmentedControl::leaveEvent(QEvent* event)
 {
-    if (hovered != -1) {
-        hovered = -1;
+    if (m_hovered != -1) {
+        m_hovered = -1;
         update();
     }
     QWidget::leaveEvent(event);
@@ -130,10 +133,10 @@ void SegmentedControl::keyPressEvent(QKeyEvent* event)
         target = count() - 1;
         break;
     case Qt::Key_Left:
-        target = std::max(current - 1, 0);
+        target = std::max(m_current - 1, 0);
         break;
     case Qt::Key_Right:
-        target = std::min(current + 1, count() - 1);
+        target = std::min(m_current + 1, count() - 1);
         break;
     default:
         QWidget::keyPressEvent(event);
@@ -160,11 +163,11 @@ void SegmentedControl::paintEvent(QPaintEvent*)
     inner.addRoundedRect(track.adjusted(1, 1, -1, -1), 5, 5);
     for (int i = 0; i < count(); ++i) {
         const QRectF segment(track.left() + i * w, track.top(), w, track.height());
-        if (i == current || i == hovered) {
+        if (i == m_current || i == m_hovered) {
             painter.save();
             painter.setClipPath(inner);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(theme.color(i == current ? R::AccentSoft : R::SurfaceRaised));
+            painter.setBrush(theme.color(i == m_current ? R::AccentSoft : R::SurfaceRaised));
             painter.drawRect(segment.adjusted(1, 1, -1, -1));
             painter.restore();
         }
@@ -173,9 +176,9 @@ void SegmentedControl::paintEvent(QPaintEvent*)
             const qreal x = segment.left() + 0.5;
             painter.drawLine(QPointF(x, track.top() + 6), QPointF(x, track.bottom() - 6));
         }
-        const R textRole = i == current ? R::Accent : (isEnabled() ? R::Text : R::TextFaint);
+        const R textRole = i == m_current ? R::Accent : (isEnabled() ? R::Text : R::TextFaint);
         painter.setPen(theme.color(textRole));
-        painter.drawText(segment, Qt::AlignCenter, labels.at(i));
+        painter.drawText(segment, Qt::AlignCenter, m_labels.at(i));
     }
 
     if (hasFocus()) {

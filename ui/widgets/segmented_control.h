@@ -17,11 +17,11 @@ public:
     // Selects the first option with exactly this value; unknown values change nothing.
     void setValue(const QString& value);
 
-    int currentIndex() const { return current; }
-    int hoveredIndex() const { return hovered; }
-    int count() const { return int(values.size()); }
-    QStringList optionLabels() const { return labels; }
-    QStringList optionValues() const { return values; }
+    int currentIndex() const { return m_current; }
+    int hoveredIndex() const { return m_hovered; }
+    int count() const { return int(m_values.size()); }
+    QStringList optionLabels() const { return m_labels; }
+    QStringList optionValues() const { return m_values; }
     int segmentWidth() const;
     // Picks a segment as a click on it does (emits valueChanged when it changes).
     void select(int index);
@@ -42,10 +42,10 @@ protected:
 private:
     int hitTest(int x) const;
 
-    QStringList labels;
-    QStringList values;
-    int current = -1;
-    int hovered = -1;
+    QStringList m_labels;
+    QStringList m_values;
+    int m_current = -1;
+    int m_hovered = -1;
 };
 
 }  // namespace vrek::launcher

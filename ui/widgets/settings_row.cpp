@@ -26,101 +26,101 @@ bool isSwitchOn(const QString& text)
            text == QLatin1String("yes");
 }
 
-SettingsRow::SettingsRow(const SettingRowSpec& spec, QWidget* parent) : QWidget(parent), row(spec)
+SettingsRow::SettingsRow(const SettingRowSpec& spec, QWidget* parent) : QWidget(parent), m_row(spec)
 {
     QList<SettingChoice> offered;
-    for (const SettingChoice& choice : row.choices) {
+    for (const SettingChoice& choice : m_row.choices) {
         if (choiceOffered(choice))
             offered.append(choice);
     }
-    row.choices = offered;
+    m_row.choices = offered;
 
     const LauncherTheme& theme = LauncherTheme::instance();
-    setObjectName(QStringLiteral("setting_%1").arg(row.key));
+    setObjectName(QStringLiteral("setting_%1").arg(m_row.key));
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 8, 0, 8);
     grid->setHorizontalSpacing(16);
     grid->setVerticalSpacing(4);
 
-    labelLabel = new WrappedLabel(row.label, this);
-    labelLabel->setFont(theme.font(LauncherTheme::BodyStrong));
-    labelLabel->setMinimumWidth(176);
-    labelLabel->setWordWrap(true);
-    grid->addWidget(labelLabel, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    m_labelLabel = new WrappedLabel(m_row.label, this);
+    m_labelLabel->setFont(theme.font(LauncherTheme::BodyStrong));
+    m_labelLabel->setMinimumWidth(176);
+    m_labelLabel->setWordWrap(true);
+    grid->addWidget(m_labelLabel, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
 
     buildControl();
-    control()->setAccessibleName(row.label);
+    control()->setAccessibleName(m_row.label);
     grid->addWidget(control(), 0, 1, Qt::AlignLeft | Qt::AlignVCenter);
 
-    helpLabel = new WrappedLabel(this);
-    helpLabel->setFont(theme.font(LauncherTheme::Caption));
-    helpLabel->setWordWrap(true);
-    helpLabel->setFixedWidth(kHelpWidth);
-    grid->addWidget(helpLabel, 1, 1, Qt::AlignLeft | Qt::AlignTop);
+    m_helpLabel = new WrappedLabel(this);
+    m_helpLabel->setFont(theme.font(LauncherTheme::Caption));
+    m_helpLabel->setWordWrap(true);
+    m_helpLabel->setFixedWidth(kHelpWidth);
+    grid->addWidget(m_helpLabel, 1, 1, Qt::AlignLeft | Qt::AlignTop);
     grid->setColumnStretch(2, 1);
-    showHelp(row.help);
+    showHelp(m_row.help);
 
     applyColors();
-    setValue(row.default_);
+    setValue(m_row.default_);
 }
 
 void SettingsRow::buildControl()
 {
-    if (row.kind == QLatin1String("switch")) {
-        switchControl = new SwitchControl(this);
-        connect(switchControl, &SwitchControl::toggled, this,
-                [this](bool on) { Q_EMIT valueChanged(row.key, on ? QStringLiteral("on") : QStringLiteral("off")); });
+    if (m_row.kind == QLatin1String("switch")) {
+        m_switchControl = new SwitchControl(this);
+        connect(m_switchControl, &SwitchControl::toggled, this,
+                [this](bool on) { Q_EMIT valueChanged(m_row.key, on ? QStringLiteral("on") : QStringLiteral("off")); });
         return;
     }
-    if (row.choices.size() > kMostSegments) {
-        menuButton = new FlatButton(QString(), FlatButton::Secondary, this);
-        menuButton->setOpensMenu(true);
-        setMenuChoice(row.choices.first());
-        connect(menuButton, &FlatButton::clicked, this, &SettingsRow::openMenu);
+    if (m_row.choices.size() > kMostSegments) {
+        m_menuButton = new FlatButton(QString(), FlatButton::Secondary, this);
+        m_menuButton->setOpensMenu(true);
+        setMenuChoice(m_row.choices.first());
+        connect(m_menuButton, &FlatButton::clicked, this, &SettingsRow::openMenu);
         return;
     }
-    segments = new SegmentedControl(this);
+    m_segments = new SegmentedControl(this);
     QStringList labels;
     QStringList values;
-    for (const SettingChoice& choice : row.choices) {
+    for (const SettingChoice& choice : m_row.choices) {
         labels.append(choice.label);
         values.append(choice.value);
     }
-    segments->setOptions(labels, values);
-    connect(segments, &SegmentedControl::valueChanged, this,
-            [this](const QString& value) { Q_EMIT valueChanged(row.key, value); });
+    m_segments->setOptions(labels, values);
+    connect(m_segments, &SegmentedControl::valueChanged, this,
+            [this](const QString& value) { Q_EMIT valueChanged(m_row.key, value); });
 }
 
 QWidget* SettingsRow::control() const
 {
-    if (switchControl)
-        return switchControl;
-    if (segments)
-        return segments;
-    return menuButton;
+    if (m_switchControl)
+        return m_switchControl;
+    if (m_segments)
+        return m_segments;
+    return m_menuButton;
 }
 
 QString SettingsRow::value() const
 {
-    if (switchControl)
-        return switchControl->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
-    if (segments)
-        return segments->value();
-    return menuValue;
+    if (m_switchControl)
+        return m_switchControl->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+    if (m_segments)
+        return m_segments->value();
+    return m_menuValue;
 }
 
 void SettingsRow::setValue(const QString& value)
 {
-    if (switchControl) {
-        const QSignalBlocker blocker(switchControl);
-        switchControl->setChecked(isSwitchOn(value));
+    if (m_switchControl) {
+        const QSignalBlocker blocker(m_switchControl);
+        m_switchControl->setChecked(isSwitchOn(value));
         return;
     }
-    if (segments) {
-        segments->setValue(value);
+    if (m_segments) {
+        m_segments->setValue(value);
         return;
     }
-    for (const SettingChoice& choice : row.choices) {
+    for (const SettingChoice& choice : m_row.choices) {
         if (choice.value == value) {
             setMenuChoice(choice);
             return;
@@ -130,51 +130,51 @@ void SettingsRow::setValue(const QString& value)
 
 void SettingsRow::setMenuChoice(const SettingChoice& choice)
 {
-    menuValue = choice.value;
-    menuButton->setText(choice.label);
-    menuButton->updateGeometry();
+    m_menuValue = choice.value;
+    m_menuButton->setText(choice.label);
+    m_menuButton->updateGeometry();
 }
 
 void SettingsRow::openMenu()
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("setting_menu"));
-    for (const SettingChoice& choice : row.choices) {
+    for (const SettingChoice& choice : m_row.choices) {
         QAction* action = menu.addAction(choice.label);
         action->setData(choice.value);
         // The current choice carries a mark, and the menu opens on it.
         action->setCheckable(true);
-        action->setChecked(choice.value == menuValue);
+        action->setChecked(choice.value == m_menuValue);
         if (action->isChecked())
             menu.setActiveAction(action);
     }
-    const QAction* picked = menu.exec(menuButton->mapToGlobal(menuButton->rect().bottomLeft()));
+    const QAction* picked = menu.exec(m_menuButton->mapToGlobal(m_menuButton->rect().bottomLeft()));
     if (!picked)
         return;
     const QString value = picked->data().toString();
-    if (value == menuValue)
+    if (value == m_menuValue)
         return;
     setValue(value);
-    Q_EMIT valueChanged(row.key, value);
+    Q_EMIT valueChanged(m_row.key, value);
 }
 
 void SettingsRow::setLocked(bool locked) { control()->setEnabled(!locked); }
 
-void SettingsRow::setNote(const QString& note) { showHelp(note.isEmpty() ? row.help : note); }
+void SettingsRow::setNote(const QString& note) { showHelp(note.isEmpty() ? m_row.help : note); }
 
 // A wrapped label in a grid gets too little height unless it is told its height for width.
 void SettingsRow::showHelp(const QString& text)
 {
-    helpLabel->setText(text);
-    helpLabel->setVisible(!text.isEmpty());
-    const int height = text.isEmpty() ? 0 : helpLabel->heightForWidth(kHelpWidth);
-    helpLabel->setMinimumHeight(height < 1 ? 0 : height);
+    m_helpLabel->setText(text);
+    m_helpLabel->setVisible(!text.isEmpty());
+    const int height = text.isEmpty() ? 0 : m_helpLabel->heightForWidth(kHelpWidth);
+    m_helpLabel->setMinimumHeight(height < 1 ? 0 : height);
 }
 
 void SettingsRow::applyColors()
 {
-    setLabelColor(labelLabel, LauncherTheme::Text);
-    setLabelColor(helpLabel, LauncherTheme::TextMuted);
+    setLabelColor(m_labelLabel, LauncherTheme::Text);
+    setLabelColor(m_helpLabel, LauncherTheme::TextMuted);
 }
 
 }  // namespace vrek::launcher

@@ -21,8 +21,8 @@ public:
     // Choices meant for other systems are dropped before the control is built.
     explicit SettingsRow(const SettingRowSpec& spec, QWidget* parent = nullptr);
 
-    QString key() const { return row.key; }
-    const SettingRowSpec& spec() const { return row; }
+    QString key() const { return m_row.key; }
+    const SettingRowSpec& spec() const { return m_row; }
     QString value() const;
     // Shows the value without emitting valueChanged.
     void setValue(const QString& value);
@@ -32,11 +32,11 @@ public:
     void setNote(const QString& note);
 
     QWidget* control() const;
-    SwitchControl* switchButton() const { return switchControl; }
-    SegmentedControl* segmentedControl() const { return segments; }
-    FlatButton* menu() const { return menuButton; }
-    QLabel* help() const { return helpLabel; }
-    QLabel* label() const { return labelLabel; }
+    SwitchControl* switchButton() const { return m_switchControl; }
+    SegmentedControl* segmentedControl() const { return m_segments; }
+    FlatButton* menu() const { return m_menuButton; }
+    QLabel* help() const { return m_helpLabel; }
+    QLabel* label() const { return m_labelLabel; }
 
 Q_SIGNALS:
     void valueChanged(const QString& key, const QString& value);
@@ -48,13 +48,13 @@ private:
     void showHelp(const QString& text);
     void applyColors();
 
-    SettingRowSpec row;
-    QLabel* labelLabel = nullptr;
-    QLabel* helpLabel = nullptr;
-    SwitchControl* switchControl = nullptr;
-    SegmentedControl* segments = nullptr;
-    FlatButton* menuButton = nullptr;
-    QString menuValue;
+    SettingRowSpec m_row;
+    QLabel* m_labelLabel = nullptr;
+    QLabel* m_helpLabel = nullptr;
+    SwitchControl* m_switchControl = nullptr;
+    SegmentedControl* m_segments = nullptr;
+    FlatButton* m_menuButton = nullptr;
+    QString m_menuValue;
 };
 
 // The texts a switch reads as on.

@@ -17,31 +17,31 @@ namespace vrek::launcher {
 
 SheetOverlay::SheetOverlay(const QString& title, QWidget* contentWidget, QWidget* coveredWidget)
     : QWidget(coveredWidget),
-      covered(coveredWidget),
-      panel(new QWidget(this)),
-      titleLabel(new QLabel(title, panel)),
-      content(contentWidget),
-      buttonRow(new QHBoxLayout)
+      m_covered(coveredWidget),
+      m_panel(new QWidget(this)),
+      m_titleLabel(new QLabel(title, m_panel)),
+      m_content(contentWidget),
+      m_buttonRow(new QHBoxLayout)
 {
     const LauncherTheme& theme = LauncherTheme::instance();
     hide();
     setFocusPolicy(Qt::StrongFocus);
-    covered->installEventFilter(this);
+    m_covered->installEventFilter(this);
 
-    panel->setAutoFillBackground(false);
-    auto* layout = new QVBoxLayout(panel);
+    m_panel->setAutoFillBackground(false);
+    auto* layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->setSpacing(16);
-    titleLabel->setFont(theme.font(LauncherTheme::Heading));
-    titleLabel->setAccessibleName(title);
-    layout->addWidget(titleLabel);
-    content->setParent(panel);
-    layout->addWidget(content, 1);
-    buttonRow->setSpacing(8);
-    buttonRow->addStretch();
-    layout->addLayout(buttonRow);
+    m_titleLabel->setFont(theme.font(LauncherTheme::Heading));
+    m_titleLabel->setAccessibleName(title);
+    layout->addWidget(m_titleLabel);
+    m_content->setParent(m_panel);
+    layout->addWidget(m_content, 1);
+    m_buttonRow->setSpacing(8);
+    m_buttonRow->addStretch();
+    layout->addLayout(m_buttonRow);
 
-    auto applyColors = [this] { titleLabel->setStyleSheet(colorStyle(LauncherTheme::Text)); };
+    auto applyColors = [this] { m_titleLabel->setStyleSheet(colorStyle(LauncherTheme::Text)); };
     applyColors();
     connect(&theme, &LauncherTheme::changed, this, applyColors);
     connect(&theme, &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
@@ -49,15 +49,15 @@ SheetOverlay::SheetOverlay(const QString& title, QWidget* contentWidget, QWidget
 
 void SheetOverlay::addButton(FlatButton* button)
 {
-    button->setParent(panel);
-    buttonRow->addWidget(button);
+    button->setParent(m_panel);
+    m_buttonRow->addWidget(button);
 }
 
-void SheetOverlay::setEscapeButton(FlatButton* button) { escapeButton = button; }
+void SheetOverlay::setEscapeButton(FlatButton* button) { m_escapeButton = button; }
 
 void SheetOverlay::setPanelWidth(int width)
 {
-    panelWidth = width;
+    m_panelWidth = width;
     placePanel();
 }
 
@@ -65,8 +65,8 @@ void SheetOverlay::open()
 {
     QWidget* focused = QApplication::focusWidget();
     if (focused != nullptr && !isAncestorOf(focused) && focused != this)
-        focusBefore = focused;
-    resize(covered->size());
+        m_focusBefore = focused;
+    resize(m_covered->size());
     placePanel();
     show();
     raise();
@@ -85,7 +85,7 @@ QWidget* SheetOverlay::nextInPanel(QWidget* start, bool next) const
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
         const bool takesTab =
             (candidate->focusPolicy() & Qt::TabFocus) != 0 && candidate->isVisibleTo(this) && candidate->isEnabled();
-        if (takesTab && panel->isAncestorOf(candidate))
+        if (takesTab && m_panel->isAncestorOf(candidate))
             return candidate;
     } while (candidate != start);
     return nullptr;
@@ -95,28 +95,28 @@ void SheetOverlay::close()
 {
     hide();
     // The keyboard goes back to where it was, such as the button that opened the sheet.
-    if (focusBefore && focusBefore->isVisible())
-        focusBefore->setFocus(Qt::OtherFocusReason);
-    focusBefore.clear();
+    if (m_focusBefore && m_focusBefore->isVisible())
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    m_focusBefore.clear();
     Q_EMIT closed();
 }
 
 void SheetOverlay::placePanel()
 {
-    const int w = qMin(panelWidth, width() - 64);
+    const int w = qMin(m_panelWidth, width() - 64);
     // A wrapped text wants its height at the panel's own width; the size hint guesses a
     // narrower line and would leave empty bands around it.
-    const int wanted = panel->hasHeightForWidth() ? panel->heightForWidth(w) : panel->sizeHint().height();
+    const int wanted = m_panel->hasHeightForWidth() ? m_panel->heightForWidth(w) : m_panel->sizeHint().height();
     const int h = qMin(wanted, height() - 64);
     const int x = (width() - w) / 2;
     const int y = qMax((height() - h) / 2, 32);
-    panel->setGeometry(x, y, w, h);
+    m_panel->setGeometry(x, y, w, h);
 }
 
 bool SheetOverlay::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == covered && event->type() == QEvent::Resize && isVisible()) {
-        resize(covered->size());
+    if (watched == m_covered && event->type() == QEvent::Resize && isVisible()) {
+        resize(m_covered->size());
         placePanel();
     }
     return QWidget::eventFilter(watched, event);
@@ -131,8 +131,8 @@ void SheetOverlay::resizeEvent(QResizeEvent* event)
 void SheetOverlay::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (escapeButton && escapeButton->isEnabled())
-            escapeButton->click();
+        if (m_escapeButton && m_escapeButton->isEnabled())
+            m_escapeButton->click();
         event->accept();
         return;
     }
@@ -166,7 +166,7 @@ void SheetOverlay::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), scrim);
     painter.setPen(QPen(theme.color(LauncherTheme::Border), 1));
     painter.setBrush(theme.color(LauncherTheme::Surface));
-    painter.drawRoundedRect(QRectF(panel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    painter.drawRoundedRect(QRectF(m_panel->geometry()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
 
 }  // namespace vrek::launcher

@@ -23,8 +23,8 @@ public:
     void open();
     void close();
 
-    QWidget* panelWidget() const { return panel; }
-    QLabel* title() const { return titleLabel; }
+    QWidget* panelWidget() const { return m_panel; }
+    QLabel* title() const { return m_titleLabel; }
 
 Q_SIGNALS:
     void closed();
@@ -41,14 +41,14 @@ private:
     void placePanel();
     QWidget* nextInPanel(QWidget* start, bool next) const;
 
-    QWidget* covered;
-    QWidget* panel;
-    QLabel* titleLabel;
-    QWidget* content;
-    QHBoxLayout* buttonRow;
-    QPointer<FlatButton> escapeButton;
-    QPointer<QWidget> focusBefore;
-    int panelWidth = 640;
+    QWidget* m_covered;
+    QWidget* m_panel;
+    QLabel* m_titleLabel;
+    QWidget* m_content;
+    QHBoxLayout* m_buttonRow;
+    QPointer<FlatButton> m_escapeButton;
+    QPointer<QWidget> m_focusBefore;
+    int m_panelWidth = 640;
 };
 
 }  // namespace vrek::launcher

@@ -25,45 +25,45 @@ const QString kSeparator = QStringLiteral(" \u00b7 ");
 
 Sidebar::Sidebar(const QString& titleText, const QString& version, const QStringList& pageNames, QWidget* parent)
     : QWidget(parent),
-      title(titleText),
-      versionLine(version),
-      pages(pageNames),
-      openButton(new FlatButton(QStringLiteral("Open"), FlatButton::Quiet, this))
+      m_title(titleText),
+      m_versionLine(version),
+      m_pages(pageNames),
+      m_openButton(new FlatButton(QStringLiteral("Open"), FlatButton::Quiet, this))
 {
     setFixedWidth(kWidth);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Pages"));
-    openButton->setAccessibleName(QStringLiteral("Open the app-data folder"));
-    connect(openButton, &FlatButton::clicked, this, &Sidebar::openRequested);
+    m_openButton->setAccessibleName(QStringLiteral("Open the app-data folder"));
+    connect(m_openButton, &FlatButton::clicked, this, &Sidebar::openRequested);
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void Sidebar::setCurrentIndex(int index)
 {
-    if (index < 0 || index >= pages.size())
+    if (index < 0 || index >= m_pages.size())
         return;
-    current = index;
+    m_current = index;
     update();
-    announceCurrentItem(this, current);
+    announceCurrentItem(this, m_current);
 }
 
 void Sidebar::setFolder(const QString& path)
 {
-    folder = path;
+    m_folder = path;
     update();
 }
 
 QString Sidebar::folderLine() const
 {
-    return QStringLiteral("Game folder: %1").arg(displayPathWith(folder, launcherHomeFolder()));
+    return QStringLiteral("Game folder: %1").arg(displayPathWith(m_folder, launcherHomeFolder()));
 }
 
 QRect Sidebar::itemRect(int index) const { return {8, kItemTop + kItemPitch * index, width() - 16, kItemHeight}; }
 
 int Sidebar::itemAt(const QPoint& point) const
 {
-    for (int i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < m_pages.size(); ++i) {
         if (itemRect(i).contains(point))
             return i;
     }
@@ -72,11 +72,11 @@ int Sidebar::itemAt(const QPoint& point) const
 
 void Sidebar::select(int index)
 {
-    if (index < 0 || index >= pages.size() || index == current)
+    if (index < 0 || index >= m_pages.size() || index == m_current)
         return;
-    current = index;
+    m_current = index;
     update();
-    announceCurrentItem(this, current);
+    announceCurrentItem(this, m_current);
     Q_EMIT selected(index);
 }
 
@@ -85,21 +85,21 @@ void Sidebar::paintItems(QPainter& painter) const
     using R = LauncherTheme::Role;
     const LauncherTheme& theme = LauncherTheme::instance();
     painter.setFont(theme.font(LauncherTheme::BodyStrong));
-    for (int i = 0; i < pages.size(); ++i) {
+    for (int i = 0; i < m_pages.size(); ++i) {
         const QRect item = itemRect(i);
         QColor textColor = theme.color(R::Text);
         painter.setPen(Qt::NoPen);
-        if (i == current) {
+        if (i == m_current) {
             painter.setBrush(theme.color(R::AccentSoft));
             painter.drawRoundedRect(item, 6, 6);
             textColor = theme.color(R::Accent);
-        } else if (i == hovered) {
+        } else if (i == m_hovered) {
             painter.setBrush(theme.color(R::SurfaceRaised));
             painter.drawRoundedRect(item, 6, 6);
         }
         painter.setPen(textColor);
-        painter.drawText(item.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, pages.at(i));
-        if (i == current && hasFocus()) {
+        painter.drawText(item.adjusted(8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, m_pages.at(i));
+        if (i == m_current && hasFocus()) {
             painter.setPen(QPen(theme.focusRing(theme.color(R::AccentSoft)), 2));
             painter.setBrush(Qt::NoBrush);
             painter.drawRoundedRect(item.adjusted(-1, -1, 1, 1), 8, 8);
@@ -110,21 +110,21 @@ void Sidebar::paintItems(QPainter& painter) const
 QStringList Sidebar::versionLines() const
 {
     const QFontMetrics metrics(LauncherTheme::instance().font(LauncherTheme::Caption));
-    const int separator = int(versionLine.lastIndexOf(kSeparator));
-    if (metrics.horizontalAdvance(versionLine) <= textWidth() || separator < 0)
-        return {versionLine};
+    const int separator = int(m_versionLine.lastIndexOf(kSeparator));
+    if (metrics.horizontalAdvance(m_versionLine) <= textWidth() || separator < 0)
+        return {m_versionLine};
     // Too long for one line: the engine goes on a line of its own rather than losing its end.
-    return {versionLine.left(separator), versionLine.mid(separator + kSeparator.size())};
+    return {m_versionLine.left(separator), m_versionLine.mid(separator + kSeparator.size())};
 }
 
 QList<Sidebar::Line> Sidebar::lines() const
 {
     const int w = textWidth();
-    QList<Line> result{{QRect(16, 28, w, 24), LauncherTheme::Heading, title}};
+    QList<Line> result{{QRect(16, 28, w, 24), LauncherTheme::Heading, m_title}};
     const QStringList version = versionLines();
     for (int i = 0; i < version.size(); ++i)
         result.append({QRect(16, 54 + 16 * i, w, 16), LauncherTheme::Caption, version.at(i)});
-    result.append({QRect(16, height() - openButton->height() - 34, w, 16), LauncherTheme::Caption, folderLine()});
+    result.append({QRect(16, height() - m_openButton->height() - 34, w, 16), LauncherTheme::Caption, folderLine()});
     return result;
 }
 
@@ -174,15 +174,15 @@ bool Sidebar::event(QEvent* event)
 void Sidebar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    openButton->resize(openButton->sizeHint());
-    openButton->move(12, height() - openButton->height() - 16);
+    m_openButton->resize(m_openButton->sizeHint());
+    m_openButton->move(12, height() - m_openButton->height() - 16);
 }
 
 void Sidebar::mouseMoveEvent(QMouseEvent* event)
 {
     const int hit = itemAt(event->position().toPoint());
-    if (hit != hovered) {
-        hovered = hit;
+    if (hit != m_hovered) {
+        m_hovered = hit;
         update();
     }
     QWidget::mouseMoveEvent(event);
@@ -190,7 +190,7 @@ void Sidebar::mouseMoveEvent(QMouseEvent* event)
 
 void Sidebar::leaveEvent(QEvent* event)
 {
-    hovered = -1;
+    m_hovered = -1;
     update();
     QWidget::leaveEvent(event);
 }
@@ -204,11 +204,11 @@ void Sidebar::mousePressEvent(QMouseEvent* event)
 void Sidebar::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Up) {
-        select(qMax(current - 1, 0));
+        select(qMax(m_current - 1, 0));
         return;
     }
     if (event->key() == Qt::Key_Down) {
-        select(qMin(current + 1, int(pages.size()) - 1));
+        select(qMin(m_current + 1, int(m_pages.size()) - 1));
         return;
     }
     QWidget::keyPressEvent(event);

@@ -17,19 +17,19 @@ public:
 
     void setCurrentIndex(int index);
     void setFolder(const QString& path);
-    int currentIndex() const { return current; }
-    int hoveredIndex() const { return hovered; }
-    QString folderPath() const { return folder; }
+    int currentIndex() const { return m_current; }
+    int hoveredIndex() const { return m_hovered; }
+    QString folderPath() const { return m_folder; }
     QString folderLine() const;
     // The version line as painted: whole on one line, or broken before the engine.
     QStringList versionLines() const;
     // The page whose item holds the point, or -1.
     int itemAt(const QPoint& point) const;
     QRect itemRect(int index) const;
-    QStringList pageNames() const { return pages; }
+    QStringList pageNames() const { return m_pages; }
     // Picks a page as a click on its item does (emits selected when it changes).
     void select(int index);
-    FlatButton* open() const { return openButton; }
+    FlatButton* open() const { return m_openButton; }
 
 Q_SIGNALS:
     void selected(int index);
@@ -55,13 +55,13 @@ private:
     QList<Line> lines() const;
     int textWidth() const;
 
-    QString title;
-    QString versionLine;
-    QString folder;
-    QStringList pages;
-    int current = 0;
-    int hovered = -1;
-    FlatButton* openButton;
+    QString m_title;
+    QString m_versionLine;
+    QString m_folder;
+    QStringList m_pages;
+    int m_current = 0;
+    int m_hovered = -1;
+    FlatButton* m_openButton;
 };
 
 }  // namespace vrek::launcher

@@ -20,33 +20,33 @@ WrappedLabel::Shape WrappedLabel::currentShape() const
 bool WrappedLabel::sameShape() const
 {
     Shape shape = currentShape();
-    if (shapeKnown && shape == cachedShape)
+    if (m_shapeKnown && shape == m_cachedShape)
         return true;
-    cachedShape = std::move(shape);
-    shapeKnown = true;
-    heights.fill({});
-    cachedMinimum = {};
+    m_cachedShape = std::move(shape);
+    m_shapeKnown = true;
+    m_heights.fill({});
+    m_cachedMinimum = {};
     return false;
 }
 
 int WrappedLabel::heightForWidth(int width) const
 {
     sameShape();
-    for (const Entry& entry : heights)
+    for (const Entry& entry : m_heights)
         if (entry.width == width)
             return entry.height;
     const int height = QLabel::heightForWidth(width);
-    heights[nextSlot] = {width, height};
-    nextSlot = (nextSlot + 1) % int(heights.size());
+    m_heights[m_nextSlot] = {width, height};
+    m_nextSlot = (m_nextSlot + 1) % int(m_heights.size());
     return height;
 }
 
 QSize WrappedLabel::minimumSizeHint() const
 {
-    if (sameShape() && cachedMinimum.isValid())
-        return cachedMinimum;
-    cachedMinimum = QLabel::minimumSizeHint();
-    return cachedMinimum;
+    if (sameShape() && m_cachedMinimum.isValid())
+        return m_cachedMinimum;
+    m_cachedMinimum = QLabel::minimumSizeHint();
+    return m_cachedMinimum;
 }
 
 void WrappedLabel::changeEvent(QEvent* event)
@@ -56,7 +56,7 @@ void WrappedLabel::changeEvent(QEvent* event)
     case QEvent::StyleChange:
     case QEvent::ContentsRectChange:
     case QEvent::LayoutDirectionChange:
-        shapeKnown = false;
+        m_shapeKnown = false;
         break;
     default:
         break;

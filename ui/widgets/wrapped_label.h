@@ -46,11 +46,11 @@ private:
     Shape currentShape() const;
     bool sameShape() const;
 
-    mutable Shape cachedShape;
-    mutable bool shapeKnown = false;
-    mutable std::array<Entry, 4> heights{};
-    mutable int nextSlot = 0;
-    mutable QSize cachedMinimum;
+    mutable Shape m_cachedShape;
+    mutable bool m_shapeKnown = false;
+    mutable std::array<Entry, 4> m_heights{};
+    mutable int m_nextSlot = 0;
+    mutable QSize m_cachedMinimum;
 };
 
 }  // namespace vrek::launcher
