@@ -11,6 +11,7 @@
 #include "library/game_process.h"
 #include "library/launcher_data.h"
 #include "prepare/prepare_pipeline.h"
+#include "runners/bundled_prepare_runner.h"
 #include "runners/prepare_runner.h"
 #include "runners/shipped_game_runner.h"
 #include "update/interrupted_update.h"
@@ -47,10 +48,10 @@ QString gameFolderWriteMessage(const QString& detail)
 }
 
 // A refused operation: false, with the sentence for the player when one is wanted.
-bool refuse(QString* message, const QString& text)
+bool refuse(QString* error, const QString& text)
 {
-    if (message)
-        *message = text;
+    if (error)
+        *error = text;
     return false;
 }
 
@@ -106,6 +107,7 @@ void LauncherApp::load(const GameDescription& description)
         m_gameFolder->setFolder(absoluteFolder(envFolder));
     refreshSettingsPath();
 
+    connect(m_runner, &PrepareRunner::progress, this, &LauncherApp::prepareProgress);
     connect(m_runner, &PrepareRunner::finished, this, &LauncherApp::onRunnerFinished);
     connect(m_runner, &PrepareRunner::failed, this, &LauncherApp::onRunnerFailed);
     connect(m_process, &GameProcess::finished, this, &LauncherApp::onProcessFinished);
@@ -175,29 +177,36 @@ DiscState LauncherApp::discState(const QString& imagePath) const
                                                                                   : DiscState::NotPrepared;
 }
 
-bool LauncherApp::canPrepare(const QString& imagePath, QString* message) const
+bool LauncherApp::canPrepare(const QString& imagePath, QString* error) const
 {
     const std::optional<GameEntry> entry = imagePath.isEmpty() ? std::nullopt : m_library->find(imagePath);
     if (!entry)
-        return refuse(message, QStringLiteral("Choose your disc image first."));
+        return refuse(error, QStringLiteral("Choose your disc image first."));
     if (!QFileInfo::exists(imagePath))
-        return refuse(message, QStringLiteral("The disc image is no longer where it was."));
+        return refuse(error, QStringLiteral("The disc image is no longer where it was."));
     if (entry->identity.verdict != DiscVerdict::Supported)
-        return refuse(message, entry->identity.reason);
+        return refuse(error, entry->identity.reason);
     if (m_runner->isBusy())
-        return refuse(message, QStringLiteral("The game is already being prepared."));
+        return refuse(error, QStringLiteral("The game is already being prepared."));
     return true;
 }
 
-bool LauncherApp::prepare(const QString& imagePath, const QString& target, QString* message)
+bool LauncherApp::canPrepareFor(const QString& target, QString* error) const
+{
+    return m_runner->canPrepare(target, error);
+}
+
+QString LauncherApp::prepareEstimate(const QString& target) const { return m_runner->estimate(target); }
+
+bool LauncherApp::prepare(const QString& imagePath, const QString& target, QString* error)
 {
     const std::optional<GameEntry> entry = m_library->find(imagePath);
     if (!entry || entry->identity.verdict != DiscVerdict::Supported)
-        return refuse(message, QStringLiteral("This disc image cannot be prepared."));
+        return refuse(error, QStringLiteral("This disc image cannot be prepared."));
     if (!m_gameFolder->hasFolder())
-        return refuse(message, QStringLiteral("Choose where the game should live first."));
+        return refuse(error, QStringLiteral("Choose where the game should live first."));
     if (m_runner->isBusy())
-        return refuse(message, QStringLiteral("The game is already being prepared."));
+        return refuse(error, QStringLiteral("The game is already being prepared."));
 
     m_choicesSnapshot = m_gameFolder->resolvedChoices();
     m_settingsSnapshotPath = m_settingsPath;
@@ -205,12 +214,12 @@ bool LauncherApp::prepare(const QString& imagePath, const QString& target, QStri
     m_settingsChosenMeanwhile.clear();
     QString folderError;
     if (!m_gameFolder->writeSubfolderKeys(&folderError) || !m_gameFolder->makeFolders(&folderError))
-        return refuse(message, gameFolderWriteMessage(folderError));
+        return refuse(error, gameFolderWriteMessage(folderError));
 
     const QString chosenTarget = target.isEmpty() ? targetName() : target;
     QString runnerError;
     if (!m_runner->start(jobFor(imagePath, entry->identity.sha256, chosenTarget), &runnerError))
-        return refuse(message, runnerError);
+        return refuse(error, runnerError);
 
     m_preparingIso = imagePath;
     m_preparingTarget = chosenTarget;
@@ -235,20 +244,24 @@ PrepareJob LauncherApp::jobFor(const QString& imagePath, const QString& discSha2
 
 bool LauncherApp::isPreparing() const { return m_runner->isBusy(); }
 
-bool LauncherApp::play(const QString& imagePath, QString* message, const QString& saveStatePath)
+void LauncherApp::cancelPreparation() { m_runner->cancel(); }
+
+QString LauncherApp::prepareLogPath() const { return m_runner->logPath(); }
+
+bool LauncherApp::play(const QString& imagePath, QString* error, const QString& saveStatePath)
 {
     if (m_process->isRunning())
-        return refuse(message, QStringLiteral("The game is already running."));
+        return refuse(error, QStringLiteral("The game is already running."));
     const PreparedRecord record = m_gameFolder->readPrepared();
     if (!record.exists)
-        return refuse(message, QStringLiteral("The game has not been prepared yet."));
+        return refuse(error, QStringLiteral("The game has not been prepared yet."));
     const QString binary = GameFolder::resolveBinary(record.binary);
     m_gameFolder->makeFolders();
     const QString log = m_data->logFilePath(QStringLiteral("play"));
     const QStringList arguments = m_gameFolder->runArguments(imagePath, saveStatePath);
     QString processError;
     if (!m_process->start(binary, imagePath, arguments, log, &processError))
-        return refuse(message, processError);
+        return refuse(error, processError);
 
     setCurrentDisc(imagePath);
     m_playingIso = imagePath;
@@ -274,12 +287,12 @@ bool LauncherApp::reprepareIfOutdated()
     return prepare(record.disc, record.target);
 }
 
-bool LauncherApp::setGameFolder(const QString& folder, bool exact, QString* message)
+bool LauncherApp::setGameFolder(const QString& folder, bool exact, QString* error)
 {
     const QString absolute = absoluteFolder(folder);
     const QString chosen = exact ? absolute : m_gameFolder->normalizeFolder(absolute);
     // Checked before anything is written there: storing the folder writes its settings file.
-    if (!m_gameFolder->mayHoldGame(chosen, message))
+    if (!m_gameFolder->mayHoldGame(chosen, error))
         return false;
     QString detail;
     const bool saved = m_gameFolder->setFolder(chosen, &detail);
@@ -288,6 +301,13 @@ bool LauncherApp::setGameFolder(const QString& folder, bool exact, QString* mess
     Q_EMIT foldersChanged();
     Q_EMIT stateChanged();
     return true;
+}
+
+bool LauncherApp::makeGameFolder(QString* error)
+{
+    if (!m_gameFolder->hasFolder() && !setGameFolder(m_gameFolder->defaultFolder(), true, error))
+        return false;
+    return m_gameFolder->makeFolders(error);
 }
 
 void LauncherApp::setSubfolder(const QString& id, const QString& folder)
@@ -316,13 +336,13 @@ QString LauncherApp::setting(const QString& key) const
     return {};
 }
 
-bool LauncherApp::setSetting(const QString& key, const QString& value, QString* message)
+bool LauncherApp::setSetting(const QString& key, const QString& value, QString* error)
 {
     if (!m_gameFolder->hasFolder() || m_settingsPath.isEmpty())
-        return refuse(message, QStringLiteral("Choose where the game lives first."));
+        return refuse(error, QStringLiteral("Choose where the game lives first."));
     QString detail;
     if (!writeSettingValue(m_settingsPath, key, value, &detail))
-        return refuse(message, gameFolderWriteMessage(detail));
+        return refuse(error, gameFolderWriteMessage(detail));
     // A change while the game is being prepared must outlive the build's settings file too.
     if (!m_preparingIso.isEmpty() && m_settingsPath == m_settingsSnapshotPath &&
         isSettingsRowKey(*m_description, key)) {
@@ -331,6 +351,14 @@ bool LauncherApp::setSetting(const QString& key, const QString& value, QString* 
     }
     Q_EMIT settingsChanged(key);
     return true;
+}
+
+bool LauncherApp::setObjectCache(bool on)
+{
+    if (auto* bundled = qobject_cast<BundledPrepareRunner*>(m_runner))
+        bundled->setObjectCache(on);
+    m_data->setObjectCacheEnabled(on);
+    return m_data->save();
 }
 
 QString LauncherApp::launcherVersion() { return QStringLiteral(VREK_LAUNCHER_VERSION); }
@@ -436,21 +464,29 @@ void LauncherApp::onRunnerFinished(const QString& binaryPath)
     const bool recorded = m_gameFolder->writePrepared(record, &detail);
     m_preparingIso.clear();
     // Without its record the folder reads as not prepared: the player must hear of it.
+    const QString lost = recorded ? QString()
+                         : isDiskFullDetail(detail)
+                             ? QString::fromUtf8(prepare::messages::kNoSpace)
+                             : QStringLiteral(
+                                   "The game was prepared, but the launcher could not record it (%1). "
+                                   "Try again.")
+                                   .arg(detail);
     if (!recorded)
-        Q_EMIT saveFailed(isDiskFullDetail(detail)
-                              ? QString::fromUtf8(prepare::messages::kNoSpace)
-                              : QStringLiteral("The game was prepared, but the launcher could not record it "
-                                               "(%1). Try again.")
-                                    .arg(detail));
+        Q_EMIT saveFailed(lost);
     Q_EMIT prepared(binaryPath);
     Q_EMIT stateChanged();
+    if (recorded)
+        Q_EMIT prepareFinished(binaryPath);
+    else
+        Q_EMIT prepareFailed(lost, m_runner->logPath());
 }
 
-void LauncherApp::onRunnerFailed(const QString&, const QString&)
+void LauncherApp::onRunnerFailed(const QString& message, const QString& log)
 {
     restoreSettingsRows();
     m_preparingIso.clear();
     Q_EMIT stateChanged();
+    Q_EMIT prepareFailed(message, log);
 }
 
 void LauncherApp::onProcessFinished(bool, qint64 seconds)

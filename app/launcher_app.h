@@ -25,7 +25,9 @@ struct PrepareJob;
 // The model behind the window and the headless prepare command: the loaded description,
 // the launcher's data, the library, the game folder, the prepare runner and the running
 // game, and the few actions a player takes. Lives on the GUI thread; every refusal is a
-// false result with one sentence for the player in the message out-parameter.
+// false result with one sentence for the player in the error out-parameter. The window
+// talks to it alone: a preparation's progress and outcome arrive as its own signals, once
+// its bookkeeping in the game folder is done.
 class LauncherApp : public QObject {
     Q_OBJECT
 public:
@@ -42,19 +44,32 @@ public:
     bool isCurrentDiscReady() const;
     DiscState discState(const QString& imagePath) const;
 
-    bool canPrepare(const QString& imagePath, QString* message = nullptr) const;
+    bool canPrepare(const QString& imagePath, QString* error = nullptr) const;
+    // Whether this launcher can build for the target here, and about how long it takes.
+    bool canPrepareFor(const QString& target, QString* error = nullptr) const;
+    QString prepareEstimate(const QString& target) const;
     // An empty target means this computer's target.
-    bool prepare(const QString& imagePath, const QString& target = {}, QString* message = nullptr);
+    bool prepare(const QString& imagePath, const QString& target = {}, QString* error = nullptr);
     bool isPreparing() const;
-    bool play(const QString& imagePath, QString* message = nullptr, const QString& saveStatePath = {});
+    // Asks the running preparation to stop; it then ends with prepareFailed.
+    void cancelPreparation();
+    // The log that best tells of the current or last preparation.
+    QString prepareLogPath() const;
+    bool play(const QString& imagePath, QString* error = nullptr, const QString& saveStatePath = {});
     // Re-prepares a shipped game prepared by another launcher version; true when started.
     bool reprepareIfOutdated();
 
     // Refused (nothing stored) when the folder holds files of its own and is no game folder.
-    bool setGameFolder(const QString& folder, bool exact = false, QString* message = nullptr);
+    bool setGameFolder(const QString& folder, bool exact = false, QString* error = nullptr);
+    // Takes the default game folder as it stands when none is chosen, then makes it and
+    // its sub-folders.
+    bool makeGameFolder(QString* error = nullptr);
     void setSubfolder(const QString& id, const QString& folder);
     QString setting(const QString& key) const;
-    bool setSetting(const QString& key, const QString& value, QString* message = nullptr);
+    bool setSetting(const QString& key, const QString& value, QString* error = nullptr);
+    // Reusing compiled units applies to the next build at once; false when launcher.json
+    // could not keep the choice for the next start.
+    bool setObjectCache(bool on);
 
     static QString launcherVersion();
     // The engine build id from BUILD-ID beside the launcher, or empty.
@@ -86,6 +101,13 @@ Q_SIGNALS:
     void settingsChanged(const QString& key);
     void stateChanged();
     void prepared(const QString& binaryPath);
+    // The running preparation's progress, as the runner reports it.
+    void prepareProgress(double fraction, qlonglong etaSeconds, const QString& phaseText);
+    // Exactly one of these ends every preparation that prepare started, after prepared.json,
+    // the sub-folder keys and the settings rows are written: whatever a listener then writes
+    // into the settings file stays. A game built but not recorded ends with prepareFailed.
+    void prepareFailed(const QString& message, const QString& log);
+    void prepareFinished(const QString& binaryPath);
     // launcher.json or the game folder's prepared.json could not be written; the sentence
     // says what is lost and, on a full disk, that space must be freed.
     void saveFailed(const QString& message);

@@ -281,6 +281,78 @@ private Q_SLOTS:
         QCOMPARE(app->discState(m_supported), DiscState::NotPrepared);
     }
 
+    // The window hears of a preparation from the model alone, once the model is done in
+    // the game folder: the record is there and the settings file the build rewrote has the
+    // player's rows and the sub-folder keys back, so a listener's own write comes last.
+    void theOutcomeFollowsTheBookkeeping()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        QVERIFY(app->setSetting(QStringLiteral("video.vsync"), QStringLiteral("false")));
+        QString recordThen;
+        QString vsyncThen;
+        QString cardsThen;
+        bool preparingThen = true;
+        connect(app.get(), &LauncherApp::prepareFinished, this, [&](const QString&) {
+            recordThen = app->gameFolder().readPrepared().disc;
+            vsyncThen = app->setting(QStringLiteral("video.vsync"));
+            cardsThen = app->setting(QStringLiteral("paths.mc_dir"));
+            preparingThen = !app->preparingIso().isEmpty();
+            app->setSetting(QStringLiteral("video.scale"), QStringLiteral("3"));  // as the setup page does
+        });
+        QSignalSpy progress(app.get(), &LauncherApp::prepareProgress);
+        QSignalSpy finished(app.get(), &LauncherApp::prepareFinished);
+        QSignalSpy failed(app.get(), &LauncherApp::prepareFailed);
+        QVERIFY(app->prepare(m_supported));
+        QVERIFY(writeFile(app->settingsPath(), "# written by the build\n"));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(recordThen, m_supported);
+        QCOMPARE(vsyncThen, QStringLiteral("false"));
+        QCOMPARE(cardsThen, gameFolder() + QStringLiteral("/memcards"));
+        QVERIFY(!preparingThen);
+        QCOMPARE(app->setting(QStringLiteral("video.scale")), QStringLiteral("3"));
+        QVERIFY(progress.count() > 0);
+        QCOMPARE(failed.count(), 0);
+    }
+
+    // A failed run and a game built but not recorded both end with prepareFailed, never with
+    // prepareFinished, and the model is no longer preparing when it comes.
+    void failedOutcomes_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("blockRecord");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the run fails") << "fail" << false << "The game could not be prepared";
+        QTest::newRow("the record is lost")
+            << "ok:0.2" << true << "The game was prepared, but the launcher could not record it";
+    }
+
+    void failedOutcomes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, blockRecord);
+        QFETCH(QString, message);
+        EnvironmentScope runner{{"VREK_LAUNCHER_FAKE_PREPARE", mode}};
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        if (blockRecord)  // a folder where the record goes: the write fails whatever the disk
+            QVERIFY(QDir().mkpath(app->gameFolder().preparedFilePath() + QStringLiteral("/x")));
+        bool preparingThen = true;
+        connect(app.get(), &LauncherApp::prepareFailed, this, [&] { preparingThen = !app->preparingIso().isEmpty(); });
+        QSignalSpy finished(app.get(), &LauncherApp::prepareFinished);
+        QSignalSpy failed(app.get(), &LauncherApp::prepareFailed);
+        QVERIFY(app->prepare(m_supported));
+        QVERIFY(failed.wait(5000));
+        QVERIFY2(failed.first().at(0).toString().startsWith(message), qPrintable(failed.first().at(0).toString()));
+        QCOMPARE(failed.first().at(1).toString().isEmpty(), false);
+        QVERIFY(!preparingThen);
+        QTest::qWait(50);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(failed.count(), 1);
+    }
+
     void failedPreparationEndsPreparing()
     {
         EnvironmentScope fail{{"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("fail")}};

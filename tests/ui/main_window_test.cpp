@@ -3,6 +3,7 @@
 #include "app/launcher_app.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
+#include "runners/prepare_runner.h"
 #include "ui/main_window.h"
 #include "ui/pages/about_page.h"
 #include "ui/pages/games_page.h"
@@ -207,6 +208,29 @@ private Q_SLOTS:
         auto* remade = main.games()->findChild<GameCard*>(QStringLiteral("card_0"));
         QVERIFY(remade);
         QCOMPARE(QApplication::focusWidget(), remade->action());
+    }
+
+    // Every page and the setup flow hear of a preparation from the model, which reports it
+    // once its own writes into the game folder are done; one that listened to the runner
+    // would act before them, or after them only by the luck of connection order.
+    void theWindowListensToTheModelOnly()
+    {
+        UiFixture fx;
+        const QString ready = fx.writeReadyDisc();
+        LauncherApp& app = fx.load();
+        MainWindow main(app);
+        for (int page = 0; page < MainWindow::PageCount; ++page)
+            main.showPage(page);
+        main.showSetup(ready);
+        QObjectList objects{&main};
+        for (QObject* child : main.findChildren<QObject*>())
+            objects.append(child);
+        for (QObject* object : objects) {
+            // True exactly when the runner had a connection to it.
+            QVERIFY2(!QObject::disconnect(&app.runner(), nullptr, object, nullptr),
+                     qPrintable(QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') +
+                                object->objectName()));
+        }
     }
 
     void setupOnlyWhenNotReady()

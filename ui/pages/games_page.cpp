@@ -63,9 +63,9 @@ void GamesPage::act(const QString& isoPath)
         Q_EMIT setupRequested(isoPath);
         break;
     case DiscState::Ready: {
-        QString message;
-        if (!m_app.play(isoPath, &message))
-            m_discList->showError(message);
+        QString error;
+        if (!m_app.play(isoPath, &error))
+            m_discList->showError(error);
         break;
     }
     case DiscState::Missing:

@@ -165,10 +165,10 @@ void SaveStatesPage::showSummary(bool hasFolder)
 
 void SaveStatesPage::resume(const QString& statePath)
 {
-    QString message;
-    if (m_app.play(m_app.currentDisc(), &message, statePath))
+    QString error;
+    if (m_app.play(m_app.currentDisc(), &error, statePath))
         return;
-    m_errorLabel->setText(message);
+    m_errorLabel->setText(error);
     m_errorLabel->show();
 }
 

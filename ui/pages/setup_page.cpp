@@ -5,8 +5,6 @@
 #include "library/game_folder.h"
 #include "library/game_library.h"
 #include "library/launcher_data.h"
-#include "runners/bundled_prepare_runner.h"
-#include "runners/prepare_runner.h"
 #include "ui/pages/settings_page.h"
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
@@ -308,10 +306,7 @@ QWidget* SetupPage::makeObjectCacheRow(QWidget* parent)
 
 void SetupPage::setObjectCache(bool on)
 {
-    if (auto* bundled = qobject_cast<BundledPrepareRunner*>(&m_app.runner()))
-        bundled->setObjectCache(on);
-    m_app.data().setObjectCacheEnabled(on);
-    const bool kept = m_app.data().save();
+    const bool kept = m_app.setObjectCache(on);
     m_objectCacheNote->setText(kept ? kObjectCacheExplanation
                                     : QStringLiteral("This applies now, but it could not be kept for next time."));
     setLabelColor(m_objectCacheNote, kept ? R::TextMuted : R::Warning);
@@ -353,7 +348,7 @@ QWidget* SetupPage::makeActionArea()
 
     connect(m_buildButton, &FlatButton::clicked, this, &SetupPage::startBuild);
     connect(m_tryAgainButton, &FlatButton::clicked, this, &SetupPage::startBuild);
-    connect(m_stopButton, &FlatButton::clicked, this, [this] { m_app.runner().cancel(); });
+    connect(m_stopButton, &FlatButton::clicked, &m_app, &LauncherApp::cancelPreparation);
     connect(m_detailsButton, &FlatButton::clicked, this, &SetupPage::showDetails);
     connect(m_playButton, &FlatButton::clicked, this, &SetupPage::playGame);
     connect(m_leaveButton, &FlatButton::clicked, this, &SetupPage::leaveSetup);
@@ -383,10 +378,11 @@ void SetupPage::connectModel()
         else
             showError(message);
     });
-    PrepareRunner& runner = m_app.runner();
-    connect(&runner, &PrepareRunner::progress, this, &SetupPage::onProgress);
-    connect(&runner, &PrepareRunner::failed, this, &SetupPage::onFailed);
-    connect(&runner, &PrepareRunner::finished, this, &SetupPage::onFinished);
+    // The model's outcome comes after its own writes into the game folder, so the choices
+    // written again here are the last word.
+    connect(&m_app, &LauncherApp::prepareProgress, this, &SetupPage::onProgress);
+    connect(&m_app, &LauncherApp::prepareFailed, this, &SetupPage::onFailed);
+    connect(&m_app, &LauncherApp::prepareFinished, this, &SetupPage::onFinished);
 }
 
 void SetupPage::open(const QString& isoPath)
@@ -574,11 +570,11 @@ void SetupPage::browseForGameFolder()
     const QString chosen = askForFolder(this, QStringLiteral("Choose where the game should live"), start);
     if (chosen.isEmpty())
         return;
-    QString message;
-    if (!m_app.setGameFolder(chosen, false, &message)) {
+    QString error;
+    if (!m_app.setGameFolder(chosen, false, &error)) {
         // Shown at once: the page stays ready to build, so the player must see why the
         // folder did not change.
-        showError(message);
+        showError(error);
         updateControls();
         return;
     }
@@ -668,7 +664,7 @@ void SetupPage::updateTargetNote()
     const GameTarget* spec = m_app.description().findTarget(target);
     const QString label = spec && !spec->label.isEmpty() ? spec->label : target;
     QString reason;
-    const bool can = m_app.runner().canPrepare(target, &reason);
+    const bool can = m_app.canPrepareFor(target, &reason);
     QString text = isHostTarget()
                        ? QStringLiteral("This computer (%1). The game is built here and plays here.").arg(label)
                        : QStringLiteral("Another computer (%1).").arg(label);
@@ -686,7 +682,7 @@ bool SetupPage::isBuildable(QString* hint) const
 {
     if (!m_app.canPrepare(m_disc.path, hint))
         return false;
-    return m_app.runner().canPrepare(selectedTarget(), hint);
+    return m_app.canPrepareFor(selectedTarget(), hint);
 }
 
 void SetupPage::updateControls()
@@ -735,18 +731,9 @@ void SetupPage::startBuild()
 {
     if (m_state != Idle && m_state != Failed)
         return;
-    QString message;
-    if (!m_app.canPrepare(m_disc.path, &message)) {
-        fail(message);
-        return;
-    }
-    GameFolder& folder = m_app.gameFolder();
-    if (!folder.hasFolder() && !m_app.setGameFolder(folder.defaultFolder(), true, &message)) {
-        fail(message);
-        return;
-    }
-    if (!folder.makeFolders(&message)) {
-        fail(message);
+    QString error;
+    if (!m_app.canPrepare(m_disc.path, &error) || !m_app.makeGameFolder(&error)) {
+        fail(error);
         return;
     }
     flushPendingSettings();
@@ -754,7 +741,7 @@ void SetupPage::startBuild()
     m_errorLabel->clear();
 
     const QString target = selectedTarget();
-    const QString estimate = m_app.runner().estimate(target);
+    const QString estimate = m_app.prepareEstimate(target);
     m_progressPanel->setTitle(QStringLiteral("Preparing your game"));
     m_progressPanel->setIndeterminate(true);
     // Estimates written as whole sentences ("Usually under two minutes…") are shown as they are.
@@ -767,8 +754,8 @@ void SetupPage::startBuild()
     m_state = Building;
     updateControls();
 
-    if (!m_app.prepare(m_disc.path, target, &message))
-        fail(message);
+    if (!m_app.prepare(m_disc.path, target, &error))
+        fail(error);
 }
 
 void SetupPage::onProgress(double fraction, qlonglong etaSeconds, const QString& phaseText)
@@ -809,12 +796,12 @@ void SetupPage::onFinished(const QString&)
 
 void SetupPage::playGame()
 {
-    QString message;
-    if (m_app.play(m_app.currentDisc(), &message)) {
+    QString error;
+    if (m_app.play(m_app.currentDisc(), &error)) {
         Q_EMIT completed();
         return;
     }
-    fail(message);
+    fail(error);
 }
 
 void SetupPage::leaveSetup()
@@ -825,7 +812,7 @@ void SetupPage::leaveSetup()
 
 void SetupPage::showDetails()
 {
-    const QString log = m_app.runner().logPath();
+    const QString log = m_app.prepareLogPath();
     if (!log.isEmpty() && QFileInfo(log).isFile()) {
         m_detailsSheet.showFile(log);
         return;
