@@ -37,6 +37,9 @@ inline constexpr const char* kFolderBusy =
 class RunContext;
 class SerialListener;
 
+// The log every run on the game folder appends to (F/cache/logs/prepare.log), native form.
+std::string prepareLogPath(const std::string& gameFolder);
+
 class PreparePipeline {
 public:
     // The request is copied; the listener is not owned and must outlive run().

@@ -1,5 +1,7 @@
 #include "prepare/run_context.h"
 
+#include "prepare/prepare_pipeline.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -21,6 +23,11 @@ double clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
 
 }  // namespace
 
+std::string prepareLogPath(const std::string& gameFolder)
+{
+    return (fs::path(gameFolder) / "cache" / "logs" / "prepare.log").string();
+}
+
 RunContext::RunContext(PrepareRequest req, Listener* l)
     : request(std::move(req)), listener(l), log(l), run_start(Clock::now()), download_start(run_start)
 {
@@ -32,7 +39,7 @@ double RunContext::secondsSinceStart() const { return std::chrono::duration<doub
 std::string RunContext::cacheDir() const { return joinPath(request.folder, "cache"); }
 std::string RunContext::downloadsDir() const { return joinPath(cacheDir(), "downloads"); }
 std::string RunContext::logsDir() const { return joinPath(cacheDir(), "logs"); }
-std::string RunContext::logPath() const { return joinPath(logsDir(), "prepare.log"); }
+std::string RunContext::logPath() const { return prepareLogPath(request.folder); }
 std::string RunContext::compilerUnpackDir() const { return joinPath(cacheDir(), "compiler"); }
 
 std::string RunContext::bundleUnpackDir() const { return joinPath(cacheDir(), "bundle", result.release_tag.c_str()); }
