@@ -92,14 +92,21 @@ LauncherApp::~LauncherApp()
     delete m_library;
 }
 
-void LauncherApp::load(const GameDescription& description)
+void LauncherApp::load(const GameDescription& description, const PrepareOptions& options)
 {
     m_description = std::make_unique<GameDescription>(description);
+    m_prepareOptions = options;
     m_data = std::make_unique<LauncherData>(m_description->app_data_folder);
     m_data->ensureFolders();
     m_library = new GameLibrary(*m_data, this);
     m_gameFolder = std::make_unique<GameFolder>(*m_data, *m_description);
     m_runner = choosePrepareRunner(m_description.get(), this);
+    // The object cache is a setting of the pipeline runner itself: the setup page's switch
+    // changes it during the run.
+    if (auto* bundled = qobject_cast<BundledPrepareRunner*>(m_runner)) {
+        bundled->setObjectCache(m_data->objectCacheEnabled());
+        bundled->setObjectCacheForbidden(options.objectCacheForbidden);
+    }
     m_process = new GameProcess(*m_description, this);
 
     const QString envFolder = qEnvironmentVariable("VREK_LAUNCHER_GAME_FOLDER");
@@ -234,11 +241,13 @@ PrepareJob LauncherApp::jobFor(const QString& imagePath, const QString& discSha2
     job.discImage = imagePath;
     job.discSha256 = discSha256;
     job.gameFolder = m_gameFolder->folder();
-    job.cacheFolder = m_gameFolder->subfolderPath(QStringLiteral("cache"));
     job.target = target;
     job.binaryName = targetBinaryName(*m_description, target);
     job.logPath = m_data->logFilePath(QStringLiteral("prepare"));
     job.dataFolder = m_data->folder();
+    job.indexUrl = m_prepareOptions.indexUrl;
+    job.releaseTag = m_prepareOptions.releaseTag;
+    job.jobs = m_prepareOptions.jobs;
     return job;
 }
 

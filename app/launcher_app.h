@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/disc_state.h"
+#include "runners/prepare_runner.h"
 #include "update/player_activity.h"
 
 #include <QMap>
@@ -18,9 +19,7 @@ class LauncherData;
 class GameLibrary;
 class GameFolder;
 class GameProcess;
-class PrepareRunner;
 struct DiscIdentity;
-struct PrepareJob;
 
 // The model behind the window and the headless prepare command: the loaded description,
 // the launcher's data, the library, the game folder, the prepare runner and the running
@@ -35,7 +34,8 @@ public:
     ~LauncherApp() override;
 
     // Takes a copy of the description, then builds data, library, folder, runner, process.
-    void load(const GameDescription& description);
+    // The options go into every preparation of the run.
+    void load(const GameDescription& description, const PrepareOptions& options = {});
 
     DiscIdentity identifyDisc(const QString& imagePath);
 
@@ -94,6 +94,7 @@ public:
     GameLibrary& library() const { return *m_library; }
     GameFolder& gameFolder() const { return *m_gameFolder; }
     PrepareRunner& runner() const { return *m_runner; }
+    const PrepareOptions& prepareOptions() const { return m_prepareOptions; }
     GameProcess& process() const { return *m_process; }
 
 Q_SIGNALS:
@@ -127,7 +128,8 @@ private:
     GameLibrary* m_library = nullptr;  // child QObject
     std::unique_ptr<GameFolder> m_gameFolder;
     PrepareRunner* m_runner = nullptr;  // child QObject
-    GameProcess* m_process = nullptr;   // child QObject
+    PrepareOptions m_prepareOptions;
+    GameProcess* m_process = nullptr;  // child QObject
     QString m_settingsPath;
     QString m_playingIso;
     QString m_preparingIso;

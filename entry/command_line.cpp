@@ -93,6 +93,16 @@ LaunchOptions launchOptionsFrom(const QCommandLineParser& parser)
     return options;
 }
 
+PrepareOptions prepareOptionsFor(const LaunchOptions& options)
+{
+    PrepareOptions prepare;
+    prepare.indexUrl = options.index;
+    prepare.releaseTag = options.release;
+    prepare.jobs = options.jobs > 0 ? options.jobs : 0;
+    prepare.objectCacheForbidden = options.noObjectCache;
+    return prepare;
+}
+
 LaunchOptions parseLaunchOptions(const QCoreApplication& application)
 {
     QCommandLineParser parser;

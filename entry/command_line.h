@@ -1,6 +1,7 @@
 #pragma once
 
 #include "entry/launch_options.h"
+#include "runners/prepare_runner.h"
 
 #include <QString>
 
@@ -23,6 +24,10 @@ void addLauncherOptions(QCommandLineParser& parser);
 int parseJobCount(const QString& text);
 
 LaunchOptions launchOptionsFrom(const QCommandLineParser& parser);
+
+// What every preparation of the run takes from the command line: one rule for the window
+// and --prepare. An option left out or empty, and a job count below 1, keep the default.
+PrepareOptions prepareOptionsFor(const LaunchOptions& options);
 
 // Builds the parser and processes the application's arguments; help and rejected
 // command lines end the process inside (QCommandLineParser::process).

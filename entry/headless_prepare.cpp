@@ -4,6 +4,7 @@
 
 #include "app/launcher_app.h"
 #include "disc/disc_identity.h"
+#include "entry/command_line.h"
 #include "entry/headless_output.h"
 #include "library/game_folder.h"
 #include "library/launcher_data.h"
@@ -59,18 +60,6 @@ int applySubfolders(LauncherApp& app, const QStringList& values)
     return 0;
 }
 
-void applyOverrides(BundledPrepareRunner& runner, const LauncherApp& app, const LaunchOptions& options)
-{
-    runner.setObjectCache(app.data().objectCacheEnabled());
-    runner.setObjectCacheForbidden(options.noObjectCache);
-    if (!options.index.isEmpty())
-        runner.setIndexUrl(options.index);
-    if (!options.release.isEmpty())
-        runner.setReleaseTag(options.release);
-    if (options.jobs > 0)
-        runner.setJobs(options.jobs);
-}
-
 // Progress on standard error, the program's path on standard output; either end stops
 // the loop with the exit code. A game that was built but could not be recorded in its
 // folder (recordFailed, set before finished arrives) is no success.
@@ -114,7 +103,7 @@ QByteArray failureObject(const QString& failure)
 int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& options)
 {
     LauncherApp app;
-    app.load(description);
+    app.load(description, prepareOptionsFor(options));
 
     if (options.iso.isEmpty() || options.folder.isEmpty()) {
         writeError(QStringLiteral("launcher --prepare: --iso and --folder are required\n"));
@@ -126,7 +115,6 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
         writeReport(options.json, failureObject(QStringLiteral("no prepare pipeline in this launcher")));
         return 1;
     }
-    applyOverrides(*runner, app, options);
 
     const DiscIdentity identity = app.identifyDisc(absolute(options.iso));
     if (identity.verdict != DiscVerdict::Supported) {

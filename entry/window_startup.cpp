@@ -2,10 +2,10 @@
 
 #include "app/launcher_app.h"
 #include "description/game_description.h"
+#include "entry/command_line.h"
 #include "entry/single_instance.h"
 #include "library/game_process.h"
 #include "library/launcher_data.h"
-#include "runners/bundled_prepare_runner.h"
 #include "ui/first_paint_probe.h"
 #include "ui/main_window.h"
 #include "ui/screenshot_tour.h"
@@ -21,25 +21,6 @@
 #include <QWidget>
 
 namespace vrek::launcher {
-
-namespace {
-
-void applyRunnerOverrides(LauncherApp& app, const LaunchOptions& options)
-{
-    auto* bundled = qobject_cast<BundledPrepareRunner*>(&app.runner());
-    if (bundled == nullptr)
-        return;
-    bundled->setObjectCache(app.data().objectCacheEnabled());
-    bundled->setObjectCacheForbidden(options.noObjectCache);
-    if (options.indexSet)
-        bundled->setIndexUrl(options.index);
-    if (options.releaseSet)
-        bundled->setReleaseTag(options.release);
-    if (options.jobsSet)
-        bundled->setJobs(options.jobs);
-}
-
-}  // namespace
 
 void continueWindowStartup(LauncherApp& app, MainWindow& window, bool isoGiven)
 {
@@ -62,8 +43,7 @@ void prepareWindowTheme()
 WindowSession::WindowSession(const GameDescription& description, const LaunchOptions& options)
     : m_model(std::make_unique<LauncherApp>())
 {
-    m_model->load(description);
-    applyRunnerOverrides(*m_model, options);
+    m_model->load(description, prepareOptionsFor(options));
     m_mainWindow = std::make_unique<MainWindow>(*m_model);
     startFirstPaintProbeIfAsked(*m_mainWindow);
     // The desktop entry's "--iso=%f" is an empty --iso when the launcher is started from

@@ -27,8 +27,9 @@ class MainWindow;
 // ready. Leaves the window alone while the setup flow is shown or a build or game runs.
 void continueWindowStartup(LauncherApp& app, MainWindow& window, bool isoGiven);
 
-// The window mode up to its event loop: the model, the runner overrides, the main window
-// (shown, on the --iso disc when given) and the start-up continuation.
+// The window mode up to its event loop: the model (with the command line's prepare
+// options), the main window (shown, on the --iso disc when given) and the start-up
+// continuation.
 class WindowSession {
 public:
     WindowSession(const GameDescription& description, const LaunchOptions& options);

@@ -2,75 +2,45 @@
 
 #include "prepare/platform_files.h"
 #include "prepare/platform_host.h"
+#include "prepare/release_listing.h"
 #include "prepare/run_context.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
-#include <sstream>
 
 namespace vrek::prepare {
 
 namespace fs = std::filesystem;
-using nlohmann::json;
 
 namespace {
 
-// Downloaded JSON may hold anything: a field of the wrong type counts as absent.
-std::string textField(const json& object, const char* key)
+const ListedRelease* findRelease(const std::vector<ListedRelease>& releases, const std::string& requestedTag)
 {
-    const auto it = object.find(key);
-    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
-bool flagField(const json& object, const char* key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_boolean() && it->get<bool>();
-}
-
-std::uint64_t sizeField(const json& object, const char* key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
-}
-
-const json* findRelease(const json& releases, const std::string& requestedTag)
-{
-    for (const json& release : releases) {
-        if (!release.is_object() || flagField(release, "draft"))
+    for (const ListedRelease& release : releases) {
+        if (release.draft)
             continue;
-        if (requestedTag.empty() ? !flagField(release, "prerelease") : textField(release, "tag_name") == requestedTag)
+        if (requestedTag.empty() ? !release.prerelease : release.tag == requestedTag)
             return &release;
     }
     return nullptr;
 }
 
-ReleaseAsset readAsset(const json& asset)
+// The API's own address serves when the listing gives no download address.
+ReleaseAsset releaseAsset(const ListedAsset& listed)
 {
-    ReleaseAsset read;
-    read.name = textField(asset, "name");
-    read.url = textField(asset, "browser_download_url");
-    if (read.url.empty())
-        read.url = textField(asset, "url");
-    read.size = sizeField(asset, "size");
-    const std::string digest = textField(asset, "digest");
-    if (digest.rfind("sha256:", 0) == 0)
-        read.sha256 = digest.substr(7);
-    return read;
+    ReleaseAsset asset;
+    asset.name = listed.name;
+    asset.url = listed.download_url.empty() ? listed.api_url : listed.download_url;
+    asset.size = listed.size;
+    asset.sha256 = listed.sha256;
+    return asset;
 }
 
-void readAssets(const json& release, IndexChoice& choice)
+void readAssets(const ListedRelease& release, IndexChoice& choice)
 {
-    const auto assets = release.find("assets");
-    if (assets == release.end() || !assets->is_array())
-        return;
     const std::string bundleName = choice.bundle.name;
     const std::string compilerName = choice.compiler.name;
-    for (const json& asset : *assets) {
-        if (!asset.is_object())
-            continue;
-        const ReleaseAsset read = readAsset(asset);
+    for (const ListedAsset& listed : release.assets) {
+        const ReleaseAsset read = releaseAsset(listed);
         if (read.name == bundleName)
             choice.bundle = read;
         else if (read.name == compilerName)
@@ -80,15 +50,6 @@ void readAssets(const json& release, IndexChoice& choice)
         else if (read.name == "SHA256SUMS.minisig")
             choice.sums_signature_url = read.url;
     }
-}
-
-std::string trimmed(const std::string& text)
-{
-    const char* space = " \t\r\n";
-    const std::size_t begin = text.find_first_not_of(space);
-    if (begin == std::string::npos)
-        return {};
-    return text.substr(begin, text.find_last_not_of(space) - begin + 1);
 }
 
 std::string effectivePlatform(const RunContext& ctx)
@@ -163,21 +124,15 @@ bool chooseRelease(const std::string& indexText, const std::string& requestedTag
                    IndexChoice& choice, std::string& detail)
 {
     choice = IndexChoice{};
-    json index;
-    try {
-        index = json::parse(indexText);
-    } catch (const std::exception& error) {
-        detail = std::string("release index is not JSON: ") + error.what();
+    std::vector<ListedRelease> releases;
+    if (!readReleaseListing(indexText, releases, detail))
         return false;
-    }
-    if (index.is_object())
-        index = json::array({std::move(index)});
-    const json* release = index.is_array() ? findRelease(index, requestedTag) : nullptr;
+    const ListedRelease* release = findRelease(releases, requestedTag);
     if (!release) {
         detail = requestedTag.empty() ? "no release in the index" : "release " + requestedTag + " not in the index";
         return false;
     }
-    choice.tag = textField(*release, "tag_name");
+    choice.tag = release->tag;
     choice.bundle.name = bundleAssetName(platform);
     choice.compiler.name = compilerAssetName(platform);
     readAssets(*release, choice);
@@ -186,24 +141,13 @@ bool chooseRelease(const std::string& indexText, const std::string& requestedTag
 
 void applyChecksumList(const std::string& sumsText, IndexChoice& choice)
 {
-    std::istringstream lines(sumsText);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string hash;
-        if (!(fields >> hash))
+    for (const ChecksumLine& line : readChecksumList(sumsText)) {
+        if (line.name.empty())
             continue;
-        std::string name;
-        std::getline(fields, name);
-        name = trimmed(name);
-        if (!name.empty() && name.front() == '*')
-            name.erase(0, 1);
-        if (name.empty())
-            continue;
-        if (name == choice.bundle.name)
-            choice.bundle.sha256 = hash;
-        else if (name == choice.compiler.name)
-            choice.compiler.sha256 = hash;
+        if (line.name == choice.bundle.name)
+            choice.bundle.sha256 = line.sha256;
+        else if (line.name == choice.compiler.name)
+            choice.compiler.sha256 = line.sha256;
     }
 }
 

@@ -27,6 +27,11 @@ namespace {
 
 QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
+QString pipelineLogPath(const QString& gameFolder)
+{
+    return fromUtf8(prepare::prepareLogPath(gameFolder.toStdString()));
+}
+
 // The headless command's JSON report of one run.
 QString reportText(const prepare::PrepareResult& r, bool succeeded)
 {
@@ -109,9 +114,6 @@ struct BundledPrepareRunner::Impl {
     };
 
     const GameDescription* description = nullptr;
-    QString indexUrl;
-    QString releaseTag;
-    int jobs = 0;
     bool objectCache = true;
     bool objectCacheForbidden = false;
     PrepareJob job;
@@ -124,10 +126,11 @@ struct BundledPrepareRunner::Impl {
     prepare::PrepareResult result;  // guarded by resultLock
     bool succeeded = false;         // guarded by resultLock
 
-    QString effectiveIndexUrl() const
+    // Without an index URL in the job the description's is used.
+    QString effectiveIndexUrl(const PrepareJob& job) const
     {
-        if (!indexUrl.isEmpty() || !description)
-            return indexUrl;
+        if (!job.indexUrl.isEmpty() || !description)
+            return job.indexUrl;
         return description->index_url;
     }
 
@@ -144,11 +147,11 @@ struct BundledPrepareRunner::Impl {
     {
         prepare::PrepareRequest request;
         request.index_url = index.toStdString();
-        request.release_tag = releaseTag.toStdString();
+        request.release_tag = job.releaseTag.toStdString();
         request.platform = platformFor(job.target).toStdString();
         request.iso = job.discImage.toStdString();
         request.folder = job.gameFolder.toStdString();
-        request.jobs = jobs;
+        request.jobs = job.jobs;
         request.force = false;
         request.keep_work = true;
         if (description)
@@ -173,9 +176,9 @@ struct BundledPrepareRunner::Impl {
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
         const QString text =
-            QStringLiteral("disc: %1\nfolder: %2\nplatform: %3\nindex: %4\nlog: %5/cache/logs/prepare.log\n")
+            QStringLiteral("disc: %1\nfolder: %2\nplatform: %3\nindex: %4\nlog: %5\n")
                 .arg(job.discImage, job.gameFolder, fromUtf8(request.platform),
-                     fromUtf8(prepare::withoutUrlPassword(index.toStdString())), job.gameFolder);
+                     fromUtf8(prepare::withoutUrlPassword(index.toStdString())), pipelineLogPath(job.gameFolder));
         file.write(text.toUtf8());
     }
 
@@ -212,8 +215,7 @@ struct BundledPrepareRunner::Impl {
     {
         if (listener->reported())
             return;
-        listener->failed(prepare::messages::kSomethingWrong,
-                         (job.gameFolder + QStringLiteral("/cache/logs/prepare.log")).toStdString());
+        listener->failed(prepare::messages::kSomethingWrong, prepare::prepareLogPath(job.gameFolder.toStdString()));
     }
 
     // A new listener and pipeline for this run, holding the game folder's lock; false when
@@ -266,13 +268,13 @@ BundledPrepareRunner::~BundledPrepareRunner()
     m_d->listener.reset();
 }
 
-bool BundledPrepareRunner::canPrepare(const QString& target, QString* whyNot) const
+bool BundledPrepareRunner::canPrepare(const QString& target, QString* error) const
 {
     const QString here = m_d->description ? currentTarget(*m_d->description) : QString();
     if (target.isEmpty() || target == here)
         return true;
-    if (whyNot)
-        *whyNot = QStringLiteral(
+    if (error)
+        *error = QStringLiteral(
             "The game can only be made on the computer it is for. Open the "
             "launcher on that computer and it is made there.");
     return false;
@@ -285,19 +287,19 @@ QString BundledPrepareRunner::estimate(const QString&) const
     return QStringLiteral("about 1 to 2 minutes");
 }
 
-bool BundledPrepareRunner::start(const PrepareJob& job, QString* whyNot)
+bool BundledPrepareRunner::start(const PrepareJob& job, QString* error)
 {
     if (m_d->busy.load()) {
-        if (whyNot)
-            *whyNot = QStringLiteral("The game is already being prepared.");
+        if (error)
+            *error = QStringLiteral("The game is already being prepared.");
         return false;
     }
-    if (!canPrepare(job.target, whyNot))
+    if (!canPrepare(job.target, error))
         return false;
-    const QString index = m_d->effectiveIndexUrl();
+    const QString index = m_d->effectiveIndexUrl(job);
     if (index.isEmpty()) {
-        if (whyNot)
-            *whyNot = QStringLiteral(
+        if (error)
+            *error = QStringLiteral(
                 "This launcher does not know where to get the files your game "
                 "needs. Download the complete release and open the launcher "
                 "from it.");
@@ -306,8 +308,8 @@ bool BundledPrepareRunner::start(const PrepareJob& job, QString* whyNot)
     m_d->joinWorker();
     const prepare::PrepareRequest request = m_d->buildRequest(job, index);
     if (!m_d->claim(this, request)) {
-        if (whyNot)
-            *whyNot = QString::fromUtf8(prepare::messages::kFolderBusy);
+        if (error)
+            *error = QString::fromUtf8(prepare::messages::kFolderBusy);
         return false;
     }
     m_d->job = job;
@@ -315,8 +317,8 @@ bool BundledPrepareRunner::start(const PrepareJob& job, QString* whyNot)
     if (m_d->launch())
         return true;
     m_d->pipeline.reset();  // lets go of the folder
-    if (whyNot)
-        *whyNot = cannotStartWorkerMessage();
+    if (error)
+        *error = cannotStartWorkerMessage();
     return false;
 }
 
@@ -331,22 +333,16 @@ bool BundledPrepareRunner::isBusy() const { return m_d->busy.load(); }
 QString BundledPrepareRunner::logPath() const
 {
     if (!m_d->job.gameFolder.isEmpty()) {
-        const QString pipelineLog = m_d->job.gameFolder + QStringLiteral("/cache/logs/prepare.log");
+        const QString pipelineLog = pipelineLogPath(m_d->job.gameFolder);
         if (QFileInfo::exists(pipelineLog))
             return pipelineLog;
     }
     return m_d->job.logPath;
 }
 
-void BundledPrepareRunner::setIndexUrl(const QString& url) { m_d->indexUrl = url; }
-void BundledPrepareRunner::setReleaseTag(const QString& tag) { m_d->releaseTag = tag; }
-void BundledPrepareRunner::setJobs(int jobs) { m_d->jobs = jobs; }
 void BundledPrepareRunner::setObjectCache(bool on) { m_d->objectCache = on; }
 void BundledPrepareRunner::setObjectCacheForbidden(bool forbidden) { m_d->objectCacheForbidden = forbidden; }
 bool BundledPrepareRunner::objectCacheUsed() const { return m_d->objectCacheUsed(); }
-QString BundledPrepareRunner::indexUrl() const { return m_d->indexUrl; }
-QString BundledPrepareRunner::releaseTag() const { return m_d->releaseTag; }
-int BundledPrepareRunner::jobs() const { return m_d->jobs; }
 
 void BundledPrepareRunner::waitUntilDone() { m_d->joinWorker(); }
 

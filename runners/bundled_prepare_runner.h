@@ -16,26 +16,19 @@ public:
     explicit BundledPrepareRunner(const GameDescription* description, QObject* parent = nullptr);
     ~BundledPrepareRunner() override;
 
-    bool canPrepare(const QString& target, QString* whyNot = nullptr) const override;
+    bool canPrepare(const QString& target, QString* error = nullptr) const override;
     QString estimate(const QString& target) const override;
-    bool start(const PrepareJob& job, QString* whyNot = nullptr) override;
+    bool start(const PrepareJob& job, QString* error = nullptr) override;
     void cancel() override;
     bool isBusy() const override;
     QString logPath() const override;
 
-    // Settings for the next start. Without an index URL the description's is used.
-    void setIndexUrl(const QString& url);
-    void setReleaseTag(const QString& tag);
-    void setJobs(int jobs);
     // The player's setting: reuse compiled units (and order them by measured times).
     // Forbidden for the whole run by --no-object-cache; VREK_LAUNCHER_OBJECT_CACHE=0 turns it
     // off for every run, VREK_LAUNCHER_COMPILE_PREFIX names a prefix such as distcc.
     void setObjectCache(bool on);
     void setObjectCacheForbidden(bool forbidden);
     bool objectCacheUsed() const;
-    QString indexUrl() const;
-    QString releaseTag() const;
-    int jobs() const;
 
     // Blocks until the worker thread has ended; at once when there is none.
     void waitUntilDone();

@@ -68,11 +68,11 @@ QString FakePrepareRunner::estimate(const QString&) const
     return QStringLiteral("about %1 minutes").arg(std::lround(m_duration / 60.0));
 }
 
-bool FakePrepareRunner::start(const PrepareJob& job, QString* whyNot)
+bool FakePrepareRunner::start(const PrepareJob& job, QString* error)
 {
     if (m_running) {
-        if (whyNot)
-            *whyNot = QStringLiteral("already preparing");
+        if (error)
+            *error = QStringLiteral("already preparing");
         return false;
     }
     m_job = job;

@@ -15,9 +15,9 @@ class FakePrepareRunner : public PrepareRunner {
 public:
     explicit FakePrepareRunner(const QString& mode, QObject* parent = nullptr);
 
-    bool canPrepare(const QString& target, QString* whyNot = nullptr) const override;
+    bool canPrepare(const QString& target, QString* error = nullptr) const override;
     QString estimate(const QString& target) const override;
-    bool start(const PrepareJob& job, QString* whyNot = nullptr) override;
+    bool start(const PrepareJob& job, QString* error = nullptr) override;
     void cancel() override;
     bool isBusy() const override { return m_running; }
     QString logPath() const override { return m_job.logPath; }

@@ -7,16 +7,30 @@ namespace vrek::launcher {
 
 class GameDescription;
 
-// The eight texts the application model hands to a runner, in this order.
+// What the command line asks of every preparation in one run, read once when the model is
+// loaded (the window and the headless command alike). Empty texts and a job count of 0 leave
+// the defaults: the description's release index, the newest release, one job per core.
+struct PrepareOptions {
+    QString indexUrl;
+    QString releaseTag;
+    int jobs = 0;
+    bool objectCacheForbidden = false;  // nothing compiled before is reused in this run
+
+    bool operator==(const PrepareOptions&) const = default;
+};
+
+// What the application model hands to a runner for one preparation.
 struct PrepareJob {
-    QString discImage;    // absolute path of the disc image
-    QString discSha256;   // fingerprint SHA-256 recorded in the library
-    QString gameFolder;   // folder the game is prepared into
-    QString cacheFolder;  // the game folder's resolved "cache" sub-folder
-    QString target;       // target key to build for
-    QString binaryName;   // the target's binary, else the description's binary_name
-    QString logPath;      // new prepare-<stamp>.log in the launcher's log folder
-    QString dataFolder;   // the launcher's own data folder
+    QString discImage;   // absolute path of the disc image
+    QString discSha256;  // fingerprint SHA-256 recorded in the library
+    QString gameFolder;  // folder the game is prepared into
+    QString target;      // target key to build for
+    QString binaryName;  // the target's binary, else the description's binary_name
+    QString logPath;     // new prepare-<stamp>.log in the launcher's log folder
+    QString dataFolder;  // the launcher's own data folder
+    QString indexUrl;    // empty: the description's release index
+    QString releaseTag;  // empty: the newest release
+    int jobs = 0;        // 0: one per core
 };
 
 // The one way the launcher prepares a game. All operations are called on the GUI
@@ -27,10 +41,10 @@ public:
     explicit PrepareRunner(QObject* parent = nullptr) : QObject(parent) {}
     ~PrepareRunner() override = default;
 
-    virtual bool canPrepare(const QString& target, QString* whyNot = nullptr) const = 0;
+    virtual bool canPrepare(const QString& target, QString* error = nullptr) const = 0;
     virtual QString estimate(const QString& target) const = 0;
     // After true, exactly one of failed or finished follows, asynchronously.
-    virtual bool start(const PrepareJob& job, QString* whyNot = nullptr) = 0;
+    virtual bool start(const PrepareJob& job, QString* error = nullptr) = 0;
     virtual void cancel() = 0;
     virtual bool isBusy() const = 0;
     virtual QString logPath() const = 0;

@@ -186,12 +186,12 @@ ShippedGameRunner::~ShippedGameRunner()
     waitUntilDone();
 }
 
-bool ShippedGameRunner::canPrepare(const QString& target, QString* whyNot) const
+bool ShippedGameRunner::canPrepare(const QString& target, QString* error) const
 {
     if (target.isEmpty() || target == m_platform)
         return true;
-    if (whyNot)
-        *whyNot = QStringLiteral(
+    if (error)
+        *error = QStringLiteral(
             "This download carries the game for this kind of computer only. "
             "Download the one for the other computer and open it there.");
     return false;
@@ -199,14 +199,14 @@ bool ShippedGameRunner::canPrepare(const QString& target, QString* whyNot) const
 
 QString ShippedGameRunner::estimate(const QString&) const { return QStringLiteral("a few seconds"); }
 
-bool ShippedGameRunner::start(const PrepareJob& job, QString* whyNot)
+bool ShippedGameRunner::start(const PrepareJob& job, QString* error)
 {
     if (m_running->load()) {
-        if (whyNot)
-            *whyNot = QStringLiteral("The game is already being prepared.");
+        if (error)
+            *error = QStringLiteral("The game is already being prepared.");
         return false;
     }
-    if (!canPrepare(job.target, whyNot))
+    if (!canPrepare(job.target, error))
         return false;
     waitUntilDone();
     m_job = job;
@@ -229,8 +229,8 @@ bool ShippedGameRunner::start(const PrepareJob& job, QString* whyNot)
     } catch (const std::system_error&) {
         m_running->store(false);
         appendRunnerLog(job.logPath, QStringLiteral("FAILED: cannot start the copy thread"));
-        if (whyNot)
-            *whyNot = cannotStartWorkerMessage();
+        if (error)
+            *error = cannotStartWorkerMessage();
         return false;
     }
     return true;

@@ -25,9 +25,9 @@ public:
     // Stops the copy before its next file and waits for the worker.
     ~ShippedGameRunner() override;
 
-    bool canPrepare(const QString& target, QString* whyNot = nullptr) const override;
+    bool canPrepare(const QString& target, QString* error = nullptr) const override;
     QString estimate(const QString& target) const override;
-    bool start(const PrepareJob& job, QString* whyNot = nullptr) override;
+    bool start(const PrepareJob& job, QString* error = nullptr) override;
     void cancel() override;
     bool isBusy() const override;
     QString logPath() const override { return m_job.logPath; }

@@ -1,28 +1,34 @@
 #include "update/release_choice.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include "prepare/release_listing.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vrek::launcher {
 
 namespace {
 
+QString fromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// A size past what a file can hold here counts as not given.
+qint64 listedSize(std::uint64_t size)
+{
+    return size <= std::uint64_t(std::numeric_limits<qint64>::max()) ? qint64(size) : 0;
+}
+
 // Fills the asset fields from one release's assets; false when its asset is not there.
-bool takeAssets(const QJsonObject& release, const QString& wantedName, ReleaseChoice* choice)
+bool takeAssets(const prepare::ListedRelease& release, const QString& wantedName, ReleaseChoice* choice)
 {
     const QString checksumName = wantedName + QStringLiteral(".sha256");
     bool found = false;
-    for (const QJsonValue& value : release.value(QLatin1String("assets")).toArray()) {
-        const QJsonObject asset = value.toObject();
-        const QString name = asset.value(QLatin1String("name")).toString();
-        const QString url = asset.value(QLatin1String("browser_download_url")).toString();
+    for (const prepare::ListedAsset& asset : release.assets) {
+        const QString name = fromUtf8(asset.name);
+        // The API's own address of an asset answers with JSON, not the archive.
+        const QString url = fromUtf8(asset.download_url);
         if (name == wantedName && !url.isEmpty()) {
             choice->assetUrl = url;
-            // A fraction or a number past 64 bits counts as not given.
-            choice->assetSize = asset.value(QLatin1String("size")).toInteger(0);
+            choice->assetSize = listedSize(asset.size);
             found = true;
         } else if (name == checksumName) {
             choice->checksumUrl = url;
@@ -54,20 +60,23 @@ ReleaseChoice chooseRelease(const QByteArray& listing, const QString& runningVer
 {
     if (runningVersion.isEmpty())
         return {};
-    const QJsonArray releases = QJsonDocument::fromJson(listing).array();
-    qsizetype running = -1;
-    for (qsizetype i = 0; i < releases.size() && running < 0; ++i) {
-        if (releases.at(i).toObject().value(QLatin1String("tag_name")).toString() == runningVersion)
-            running = i;
-    }
-    for (qsizetype i = 0; i < running; ++i) {
-        const QJsonObject release = releases.at(i).toObject();
-        if (release.value(QLatin1String("draft")).toBool(false))
+    std::vector<prepare::ListedRelease> releases;
+    std::string ignored;
+    if (!prepare::readReleaseListing(listing.toStdString(), releases, ignored))
+        return {};
+    const std::string version = runningVersion.toStdString();
+    const auto running =
+        std::find_if(releases.cbegin(), releases.cend(),
+                     [&version](const prepare::ListedRelease& release) { return release.tag == version; });
+    if (running == releases.cend())
+        return {};
+    for (auto it = releases.cbegin(); it != running; ++it) {
+        if (it->draft)
             continue;
         ReleaseChoice choice;
-        choice.tag = release.value(QLatin1String("tag_name")).toString();
+        choice.tag = fromUtf8(it->tag);
         const QString wanted = assetNameOf(choice.tag);
-        if (!choice.tag.isEmpty() && isPlainFileName(wanted) && takeAssets(release, wanted, &choice))
+        if (!choice.tag.isEmpty() && isPlainFileName(wanted) && takeAssets(*it, wanted, &choice))
             return choice;
     }
     return {};
@@ -75,8 +84,8 @@ ReleaseChoice chooseRelease(const QByteArray& listing, const QString& runningVer
 
 QString digestFromChecksumFile(const QByteArray& body)
 {
-    const QString text = QString::fromUtf8(body).simplified();
-    return text.section(QLatin1Char(' '), 0, 0).toLower();
+    const std::vector<prepare::ChecksumLine> lines = prepare::readChecksumList(body.toStdString());
+    return lines.empty() ? QString() : fromUtf8(lines.front().sha256).toLower();
 }
 
 }  // namespace vrek::launcher

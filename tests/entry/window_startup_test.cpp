@@ -2,6 +2,7 @@
 
 #include "app/launcher_app.h"
 #include "description/game_description.h"
+#include "entry/command_line.h"
 #include "entry/find_game_description.h"
 #include "entry/launch_options.h"
 #include "entry/window_startup.h"
@@ -9,6 +10,7 @@
 #include "ui/main_window.h"
 #include "ui/pages/setup_page.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -48,21 +50,47 @@ class TestWindowStartup : public QObject {
 private Q_SLOTS:
     void initTestCase() { qputenv("VREK_LAUNCHER_SCHEME", "light"); }
 
-    void overridesReachTheBundledRunner()
+    // The window and --prepare take one rule from the command line into every job.
+    void commandLineReachesEveryJob_data()
     {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("index");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<int>("jobs");
+        QTest::addColumn<bool>("forbidden");
+        const QString url = QStringLiteral("http://127.0.0.1:9/index.json");
+        QTest::newRow("nothing given") << QStringList() << QString() << QString() << 0 << false;
+        QTest::newRow("all three") << QStringList{"--index", url, "--release", "v9", "--jobs", "3"} << url << "v9" << 3
+                                   << false;
+        QTest::newRow("empty values") << QStringList{"--index=", "--release="} << QString() << QString() << 0 << false;
+        QTest::newRow("--jobs 0") << QStringList{"--jobs", "0"} << QString() << QString() << 0 << false;
+        QTest::newRow("--jobs -2") << QStringList{"--jobs", "-2"} << QString() << QString() << 0 << false;
+        QTest::newRow("--jobs many") << QStringList{"--jobs", "many"} << QString() << QString() << 0 << false;
+        QTest::newRow("--no-object-cache") << QStringList{"--no-object-cache"} << QString() << QString() << 0 << true;
+    }
+
+    void commandLineReachesEveryJob()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, index);
+        QFETCH(QString, tag);
+        QFETCH(int, jobs);
+        QFETCH(bool, forbidden);
+        QCommandLineParser parser;
+        addLauncherOptions(parser);
+        QVERIFY(parser.parse(QStringList{QStringLiteral("launcher")} + arguments));
+        const LaunchOptions options = launchOptionsFrom(parser);
+        const PrepareOptions expected{index, tag, jobs, forbidden};
+        // What --prepare hands to its model.
+        QCOMPARE(prepareOptionsFor(options), expected);
+
         UiFixture fx;
         fx.writeLauncherJson({});
-        LaunchOptions options;
-        options.jobsSet = true;
-        options.jobs = 3;
-        options.indexSet = true;
-        options.index = QStringLiteral("http://127.0.0.1:9/index.json");
         WindowSession session(sample(), options);
+        QCOMPARE(session.app().prepareOptions(), expected);
         auto* runner = qobject_cast<BundledPrepareRunner*>(&session.app().runner());
         QVERIFY(runner);
-        QCOMPARE(runner->jobs(), 3);
-        QCOMPARE(runner->indexUrl(), options.index);
-        QCOMPARE(runner->releaseTag(), BundledPrepareRunner(nullptr).releaseTag());
+        QCOMPARE(runner->objectCacheUsed(), !forbidden);
     }
 
     void overridesIgnoredByOtherRunners()

@@ -1,4 +1,5 @@
 #include "prepare/release_index.h"
+#include "prepare/release_listing.h"
 
 #include "prepare/run_context.h"
 
@@ -117,6 +118,52 @@ TEST(ApplyChecksumList, MatchesNamesWithOrWithoutTheBinaryStar)
                       choice);
     EXPECT_EQ(choice.bundle.sha256, kHashA);
     EXPECT_EQ(choice.compiler.sha256, kHashB);
+}
+
+// The one reader of listings, also behind the self-updater: hostile rows never throw, and
+// what is kept of them is what both callers may rely on.
+TEST(ReadReleaseListing, KeepsOnlyWhatIsWellFormed)
+{
+    const std::string text = R"([7, "x", null,
+        {"tag_name": "v2", "draft": 1, "prerelease": "yes", "assets": [
+            [], {"name": "a", "size": 1e3, "digest": "sha256:ab"},
+            {"name": "b", "size": 18446744073709551616.0, "url": "https://api/b"},
+            {"name": "c", "size": -1}, {"name": "d", "size": 2.5}, {"name": ["e"], "size": "9"}]},
+        {"tag_name": {"v": 1}, "draft": true, "assets": {"name": "f"}}])";
+    std::vector<ListedRelease> releases;
+    std::string detail;
+    ASSERT_TRUE(readReleaseListing(text, releases, detail)) << detail;
+    ASSERT_EQ(releases.size(), 2u);
+    EXPECT_EQ(releases[0].tag, "v2");
+    EXPECT_FALSE(releases[0].draft);
+    EXPECT_FALSE(releases[0].prerelease);
+    ASSERT_EQ(releases[0].assets.size(), 5u);
+    EXPECT_EQ(releases[0].assets[0].size, 1000u);
+    EXPECT_EQ(releases[0].assets[0].sha256, "ab");
+    EXPECT_EQ(releases[0].assets[1].size, 0u);  // 2^64 bytes
+    EXPECT_EQ(releases[0].assets[1].api_url, "https://api/b");
+    EXPECT_EQ(releases[0].assets[1].download_url, "");
+    EXPECT_EQ(releases[0].assets[2].size, 0u);
+    EXPECT_EQ(releases[0].assets[3].size, 0u);
+    EXPECT_EQ(releases[0].assets[4].name, "");
+    EXPECT_EQ(releases[0].assets[4].size, 0u);
+    EXPECT_EQ(releases[1].tag, "");
+    EXPECT_TRUE(releases[1].draft);
+    EXPECT_TRUE(releases[1].assets.empty());
+
+    EXPECT_FALSE(readReleaseListing("[{\"tag_name\": \"v\xff\"}]", releases, detail));  // not UTF-8
+    EXPECT_TRUE(releases.empty());
+}
+
+TEST(ReadChecksumList, EveryLineWithAWordNamedOrNot)
+{
+    const std::vector<ChecksumLine> lines = readChecksumList(" \n\tABC *file.zip\r\ndef\n\n0a  two  words \n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].sha256, "ABC");
+    EXPECT_EQ(lines[0].name, "file.zip");
+    EXPECT_EQ(lines[1].sha256, "def");
+    EXPECT_EQ(lines[1].name, "");
+    EXPECT_EQ(lines[2].name, "two  words");
 }
 
 // The index phase against index files on disk.

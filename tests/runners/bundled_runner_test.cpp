@@ -28,9 +28,11 @@ private:
     GameDescription m_description;
     std::unique_ptr<QTemporaryDir> m_dir;
 
-    PrepareJob job() const
+    // Without an index URL the runner falls back to the description's.
+    PrepareJob job(const QString& indexUrl = {}) const
     {
         PrepareJob job;
+        job.indexUrl = indexUrl;
         job.discImage = m_release.disc();
         job.gameFolder = m_dir->filePath(QStringLiteral("Games/Korvane"));
         job.target = QStringLiteral("linux-x86_64");
@@ -89,8 +91,7 @@ private Q_SLOTS:
         runner.waitUntilDone();  // no thread: returns at once
         QCOMPARE(report(runner).value("ok").toBool(), false);
 
-        runner.setIndexUrl(m_release.indexUrl());
-        PrepareJob other = job();
+        PrepareJob other = job(m_release.indexUrl());
         other.target = QStringLiteral("windows-x86_64");
         QVERIFY(!runner.start(other, &why));
         QCOMPARE(why, QStringLiteral("The game can only be made on the computer it is for. Open the "
@@ -126,9 +127,8 @@ private Q_SLOTS:
     void keepsAnIndexPasswordOutOfItsLog()
     {
         BundledPrepareRunner runner(&m_description);
-        runner.setIndexUrl(QStringLiteral("http://mirror:s3cret@127.0.0.1:1/releases.json"));
         QSignalSpy failed(&runner, &BundledPrepareRunner::failed);
-        QVERIFY(runner.start(job()));
+        QVERIFY(runner.start(job(QStringLiteral("http://mirror:s3cret@127.0.0.1:1/releases.json"))));
         QVERIFY(failed.wait(30000));
         runner.waitUntilDone();
         const QByteArray log = readFile(job().logPath);
@@ -141,9 +141,8 @@ private Q_SLOTS:
     {
         BundledPrepareRunner runner(&m_description);
         const QString user(1 << 20, QLatin1Char('u'));
-        runner.setIndexUrl(QStringLiteral("http://%1:s3cret@127.0.0.1:1/releases.json").arg(user));
         QSignalSpy failed(&runner, &BundledPrepareRunner::failed);
-        QVERIFY(runner.start(job()));
+        QVERIFY(runner.start(job(QStringLiteral("http://%1:s3cret@127.0.0.1:1/releases.json").arg(user))));
         QVERIFY(failed.wait(30000));
         runner.waitUntilDone();
         const QByteArray log = readFile(job().logPath);
@@ -154,15 +153,15 @@ private Q_SLOTS:
     void runsTheWholePipeline()
     {
         BundledPrepareRunner runner(&m_description);
-        runner.setIndexUrl(m_release.indexUrl());
-        runner.setJobs(2);
+        PrepareJob served = job(m_release.indexUrl());
+        served.jobs = 2;
         QSignalSpy progress(&runner, &BundledPrepareRunner::progress);
         QSignalSpy finished(&runner, &BundledPrepareRunner::finished);
         QSignalSpy failed(&runner, &BundledPrepareRunner::failed);
-        QVERIFY(runner.start(job()));
+        QVERIFY(runner.start(served));
         QVERIFY(runner.isBusy());
         QString why;
-        QVERIFY(!runner.start(job(), &why));
+        QVERIFY(!runner.start(served, &why));
         QCOMPARE(why, QStringLiteral("The game is already being prepared."));
         QVERIFY(finished.wait(120000));
         QCOMPARE(failed.count(), 0);
@@ -181,6 +180,22 @@ private Q_SLOTS:
         const QByteArray log = readFile(runner.logPath());
         QVERIFY(log.contains("] compiler launcher: "));
         QVERIFY(!log.contains("object cache turned off"));
+        QVERIFY(log.contains(" with 2 jobs\n"));
+    }
+
+    // The job's release tag is the one asked of the index.
+    void asksTheIndexForTheJobsRelease()
+    {
+        BundledPrepareRunner runner(&m_description);
+        PrepareJob tagged = job(m_release.indexUrl());
+        tagged.releaseTag = QStringLiteral("v-unlisted");
+        QSignalSpy failed(&runner, &BundledPrepareRunner::failed);
+        QVERIFY(runner.start(tagged));
+        QVERIFY(failed.wait(30000));
+        runner.waitUntilDone();
+        const QJsonObject result = report(runner);
+        QCOMPARE(result.value("failed_phase").toString(), QStringLiteral("index"));
+        QCOMPARE(result.value("failure").toString(), QStringLiteral("release v-unlisted not in the index"));
     }
 
     void objectCacheFollowsTheSettingTheOptionAndTheEnvironment_data()
@@ -212,11 +227,10 @@ private Q_SLOTS:
     void cancelEndsWithTheStopMessage()
     {
         BundledPrepareRunner runner(&m_description);
-        runner.setIndexUrl(m_release.indexUrl());
         QSignalSpy progress(&runner, &BundledPrepareRunner::progress);
         QSignalSpy failed(&runner, &BundledPrepareRunner::failed);
         QSignalSpy finished(&runner, &BundledPrepareRunner::finished);
-        QVERIFY(runner.start(job()));
+        QVERIFY(runner.start(job(m_release.indexUrl())));
         QVERIFY(progress.wait(30000));
         runner.cancel();
         QVERIFY(failed.wait(60000));
@@ -236,11 +250,10 @@ private Q_SLOTS:
     {
         int received = 0;
         QPointer<BundledPrepareRunner> runner = new BundledPrepareRunner(&m_description);
-        runner->setIndexUrl(m_release.indexUrl());
         connect(runner.data(), &BundledPrepareRunner::progress, this, [&received] { ++received; });
         connect(runner.data(), &BundledPrepareRunner::failed, this, [&received] { ++received; });
         connect(runner.data(), &BundledPrepareRunner::finished, this, [&received] { ++received; });
-        QVERIFY(runner->start(job()));
+        QVERIFY(runner->start(job(m_release.indexUrl())));
         QTRY_VERIFY_WITH_TIMEOUT(received > 0, 30000);
         delete runner.data();
         QVERIFY(runner.isNull());

@@ -443,6 +443,13 @@ void UpdateTexts::releaseChoiceWithWrongTypes()
         QCOMPARE(big.tag, QStringLiteral("2"));
         QVERIFY2(big.assetSize == 0, size);
     }
+    // A whole number written with a fraction part or an exponent still bounds the download.
+    for (const char* size : {"1000.0", "1e3"}) {
+        const QByteArray sized = QByteArray(R"([{"tag_name": "2", "assets": [{"name": "K-2.zip", )"
+                                            R"("browser_download_url": "https://dl/c", "size": )") +
+                                 size + "}]}, {\"tag_name\": \"1\"}]";
+        QVERIFY2(chooseRelease(sized, QStringLiteral("1"), assetOf).assetSize == 1000, size);
+    }
 }
 
 void UpdateTexts::digestFile_data()
