@@ -119,8 +119,10 @@ private Q_SLOTS:
         QVERIFY(result.value("phase_seconds").toObject().contains(QStringLiteral("compile")));
         QVERIFY(readFile(report).startsWith("{\n    \"binary_path\""));
         QCOMPARE(result.value("units_reused").toInt(-1), 0);
-        QVERIFY(readFile(folder + QStringLiteral("/cache/logs/prepare.log"))
-                    .contains("] compiler launcher: none (object cache turned off)\n"));
+        const QByteArray log = readFile(folder + QStringLiteral("/cache/logs/prepare.log"));
+        QVERIFY(log.contains("] compiler launcher: none (object cache turned off)\n"));
+        QVERIFY(log.contains("] == prepare: index=" + m_release.indexUrl().toUtf8() + " "));
+        QVERIFY(log.contains(" with 2 jobs\n"));
 
         // The pipeline rewrites the settings file; the player's sub-folder choice and
         // settings survive.
@@ -203,6 +205,19 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(run.err), errorLine);
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(QFileInfo::exists(path(QStringLiteral("r.json"))), reportWritten);
+    }
+
+    // --release reaches the index like the window's: a tag it does not list is the failure.
+    void asksTheIndexForTheGivenRelease()
+    {
+        const QString report = path(QStringLiteral("r.json"));
+        QStringList arguments = sampleArguments(path(QStringLiteral("G")), report);
+        arguments << QStringLiteral("--release") << QStringLiteral("v-unlisted");
+        const LauncherRun run = prepare(arguments);
+        QCOMPARE(run.exitCode, 1);
+        const QJsonObject result = jsonObjectIn(readFile(report));
+        QCOMPARE(result.value("failed_phase").toString(), QStringLiteral("index"));
+        QCOMPARE(result.value("failure").toString(), QStringLiteral("release v-unlisted not in the index"));
     }
 
     // The reason names the file in quotation marks: the report line stays valid JSON.
