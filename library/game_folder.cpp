@@ -111,13 +111,13 @@ QString GameFolder::normalizeFolder(const QString& picked) const
     return QDir::cleanPath(clean + QLatin1Char('/') + gameName);
 }
 
-bool GameFolder::mayHoldGame(const QString& path, QString* message) const
+bool GameFolder::mayHoldGame(const QString& path, QString* error) const
 {
     const QFileInfo info(path);
     const QString shown = QDir::toNativeSeparators(QDir::cleanPath(path));
-    auto refuse = [message](const QString& text) {
-        if (message)
-            *message = text;
+    auto refuse = [error](const QString& text) {
+        if (error)
+            *error = text;
         return false;
     };
     if (!info.exists() && !info.isSymLink())
@@ -210,11 +210,11 @@ void GameFolder::applyChoices(const QMap<QString, QString>& choices)
         writeSubfolderKeys();
 }
 
-bool GameFolder::writeSubfolderKeys(QString* message)
+bool GameFolder::writeSubfolderKeys(QString* error)
 {
     if (!hasFolder()) {
-        if (message)
-            *message = QStringLiteral("Choose where the game lives first.");
+        if (error)
+            *error = QStringLiteral("Choose where the game lives first.");
         return false;
     }
     bool allWritten = true;
@@ -227,24 +227,24 @@ bool GameFolder::writeSubfolderKeys(QString* message)
             m_choices.contains(spec.name) ? QString() : unreadableSettingError(settingsFilePath(), spec.key);
         if (!failure.isEmpty()) {
             allWritten = false;
-            if (message)
-                *message = failure;
+            if (error)
+                *error = failure;
         } else if (writeSettingValue(settingsFilePath(), spec.key, subfolderPath(spec.name), &failure)) {
             m_choices.remove(spec.name);
         } else {
             allWritten = false;
-            if (message)
-                *message = failure;
+            if (error)
+                *error = failure;
         }
     }
     return allWritten;
 }
 
-bool GameFolder::makeFolders(QString* message) const
+bool GameFolder::makeFolders(QString* error) const
 {
     if (!hasFolder()) {
-        if (message)
-            *message = QStringLiteral("Choose where the game lives first.");
+        if (error)
+            *error = QStringLiteral("Choose where the game lives first.");
         return false;
     }
     QStringList paths{folder()};
@@ -252,8 +252,8 @@ bool GameFolder::makeFolders(QString* message) const
         paths << subfolderPath(spec.name);
     for (const QString& path : paths) {
         if (!QDir().mkpath(path)) {
-            if (message)
-                *message = QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(path));
+            if (error)
+                *error = QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(path));
             return false;
         }
     }

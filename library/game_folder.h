@@ -39,7 +39,7 @@ public:
     // folder already (the pipeline's cache record or lock, prepared.json or the settings file).
     // Preparing replaces whole folders in it, which in a folder of the player's own files
     // would delete them; the refusal is one sentence for the player.
-    bool mayHoldGame(const QString& path, QString* message = nullptr) const;
+    bool mayHoldGame(const QString& path, QString* error = nullptr) const;
     QString settingsFilePath() const;
     QString preparedFilePath() const;
 
@@ -58,9 +58,9 @@ public:
     QMap<QString, QString> pendingChoices() const { return m_choices; }
 
     // Writes every changeable sub-folder's absolute path into the settings file.
-    bool writeSubfolderKeys(QString* message = nullptr);
+    bool writeSubfolderKeys(QString* error = nullptr);
     // Creates the game folder and every sub-folder; stops at the first failure.
-    bool makeFolders(QString* message = nullptr) const;
+    bool makeFolders(QString* error = nullptr) const;
 
     PreparedRecord readPrepared() const;
     bool writePrepared(const PreparedRecord& record, QString* error = nullptr) const;

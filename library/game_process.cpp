@@ -22,11 +22,11 @@ GameProcess::GameProcess(const GameDescription& description, QObject* parent)
 }
 
 bool GameProcess::start(const QString& executable, const QString& isoPath, const QStringList& arguments,
-                        const QString& logPath, QString* message)
+                        const QString& logPath, QString* error)
 {
-    const auto refuse = [message](const QString& text) {
-        if (message)
-            *message = text;
+    const auto refuse = [error](const QString& text) {
+        if (error)
+            *error = text;
         return false;
     };
     if (isRunning())
@@ -41,12 +41,12 @@ bool GameProcess::start(const QString& executable, const QString& isoPath, const
     m_stopAskedMs = -1;
     m_runner->setWorkingDirectory(program.absolutePath());
     m_clock.start();
-    QString error;
+    QString startError;
     // The child runs in the program's folder, where a relative path would name another
     // file, and a bare name would be looked up on PATH: start the file that was checked.
-    if (!m_runner->start(program.absoluteFilePath(), arguments, &error)) {
+    if (!m_runner->start(program.absoluteFilePath(), arguments, &startError)) {
         m_clock.invalidate();
-        return refuse(error);
+        return refuse(startError);
     }
     m_isoPath = isoPath;
     Q_EMIT started();

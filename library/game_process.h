@@ -20,7 +20,7 @@ public:
     // The messages: "The game is already running.", "The game is not in its folder any
     // more. Prepare it again.", "The disc image %1 is gone.", or the runner's error text.
     bool start(const QString& executable, const QString& isoPath, const QStringList& arguments, const QString& logPath,
-               QString* message = nullptr);
+               QString* error = nullptr);
     bool isRunning() const;
     QString isoPath() const { return m_isoPath; }
     // Whole seconds since the start while running; 0 otherwise.
