@@ -11,7 +11,10 @@
 #include "library/prepared_record.h"
 #include "prepare/prepare_pipeline.h"
 #include "tests/prepare/small_disk.h"
-#include "tests/support/model_fixtures.h"
+#include "tests/support/environment_scope.h"
+#include "tests/support/files.h"
+#include "tests/support/sample_description.h"
+#include "tests/support/sample_discs.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,10 +28,10 @@
 #include <memory>
 
 using namespace vrek::launcher;
-using model_test::EnvironmentScope;
-using model_test::readFile;
-using model_test::writeFile;
 using vrek::prepare::testing::SmallDisk;
+using vrek::test::EnvironmentScope;
+using vrek::test::readFile;
+using vrek::test::writeFile;
 
 namespace {
 
@@ -128,7 +131,7 @@ private Q_SLOTS:
     {
         const QString disc = path(QStringLiteral("discs/game.iso"));
         QVERIFY(QDir().mkpath(path(QStringLiteral("discs"))));
-        QVERIFY(model_test::makeSupportedIso(disc));
+        QVERIFY(vrek::test::makeSupportedIso(disc));
         const QString report = disk() + QStringLiteral("/report.json");
         QVERIFY(writeFile(report, "{\"old\": true}\n"));
         QVERIFY(fillDisk(disk()));
@@ -149,9 +152,9 @@ private Q_SLOTS:
     {
         const QString disc = path(QStringLiteral("discs/game.iso"));
         QVERIFY(QDir().mkpath(path(QStringLiteral("discs"))));
-        QVERIFY(model_test::makeSupportedIso(disc));
+        QVERIFY(vrek::test::makeSupportedIso(disc));
         LauncherApp app;
-        app.load(model_test::testDescription());
+        app.load(vrek::test::testDescription());
         QCOMPARE(app.identifyDisc(disc).verdict, DiscVerdict::Supported);
         const QString folder = disk() + QStringLiteral("/Model Test");
         QString message;

@@ -12,7 +12,10 @@
 #include "runners/fake_prepare_runner.h"
 #include "runners/prepare_runner.h"
 #include "runners/shipped_game_runner.h"
-#include "tests/support/model_fixtures.h"
+#include "tests/support/environment_scope.h"
+#include "tests/support/files.h"
+#include "tests/support/sample_description.h"
+#include "tests/support/sample_discs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,8 +32,8 @@
 #include <memory>
 
 using namespace vrek::launcher;
-using model_test::EnvironmentScope;
-using model_test::writeFile;
+using vrek::test::EnvironmentScope;
+using vrek::test::writeFile;
 
 namespace {
 
@@ -54,7 +57,7 @@ private:
     std::unique_ptr<LauncherApp> makeApp() const
     {
         auto app = std::make_unique<LauncherApp>();
-        app->load(model_test::testDescription());
+        app->load(vrek::test::testDescription());
         return app;
     }
 
@@ -83,8 +86,8 @@ private Q_SLOTS:
         m_supported = path(QStringLiteral("discs/game.iso"));
         m_modified = path(QStringLiteral("discs/modified.iso"));
         QDir().mkpath(path(QStringLiteral("discs")));
-        QVERIFY(model_test::makeSupportedIso(m_supported));
-        QVERIFY(model_test::makeModifiedIso(m_modified));
+        QVERIFY(vrek::test::makeSupportedIso(m_supported));
+        QVERIFY(vrek::test::makeModifiedIso(m_modified));
     }
 
     void cleanup()
@@ -150,7 +153,7 @@ private Q_SLOTS:
         QString message;
         QVERIFY(app->setGameFolder(gameFolder(), true, &message));
         QVERIFY2(app->prepare(m_supported, QString(), &message), qPrintable(message));
-        QVERIFY(model_test::readFile(ini).startsWith("# J\xF6rg\nother.tool = J\xF6rg\n"));
+        QVERIFY(vrek::test::readFile(ini).startsWith("# J\xF6rg\nother.tool = J\xF6rg\n"));
         QTRY_VERIFY_WITH_TIMEOUT(!app->isPreparing(), 10000);
 
         QVERIFY(writeFile(ini, "# ok\npaths.mc_dir = /home/J\xF6rg/cards\n"));
@@ -158,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(message, QStringLiteral("Line 2 of %1 is not UTF-8 text, so its paths.mc_dir cannot be read. "
                                          "Save the file as UTF-8, or remove that line, and try again.")
                               .arg(ini));
-        QVERIFY(model_test::readFile(ini).startsWith("# ok\npaths.mc_dir = /home/J\xF6rg/cards\n"));
+        QVERIFY(vrek::test::readFile(ini).startsWith("# ok\npaths.mc_dir = /home/J\xF6rg/cards\n"));
     }
 
     // The states a disc goes through, and prepared comes only once prepared.json is there.
@@ -182,7 +185,7 @@ private Q_SLOTS:
         });
         QSignalSpy prepared(app.get(), &LauncherApp::prepared);
         const QString second = path(QStringLiteral("discs/second.iso"));
-        QVERIFY(model_test::makeSupportedIso(second));
+        QVERIFY(vrek::test::makeSupportedIso(second));
         app->identifyDisc(second);
         app->setCurrentDisc(second);  // the disc being prepared becomes the current one
         QVERIFY(app->prepare(m_supported));
@@ -273,7 +276,7 @@ private Q_SLOTS:
         QVERIFY2(log.startsWith(app->data().folder() + QStringLiteral("/Logs/prepare-")), qPrintable(log));
         QVERIFY(prepared.wait(5000));
         QCOMPARE(prepared.first().first().toString(), gameFolder() + QStringLiteral("/game.exe"));
-        QVERIFY(model_test::readFile(log).startsWith(
+        QVERIFY(vrek::test::readFile(log).startsWith(
             QStringLiteral("fake prepare: disc=%1 folder=%2 target=windows-x86_64\n")
                 .arg(m_supported, gameFolder())
                 .toUtf8()));
@@ -399,7 +402,7 @@ private Q_SLOTS:
         const QString cards = gameFolder() + QStringLiteral("/memcards");
         QVERIFY(!QFileInfo::exists(cards));
         const QString second = path(QStringLiteral("discs/second.iso"));
-        QVERIFY(model_test::makeSupportedIso(second));
+        QVERIFY(vrek::test::makeSupportedIso(second));
         app->identifyDisc(second);
         app->setCurrentDisc(second);  // the disc played becomes the current one
 
@@ -421,7 +424,7 @@ private Q_SLOTS:
     void currentDiscFallsBackToAPresentSupportedDisc()
     {
         const QString second = path(QStringLiteral("discs/second.iso"));
-        QVERIFY(model_test::makeSupportedIso(second));
+        QVERIFY(vrek::test::makeSupportedIso(second));
         auto app = makeApp();
         app->identifyDisc(m_modified);
         app->identifyDisc(m_supported);
@@ -440,7 +443,7 @@ private Q_SLOTS:
     void identifyingTheCurrentDiscAgainWritesNothing()
     {
         const QString second = path(QStringLiteral("discs/second.iso"));
-        QVERIFY(model_test::makeSupportedIso(second));
+        QVERIFY(vrek::test::makeSupportedIso(second));
         auto app = makeApp();
         app->identifyDisc(m_supported);
         app->identifyDisc(second);
@@ -561,7 +564,7 @@ private Q_SLOTS:
                                          "or the folder the game was prepared in before.")
                               .arg(folder));
         QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/game.ini")));
-        QVERIFY(!QString::fromUtf8(model_test::readFile(app->data().launcherJsonPath())).contains(folder));
+        QVERIFY(!QString::fromUtf8(vrek::test::readFile(app->data().launcherJsonPath())).contains(folder));
     }
 
     void choosesThePipelineWithoutAShippedGame()
@@ -608,12 +611,12 @@ private Q_SLOTS:
         {
             // The simulation wins even over a shipped game.
             LauncherApp simulated;
-            simulated.load(model_test::testDescription());
+            simulated.load(vrek::test::testDescription());
             QVERIFY(qobject_cast<FakePrepareRunner*>(&simulated.runner()));
         }
         EnvironmentScope realRunner{{"VREK_LAUNCHER_FAKE_PREPARE", QString()}};
         LauncherApp app;
-        app.load(model_test::testDescription());
+        app.load(vrek::test::testDescription());
         QVERIFY(qobject_cast<ShippedGameRunner*>(&app.runner()));
         app.identifyDisc(disc);
         const QString folder = qEnvironmentVariable("MODEL_GAME_FOLDER");
@@ -646,7 +649,7 @@ private Q_SLOTS:
         QVERIFY(prepared.wait(10000));
         QCOMPARE(app.gameFolder().readPrepared().launcherVersion, LauncherApp::launcherVersion());
         QCOMPARE(app.discState(disc), DiscState::Ready);
-        QCOMPARE(model_test::readFile(folder + QStringLiteral("/game")), QByteArray("#!/bin/sh\nexit 0\n"));
+        QCOMPARE(vrek::test::readFile(folder + QStringLiteral("/game")), QByteArray("#!/bin/sh\nexit 0\n"));
         QVERIFY(!app.reprepareIfOutdated());  // up to date now
     }
 

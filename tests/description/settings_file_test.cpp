@@ -1,4 +1,5 @@
 #include "description/settings_file.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 using namespace vrek::launcher;
+using vrek::test::writeFile;
 
 namespace {
 
@@ -17,13 +19,6 @@ QByteArray contentOf(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
 }
 
 }  // namespace
@@ -209,9 +204,9 @@ void SettingsFileTest::writesFileThroughSaveFile()
 
     // A byte-order mark is read past and not written back; UTF-8 stays UTF-8.
     const QString marked = dir.filePath("marked.ini");
-    writeFile(marked,
-              "\xEF\xBB\xBF"
-              "a = 1\nname = Sm\xC3\xB6rg\xC3\xA5s\n");
+    QVERIFY(writeFile(marked,
+                      "\xEF\xBB\xBF"
+                      "a = 1\nname = Sm\xC3\xB6rg\xC3\xA5s\n"));
     QCOMPARE(readSettingValue(marked, "a"), "1");
     QCOMPARE(readSettingValue(marked, "name"), QString::fromUtf8("Sm\xC3\xB6rg\xC3\xA5s"));
     QVERIFY(writeSettingValueWithLineEnd(marked, "b", QString::fromUtf8("\xC3\xA9"), "\n", &error));
@@ -219,7 +214,7 @@ void SettingsFileTest::writesFileThroughSaveFile()
 
     // Nothing changes, yet the file is rewritten, with this system's line end.
     const QString windowsFile = dir.filePath("crlf.ini");
-    writeFile(windowsFile, "a = 1\r\n");
+    QVERIFY(writeFile(windowsFile, "a = 1\r\n"));
     QVERIFY(writeSettingValueWithLineEnd(windowsFile, "a", "1", "\n", &error));
     QCOMPARE(contentOf(windowsFile), "a = 1\n");
     QVERIFY(writeSettingValue(windowsFile, "a", "1", &error));
@@ -250,7 +245,7 @@ void SettingsFileTest::refusesToReplaceUnreadableFile()
     if (::geteuid() == 0)
         QSKIP("permissions do not stop root from reading");
     const QString locked = dir.filePath("locked.ini");
-    writeFile(locked, "a = 1\nb = 2\n");
+    QVERIFY(writeFile(locked, "a = 1\nb = 2\n"));
     QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
     QVERIFY(!writeSettingValue(locked, "a", "3", &error));
     QCOMPARE(error, "cannot write " + locked);
@@ -262,7 +257,7 @@ void SettingsFileTest::refusesLineBreaksInValues()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("korvane.ini");
-    writeFile(path, "paths.mc_dir = /cards\n");
+    QVERIFY(writeFile(path, "paths.mc_dir = /cards\n"));
     for (const QString& value : {QString("/x\nvideo.renderer = software"), QString("/x\ry")}) {
         QString error;
         QVERIFY(!writeSettingValue(path, "paths.mc_dir", value, &error));
@@ -276,7 +271,7 @@ void SettingsFileTest::refusesKeysTheFileCannotHold()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("korvane.ini");
-    writeFile(path, "a = 1\n");
+    QVERIFY(writeFile(path, "a = 1\n"));
     for (const QString& key : {QString(" a"), QString("a "), QString("a=b"), QString("a#b"), QString("a;b"),
                                QString("[a"), QString("a\nb")}) {
         QString error;
@@ -291,7 +286,7 @@ void SettingsFileTest::refusesKeysTheFileCannotHold()
 void SettingsFileTest::reportsFolderThatCannotBeCreated()
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath("plain"), "not a folder");
+    QVERIFY(writeFile(dir.filePath("plain"), "not a folder"));
     const QString path = dir.filePath("plain/sub/korvane.ini");
     QString error;
     QVERIFY(!writeSettingValue(path, "a", "1", &error));
@@ -306,7 +301,7 @@ void SettingsFileTest::keepsLinesInOtherEncodingsByteForByte()
     const QString path = dir.filePath("korvane.ini");
     const QByteArray foreign = "# gespeichert von J\xF6rg\nother.tool = /home/J\xF6rg\n[paths]\n";
     // Line ends become the platform's; a byte-order mark goes.
-    writeFile(path, "\xEF\xBB\xBF# gespeichert von J\xF6rg\r\nother.tool = /home/J\xF6rg\n[paths]\niso = a\n");
+    QVERIFY(writeFile(path, "\xEF\xBB\xBF# gespeichert von J\xF6rg\r\nother.tool = /home/J\xF6rg\n[paths]\niso = a\n"));
     QCOMPARE(readSettingValue(path, "paths.iso"), "a");
     QString error;
     QVERIFY2(writeSettingValueWithLineEnd(path, "paths.iso", "b", "\n", &error), qPrintable(error));
@@ -314,7 +309,7 @@ void SettingsFileTest::keepsLinesInOtherEncodingsByteForByte()
     QVERIFY2(writeSettingValueWithLineEnd(path, "ui.scale", "2", "\n", &error), qPrintable(error));
     QCOMPARE(contentOf(path), foreign + "iso = b\n[]\nui.scale = 2\n");
     // Rewriting the foreign line itself keeps its name's bytes and replaces the value.
-    writeFile(path, "J\xF6rg.dir = x\n");
+    QVERIFY(writeFile(path, "J\xF6rg.dir = x\n"));
     QVERIFY2(writeSettingValueWithLineEnd(path, QString::fromUtf8("J\xEF\xBF\xBDrg.dir"), "y", "\n", &error),
              qPrintable(error));
     QCOMPARE(contentOf(path), QByteArray("J\xF6rg.dir = y\n"));
@@ -324,7 +319,7 @@ void SettingsFileTest::namesTheLineOfAValueThatIsNotUtf8()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("korvane.ini");
-    writeFile(path, "# J\xF6rg\nui.scale = 1\n[paths]\nmc_dir = /home/J\xF6rg/cards\n");
+    QVERIFY(writeFile(path, "# J\xF6rg\nui.scale = 1\n[paths]\nmc_dir = /home/J\xF6rg/cards\n"));
     QCOMPARE(unreadableSettingError(path, "ui.scale"), QString());
     QCOMPARE(unreadableSettingError(path, "paths.absent"), QString());
     QCOMPARE(unreadableSettingError(dir.filePath("missing.ini"), "paths.mc_dir"), QString());

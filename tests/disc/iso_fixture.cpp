@@ -80,10 +80,4 @@ FixtureImage standardImage(const QList<FixtureFile>& files, const QByteArray& vo
     return image;
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 }  // namespace vrek::test

@@ -1,4 +1,8 @@
 #pragma once
+// Disc images built byte by byte, for the reader and identity tests of damaged and unusual
+// layouts; written out with writeFile.
+
+#include "tests/support/files.h"
 
 #include <QByteArray>
 #include <QString>
@@ -36,7 +40,5 @@ struct FixtureFile {
     bool directory = false;
 };
 FixtureImage standardImage(const QList<FixtureFile>& files, const QByteArray& volumeId = "FIXTURE");
-
-bool writeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace vrek::test

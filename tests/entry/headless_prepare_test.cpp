@@ -1,5 +1,6 @@
-#include "tests/support/model_fixtures.h"
-#include "tests/support/release_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/launcher_run.h"
+#include "tests/support/served_release.h"
 
 #include "prepare/folder_lock.h"
 #include "prepare/prepare_pipeline.h"
@@ -13,10 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using model_test::LauncherRun;
-using model_test::readFile;
-using model_test::runLauncher;
-using model_test::writeFile;
+using vrek::test::LauncherRun;
+using vrek::test::readFile;
+using vrek::test::runLauncher;
+using vrek::test::writeFile;
 
 namespace {
 
@@ -49,7 +50,7 @@ class HeadlessPrepareTest : public QObject {
     Q_OBJECT
 
 private:
-    model_test::ServedRelease m_release;
+    vrek::test::ServedRelease m_release;
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -57,7 +58,7 @@ private:
     LauncherRun prepare(const QStringList& extra, const QString& program = kLauncher,
                         const QProcessEnvironment* environment = nullptr)
     {
-        const QProcessEnvironment env = environment ? *environment : model_test::launcherEnvironment(m_dir->path());
+        const QProcessEnvironment env = environment ? *environment : vrek::test::launcherEnvironment(m_dir->path());
         return runLauncher(program, QStringList{QStringLiteral("--prepare")} + extra, env);
     }
 
@@ -246,7 +247,7 @@ private Q_SLOTS:
         title.insert(QStringLiteral("release"), release);
         const QString manifest = path(QStringLiteral("titles/korvane-sample.json"));
         QVERIFY(writeFile(manifest, QJsonDocument(title).toJson()));
-        QProcessEnvironment environment = model_test::launcherEnvironment(m_dir->path());
+        QProcessEnvironment environment = vrek::test::launcherEnvironment(m_dir->path());
         environment.insert(QStringLiteral("VREK_LAUNCHER_MANIFEST"), manifest);
 
         const QString report = path(QStringLiteral("r.json"));

@@ -2,7 +2,9 @@
 // beside the player) would: the first window stays the only one, later window starts hand
 // it their disc, a headless preparation runs beside it, and launcher.json keeps what each
 // of them changed.
-#include "tests/support/model_fixtures.h"
+#include "tests/support/files.h"
+#include "tests/support/sample_description.h"
+#include "tests/support/sample_discs.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,15 +51,15 @@ void OneLauncherTest::initTestCase()
     m_launcher = QStringLiteral(VREK_BINARY_DIR "/bin/launcher");
     QVERIFY2(QFile::exists(m_launcher), "build the launcher first");
     m_manifest = path("model-test.json");
-    QVERIFY(model_test::writeFile(m_manifest, model_test::testDescriptionJson()));
+    QVERIFY(vrek::test::writeFile(m_manifest, vrek::test::testDescriptionJson()));
     QVERIFY(QDir().mkpath(path("home")) && QDir().mkpath(path("discs")));
     for (const char* disc : {"a", "b", "c", "d"})
-        QVERIFY(model_test::makeSupportedIso(path(QStringLiteral("discs/%1.iso").arg(QLatin1String(disc)))));
+        QVERIFY(vrek::test::makeSupportedIso(path(QStringLiteral("discs/%1.iso").arg(QLatin1String(disc)))));
 }
 
 QJsonObject OneLauncherTest::launcherJson() const
 {
-    return QJsonDocument::fromJson(model_test::readFile(path("AppData/ModelTest/launcher.json"))).object();
+    return QJsonDocument::fromJson(vrek::test::readFile(path("AppData/ModelTest/launcher.json"))).object();
 }
 
 std::unique_ptr<QProcess> OneLauncherTest::start(const QStringList& arguments, bool simulated) const

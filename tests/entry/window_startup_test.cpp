@@ -19,16 +19,10 @@
 #include <QTest>
 
 using namespace vrek::launcher;
+using vrek::test::sampleDescription;
 using vrek::test::UiFixture;
 
 namespace {
-
-GameDescription sample()
-{
-    GameDescription description;
-    description.load(QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"));
-    return description;
-}
 
 QJsonObject oneDisc(const QString& disc)
 {
@@ -86,7 +80,7 @@ private Q_SLOTS:
 
         UiFixture fx;
         fx.writeLauncherJson({});
-        WindowSession session(sample(), options);
+        WindowSession session(sampleDescription(), options);
         QCOMPARE(session.app().prepareOptions(), expected);
         auto* runner = qobject_cast<BundledPrepareRunner*>(&session.app().runner());
         QVERIFY(runner);
@@ -103,7 +97,7 @@ private Q_SLOTS:
         options.jobs = 3;
         options.releaseSet = true;
         options.release = QStringLiteral("v9");
-        WindowSession session(sample(), options);
+        WindowSession session(sampleDescription(), options);
         qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
         QVERIFY(!qobject_cast<BundledPrepareRunner*>(&session.app().runner()));
     }
@@ -118,7 +112,7 @@ private Q_SLOTS:
         LaunchOptions options;
         options.isoSet = true;
         options.iso = QStringLiteral("discs/../discs/given.iso");
-        WindowSession session(sample(), options);
+        WindowSession session(sampleDescription(), options);
         QDir::setCurrent(previous);
         QVERIFY(session.window().isSetupShown());
         // The continuation would have opened the setup page on the current disc instead.
@@ -142,7 +136,7 @@ private Q_SLOTS:
         LaunchOptions options;
         options.noUpdate = true;
         options.isoSet = emptyIso;
-        WindowSession session(sample(), options);
+        WindowSession session(sampleDescription(), options);
         QVERIFY(session.window().isSetupShown());
         QCOMPARE(setupDiscPath(session.window()), current);
     }
@@ -151,7 +145,7 @@ private Q_SLOTS:
     {
         UiFixture fx;
         fx.writeReadyDisc();
-        WindowSession session(sample(), LaunchOptions());
+        WindowSession session(sampleDescription(), LaunchOptions());
         QVERIFY(!session.window().isSetupShown());
         QVERIFY(session.window().isVisible());
     }

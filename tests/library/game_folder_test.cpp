@@ -2,7 +2,9 @@
 #include "description/platform.h"
 #include "description/settings_file.h"
 #include "library/launcher_data.h"
-#include "tests/support/core_fixtures.h"
+#include "tests/support/environment_scope.h"
+#include "tests/support/files.h"
+#include "tests/support/sample_description.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +17,7 @@
 #include <memory>
 
 using namespace vrek::launcher;
-using core_test::EnvironmentScope;
+using vrek::test::EnvironmentScope;
 
 namespace {
 
@@ -24,7 +26,7 @@ struct Fixture {
     QTemporaryDir temp;
     QString home = temp.path() + "/home";
     EnvironmentScope env{{"USERPROFILE", home}, {"LOCALAPPDATA", temp.path() + "/appdata"}};
-    GameDescription description = core_test::sampleDescription();
+    GameDescription description = vrek::test::handmadeSampleDescription();
     LauncherData data{QStringLiteral("Korvane")};
     GameFolder folder{data, description};
 
@@ -37,7 +39,7 @@ struct Fixture {
 
 void makeExecutable(const QString& path)
 {
-    QVERIFY(core_test::writeFile(path, "#!/bin/sh\n"));
+    QVERIFY(vrek::test::writeFile(path, "#!/bin/sh\n"));
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -156,9 +158,9 @@ void GameFolderTest::normalizePickedFolder()
     QCOMPARE(f.folder.normalizeFolder(f.path("x/KORVANE sample")), f.path("x/KORVANE sample"));
     QCOMPARE(f.folder.normalizeFolder(f.path("x/korvane")), f.path("x/korvane"));  // the product
 
-    QVERIFY(core_test::writeFile(f.path("old/prepared.json"), "{}"));
+    QVERIFY(vrek::test::writeFile(f.path("old/prepared.json"), "{}"));
     QCOMPARE(f.folder.normalizeFolder(f.path("old")), f.path("old"));
-    QVERIFY(core_test::writeFile(f.path("ini/korvane.ini"), ""));
+    QVERIFY(vrek::test::writeFile(f.path("ini/korvane.ini"), ""));
     QCOMPARE(f.folder.normalizeFolder(f.path("ini")), f.path("ini"));
 }
 
@@ -228,7 +230,7 @@ void GameFolderTest::makeFoldersStopsAtFirstFailure()
         QVERIFY(QFileInfo(g + "/" + sub).isDir());
 
     // Memory cards moved below a plain file: that folder fails and saves, after it, is not made.
-    QVERIFY(core_test::writeFile(f.path("blocker"), "x"));
+    QVERIFY(vrek::test::writeFile(f.path("blocker"), "x"));
     f.folder.setFolder(f.path("K"));
     f.folder.applyChoices({{"memcards", f.path("blocker/cards")}, {"saves", "later"}});
     QVERIFY(!f.folder.makeFolders(&message));
@@ -297,7 +299,7 @@ void GameFolderTest::resolveApplicationBundles()
     QCOMPARE(GameFolder::resolveBinary(named), named + "/Contents/MacOS/Named");
 
     const QString other = f.path("Korvane.app");
-    QVERIFY(core_test::writeFile(other + "/Contents/MacOS/readme.txt", "not a program"));
+    QVERIFY(vrek::test::writeFile(other + "/Contents/MacOS/readme.txt", "not a program"));
     makeExecutable(other + "/Contents/MacOS/korvane-game");
     QCOMPARE(GameFolder::resolveBinary(other), other + "/Contents/MacOS/korvane-game");
 
@@ -346,7 +348,7 @@ void GameFolderTest::preparedRecordRoundTrip()
     QVERIFY(f.folder.writePrepared(record));
     QVERIFY(!f.folder.isPreparedFor(record.discSha256, "win-test-7"));
     QVERIFY(f.folder.readPrepared().when >= before);  // an unknown time is written as now
-    const QJsonObject stored = QJsonDocument::fromJson(core_test::readFile(g + "/prepared.json")).object();
+    const QJsonObject stored = QJsonDocument::fromJson(vrek::test::readFile(g + "/prepared.json")).object();
     QCOMPARE(stored.keys(), QStringList({"binary", "disc", "disc_sha256", "launcher_version", "target", "when"}));
 }
 
@@ -357,12 +359,12 @@ void GameFolderTest::damagedPreparedRecord()
     f.folder.setFolder(g);
     makeExecutable(g + "/korvane-game");
     for (const QByteArray content : {QByteArray("[\"binary\"]"), QByteArray("{\"binary\": 7}"), QByteArray("{\"bin")}) {
-        QVERIFY(core_test::writeFile(g + "/prepared.json", content));
+        QVERIFY(vrek::test::writeFile(g + "/prepared.json", content));
         const PreparedRecord record = f.folder.readPrepared();
         QVERIFY2(!record.exists && record.binary.isEmpty(), content.constData());
     }
-    QVERIFY(core_test::writeFile(g + "/prepared.json",
-                                 "{\"binary\": \"" + (g + "/korvane-game").toUtf8() + "\", \"when\": \"yesterday\"}"));
+    QVERIFY(vrek::test::writeFile(g + "/prepared.json",
+                                  "{\"binary\": \"" + (g + "/korvane-game").toUtf8() + "\", \"when\": \"yesterday\"}"));
     const PreparedRecord record = f.folder.readPrepared();
     QVERIFY(record.exists);
     QVERIFY(!record.when.isValid());

@@ -1,6 +1,7 @@
 #include "library/game_library.h"
 #include "library/launcher_data.h"
-#include "tests/support/core_fixtures.h"
+#include "tests/support/environment_scope.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,7 @@
 #include <QtTest>
 
 using namespace vrek::launcher;
-using core_test::EnvironmentScope;
+using vrek::test::EnvironmentScope;
 
 namespace {
 
@@ -33,7 +34,7 @@ DiscIdentity identity(const QString& path, DiscVerdict verdict)
 
 QJsonArray storedGames(const QString& dataFolder)
 {
-    return QJsonDocument::fromJson(core_test::readFile(dataFolder + "/launcher.json"))
+    return QJsonDocument::fromJson(vrek::test::readFile(dataFolder + "/launcher.json"))
         .object()
         .value("games")
         .toArray();
@@ -81,7 +82,7 @@ void GameLibraryTest::cleanup()
 void GameLibraryTest::addThenIdentifyAgainKeepsStatistics()
 {
     const QString image = m_temp->path() + "/k.iso";
-    QVERIFY(core_test::writeFile(image, "iso"));
+    QVERIFY(vrek::test::writeFile(image, "iso"));
     LauncherData data("Korvane");
     GameLibrary library(data);
     QSignalSpy changed(&library, &GameLibrary::changed);
@@ -133,7 +134,7 @@ void GameLibraryTest::identifyAgainUnchangedSavesOnlyAFoundMissingDisc()
 {
     const QString present = m_temp->path() + "/present.iso";
     const QString returning = m_temp->path() + "/returning.iso";
-    QVERIFY(core_test::writeFile(present, "iso"));
+    QVERIFY(vrek::test::writeFile(present, "iso"));
     {
         LauncherData data("Korvane");
         GameLibrary library(data);
@@ -149,7 +150,7 @@ void GameLibraryTest::identifyAgainUnchangedSavesOnlyAFoundMissingDisc()
     QCOMPARE(changed.count(), 0);
     QCOMPARE(library.find(present)->identity.volume, QStringLiteral("KORVANE"));
 
-    QVERIFY(core_test::writeFile(returning, "iso"));
+    QVERIFY(vrek::test::writeFile(returning, "iso"));
     library.add(identity(returning, DiscVerdict::Supported));
     QCOMPARE(changed.count(), 1);
     QVERIFY(!library.find(returning)->missing);
@@ -184,7 +185,7 @@ void GameLibraryTest::refusedVerdicts()
 void GameLibraryTest::loadsDamagedAndForeignContent()
 {
     const QString present = m_temp->path() + "/present.iso";
-    QVERIFY(core_test::writeFile(present, "iso"));
+    QVERIFY(vrek::test::writeFile(present, "iso"));
     const QJsonArray games{
         42,
         QJsonObject{{"fingerprint", "BOOT.ELF"}},
@@ -229,7 +230,7 @@ void GameLibraryTest::twoLaunchersKeepEachOthersChanges()
     const QString second = m_temp->path() + "/second.iso";
     const QString shared = m_temp->path() + "/shared.iso";
     for (const QString& image : {first, second, shared})
-        QVERIFY(core_test::writeFile(image, "iso"));
+        QVERIFY(vrek::test::writeFile(image, "iso"));
     {
         LauncherData seed("Korvane");
         GameLibrary library(seed);

@@ -1,5 +1,7 @@
 #include "library/game_process.h"
-#include "tests/support/core_fixtures.h"
+#include "tests/support/files.h"
+#include "tests/support/sample_description.h"
+#include "tests/support/test_child.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,7 +29,7 @@ private Q_SLOTS:
     void relativeProgramPathStartsThatProgram();
 
 private:
-    GameDescription m_description = core_test::sampleDescription();
+    GameDescription m_description = vrek::test::handmadeSampleDescription();
     std::unique_ptr<QTemporaryDir> m_temp;
     QString m_iso;
 };
@@ -36,7 +38,7 @@ void GameProcessTest::init()
 {
     m_temp = std::make_unique<QTemporaryDir>();
     m_iso = m_temp->path() + "/discs/korvane.iso";
-    QVERIFY(core_test::writeFile(m_iso, "iso"));
+    QVERIFY(vrek::test::writeFile(m_iso, "iso"));
 }
 
 void GameProcessTest::refusals_data()
@@ -63,11 +65,11 @@ void GameProcessTest::refusals()
     QFETCH(QString, message);
     if (executable == "plain") {
         executable = m_temp->path() + "/plain";
-        QVERIFY(core_test::writeFile(executable, "#!/bin/sh\n"));
+        QVERIFY(vrek::test::writeFile(executable, "#!/bin/sh\n"));
     } else if (executable == "folder") {
         executable = m_temp->path();
     } else if (executable == "child") {
-        executable = core_test::childProgram();
+        executable = vrek::test::childProgram();
     }
     if (iso == "renamed")
         QVERIFY(QFile::rename(m_iso, m_iso + ".old"));
@@ -95,7 +97,7 @@ void GameProcessTest::playsInItsOwnFolderAndMeasuresTime()
     QString message;
     QElapsedTimer outside;  // starts before the game's own clock and reads after it
     outside.start();
-    QVERIFY2(game.start(core_test::childProgram(), m_iso, {"pwd", "sleep:1550", "out:bye\\n"}, log, &message),
+    QVERIFY2(game.start(vrek::test::childProgram(), m_iso, {"pwd", "sleep:1550", "out:bye\\n"}, log, &message),
              qPrintable(message));
     QCOMPARE(started.count(), 1);
     QVERIFY(game.isRunning());
@@ -108,21 +110,21 @@ void GameProcessTest::playsInItsOwnFolderAndMeasuresTime()
     QVERIFY2(seconds >= 1 && seconds <= outside.elapsed() / 1000, qPrintable(QString::number(seconds)));
     QCOMPARE(game.elapsedSeconds(), 0);
     QCOMPARE(game.isoPath(), m_iso);
-    const QString programFolder = QFileInfo(core_test::childProgram()).absolutePath();
+    const QString programFolder = QFileInfo(vrek::test::childProgram()).absolutePath();
     QVERIFY2(lines.contains(QDir(programFolder).canonicalPath()), qPrintable(lines.join('|')));
     QVERIFY(lines.contains("bye"));
-    QVERIFY(core_test::readFile(log).contains("bye\n"));
+    QVERIFY(vrek::test::readFile(log).contains("bye\n"));
 }
 
 void GameProcessTest::secondStartIsRefused()
 {
     GameProcess game(m_description);
     QSignalSpy finished(&game, &GameProcess::finished);
-    QVERIFY(game.start(core_test::childProgram(), m_iso, {"sleep:30000"}, QString()));
+    QVERIFY(game.start(vrek::test::childProgram(), m_iso, {"sleep:30000"}, QString()));
     QString message;
     const QString other = m_temp->path() + "/other.iso";
-    QVERIFY(core_test::writeFile(other, "iso"));
-    QVERIFY(!game.start(core_test::childProgram(), other, {}, QString(), &message));
+    QVERIFY(vrek::test::writeFile(other, "iso"));
+    QVERIFY(!game.start(vrek::test::childProgram(), other, {}, QString(), &message));
     QCOMPARE(message, QStringLiteral("The game is already running."));
     QVERIFY(game.isRunning());
     QCOMPARE(game.isoPath(), m_iso);
@@ -137,7 +139,7 @@ void GameProcessTest::stopEndsTheGame()
     QSignalSpy finished(&game, &GameProcess::finished);
     QStringList lines;
     connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
-    QVERIFY(game.start(core_test::childProgram(), m_iso, {"out:up\\n", "sleep:30000"}, QString()));
+    QVERIFY(game.start(vrek::test::childProgram(), m_iso, {"out:up\\n", "sleep:30000"}, QString()));
     QTRY_VERIFY(lines.contains("up"));
     QVERIFY(game.elapsedSeconds() >= 0);
     game.stop();
@@ -154,7 +156,7 @@ void GameProcessTest::playTimeEndsWhenTheGameWasAskedToStop()
     QSignalSpy finished(&game, &GameProcess::finished);
     QStringList lines;
     connect(&game, &GameProcess::logLine, this, [&lines](const QString& text) { lines << text; });
-    QVERIFY(game.start(core_test::childProgram(), m_iso, {"ignore-term", "out:up\\n", "sleep:30000"}, QString()));
+    QVERIFY(game.start(vrek::test::childProgram(), m_iso, {"ignore-term", "out:up\\n", "sleep:30000"}, QString()));
     QTRY_VERIFY(lines.contains("up"));
     QElapsedTimer waited;
     waited.start();
@@ -167,9 +169,9 @@ void GameProcessTest::playTimeEndsWhenTheGameWasAskedToStop()
 void GameProcessTest::startFailurePassesTheRunnerMessage()
 {
     const QString broken = m_temp->path() + "/game/korvane-game";
-    QVERIFY(core_test::writeFile(broken, QByteArray("\x7f"
-                                                    "ELF not really",
-                                                    15)));
+    QVERIFY(vrek::test::writeFile(broken, QByteArray("\x7f"
+                                                     "ELF not really",
+                                                     15)));
     QFile(broken).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     GameProcess game(m_description);
     QSignalSpy started(&game, &GameProcess::started);
@@ -197,7 +199,7 @@ void GameProcessTest::relativeProgramPathStartsThatProgram()
 {
     QFETCH(QString, launcherFolder);
     QFETCH(QString, executable);
-    const QFileInfo child(core_test::childProgram());
+    const QFileInfo child(vrek::test::childProgram());
     QCOMPARE(child.dir().dirName(), QStringLiteral("support"));
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(child.absolutePath() + "/" + launcherFolder));

@@ -1,5 +1,6 @@
 #include "library/launcher_data.h"
-#include "tests/support/core_fixtures.h"
+#include "tests/support/environment_scope.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,7 +11,7 @@
 #include <QtTest>
 
 using namespace vrek::launcher;
-using core_test::EnvironmentScope;
+using vrek::test::EnvironmentScope;
 
 class LauncherDataTest : public QObject {
     Q_OBJECT
@@ -111,7 +112,7 @@ void LauncherDataTest::damagedDocumentsStartEmpty()
     EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
     const QString path = temp.path() + "/Korvane/launcher.json";
     if (!content.isEmpty())
-        QVERIFY(core_test::writeFile(path, content));
+        QVERIFY(vrek::test::writeFile(path, content));
     LauncherData data(QStringLiteral("Korvane"));
     QVERIFY(data.document().isEmpty());
     QCOMPARE(data.value("game_folder", "none").toString(), QStringLiteral("none"));
@@ -119,7 +120,7 @@ void LauncherDataTest::damagedDocumentsStartEmpty()
     // The first save replaces whatever was there with a proper object.
     data.insert("current_disc", "/d.iso");
     QVERIFY(data.save());
-    const QJsonDocument written = QJsonDocument::fromJson(core_test::readFile(path));
+    const QJsonDocument written = QJsonDocument::fromJson(vrek::test::readFile(path));
     QVERIFY(written.isObject());
     QCOMPARE(written.object(), QJsonObject({{"current_disc", "/d.iso"}}));
 }
@@ -132,7 +133,7 @@ void LauncherDataTest::foreignKeysSurviveASave()
     const QJsonObject foreign{{"telemetry", QJsonObject{{"id", 7}, {"tags", QJsonArray{"a", "b"}}}},
                               {"zz_note", "keep me"},
                               {"game_folder", "/games/Korvane"}};
-    QVERIFY(core_test::writeFile(path, QJsonDocument(foreign).toJson()));
+    QVERIFY(vrek::test::writeFile(path, QJsonDocument(foreign).toJson()));
 
     LauncherData data(QStringLiteral("Korvane"));
     QCOMPARE(data.value("game_folder").toString(), QStringLiteral("/games/Korvane"));
@@ -142,12 +143,12 @@ void LauncherDataTest::foreignKeysSurviveASave()
 
     QJsonObject expected = foreign;
     expected.insert("game_folder", "/elsewhere");
-    const QByteArray bytes = core_test::readFile(path);
+    const QByteArray bytes = vrek::test::readFile(path);
     QCOMPARE(QJsonDocument::fromJson(bytes).object(), expected);
     QVERIFY2(bytes.contains("\n    \""), "written indented");
 
     // The file is read once: a change on disk during the run is not seen.
-    QVERIFY(core_test::writeFile(path, "{}"));
+    QVERIFY(vrek::test::writeFile(path, "{}"));
     QCOMPARE(data.value("zz_note").toString(), QStringLiteral("keep me"));
 }
 
@@ -157,13 +158,13 @@ void LauncherDataTest::aLockLeftUnnamedIsTakenOver()
     QTemporaryDir temp;
     EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
     const QString path = temp.path() + "/Korvane/launcher.json";
-    QVERIFY(core_test::writeFile(path + ".lock", QByteArray()));
+    QVERIFY(vrek::test::writeFile(path + ".lock", QByteArray()));
 
     LauncherData data(QStringLiteral("Korvane"));
     data.insert("game_folder", "/games/Korvane");
     QString error;
     QVERIFY2(data.save(&error), qPrintable(error));
-    QCOMPARE(QJsonDocument::fromJson(core_test::readFile(path)).object().value("game_folder").toString(),
+    QCOMPARE(QJsonDocument::fromJson(vrek::test::readFile(path)).object().value("game_folder").toString(),
              QStringLiteral("/games/Korvane"));
     QVERIFY(!QFileInfo::exists(path + ".lock"));
 }
@@ -338,8 +339,8 @@ void LauncherDataTest::forgetKeepsToItsOwnFolder()
     QTemporaryDir temp;
     const QString home = temp.path() + "/al";
     const QString base = home + "/.local/share";
-    QVERIFY(core_test::writeFile(base + "/OtherProgram/data", "keep"));
-    QVERIFY(core_test::writeFile(home + "/.local/Documents/letter", "keep"));
+    QVERIFY(vrek::test::writeFile(base + "/OtherProgram/data", "keep"));
+    QVERIFY(vrek::test::writeFile(home + "/.local/Documents/letter", "keep"));
     EnvironmentScope env{{"LOCALAPPDATA", base}, {"USERPROFILE", home}};
     LauncherData data(appDataFolder);
     QVERIFY(data.ensureFolders());
@@ -347,8 +348,8 @@ void LauncherDataTest::forgetKeepsToItsOwnFolder()
     QCOMPARE(data.forget(), forgets);
     QCOMPARE(QFileInfo::exists(data.folder()), !forgets);
     // Only the launcher's own folder may go; the base and everything beside it stay.
-    QCOMPARE(core_test::readFile(base + "/OtherProgram/data"), QByteArray("keep"));
-    QCOMPARE(core_test::readFile(home + "/.local/Documents/letter"), QByteArray("keep"));
+    QCOMPARE(vrek::test::readFile(base + "/OtherProgram/data"), QByteArray("keep"));
+    QCOMPARE(vrek::test::readFile(home + "/.local/Documents/letter"), QByteArray("keep"));
 }
 
 void LauncherDataTest::foldersAndFailures()
@@ -361,7 +362,7 @@ void LauncherDataTest::foldersAndFailures()
         QVERIFY2(data.ensureFolders(&error), qPrintable(error));
         QVERIFY(QFileInfo(temp.path() + "/deep/er/Korvane/Logs").isDir());
     }
-    QVERIFY(core_test::writeFile(temp.path() + "/plain", "x"));
+    QVERIFY(vrek::test::writeFile(temp.path() + "/plain", "x"));
     EnvironmentScope env{{"LOCALAPPDATA", temp.path() + "/plain"}};
     LauncherData data(QStringLiteral("Korvane"));
     QString error;

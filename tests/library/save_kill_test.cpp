@@ -1,4 +1,5 @@
-#include "tests/support/core_fixtures.h"
+#include "tests/support/files.h"
+#include "tests/support/test_child.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,7 +29,7 @@ void SaveKillTest::killedMidSaveLeavesAWholeDocument()
     for (int attempt = 0; attempt < 30; ++attempt) {
         QProcess child;
         child.setProcessEnvironment(environment);
-        child.start(core_test::childProgram(), {"save-loop:Korvane"});
+        child.start(vrek::test::childProgram(), {"save-loop:Korvane"});
         QVERIFY(child.waitForStarted(5000));
         QVERIFY(child.waitForReadyRead(10000));
         const QByteArray ready = child.readAllStandardOutput().trimmed();
@@ -42,7 +43,7 @@ void SaveKillTest::killedMidSaveLeavesAWholeDocument()
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(core_test::readFile(path), &error);
+        const QJsonDocument document = QJsonDocument::fromJson(vrek::test::readFile(path), &error);
         QVERIFY2(error.error == QJsonParseError::NoError,
                  qPrintable(QString("attempt %1: %2 at %3").arg(attempt).arg(error.errorString()).arg(error.offset)));
         const QJsonObject object = document.object();

@@ -1,7 +1,9 @@
 #include "library/game_folder.h"
 #include "library/launcher_data.h"
 #include "library/save_state_list.h"
-#include "tests/support/core_fixtures.h"
+#include "tests/support/environment_scope.h"
+#include "tests/support/files.h"
+#include "tests/support/sample_description.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,13 +12,13 @@
 #include <sys/stat.h>
 
 using namespace vrek::launcher;
-using core_test::EnvironmentScope;
+using vrek::test::EnvironmentScope;
 
 namespace {
 
 void touch(const QString& path, const QByteArray& content, const QDateTime& time)
 {
-    QVERIFY(core_test::writeFile(path, content));
+    QVERIFY(vrek::test::writeFile(path, content));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
@@ -26,7 +28,7 @@ void touch(const QString& path, const QByteArray& content, const QDateTime& time
 struct Fixture {
     QTemporaryDir temp;
     EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
-    GameDescription description = core_test::sampleDescription();
+    GameDescription description = vrek::test::handmadeSampleDescription();
     LauncherData data{QStringLiteral("Korvane")};
     GameFolder folder{data, description};
 };
@@ -69,7 +71,7 @@ void SaveStatesTest::metadata()
     QFETCH(qint64, wallMs);
     QTemporaryDir temp;
     const QString path = temp.path() + "/a.ps2st.meta";
-    QVERIFY(core_test::writeFile(path, content));
+    QVERIFY(vrek::test::writeFile(path, content));
     quint64 gotFrame = 0;
     qint64 gotWall = 0;
     QCOMPARE(readSaveStateMeta(path, &gotFrame, &gotWall), read);
@@ -110,13 +112,13 @@ void SaveStatesTest::listsNewestFirst()
     touch(saves + "/Bee.ps2st", "x", base.addSecs(180));
     touch(saves + "/meta.ps2st", "x", base);  // its metadata makes it the newest
     const QDateTime wall = base.addDays(1);
-    QVERIFY(core_test::writeFile(saves + "/meta.ps2st.meta",
-                                 "frame = 1200\nwall_ms=" + QByteArray::number(wall.toMSecsSinceEpoch()) + "\n"));
-    QVERIFY(core_test::writeFile(saves + "/meta.ps2st.png", "png"));
+    QVERIFY(vrek::test::writeFile(saves + "/meta.ps2st.meta",
+                                  "frame = 1200\nwall_ms=" + QByteArray::number(wall.toMSecsSinceEpoch()) + "\n"));
+    QVERIFY(vrek::test::writeFile(saves + "/meta.ps2st.png", "png"));
     touch(saves + "/zero.ps2st", "x", base.addSecs(-60));
-    QVERIFY(core_test::writeFile(saves + "/zero.ps2st.meta", "wall_ms=0\n"));
-    QVERIFY(core_test::writeFile(saves + "/orphan.ps2st.meta", "frame=9\n"));
-    QVERIFY(core_test::writeFile(saves + "/notes.txt", "x"));
+    QVERIFY(vrek::test::writeFile(saves + "/zero.ps2st.meta", "wall_ms=0\n"));
+    QVERIFY(vrek::test::writeFile(saves + "/orphan.ps2st.meta", "frame=9\n"));
+    QVERIFY(vrek::test::writeFile(saves + "/notes.txt", "x"));
     QVERIFY(QDir().mkpath(saves + "/folder.ps2st"));
 
     SaveStateList list(f.description, f.folder);

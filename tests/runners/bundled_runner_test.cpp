@@ -2,8 +2,9 @@
 #include "runners/eta_seconds.h"
 
 #include "description/game_description.h"
-#include "tests/support/model_fixtures.h"
-#include "tests/support/release_fixture.h"
+#include "tests/support/environment_scope.h"
+#include "tests/support/files.h"
+#include "tests/support/served_release.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,17 +15,17 @@
 
 #include <limits>
 
-using model_test::readFile;
 using vrek::launcher::BundledPrepareRunner;
 using vrek::launcher::GameDescription;
 using vrek::launcher::PrepareJob;
+using vrek::test::readFile;
 
 // The in-process pipeline runner over the sample release served on 127.0.0.1.
 class BundledRunnerTest : public QObject {
     Q_OBJECT
 
 private:
-    model_test::ServedRelease m_release;
+    vrek::test::ServedRelease m_release;
     GameDescription m_description;
     std::unique_ptr<QTemporaryDir> m_dir;
 
@@ -217,7 +218,7 @@ private Q_SLOTS:
         QFETCH(bool, forbidden);
         QFETCH(QString, environment);
         QFETCH(bool, used);
-        model_test::EnvironmentScope scope{{"VREK_LAUNCHER_OBJECT_CACHE", environment}};
+        vrek::test::EnvironmentScope scope{{"VREK_LAUNCHER_OBJECT_CACHE", environment}};
         BundledPrepareRunner runner(&m_description);
         runner.setObjectCache(setting);
         runner.setObjectCacheForbidden(forbidden);

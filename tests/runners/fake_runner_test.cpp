@@ -1,6 +1,6 @@
 #include "runners/fake_prepare_runner.h"
 
-#include "tests/support/model_fixtures.h"
+#include "tests/support/files.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -94,10 +94,10 @@ private Q_SLOTS:
 
         const QString program = finished.first().first().toString();
         QCOMPARE(program, job().gameFolder + QStringLiteral("/game"));
-        QCOMPARE(model_test::readFile(program), QByteArray("#!/bin/sh\nexit 0\n"));
+        QCOMPARE(vrek::test::readFile(program), QByteArray("#!/bin/sh\nexit 0\n"));
         QVERIFY(QFileInfo(program).isExecutable());
         QVERIFY(!runner.isBusy());
-        const QByteArray log = model_test::readFile(runner.logPath());
+        const QByteArray log = vrek::test::readFile(runner.logPath());
         QVERIFY(log.startsWith("fake prepare: disc="));
         QVERIFY(log.contains("done: " + program.toUtf8()));
     }

@@ -1,5 +1,6 @@
 #include "runners/process_runner.h"
-#include "tests/support/core_fixtures.h"
+#include "tests/support/files.h"
+#include "tests/support/test_child.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,7 +48,7 @@ public:
     int finishedCount = 0;
 };
 
-QString commandLine(const QStringList& steps) { return (QStringList{core_test::childProgram()} + steps).join(' '); }
+QString commandLine(const QStringList& steps) { return (QStringList{vrek::test::childProgram()} + steps).join(' '); }
 
 }  // namespace
 
@@ -103,7 +104,7 @@ void ProcessRunnerTest::outputBecomesLines()
     ProcessRunner runner;
     Recorder recorder(runner);
     QString error;
-    QVERIFY2(runner.start(core_test::childProgram(), steps, &error), qPrintable(error));
+    QVERIFY2(runner.start(vrek::test::childProgram(), steps, &error), qPrintable(error));
     QVERIFY(recorder.waitForFinish());
     const QStringList expected =
         QStringList{"line:$ " + commandLine(steps)} + events + QStringList{"line:exit 0 after 0 s", "finished:ok/0"};
@@ -127,7 +128,7 @@ void ProcessRunnerTest::exitCodesAndCrashes()
     QFETCH(int, code);
     ProcessRunner runner;
     Recorder recorder(runner);
-    QVERIFY(runner.start(core_test::childProgram(), steps));
+    QVERIFY(runner.start(vrek::test::childProgram(), steps));
     QVERIFY(recorder.waitForFinish());
     QCOMPARE(recorder.events.mid(recorder.events.size() - 2),
              QStringList({QString("line:exit %1 after 0 s").arg(code), QString("finished:failed/%1").arg(code)}));
@@ -137,7 +138,7 @@ void ProcessRunnerTest::exitCodesAndCrashes()
     // The runner takes a new run after the end.
     recorder.events.clear();
     recorder.finishedCount = 0;
-    QVERIFY(runner.start(core_test::childProgram(), {"out:again\\n"}));
+    QVERIFY(runner.start(vrek::test::childProgram(), {"out:again\\n"}));
     QVERIFY(recorder.waitForFinish());
     QVERIFY(recorder.events.contains("line:again"));
     QCOMPARE(recorder.events.last(), QStringLiteral("finished:ok/0"));
@@ -172,7 +173,7 @@ void ProcessRunnerTest::cancelTerminatesThenKills()
     QFETCH(QStringList, steps);
     ProcessRunner runner;
     Recorder recorder(runner);
-    QVERIFY(runner.start(core_test::childProgram(), steps));
+    QVERIFY(runner.start(vrek::test::childProgram(), steps));
     QVERIFY(recorder.waitForLine("started"));
     QVERIFY(runner.isRunning());
     QElapsedTimer timer;
@@ -197,13 +198,13 @@ void ProcessRunnerTest::logFileAndWorkingFolder()
     runner.setLogPath(log);
     runner.setWorkingDirectory(temp.path());
     const QStringList steps{"out:one\\r\\n", "pwd", "out:[1/2] half\\ntail"};
-    QVERIFY(runner.start(core_test::childProgram(), steps));
+    QVERIFY(runner.start(vrek::test::childProgram(), steps));
     QVERIFY(recorder.waitForFinish());
     QVERIFY(recorder.events.contains("line:" + QDir(temp.path()).canonicalPath()));
     const QByteArray expected = "$ " + commandLine(steps).toUtf8() + "\n  in " + temp.path().toUtf8() + "\none\r\n" +
                                 QDir(temp.path()).canonicalPath().toUtf8() + "\n[1/2] half\ntail" +
                                 "exit 0 after 0 s\n";
-    QCOMPARE(core_test::readFile(log), expected);
+    QCOMPARE(vrek::test::readFile(log), expected);
 }
 
 void ProcessRunnerTest::unopenableLogDoesNotStopTheRun()
@@ -212,7 +213,7 @@ void ProcessRunnerTest::unopenableLogDoesNotStopTheRun()
     ProcessRunner runner;
     Recorder recorder(runner);
     runner.setLogPath(temp.path());  // a folder cannot be opened as a log
-    QVERIFY(runner.start(core_test::childProgram(), {"out:fine\\n"}));
+    QVERIFY(runner.start(vrek::test::childProgram(), {"out:fine\\n"}));
     QVERIFY(recorder.waitForFinish());
     QVERIFY(recorder.events.contains("line:fine"));
     QCOMPARE(recorder.events.last(), QStringLiteral("finished:ok/0"));
@@ -223,7 +224,7 @@ void ProcessRunnerTest::destroyingTheRunnerKillsTheChild()
 {
     auto runner = std::make_unique<ProcessRunner>();
     Recorder recorder(*runner);
-    QVERIFY(runner->start(core_test::childProgram(), {"out:started\\n", "sleep:30000"}));
+    QVERIFY(runner->start(vrek::test::childProgram(), {"out:started\\n", "sleep:30000"}));
     QVERIFY(recorder.waitForLine("started"));
     const QProcess* child = runner->findChild<QProcess*>();
     QVERIFY(child);

@@ -1,7 +1,7 @@
 #include "runners/file_copy.h"
 #include "runners/shipped_game_runner.h"
 
-#include "tests/support/model_fixtures.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,11 +13,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using model_test::readFile;
-using model_test::writeFile;
 using vrek::launcher::findShippedGameFrom;
 using vrek::launcher::PrepareJob;
 using vrek::launcher::ShippedGameRunner;
+using vrek::test::readFile;
+using vrek::test::writeFile;
 
 namespace {
 

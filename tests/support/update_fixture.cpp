@@ -11,37 +11,7 @@
 #include <QJsonDocument>
 #include <QUrl>
 
-namespace update_test {
-
-HttpServer::~HttpServer()
-{
-    if (m_process) {
-        m_process->kill();
-        m_process->waitForFinished(5000);
-    }
-}
-
-bool HttpServer::start(const QString& root, const QStringList& options, QString* error)
-{
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    m_process->start(
-        QStringLiteral("python3"),
-        QStringList{QStringLiteral(VREK_SOURCE_DIR "/tests/support/http_server.py"), QStringLiteral("--root"), root} +
-            options);
-    if (!m_process->waitForStarted(10000) || !m_process->waitForReadyRead(10000)) {
-        if (error)
-            *error = QStringLiteral("http server did not start: ") + m_process->readAllStandardError();
-        return false;
-    }
-    m_port = m_process->readLine().trimmed().toInt();
-    return m_port > 0;
-}
-
-QString HttpServer::url(const QString& path) const
-{
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
-}
+namespace vrek::test {
 
 bool StandInProcess::start()
 {
@@ -169,22 +139,4 @@ QByteArray standInLauncher(const QString& marker)
     return "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/" + marker.toUtf8() + "-ran\"\n";
 }
 
-bool writeFile(const QString& path, const QByteArray& content, bool executable)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        return false;
-    file.close();
-    if (executable)
-        file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeGroup);
-    return true;
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace update_test
+}  // namespace vrek::test

@@ -1,6 +1,10 @@
 #pragma once
+// The self-updater's test world: a release folder to replace, a fake release API serving
+// a listing and its assets, and a stand-in for the running launcher.
 
 #include "description/game_description.h"
+#include "tests/support/files.h"
+#include "tests/support/served_release.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -16,20 +20,7 @@ namespace vrek::launcher {
 class SelfUpdater;
 }
 
-namespace update_test {
-
-// tests/support/http_server.py over one folder, on a port the OS chose.
-class HttpServer {
-public:
-    ~HttpServer();
-    bool start(const QString& root, const QStringList& options = {}, QString* error = nullptr);
-    int port() const { return m_port; }
-    QString url(const QString& path) const;
-
-private:
-    std::unique_ptr<QProcess> m_process;
-    int m_port = 0;
-};
+namespace vrek::test {
 
 // A child that stands for the running launcher until it is ended.
 class StandInProcess {
@@ -95,7 +86,5 @@ private:
 QByteArray sha256Hex(const QByteArray& data);
 // A sh script that writes "<marker>-ran" (holding its arguments) beside itself.
 QByteArray standInLauncher(const QString& marker);
-bool writeFile(const QString& path, const QByteArray& content, bool executable = false);
-QByteArray readFile(const QString& path);
 
-}  // namespace update_test
+}  // namespace vrek::test

@@ -19,7 +19,7 @@
 #include <QTest>
 
 using namespace vrek::launcher;
-using namespace page_test;
+using namespace vrek::test;
 
 namespace {
 
@@ -46,7 +46,7 @@ class AboutPageTest : public QObject {
 private Q_SLOTS:
     void versionsAndPreparedLine()
     {
-        Launcher launcher;
+        UiFixture launcher;
         qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
         LauncherApp& app = launcher.load();
         AboutWindow w(app);
@@ -72,7 +72,7 @@ private Q_SLOTS:
     {
         GameDescription description = sampleDescription();
         description.unsupported = {{QStringLiteral("Discs <bin/cue> & more"), QStringLiteral("Only <b>ISO</b>.")}};
-        Launcher launcher;
+        UiFixture launcher;
         AboutWindow w(launcher.load(description));
         QLabel* label = w.page->unsupported();
         QCOMPARE(label->objectName(), QStringLiteral("about_unsupported"));
@@ -80,7 +80,7 @@ private Q_SLOTS:
         QVERIFY(label->text().contains(QStringLiteral("Only &lt;b&gt;ISO&lt;/b&gt;.")));
 
         description.unsupported.clear();
-        Launcher other;
+        UiFixture other;
         AboutWindow none(other.load(description));
         QCOMPARE(none.page->unsupported()->text(),
                  QStringLiteral("Everything the game description names is supported."));
@@ -89,7 +89,7 @@ private Q_SLOTS:
 
     void gameFolderRowFollowsTheChoice()
     {
-        Launcher launcher;
+        UiFixture launcher;
         LauncherApp& app = launcher.load();
         AboutWindow w(app);
         QCOMPARE(w.page->gameFolderPath()->text(), QStringLiteral("not chosen yet"));
@@ -113,7 +113,7 @@ private Q_SLOTS:
 
     void licences()
     {
-        Launcher launcher;
+        UiFixture launcher;
         AboutWindow w(launcher.load());
         QCOMPARE(w.page->licenceButtons().size(), 1);
         QTest::mouseClick(w.page->licenceButtons().first(), Qt::LeftButton);
@@ -141,7 +141,7 @@ private Q_SLOTS:
 
     void forgetSheet()
     {
-        Launcher launcher;
+        UiFixture launcher;
         // The data folder inside the home folder: forgetting may delete it.
         qputenv("LOCALAPPDATA", (launcher.home() + QStringLiteral("/AppData/Local")).toUtf8());
         LauncherApp& app = launcher.load();
@@ -169,7 +169,7 @@ private Q_SLOTS:
 
     void forgetDeletesNothingOutsideHome()
     {
-        Launcher launcher;  // data under root/appdata, home is root/home
+        UiFixture launcher;  // data under root/appdata, home is root/home
         LauncherApp& app = launcher.load();
         const QString data = app.data().folder();
         QVERIFY(!isStrictlyInside(data, app.data().homeFolder()));

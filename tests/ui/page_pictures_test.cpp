@@ -32,7 +32,7 @@
 #include <QTest>
 
 using namespace vrek::launcher;
-using namespace page_test;
+using namespace vrek::test;
 
 namespace {
 
@@ -115,7 +115,7 @@ private Q_SLOTS:
         LauncherTheme::instance().setDark(dark);
         applyTheme();
 
-        Launcher launcher;
+        UiFixture launcher;
         qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
         const QString disc = launcher.home() + QStringLiteral("/Discs/korvane-sample.iso");
         QDir().mkpath(launcher.home() + QStringLiteral("/Discs"));

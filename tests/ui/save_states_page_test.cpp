@@ -22,13 +22,13 @@
 #include <QTest>
 
 using namespace vrek::launcher;
-using namespace page_test;
+using namespace vrek::test;
 
 namespace {
 
 constexpr qint64 kMiB = 1024 * 1024;
 
-QString statesFolder(const Launcher& launcher) { return launcher.home() + QStringLiteral("/game/cache/saves"); }
+QString statesFolder(const UiFixture& launcher) { return launcher.home() + QStringLiteral("/game/cache/saves"); }
 
 void writeState(const QString& folder, const QString& name, qint64 size, const QByteArray& meta, bool picture = false)
 {
@@ -56,7 +56,7 @@ class SaveStatesPageTest : public QObject {
 private Q_SLOTS:
     void withoutAGameFolder()
     {
-        Launcher launcher;
+        UiFixture launcher;
         SaveStatesPage page(launcher.load());
         QVERIFY(page.stateCards().isEmpty());
         QCOMPARE(page.empty()->title()->text(), QStringLiteral("Choose where the game lives first"));
@@ -66,7 +66,7 @@ private Q_SLOTS:
 
     void listsCardsNewestFirst()
     {
-        Launcher launcher;
+        UiFixture launcher;
         qputenv("VREK_LAUNCHER_GAME_FOLDER", (launcher.home() + QStringLiteral("/game")).toUtf8());
         const QString folder = statesFolder(launcher);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -118,7 +118,7 @@ private Q_SLOTS:
     {
         QCOMPARE(saveStateDetails({QString(), QStringLiteral("x"), QString(), QDateTime(), 0, 2048}),
                  QStringLiteral("2 KB"));
-        Launcher launcher;
+        UiFixture launcher;
         qputenv("VREK_LAUNCHER_GAME_FOLDER", (launcher.home() + QStringLiteral("/game")).toUtf8());
         writeState(statesFolder(launcher), QStringLiteral("plain.ps2st"), 10, QByteArray());
         LauncherTheme& theme = LauncherTheme::instance();
@@ -147,7 +147,7 @@ private Q_SLOTS:
     // A lone card keeps its own height in a tall window; the spare room stays below the list.
     void aLoneCardIsNotStretched()
     {
-        Launcher launcher;
+        UiFixture launcher;
         qputenv("VREK_LAUNCHER_GAME_FOLDER", (launcher.home() + QStringLiteral("/game")).toUtf8());
         writeState(statesFolder(launcher), QStringLiteral("plain.ps2st"), 10, QByteArray());
         SaveStatesPage page(launcher.load());
@@ -161,7 +161,7 @@ private Q_SLOTS:
 
     void resumeStartsTheGameFromTheState()
     {
-        Launcher launcher;
+        UiFixture launcher;
         const QString gameFolder = launcher.home() + QStringLiteral("/game");
         qputenv("VREK_LAUNCHER_GAME_FOLDER", gameFolder.toUtf8());
         writeState(statesFolder(launcher), QStringLiteral("korvane-240.ps2st"), 100, "frame=240\n");
@@ -216,7 +216,7 @@ private Q_SLOTS:
 
     void openTheFolderCreatesIt()
     {
-        Launcher launcher;
+        UiFixture launcher;
         qputenv("VREK_LAUNCHER_GAME_FOLDER", (launcher.home() + QStringLiteral("/game")).toUtf8());
         SaveStatesPage page(launcher.load());
         page.show();

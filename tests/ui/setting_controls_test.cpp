@@ -20,7 +20,7 @@
 #include <QTimer>
 
 using namespace vrek::launcher;
-using namespace page_test;
+using namespace vrek::test;
 
 namespace {
 
@@ -230,7 +230,7 @@ private Q_SLOTS:
 
     void lockFollowsTheControllingRow()
     {
-        Launcher launcher;
+        UiFixture launcher;
         LauncherApp& app = launcher.load();
         SettingsRow vsync(switchRow(QStringLiteral("video.vsync"), QStringLiteral("off")));
         SettingRowSpec limitSpec = choiceRow(QStringLiteral("video.frame_limit"), 3);

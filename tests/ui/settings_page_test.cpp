@@ -17,7 +17,7 @@
 #include <QTest>
 
 using namespace vrek::launcher;
-using namespace page_test;
+using namespace vrek::test;
 
 namespace {
 
@@ -47,7 +47,7 @@ class SettingsPageTest : public QObject {
 private Q_SLOTS:
     void emptyUntilAFolderIsChosen()
     {
-        Launcher launcher;
+        UiFixture launcher;
         LauncherApp& app = launcher.load();
         SettingsPage page(app);
         page.resize(1000, 900);
@@ -74,7 +74,7 @@ private Q_SLOTS:
 
     void changesAreWrittenAndReadBack()
     {
-        Launcher launcher;
+        UiFixture launcher;
         qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
         LauncherApp& app = launcher.load();
         SettingsPage page(app);
@@ -119,7 +119,7 @@ private Q_SLOTS:
 
     void subfolderRowsFollowTheModel()
     {
-        Launcher launcher;
+        UiFixture launcher;
         qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
         LauncherApp& app = launcher.load();
         SettingsPage page(app);

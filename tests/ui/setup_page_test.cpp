@@ -41,7 +41,7 @@
 #include <memory>
 
 using namespace vrek::launcher;
-using namespace page_test;
+using namespace vrek::test;
 
 namespace {
 
@@ -73,7 +73,7 @@ struct SetupScene {
         app = &launcher.load();
         window = std::make_unique<SetupWindow>(*app);
     }
-    Launcher launcher;
+    UiFixture launcher;
     LauncherApp* app = nullptr;
     std::unique_ptr<SetupWindow> window;
 };
@@ -128,7 +128,7 @@ private Q_SLOTS:
     void emptyPageToReadyAndPlay()
     {
         SetupScene scene("ok:0.4", false);
-        Launcher& launcher = scene.launcher;
+        UiFixture& launcher = scene.launcher;
         LauncherApp& app = *scene.app;
         SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;
@@ -338,7 +338,7 @@ private Q_SLOTS:
     void discsThatCannotBePrepared()
     {
         SetupScene scene("ok:0.3", false);
-        Launcher& launcher = scene.launcher;
+        UiFixture& launcher = scene.launcher;
         LauncherApp& app = *scene.app;
         SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;
@@ -390,7 +390,7 @@ private Q_SLOTS:
     void aFolderOfOtherFilesIsRefusedInSight()
     {
         SetupScene scene("ok:0.3", true);
-        Launcher& launcher = scene.launcher;
+        UiFixture& launcher = scene.launcher;
         LauncherApp& app = *scene.app;
         SetupPage& page = *scene.window->page;
         page.open(sampleDisc());
@@ -521,7 +521,7 @@ private Q_SLOTS:
     void subfoldersOutsideTheGameFolder()
     {
         SetupScene scene("ok:0.3", true);
-        Launcher& launcher = scene.launcher;
+        UiFixture& launcher = scene.launcher;
         LauncherApp& app = *scene.app;
         SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;

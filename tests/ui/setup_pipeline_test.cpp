@@ -9,7 +9,9 @@
 #include "library/game_process.h"
 #include "library/launcher_data.h"
 #include "runners/prepare_runner.h"
-#include "tests/support/release_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/sample_description.h"
+#include "tests/support/served_release.h"
 #include "ui/pages/save_states_page.h"
 #include "ui/pages/setup_page.h"
 #include "ui/widgets/details_sheet.h"
@@ -24,7 +26,7 @@
 #include <QTest>
 
 using namespace vrek::launcher;
-using namespace page_test;
+using namespace vrek::test;
 
 namespace {
 
@@ -43,11 +45,11 @@ class SetupPipelineTest : public QObject {
 private Q_SLOTS:
     void buildPlayAndResume()
     {
-        model_test::ServedRelease release;
+        vrek::test::ServedRelease release;
         QString error;
         QVERIFY2(release.start(&error), qPrintable(error));
 
-        Launcher launcher;
+        UiFixture launcher;
         GameDescription description = sampleDescription();
         description.index_url = release.indexUrl();
         LauncherApp& app = launcher.load(description);

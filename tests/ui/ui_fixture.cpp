@@ -4,6 +4,7 @@
 #include "description/game_description.h"
 #include "description/platform.h"
 #include "library/launcher_data.h"
+#include "tests/support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,34 +16,16 @@ namespace vrek::test {
 
 using namespace vrek::launcher;
 
-namespace {
-
-GameDescription sampleDescription()
-{
-    GameDescription description;
-    description.load(QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"));
-    return description;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(bytes);
-}
-
-}  // namespace
-
 UiFixture::UiFixture()
 {
     qputenv("LOCALAPPDATA", (root() + QStringLiteral("/appdata")).toUtf8());
-    qputenv("USERPROFILE", (root() + QStringLiteral("/home")).toUtf8());
+    qputenv("USERPROFILE", home().toUtf8());
     qunsetenv("VREK_LAUNCHER_GAME_FOLDER");
     qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
     // Never ask the network for a newer launcher from a test.
     qputenv("VREK_LAUNCHER_NO_UPDATE", "1");
     m_data = launcherDataFolder(sampleDescription().app_data_folder);
+    QDir().mkpath(home());
 }
 
 UiFixture::~UiFixture() = default;
@@ -88,10 +71,10 @@ QString UiFixture::writeReadyDisc() const
     return disc;
 }
 
-LauncherApp& UiFixture::load()
+LauncherApp& UiFixture::load(const GameDescription& description)
 {
     m_model = std::make_unique<LauncherApp>();
-    m_model->load(sampleDescription());
+    m_model->load(description);
     return *m_model;
 }
 

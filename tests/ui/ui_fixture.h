@@ -1,4 +1,9 @@
 #pragma once
+// A launcher over the sample title in a fresh temporary folder, with the files the window
+// tests lay out before it loads: discs, launcher.json, a prepared game.
+
+#include "description/game_description.h"
+#include "tests/support/sample_description.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,14 +20,15 @@ class LauncherApp;
 
 namespace vrek::test {
 
-// A launcher over the sample title with its data folder in a fresh temporary folder.
-// Write launcher.json and files first, then load().
+// A launcher with its data and home folder in a fresh temporary folder. Write launcher.json
+// and files and set the environment (fake runner mode, game folder) first, then load().
 class UiFixture {
 public:
     UiFixture();
     ~UiFixture();
 
     QString root() const { return m_dir.path(); }
+    QString home() const { return root() + QStringLiteral("/home"); }
     QString dataFolder() const { return m_data; }
     QString gameFolder() const { return root() + QStringLiteral("/game"); }
 
@@ -36,7 +42,7 @@ public:
     // launcher (and stays running when played); returns the disc's path.
     QString writeReadyDisc() const;
 
-    vrek::launcher::LauncherApp& load();
+    vrek::launcher::LauncherApp& load(const vrek::launcher::GameDescription& description = sampleDescription());
     vrek::launcher::LauncherApp& app() { return *m_model; }
 
     static QJsonObject disc(const QString& path, const QString& status = QStringLiteral("supported"),
@@ -49,7 +55,8 @@ private:
     std::unique_ptr<vrek::launcher::LauncherApp> m_model;
 };
 
-// True when the label shows its text as written: markup would hide its tags and draw narrower.
+// True when the label lays out its text character for character: markup in a file or
+// folder name is shown, not obeyed (it would hide its tags and draw narrower).
 bool showsLiterally(const QLabel* label);
 
 }  // namespace vrek::test

@@ -16,7 +16,7 @@
 #include <QtTest>
 
 using namespace vrek::launcher;
-using namespace update_test;
+using namespace vrek::test;
 
 namespace {
 

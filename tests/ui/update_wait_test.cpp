@@ -22,8 +22,8 @@
 #include <QTest>
 
 using namespace vrek::launcher;
-using update_test::UpdateWorld;
 using vrek::test::UiFixture;
+using vrek::test::UpdateWorld;
 
 namespace {
 
@@ -37,7 +37,7 @@ void serveReleases(UpdateWorld& world, bool newer)
         const QString name = world.assetName(QStringLiteral("v2.0"));
         const QByteArray content = world.makeZip(QStringLiteral("new"));
         world.serveAsset(name, content);
-        world.serveAsset(name + QStringLiteral(".sha256"), update_test::sha256Hex(content));
+        world.serveAsset(name + QStringLiteral(".sha256"), vrek::test::sha256Hex(content));
         releases.prepend(world.release(QStringLiteral("v2.0"), {name, name + QStringLiteral(".sha256")}));
     }
     world.writeListing(releases);

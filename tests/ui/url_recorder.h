@@ -1,10 +1,11 @@
 #pragma once
+// Opened file:// URLs recorded instead of shown, for the pages that reveal files.
 
 #include <QDesktopServices>
 #include <QObject>
 #include <QUrl>
 
-namespace page_test {
+namespace vrek::test {
 
 // Takes the place of the system's file manager for file:// URLs while it lives.
 class UrlRecorder : public QObject {
@@ -18,4 +19,4 @@ public Q_SLOTS:
     void record(const QUrl& url) { opened.append(url); }
 };
 
-}  // namespace page_test
+}  // namespace vrek::test

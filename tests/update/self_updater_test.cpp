@@ -22,7 +22,7 @@
 #include <cstring>
 
 using namespace vrek::launcher;
-using namespace update_test;
+using namespace vrek::test;
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include <functional>
 #include <memory>
 
-using namespace update_test;
+using namespace vrek::test;
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <QtTest>
 
 using namespace vrek::launcher;
-using update_test::readFile;
-using update_test::standInLauncher;
-using update_test::writeFile;
+using vrek::test::readFile;
+using vrek::test::standInLauncher;
+using vrek::test::writeFile;
 
 namespace {
 
@@ -274,7 +274,7 @@ void UpdateTexts::shScriptWaitsAtMost120sAndTries30Copies()
     QVERIFY(writeFile(in.newRoot + QStringLiteral("/launcher"), standInLauncher(QStringLiteral("new")), true));
     QVERIFY(writeFile(in.newRoot + QStringLiteral("/game/korvane"), "new game\n"));
     QVERIFY(writeFile(in.launcherPath, standInLauncher(QStringLiteral("old")), true));
-    update_test::StandInProcess launcher;  // never ends: the script must stop waiting
+    vrek::test::StandInProcess launcher;  // never ends: the script must stop waiting
     QVERIFY(launcher.start());
     in.launcherPid = launcher.pid();
     const QString script = dir.filePath(QStringLiteral("update.sh"));
