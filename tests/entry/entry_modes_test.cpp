@@ -1,4 +1,6 @@
 // Runs the built launcher as a player's shell would, to see the modes from outside.
+#include "tests/support/launcher_run.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,9 @@
 #include <sys/stat.h>
 
 namespace {
+
+using vrek::test::LauncherRun;
+using vrek::test::runLauncher;
 
 const QString kNoDescription = "No game description was found beside the application.\n";
 const QString kNoWindow = "The launcher cannot open a window because no display is available.\n";
@@ -80,19 +85,12 @@ QProcessEnvironment EntryModesTest::environmentWith(const QStringList& assignmen
 
 Run EntryModesTest::launch(const QStringList& arguments, const QStringList& environment)
 {
-    QProcess process;
-    process.setProcessEnvironment(environmentWith(environment));
-    process.start(m_launcher, arguments);
+    const LauncherRun child = runLauncher(m_launcher, arguments, environmentWith(environment), 30000);
     Run run;
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.crashed = process.exitStatus() != QProcess::NormalExit;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.crashed = child.exitCode < 0;  // it hung or crashed
+    run.exitCode = child.exitCode;
+    run.out = QString::fromUtf8(child.out);
+    run.err = QString::fromUtf8(child.err);
     return run;
 }
 

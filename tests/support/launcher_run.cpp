@@ -4,13 +4,14 @@
 
 namespace vrek::test {
 
-LauncherRun runLauncher(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
+LauncherRun runLauncher(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                        int timeoutMs)
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     LauncherRun run;
-    if (!process.waitForFinished(300000)) {
+    if (!process.waitForFinished(timeoutMs)) {
         process.kill();
         process.waitForFinished();
         return run;

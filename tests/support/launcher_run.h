@@ -15,7 +15,8 @@ struct LauncherRun {
     QByteArray err;
 };
 
-LauncherRun runLauncher(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
+LauncherRun runLauncher(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                        int timeoutMs = 300000);
 // LOCALAPPDATA and USERPROFILE below base; no simulated runner, no update check.
 QProcessEnvironment launcherEnvironment(const QString& base);
 
