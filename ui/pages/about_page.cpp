@@ -6,13 +6,13 @@
 #include "library/launcher_data.h"
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
-#include "ui/widgets/capped_label.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/file_helpers.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/page_column.h"
 #include "ui/widgets/page_header.h"
+#include "ui/widgets/plain_label.h"
 #include "ui/widgets/sheet_overlay.h"
 #include "ui/widgets/wrapped_label.h"
 
@@ -31,17 +31,6 @@ using R = LauncherTheme::Role;
 using F = LauncherTheme::FontRole;
 
 constexpr int kTextWidth = 600;
-
-// Shown as written: names and paths are never read as markup. Capped, so that a text kept
-// narrower than the page is given all its lines when the window is short.
-QLabel* makeLabel(const QString& text, F font, R color, QWidget* parent)
-{
-    auto* label = new CappedLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(LauncherTheme::instance().font(font));
-    setLabelColor(label, color);
-    return label;
-}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "disc/disc_identity.h"
 #include "library/game_library.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/drop_hint.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/game_card.h"
@@ -13,7 +14,6 @@
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QMimeData>
-#include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -195,17 +195,8 @@ void DiscList::dropEvent(QDropEvent* event)
 
 void DiscList::paintEvent(QPaintEvent*)
 {
-    if (!m_dropHover)
-        return;
-    const LauncherTheme& theme = LauncherTheme::instance();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(theme.color(LauncherTheme::Accent), 2, Qt::DashLine));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 10, 10);
-    painter.setFont(theme.font(LauncherTheme::Heading));
-    painter.drawText(rect().adjusted(0, 0, 0, -32), Qt::AlignHCenter | Qt::AlignBottom,
-                     QStringLiteral("Drop the disc image to add it"));
+    if (m_dropHover)
+        paintDropHint(this, QStringLiteral("Drop the disc image to add it"), 2, 32);
 }
 
 }  // namespace vrek::launcher

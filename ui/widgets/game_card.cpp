@@ -13,7 +13,7 @@
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/generated_artwork.h"
 #include "ui/widgets/page_header.h"
-#include "ui/widgets/wrapped_label.h"
+#include "ui/widgets/plain_label.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -32,12 +32,10 @@ constexpr int kArtworkSize = 132;
 
 const QString kSelectableText = QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
 
-// Names, file names and reasons come from outside: shown as written, never as markup.
-QLabel* makeLabel(LauncherTheme::FontRole font, bool wrap, QWidget* parent)
+// Names, file names and reasons come from outside; the card colours its labels itself.
+QLabel* cardLabel(LauncherTheme::FontRole font, bool wrap, QWidget* parent)
 {
-    auto* label = new WrappedLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(LauncherTheme::instance().font(font));
+    QLabel* label = makeLabel(QString(), font, parent);
     label->setWordWrap(wrap);
     return label;
 }
@@ -69,9 +67,9 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
       m_isoPath(path),
       m_titleLabel(makeOneLineLabel(LauncherTheme::Heading, Qt::ElideMiddle, this)),
       m_summaryLabel(makeOneLineLabel(LauncherTheme::Body, Qt::ElideMiddle, this)),
-      m_badge(makeLabel(LauncherTheme::Caption, false, this)),
-      m_statusLabel(makeLabel(LauncherTheme::Body, true, this)),
-      m_noteLabel(makeLabel(LauncherTheme::Caption, true, this)),
+      m_badge(cardLabel(LauncherTheme::Caption, false, this)),
+      m_statusLabel(cardLabel(LauncherTheme::Body, true, this)),
+      m_noteLabel(cardLabel(LauncherTheme::Caption, true, this)),
       m_actionButton(new FlatButton(QStringLiteral("Play"), FlatButton::Primary, this)),
       m_actionRow(new QWidget(this)),
       m_artwork(new GeneratedArtwork(model.description().name, model.description().id + path, kArtworkSize, this)),
