@@ -8,6 +8,7 @@
 #include "library/game_folder.h"
 #include "library/prepared_record.h"
 #include "runners/prepare_runner.h"
+#include "setup_controls.h"
 #include "ui/pages/about_page.h"
 #include "ui/pages/save_states_page.h"
 #include "ui/pages/settings_page.h"
@@ -137,17 +138,17 @@ private Q_SLOTS:
             QApplication::sendEvent(page, &leave);
             page->open(disc);
             w.picture(QStringLiteral("setup-idle"));
-            QTest::mouseClick(page->advanced(), Qt::LeftButton);
+            QTest::mouseClick(controls(*page).advanced(), Qt::LeftButton);
             w.picture(QStringLiteral("setup-advanced"));
-            QTest::mouseClick(page->advanced(), Qt::LeftButton);
-            QTest::mouseClick(page->build(), Qt::LeftButton);
+            QTest::mouseClick(controls(*page).advanced(), Qt::LeftButton);
+            QTest::mouseClick(controls(*page).build(), Qt::LeftButton);
             Q_EMIT app.runner().progress(0.42, 75, QStringLiteral("Making the game for this computer"));
             w.picture(QStringLiteral("setup-building"));
-            page->scrollArea()->verticalScrollBar()->setValue(0);
+            controls(*page).scrollArea()->verticalScrollBar()->setValue(0);
             w.picture(QStringLiteral("setup-building-card"));
-            QTest::mouseClick(page->stop(), Qt::LeftButton);
+            QTest::mouseClick(controls(*page).stop(), Qt::LeftButton);
             w.picture(QStringLiteral("setup-failed"));
-            QTest::mouseClick(page->tryAgain(), Qt::LeftButton);
+            QTest::mouseClick(controls(*page).tryAgain(), Qt::LeftButton);
             const QString program = app.gameFolder().folder() + QStringLiteral("/korvane");
             QVERIFY(writeFile(program, "#!/bin/sh\n"));
             Q_EMIT app.runner().finished(program);

@@ -11,6 +11,7 @@
 #include "library/launcher_data.h"
 #include "runners/bundled_prepare_runner.h"
 #include "runners/prepare_runner.h"
+#include "setup_controls.h"
 #include "ui/pages/setup_page.h"
 #include "ui/theme/apply_theme.h"
 #include "ui/theme/launcher_theme.h"
@@ -78,23 +79,9 @@ struct SetupScene {
     std::unique_ptr<SetupWindow> window;
 };
 
-SettingsRow* rowFor(const SetupPage& page, const QString& key)
-{
-    for (SettingsRow* row : page.rows()) {
-        if (row->key() == key)
-            return row;
-    }
-    return nullptr;
-}
+SettingsRow* rowFor(const SetupPage& page, const QString& key) { return controls(page).row(key); }
 
-FolderRow* subfolderRow(const SetupPage& page, const QString& id)
-{
-    for (FolderRow* row : page.subfolders()) {
-        if (row->property("folder_id").toString() == id)
-            return row;
-    }
-    return nullptr;
-}
+FolderRow* subfolderRow(const SetupPage& page, const QString& id) { return controls(page).subfolder(id); }
 
 // Sends a drag carrying urls into the page, then drops it unless the page refused it.
 bool dragAndDrop(QWidget* page, const QList<QUrl>& urls)
@@ -134,13 +121,14 @@ private Q_SLOTS:
         SetupPage& page = *w.page;
         page.open(QString());
 
-        QCOMPARE(page.status()->text(), QStringLiteral("No disc image chosen yet."));
-        QVERIFY(page.build()->isVisible());
-        QVERIFY(!page.build()->isEnabled());
-        QCOMPARE(page.hint()->text(), QStringLiteral("Choose your disc image first."));
-        QVERIFY(!page.progress()->isVisible());
-        QCOMPARE(page.leave()->text(), QStringLiteral("Not now"));
-        for (FlatButton* hidden : {page.stop(), page.details(), page.tryAgain(), page.play()})
+        QCOMPARE(controls(page).status()->text(), QStringLiteral("No disc image chosen yet."));
+        QVERIFY(controls(page).build()->isVisible());
+        QVERIFY(!controls(page).build()->isEnabled());
+        QCOMPARE(controls(page).hint()->text(), QStringLiteral("Choose your disc image first."));
+        QVERIFY(!controls(page).progress()->isVisible());
+        QCOMPARE(controls(page).leave()->text(), QStringLiteral("Not now"));
+        for (FlatButton* hidden :
+             {controls(page).stop(), controls(page).details(), controls(page).tryAgain(), controls(page).play()})
             QVERIFY(!hidden->isVisible());
 
         // Three things dropped; only the second is a local file.
@@ -149,20 +137,20 @@ private Q_SLOTS:
                                 QUrl::fromLocalFile(sampleDisc(QStringLiteral("another-game.iso")))}));
         QVERIFY(!page.isDropHover());
         QCOMPARE(page.chosenDisc().path, sampleDisc());
-        QCOMPARE(page.discPath()->text(), sampleDisc());
-        QVERIFY(page.card());
-        QCOMPARE(page.card()->objectName(), QStringLiteral("setup_disc_card"));
-        QVERIFY(page.card()->isSelected());
-        QVERIFY(!page.status()->isVisible());
+        QCOMPARE(controls(page).discPath()->text(), sampleDisc());
+        QVERIFY(controls(page).card());
+        QCOMPARE(controls(page).card()->objectName(), QStringLiteral("setup_disc_card"));
+        QVERIFY(controls(page).card()->isSelected());
+        QVERIFY(!controls(page).status()->isVisible());
         QCOMPARE(app.currentDisc(), sampleDisc());
-        QVERIFY(page.build()->isEnabled());
-        QVERIFY(!page.hint()->isVisible());
+        QVERIFY(controls(page).build()->isEnabled());
+        QVERIFY(!controls(page).hint()->isVisible());
 
         // No game folder yet: the row shows where it would go, and settings wait.
-        QCOMPARE(page.folderRow()->path(), app.gameFolder().defaultFolder());
+        QCOMPARE(controls(page).folderRow()->path(), app.gameFolder().defaultFolder());
         QCOMPARE(subfolderRow(page, QStringLiteral("saves"))->shownText(), QStringLiteral("cache/saves"));
         QVERIFY(!subfolderRow(page, QStringLiteral("cache")));  // not asked: it has no key
-        QCOMPARE(page.note()->text(), app.description().portable_note);
+        QCOMPARE(controls(page).note()->text(), app.description().portable_note);
         SettingsRow* vsync = rowFor(page, QStringLiteral("video.vsync"));
         SettingsRow* limit = rowFor(page, QStringLiteral("video.frame_limit"));
         QVERIFY(!limit->control()->isEnabled());  // vertical sync is on by default
@@ -176,48 +164,65 @@ private Q_SLOTS:
         DialogRecorder dialog;
         dialog.answer = launcher.root() + QStringLiteral("/<i>Games");
         QDir().mkpath(dialog.answer);
-        QTest::mouseClick(page.folderRow()->change(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).folderRow()->change(), Qt::LeftButton);
         QCOMPARE(dialog.title, QStringLiteral("Choose where the game should live"));
         QCOMPARE(dialog.start, app.gameFolder().browseStart());
         QVERIFY(app.gameFolder().hasFolder());
         QVERIFY(app.gameFolder().folder().startsWith(dialog.answer));
-        QCOMPARE(page.folderRow()->path(), app.gameFolder().folder());
+        QCOMPARE(controls(page).folderRow()->path(), app.gameFolder().folder());
         QVERIFY(page.pending().isEmpty());
         const QString ini = app.settingsPath();
         QCOMPARE(readSettingValue(ini, QStringLiteral("video.vsync")), QStringLiteral("off"));
         QCOMPARE(readSettingValue(ini, QStringLiteral("video.frame_limit")), QStringLiteral("120"));
 
-        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).build(), Qt::LeftButton);
         QCOMPARE(page.stateValue(), int(SetupPage::Building));
-        QCOMPARE(page.progress()->title()->text(), QStringLiteral("Preparing your game"));
-        QCOMPARE(page.progress()->detail()->text(), QStringLiteral("usually a few seconds"));
-        QVERIFY(page.progress()->isSweeping());
-        QVERIFY(page.stop()->isVisible());
-        QVERIFY(page.details()->isVisible());
-        QVERIFY(!page.build()->isVisible());
-        QVERIFY(!page.leave()->isVisible());
-        QVERIFY(!page.discPath()->isEnabled());
-        QVERIFY(!page.folderRow()->isEnabled());
+        QCOMPARE(controls(page).progress()->title()->text(), QStringLiteral("Preparing your game"));
+        QCOMPARE(controls(page).progress()->detail()->text(), QStringLiteral("usually a few seconds"));
+        QVERIFY(controls(page).progress()->isSweeping());
+        QVERIFY(controls(page).stop()->isVisible());
+        QVERIFY(controls(page).details()->isVisible());
+        QVERIFY(!controls(page).build()->isVisible());
+        QVERIFY(!controls(page).leave()->isVisible());
+        QVERIFY(!controls(page).discPath()->isEnabled());
+        QVERIFY(!controls(page).folderRow()->isEnabled());
         QVERIFY(!vsync->isEnabled());
         QVERIFY(!dragAndDrop(&page, {QUrl::fromLocalFile(sampleDisc())}));  // refused while building
 
         QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Ready), 10000);
-        QCOMPARE(page.progress()->title()->text(), QStringLiteral("Your game is ready"));
-        QCOMPARE(page.progress()->doneValue(), 1000);
-        QVERIFY(!page.progress()->isSweeping());
-        QCOMPARE(page.progress()->detail()->text(),
+        QCOMPARE(controls(page).progress()->title()->text(), QStringLiteral("Your game is ready"));
+        QCOMPARE(controls(page).progress()->doneValue(), 1000);
+        QVERIFY(!controls(page).progress()->isSweeping());
+        QCOMPARE(controls(page).progress()->detail()->text(),
                  QStringLiteral("Korvane Sample is in %1. Press Play, or start it from that folder whenever you like.")
                      .arg(app.data().displayPath(app.gameFolder().folder())));
-        QVERIFY(showsLiterally(page.progress()->detail()));
-        QVERIFY(page.play()->isVisible());
-        QCOMPARE(page.leave()->text(), QStringLiteral("Go to the launcher"));
-        QVERIFY(page.discPath()->isEnabled());
+        QVERIFY(showsLiterally(controls(page).progress()->detail()));
+        QVERIFY(controls(page).play()->isVisible());
+        QCOMPARE(controls(page).leave()->text(), QStringLiteral("Go to the launcher"));
+        QVERIFY(controls(page).discPath()->isEnabled());
 
         QSignalSpy completed(&page, &SetupPage::completed);
-        QTest::mouseClick(page.play(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).play(), Qt::LeftButton);
         QCOMPARE(completed.count(), 1);
         QCOMPARE(app.playingIso(), sampleDisc());
         QTRY_VERIFY(!app.process().isRunning());
+    }
+
+    // The build writes the settings file whole. When the page says the game is ready, the
+    // model has recorded it and the player's choice on the page is in the file again.
+    void thePlayersChoicesOutliveTheBuild()
+    {
+        SetupScene scene("ok:0.4", true);
+        LauncherApp& app = *scene.app;
+        SetupPage& page = *scene.window->page;
+        page.open(sampleDisc());
+        clickChoice(rowFor(page, QStringLiteral("video.vsync")), QStringLiteral("off"));
+        QTest::mouseClick(controls(page).build(), Qt::LeftButton);
+        QVERIFY(writeFile(app.settingsPath(), "# written by the build\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(page.stateValue() != int(SetupPage::Building), 10000);
+        QCOMPARE(page.stateValue(), int(SetupPage::Ready));
+        QVERIFY(app.isCurrentDiscReady());
+        QCOMPARE(readSettingValue(app.settingsPath(), QStringLiteral("video.vsync")), QStringLiteral("off"));
     }
 
     void failureDetailsAndTryAgain()
@@ -226,28 +231,28 @@ private Q_SLOTS:
         SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;
         page.open(sampleDisc());
-        QVERIFY(page.build()->isEnabled());
+        QVERIFY(controls(page).build()->isEnabled());
 
-        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).build(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Failed), 10000);
-        QVERIFY(page.error()->isVisible());
-        QVERIFY(page.error()->text().startsWith(QStringLiteral("The game could not be prepared")));
-        QCOMPARE(textColor(page.error()), LauncherTheme::instance().color(LauncherTheme::Danger));
-        QVERIFY(page.tryAgain()->isVisible());
-        QVERIFY(page.details()->isVisible());
-        QVERIFY(!page.build()->isVisible());
-        QVERIFY(!page.progress()->isVisible());
-        QCOMPARE(page.leave()->text(), QStringLiteral("Not now"));
+        QVERIFY(controls(page).error()->isVisible());
+        QVERIFY(controls(page).error()->text().startsWith(QStringLiteral("The game could not be prepared")));
+        QCOMPARE(textColor(controls(page).error()), LauncherTheme::instance().color(LauncherTheme::Danger));
+        QVERIFY(controls(page).tryAgain()->isVisible());
+        QVERIFY(controls(page).details()->isVisible());
+        QVERIFY(!controls(page).build()->isVisible());
+        QVERIFY(!controls(page).progress()->isVisible());
+        QCOMPARE(controls(page).leave()->text(), QStringLiteral("Not now"));
 
-        QTest::mouseClick(page.details(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).details(), Qt::LeftButton);
         QVERIFY(w.sheet->sheet()->isVisible());
         QVERIFY(w.sheet->log()->toPlainText().contains(QStringLiteral("simulated")));
         QTest::keyClick(w.sheet->sheet(), Qt::Key_Escape);
         QVERIFY(!w.sheet->sheet()->isVisible());
 
-        QTest::mouseClick(page.tryAgain(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).tryAgain(), Qt::LeftButton);
         QCOMPARE(page.stateValue(), int(SetupPage::Building));
-        QVERIFY(!page.error()->isVisible());
+        QVERIFY(!controls(page).error()->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Failed), 10000);
     }
 
@@ -258,15 +263,16 @@ private Q_SLOTS:
         SetupScene scene("ok:0.3", true);
         SetupPage& page = *scene.window->page;
         page.open(sampleDisc());
-        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).build(), Qt::LeftButton);
         QCOMPARE(page.stateValue(), int(SetupPage::Building));
         // A folder where the record goes: the write fails whatever the disk.
         QVERIFY(QDir().mkpath(scene.launcher.gameFolder() + QStringLiteral("/prepared.json/x")));
         QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Failed), 10000);
-        QVERIFY(page.error()->isVisible());
-        QVERIFY2(page.error()->text().startsWith(QStringLiteral("The game was prepared, but the launcher could not "
-                                                                "record it (cannot write ")),
-                 qPrintable(page.error()->text()));
+        QVERIFY(controls(page).error()->isVisible());
+        QVERIFY2(controls(page).error()->text().startsWith(
+                     QStringLiteral("The game was prepared, but the launcher could not "
+                                    "record it (cannot write ")),
+                 qPrintable(controls(page).error()->text()));
     }
 
     void detailsBeforeAnythingWasWritten()
@@ -274,7 +280,7 @@ private Q_SLOTS:
         SetupScene scene("hang", false);
         SetupWindow& w = *scene.window;
         w.page->open(QString());
-        QMetaObject::invokeMethod(w.page, [&] { w.page->details()->click(); });  // hidden, pressed anyway
+        QMetaObject::invokeMethod(w.page, [&] { controls(*w.page).details()->click(); });  // hidden, pressed anyway
         QVERIFY(w.sheet->sheet()->isVisible());
         QCOMPARE(w.sheet->log()->toPlainText(), QStringLiteral("Nothing has been written yet."));
     }
@@ -286,26 +292,26 @@ private Q_SLOTS:
         SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;
         page.open(sampleDisc());
-        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).build(), Qt::LeftButton);
         QCOMPARE(page.stateValue(), int(SetupPage::Building));
 
         // The runner's own reports, at chosen values.
         Q_EMIT app.runner().progress(0.999, 45, QStringLiteral("Making the game for this computer"));
-        QCOMPARE(page.progress()->title()->text(), QStringLiteral("Making the game for this computer"));
-        QCOMPARE(page.progress()->detail()->text(), QStringLiteral("99% \u00b7 under a minute left"));
-        QCOMPARE(page.progress()->doneValue(), 999);
-        QVERIFY(!page.progress()->isSweeping());
+        QCOMPARE(controls(page).progress()->title()->text(), QStringLiteral("Making the game for this computer"));
+        QCOMPARE(controls(page).progress()->detail()->text(), QStringLiteral("99% \u00b7 under a minute left"));
+        QCOMPARE(controls(page).progress()->doneValue(), 999);
+        QVERIFY(!controls(page).progress()->isSweeping());
         Q_EMIT app.runner().progress(0.25, -1, QStringLiteral("Reading your disc"));
-        QCOMPARE(page.progress()->detail()->text(), QStringLiteral("25% \u00b7 time left not known yet"));
+        QCOMPARE(controls(page).progress()->detail()->text(), QStringLiteral("25% \u00b7 time left not known yet"));
         Q_EMIT app.runner().progress(std::nan(""), 30, QStringLiteral("Reading your disc"));
-        QCOMPARE(page.progress()->detail()->text(), QStringLiteral("0% \u00b7 under a minute left"));
+        QCOMPARE(controls(page).progress()->detail()->text(), QStringLiteral("0% \u00b7 under a minute left"));
         Q_EMIT app.runner().progress(1.7, 0, QStringLiteral("Reading your disc"));
-        QCOMPARE(page.progress()->detail()->text(), QStringLiteral("100% \u00b7 under a minute left"));
-        QCOMPARE(page.progress()->doneValue(), 1000);
+        QCOMPARE(controls(page).progress()->detail()->text(), QStringLiteral("100% \u00b7 under a minute left"));
+        QCOMPARE(controls(page).progress()->doneValue(), 1000);
 
-        QTest::mouseClick(page.stop(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).stop(), Qt::LeftButton);
         QTRY_COMPARE(page.stateValue(), int(SetupPage::Failed));
-        QCOMPARE(page.error()->text(), QStringLiteral("Preparing was stopped."));
+        QCOMPARE(controls(page).error()->text(), QStringLiteral("Preparing was stopped."));
         QVERIFY(!app.isPreparing());
         // A late report from a finished run changes nothing.
         Q_EMIT app.runner().finished(QStringLiteral("/nowhere/korvane"));
@@ -344,44 +350,44 @@ private Q_SLOTS:
         SetupPage& page = *w.page;
         page.open(QString());
 
-        page.discPath()->setText(
+        controls(page).discPath()->setText(
             QStringLiteral("  %1  ").arg(sampleDisc(QStringLiteral("korvane-sample-other-region.iso"))));
-        QTest::keyClick(page.discPath(), Qt::Key_Return);
+        QTest::keyClick(controls(page).discPath(), Qt::Key_Return);
         QCOMPARE(page.chosenDisc().verdict, DiscVerdict::OtherRegion);
         QVERIFY(app.library().find(sampleDisc(QStringLiteral("korvane-sample-other-region.iso"))));
-        QVERIFY(page.card());
-        QVERIFY(!page.card()->isSelected());
+        QVERIFY(controls(page).card());
+        QVERIFY(!controls(page).card()->isSelected());
         QVERIFY(app.currentDisc().isEmpty());
-        QVERIFY(!page.build()->isEnabled());
-        QVERIFY(page.hint()->text().contains(QStringLiteral("European")));
+        QVERIFY(!controls(page).build()->isEnabled());
+        QVERIFY(controls(page).hint()->text().contains(QStringLiteral("European")));
 
         DialogRecorder dialog;
         dialog.answer = sampleDisc(QStringLiteral("not-a-disc.iso"));
-        QTest::mouseClick(page.chooseDisc(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).chooseDisc(), Qt::LeftButton);
         QCOMPARE(dialog.title, QStringLiteral("Choose your disc image of Korvane Sample"));
         QCOMPARE(dialog.filter, QStringLiteral("Disc images (*.iso)"));
         QCOMPARE(dialog.start, sampleDiscFolder());
         QCOMPARE(page.chosenDisc().verdict, DiscVerdict::NotADisc);
-        QVERIFY(!page.card());
-        QVERIFY(page.status()->isVisible());
-        QCOMPARE(page.status()->text(), page.chosenDisc().reason);
-        QCOMPARE(textColor(page.status()), LauncherTheme::instance().color(LauncherTheme::Danger));
+        QVERIFY(!controls(page).card());
+        QVERIFY(controls(page).status()->isVisible());
+        QCOMPARE(controls(page).status()->text(), page.chosenDisc().reason);
+        QCOMPARE(textColor(controls(page).status()), LauncherTheme::instance().color(LauncherTheme::Danger));
 
         dialog.answer.clear();  // cancelled: nothing changes
-        QTest::mouseClick(page.chooseDisc(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).chooseDisc(), Qt::LeftButton);
         QCOMPARE(page.chosenDisc().verdict, DiscVerdict::NotADisc);
 
         // The disc vanishes between choosing it and pressing Build: refused in words, page Failed.
         const QString copy = launcher.root() + QStringLiteral("/copy.iso");
         QVERIFY(QFile::copy(sampleDisc(), copy));
-        page.discPath()->setText(copy);
-        QTest::keyClick(page.discPath(), Qt::Key_Return);
-        QVERIFY(page.build()->isEnabled());
+        controls(page).discPath()->setText(copy);
+        QTest::keyClick(controls(page).discPath(), Qt::Key_Return);
+        QVERIFY(controls(page).build()->isEnabled());
         QVERIFY(QFile::remove(copy));
-        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).build(), Qt::LeftButton);
         QCOMPARE(page.stateValue(), int(SetupPage::Failed));
-        QCOMPARE(page.error()->text(), QStringLiteral("The disc image is no longer where it was."));
-        QVERIFY(page.tryAgain()->isVisible());
+        QCOMPARE(controls(page).error()->text(), QStringLiteral("The disc image is no longer where it was."));
+        QVERIFY(controls(page).tryAgain()->isVisible());
         QVERIFY(!app.isPreparing());
     }
 
@@ -399,20 +405,20 @@ private Q_SLOTS:
         DialogRecorder dialog;
         dialog.answer = launcher.root() + QStringLiteral("/Korvane");
         QVERIFY(writeFile(dialog.answer + QStringLiteral("/title/mine.txt"), "mine"));
-        QTest::mouseClick(page.folderRow()->change(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).folderRow()->change(), Qt::LeftButton);
         QCOMPARE(app.gameFolder().folder(), before);
-        QVERIFY(page.error()->isVisible());
-        QVERIFY2(page.error()->text().contains(QStringLiteral("already holds other files")),
-                 qPrintable(page.error()->text()));
+        QVERIFY(controls(page).error()->isVisible());
+        QVERIFY2(controls(page).error()->text().contains(QStringLiteral("already holds other files")),
+                 qPrintable(controls(page).error()->text()));
         QCOMPARE(page.stateValue(), int(SetupPage::Idle));
-        QVERIFY(page.build()->isVisible());
+        QVERIFY(controls(page).build()->isVisible());
 
         dialog.answer = launcher.root() + QStringLiteral("/Empty");
         QDir().mkpath(dialog.answer);
-        QTest::mouseClick(page.folderRow()->change(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).folderRow()->change(), Qt::LeftButton);
         QVERIFY(app.gameFolder().folder().startsWith(dialog.answer));
-        QVERIFY(!page.error()->isVisible());
-        QVERIFY(page.error()->text().isEmpty());
+        QVERIFY(!controls(page).error()->isVisible());
+        QVERIFY(controls(page).error()->text().isEmpty());
     }
 
     // The disc card is made after the page, and a new one for every disc chosen: Tab must
@@ -425,14 +431,14 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&w.window);
         QVERIFY(QTest::qWaitForWindowActive(&w.window));
         for (const char* name : {"korvane-sample.iso", "korvane-sample-other-region.iso"}) {
-            page.discPath()->setText(sampleDisc(QString::fromLatin1(name)));
-            QTest::keyClick(page.discPath(), Qt::Key_Return);
-            QTRY_VERIFY(page.card() && page.card()->isVisible());
-            page.chooseDisc()->setFocus(Qt::TabFocusReason);
-            QTest::keyClick(page.chooseDisc(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), page.card());
-            QTest::keyClick(page.card(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), page.folderRow()->change());
+            controls(page).discPath()->setText(sampleDisc(QString::fromLatin1(name)));
+            QTest::keyClick(controls(page).discPath(), Qt::Key_Return);
+            QTRY_VERIFY(controls(page).card() && controls(page).card()->isVisible());
+            controls(page).chooseDisc()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(controls(page).chooseDisc(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), controls(page).card());
+            QTest::keyClick(controls(page).card(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), controls(page).folderRow()->change());
         }
     }
 
@@ -443,14 +449,14 @@ private Q_SLOTS:
         SetupScene scene("ok:0.3", false);
         SetupPage& page = *scene.window->page;
         page.open(sampleDisc(QStringLiteral("another-game.iso")));
-        QTRY_VERIFY(page.status()->isVisible());
-        QLabel* status = page.status();
+        QTRY_VERIFY(controls(page).status()->isVisible());
+        QLabel* status = controls(page).status();
         QVERIFY(status->width() <= 720);
         QTRY_VERIFY2(status->height() >= status->heightForWidth(status->width()),
                      qPrintable(QStringLiteral("%1 high, needs %2")
                                     .arg(status->height())
                                     .arg(status->heightForWidth(status->width()))));
-        QCOMPARE(page.chooseDisc()->height(), page.chooseDisc()->sizeHint().height());
+        QCOMPARE(controls(page).chooseDisc()->height(), controls(page).chooseDisc()->sizeHint().height());
     }
 
     // The switch in the advanced area is kept in launcher.json and reaches the runner at once;
@@ -464,23 +470,23 @@ private Q_SLOTS:
         page.open(sampleDisc());
         auto* runner = qobject_cast<BundledPrepareRunner*>(&app.runner());
         QVERIFY(runner);
-        QVERIFY(page.objectCache()->isChecked());
+        QVERIFY(controls(page).objectCache()->isChecked());
         QVERIFY(runner->objectCacheUsed());
-        const QString explanation = page.objectCacheText()->text();
+        const QString explanation = controls(page).objectCacheText()->text();
         QVERIFY(explanation.startsWith(QStringLiteral("Keeps compiled parts in the game folder")));
 
-        QTest::mouseClick(page.advanced(), Qt::LeftButton);
-        QTest::mouseClick(page.objectCache(), Qt::LeftButton);
-        QVERIFY(!page.objectCache()->isChecked());
+        QTest::mouseClick(controls(page).advanced(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).objectCache(), Qt::LeftButton);
+        QVERIFY(!controls(page).objectCache()->isChecked());
         QVERIFY(!runner->objectCacheUsed());
         const QString json = app.data().launcherJsonPath();
         QCOMPARE(QJsonDocument::fromJson(readFile(json)).object().value("object_cache"), QJsonValue(false));
-        QCOMPARE(page.objectCacheText()->text(), explanation);
+        QCOMPARE(controls(page).objectCacheText()->text(), explanation);
 
         QVERIFY(QFile::remove(json) && QDir().mkpath(json));
-        QTest::mouseClick(page.objectCache(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).objectCache(), Qt::LeftButton);
         QVERIFY(runner->objectCacheUsed());
-        QCOMPARE(page.objectCacheText()->text(),
+        QCOMPARE(controls(page).objectCacheText()->text(),
                  QStringLiteral("This applies now, but it could not be kept for next time."));
     }
 
@@ -491,31 +497,31 @@ private Q_SLOTS:
         SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;
         page.open(sampleDisc());
-        QVERIFY(!page.advancedArea()->isVisible());
-        QCOMPARE(page.targets()->value(), app.targetName());
-        QVERIFY(page.targetText()->text().startsWith(QStringLiteral("This computer (")));
+        QVERIFY(!controls(page).advancedArea()->isVisible());
+        QCOMPARE(controls(page).targets()->value(), app.targetName());
+        QVERIFY(controls(page).targetText()->text().startsWith(QStringLiteral("This computer (")));
 
-        page.targets()->setFocus();
-        QTest::keyClick(page.targets(), Qt::Key_Home);  // the first target is not this one on Linux
-        QVERIFY(page.targets()->value() != app.targetName());
-        QVERIFY(page.advanced()->isChecked());
-        QVERIFY(page.advancedArea()->isVisible());
-        const GameTarget* chosen = app.description().findTarget(page.targets()->value());
-        QCOMPARE(page.targetText()->text(), QStringLiteral("Another computer (%1).").arg(chosen->label));
+        controls(page).targets()->setFocus();
+        QTest::keyClick(controls(page).targets(), Qt::Key_Home);  // the first target is not this one on Linux
+        QVERIFY(controls(page).targets()->value() != app.targetName());
+        QVERIFY(controls(page).advanced()->isChecked());
+        QVERIFY(controls(page).advancedArea()->isVisible());
+        const GameTarget* chosen = app.description().findTarget(controls(page).targets()->value());
+        QCOMPARE(controls(page).targetText()->text(), QStringLiteral("Another computer (%1).").arg(chosen->label));
 
-        QTest::mouseClick(page.build(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).build(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Ready), 10000);
-        QVERIFY(!page.play()->isVisible());
-        QCOMPARE(page.leave()->text(), QStringLiteral("Go to the launcher"));
+        QVERIFY(!controls(page).play()->isVisible());
+        QCOMPARE(controls(page).leave()->text(), QStringLiteral("Go to the launcher"));
         QSignalSpy completed(&page, &SetupPage::completed);
-        QTest::mouseClick(page.leave(), Qt::LeftButton);
+        QTest::mouseClick(controls(page).leave(), Qt::LeftButton);
         QCOMPARE(completed.count(), 1);
 
         // Opening again starts over on this computer, collapsed state kept as the player left it.
         page.open(sampleDisc());
         QCOMPARE(page.stateValue(), int(SetupPage::Idle));
-        QCOMPARE(page.targets()->value(), app.targetName());
-        QVERIFY(!page.progress()->isVisible());
+        QCOMPARE(controls(page).targets()->value(), app.targetName());
+        QVERIFY(!controls(page).progress()->isVisible());
     }
 
     void subfoldersOutsideTheGameFolder()
@@ -537,7 +543,7 @@ private Q_SLOTS:
         QCOMPARE(dialog.title, QStringLiteral("Choose where the save states should be"));
         QCOMPARE(saves->path(), dialog.answer);
         QCOMPARE(saves->shownText(), QStringLiteral("~/States"));
-        QCOMPARE(page.note()->text(),
+        QCOMPARE(controls(page).note()->text(),
                  QStringLiteral("The save states live outside the game folder; moving the folder leaves them "
                                 "where they are."));
 
@@ -558,12 +564,12 @@ private Q_SLOTS:
         w.page->open(QString());
         QLabel* help = rowFor(*w.page, QStringLiteral("video.vsync"))->help();
         QCOMPARE(textColor(help), theme.color(LauncherTheme::TextMuted));
-        QCOMPARE(textColor(w.page->status()), theme.color(LauncherTheme::TextMuted));
+        QCOMPARE(textColor(controls(*w.page).status()), theme.color(LauncherTheme::TextMuted));
 
         theme.setDark(true);
         QCOMPARE(textColor(help), LauncherTheme::colorFor(LauncherTheme::TextMuted, true));
-        QCOMPARE(textColor(w.page->status()), LauncherTheme::colorFor(LauncherTheme::TextMuted, true));
-        QCOMPARE(textColor(w.page->progress()->title()), LauncherTheme::colorFor(LauncherTheme::Text, true));
+        QCOMPARE(textColor(controls(*w.page).status()), LauncherTheme::colorFor(LauncherTheme::TextMuted, true));
+        QCOMPARE(textColor(controls(*w.page).progress()->title()), LauncherTheme::colorFor(LauncherTheme::Text, true));
         disconnect(rethemes);
         theme.setDark(false);
         qApp->setStyleSheet(QString());

@@ -9,6 +9,7 @@
 #include "library/game_process.h"
 #include "library/launcher_data.h"
 #include "runners/prepare_runner.h"
+#include "setup_controls.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_description.h"
 #include "tests/support/served_release.h"
@@ -62,28 +63,28 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         page->open(release.disc());
-        QVERIFY(page->build()->isEnabled());
-        for (SettingsRow* row : page->rows()) {
+        QVERIFY(controls(*page).build()->isEnabled());
+        for (SettingsRow* row : controls(*page).rows()) {
             if (row->key() == QLatin1String("engine.fast_boot"))
                 clickChoice(row, QStringLiteral("on"));  // no folder yet: kept until Build
         }
         QCOMPARE(page->pending().size(), 1);
 
-        QTest::mouseClick(page->build(), Qt::LeftButton);
+        QTest::mouseClick(controls(*page).build(), Qt::LeftButton);
         QCOMPARE(page->stateValue(), int(SetupPage::Building));
         QCOMPARE(app.gameFolder().folder(), app.gameFolder().defaultFolder());
         QVERIFY(page->pending().isEmpty());
         QSignalSpy progress(&app.runner(), &PrepareRunner::progress);
         QTRY_VERIFY_WITH_TIMEOUT(page->stateValue() != int(SetupPage::Building), 300000);
-        QVERIFY2(page->stateValue() == int(SetupPage::Ready), qPrintable(page->error()->text()));
+        QVERIFY2(page->stateValue() == int(SetupPage::Ready), qPrintable(controls(*page).error()->text()));
         QVERIFY(progress.count() > 0);
-        QCOMPARE(page->progress()->title()->text(), QStringLiteral("Your game is ready"));
+        QCOMPARE(controls(*page).progress()->title()->text(), QStringLiteral("Your game is ready"));
         QVERIFY(app.isCurrentDiscReady());
         QCOMPARE(readSettingValue(app.settingsPath(), QStringLiteral("engine.fast_boot")), QStringLiteral("on"));
         QVERIFY(!readSettingValue(app.settingsPath(), QStringLiteral("paths.savestate_dir")).isEmpty());
 
         QSignalSpy completed(page, &SetupPage::completed);
-        QTest::mouseClick(page->play(), Qt::LeftButton);
+        QTest::mouseClick(controls(*page).play(), Qt::LeftButton);
         QCOMPARE(completed.count(), 1);
         QSignalSpy ended(&app.process(), &GameProcess::finished);
         QTRY_VERIFY_WITH_TIMEOUT(ended.count() == 1, 60000);

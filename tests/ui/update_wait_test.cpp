@@ -7,6 +7,7 @@
 #include "app/launcher_app.h"
 #include "entry/window_startup.h"
 #include "library/game_process.h"
+#include "setup_controls.h"
 #include "ui/main_window.h"
 #include "ui/pages/setup_page.h"
 #include "ui/update_prompt.h"
@@ -112,20 +113,20 @@ private Q_SLOTS:
         // The player does not wait for the check: the disc's card leads to the setup flow.
         window.showSetup(disc);
         SetupPage* setup = window.setup();
-        setup->build()->click();
+        controls(*setup).build()->click();
         QCOMPARE(setup->stateValue(), int(SetupPage::Building));
         QCOMPARE(startup.continued, 0);  // the check has not answered yet
 
         QTRY_COMPARE_WITH_TIMEOUT(startup.continued, 1, 10000);
         QVERIFY(window.isSetupShown());
         QCOMPARE(setup->stateValue(), int(SetupPage::Building));
-        QVERIFY(setup->stop()->isVisibleTo(setup));
-        QVERIFY(setup->progress()->isVisibleTo(setup));
-        QVERIFY(setup->hint()->text().isEmpty());
+        QVERIFY(controls(*setup).stop()->isVisibleTo(setup));
+        QVERIFY(controls(*setup).progress()->isVisibleTo(setup));
+        QVERIFY(controls(*setup).hint()->text().isEmpty());
         QVERIFY(updateDialog(window) == nullptr);
 
         QTRY_COMPARE_WITH_TIMEOUT(setup->stateValue(), int(SetupPage::Ready), 10000);
-        QVERIFY(setup->play()->isVisibleTo(setup));
+        QVERIFY(controls(*setup).play()->isVisibleTo(setup));
         if (newer) {
             QTRY_VERIFY_WITH_TIMEOUT(updateDialog(window) != nullptr, 10000);
             pressNotNow(updateDialog(window));

@@ -1,0 +1,91 @@
+#include "ui/pages/setup/build_panel.h"
+
+#include "ui/pages/setup/setup_parts.h"
+#include "ui/theme/label_color.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/plain_label.h"
+#include "ui/widgets/progress_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vrek::launcher {
+
+namespace {
+
+FlatButton* makeButton(const QString& text, FlatButton::Kind kind, const char* name, QWidget* parent)
+{
+    auto* button = new FlatButton(text, kind, parent);
+    button->setObjectName(QLatin1String(name));
+    return button;
+}
+
+}  // namespace
+
+BuildPanel::BuildPanel(QWidget* parent) : QWidget(parent)
+{
+    QVBoxLayout* layout = setupColumn(this, 8);
+    m_progress = new ProgressPanel(this);
+    m_progress->setObjectName(QStringLiteral("setup_progress"));
+    layout->addWidget(m_progress);
+    m_error = makeLabel(QString(), LauncherTheme::Body, LauncherTheme::Danger, this);
+    m_error->setObjectName(QStringLiteral("setup_error"));
+    m_error->setWordWrap(true);
+    layout->addWidget(m_error);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_hint = mutedNote(QString(), this);
+    m_hint->setObjectName(QStringLiteral("setup_build_hint"));
+    row->addWidget(m_hint, 1);
+    row->addStretch();
+    m_stopButton = makeButton(QStringLiteral("Stop"), FlatButton::Secondary, "setup_stop", this);
+    m_detailsButton = makeButton(QStringLiteral("Details"), FlatButton::Quiet, "setup_details", this);
+    m_leaveButton = makeButton(QStringLiteral("Not now"), FlatButton::Quiet, "setup_leave", this);
+    m_leaveButton->setAccessibleName(QStringLiteral("Leave the setup for now"));
+    m_tryAgainButton = makeButton(QStringLiteral("Try again"), FlatButton::Primary, "setup_try_again", this);
+    m_playButton = makeButton(QStringLiteral("Play"), FlatButton::Primary, "setup_play", this);
+    m_playButton->setLarge(true);
+    m_buildButton = makeButton(QStringLiteral("Build the game"), FlatButton::Primary, "setup_build", this);
+    m_buildButton->setLarge(true);
+    for (FlatButton* button :
+         {m_stopButton, m_detailsButton, m_leaveButton, m_tryAgainButton, m_playButton, m_buildButton})
+        row->addWidget(button);
+    layout->addLayout(row);
+
+    connect(m_buildButton, &FlatButton::clicked, this, &BuildPanel::buildRequested);
+    connect(m_tryAgainButton, &FlatButton::clicked, this, &BuildPanel::buildRequested);
+    connect(m_stopButton, &FlatButton::clicked, this, &BuildPanel::stopRequested);
+    connect(m_detailsButton, &FlatButton::clicked, this, &BuildPanel::detailsRequested);
+    connect(m_playButton, &FlatButton::clicked, this, &BuildPanel::playRequested);
+    connect(m_leaveButton, &FlatButton::clicked, this, &BuildPanel::leaveRequested);
+}
+
+void BuildPanel::show(const BuildControls& controls)
+{
+    m_buildButton->setVisible(controls.build);
+    m_buildButton->setEnabled(controls.buildEnabled);
+    m_hint->setText(controls.hint);
+    m_hint->setVisible(!controls.hint.isEmpty());
+    m_stopButton->setVisible(controls.stop);
+    m_detailsButton->setVisible(controls.details);
+    m_tryAgainButton->setVisible(controls.tryAgain);
+    m_playButton->setVisible(controls.play);
+    m_leaveButton->setVisible(controls.leave);
+    m_leaveButton->setText(controls.leaveText);
+    m_progress->setVisible(controls.progress);
+    m_error->setVisible(controls.error);
+}
+
+void BuildPanel::setError(const QString& text)
+{
+    if (text.isEmpty()) {
+        m_error->clear();
+        return;
+    }
+    m_error->setText(text);
+    setLabelColor(m_error, LauncherTheme::Danger);
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,152 @@
+#include "ui/pages/setup/disc_section.h"
+
+#include "app/launcher_app.h"
+#include "description/game_description.h"
+#include "library/game_library.h"
+#include "library/launcher_data.h"
+#include "ui/pages/setup/setup_parts.h"
+#include "ui/theme/label_color.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/folder_row.h"
+#include "ui/widgets/game_card.h"
+#include "ui/widgets/plain_label.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace vrek::launcher {
+
+DiscSection::DiscSection(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model)
+{
+    QVBoxLayout* layout = setupColumn(this, 8);
+    layout->addWidget(sectionTitle(QStringLiteral("Your game"), this));
+    layout->addWidget(mutedNote(QStringLiteral("A disc image is a copy of your own disc, usually a .iso file. It is "
+                                               "recognised by what is on it, never by its name."),
+                                this));
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    m_discEdit = new QLineEdit(this);
+    m_discEdit->setObjectName(QStringLiteral("setup_disc_path"));
+    m_discEdit->setPlaceholderText(QStringLiteral("Drop your disc image here, or choose it\u2026"));
+    m_discEdit->setAccessibleName(QStringLiteral("Disc image"));
+    m_discEdit->setAcceptDrops(false);
+    m_discEdit->setClearButtonEnabled(false);
+    m_discEdit->setMaximumWidth(kSetupColumnWidth);
+    m_chooseButton = new FlatButton(QStringLiteral("Choose\u2026"), FlatButton::Secondary, this);
+    m_chooseButton->setObjectName(QStringLiteral("setup_choose_disc"));
+    row->addWidget(m_discEdit, 1);
+    row->addWidget(m_chooseButton);
+    row->addStretch();
+    layout->addLayout(row);
+
+    m_cardBox = new QWidget(this);
+    m_cardBox->setMaximumWidth(kSetupColumnWidth);
+    m_cardLayout = setupColumn(m_cardBox, 0);
+    layout->addWidget(m_cardBox);
+
+    m_status = makeLabel(QString(), LauncherTheme::Body, LauncherTheme::TextMuted, this);
+    m_status->setObjectName(QStringLiteral("setup_disc_status"));
+    m_status->setWordWrap(true);
+    m_status->setMaximumWidth(kSetupColumnWidth);
+    layout->addWidget(m_status);
+
+    connect(m_chooseButton, &FlatButton::clicked, this, &DiscSection::browse);
+    connect(m_discEdit, &QLineEdit::returnPressed, this, [this] {
+        const QString text = m_discEdit->text().trimmed();
+        if (!text.isEmpty())
+            choose(text);
+    });
+    connect(&m_app.library(), &GameLibrary::changed, this, [this] {
+        updateCard();
+        Q_EMIT changed();
+    });
+    connect(&m_app, &LauncherApp::stateChanged, this, [this] {
+        if (m_card)
+            m_card->refresh();
+    });
+}
+
+void DiscSection::clear()
+{
+    m_disc = DiscIdentity();
+    m_disc.verdict = DiscVerdict::Unreadable;
+    m_discEdit->clear();
+    updateCard();
+}
+
+void DiscSection::choose(const QString& path)
+{
+    m_disc = m_app.identifyDisc(path);
+    m_disc.path = path;
+    m_discEdit->setText(QDir::toNativeSeparators(path));
+    if (m_disc.verdict == DiscVerdict::Supported)
+        m_app.setCurrentDisc(path);
+    updateCard();
+    Q_EMIT changed();
+}
+
+void DiscSection::setInputsEnabled(bool enabled)
+{
+    m_discEdit->setEnabled(enabled);
+    m_chooseButton->setEnabled(enabled);
+}
+
+void DiscSection::browse()
+{
+    const GameDescription& description = m_app.description();
+    QStringList patterns;
+    for (const QString& extension : description.extensions)
+        patterns.append(QLatin1Char('*') + extension);
+    if (patterns.isEmpty())
+        patterns.append(QStringLiteral("*.iso"));
+    const QString start = m_disc.path.isEmpty() ? m_app.data().homeFolder() : QFileInfo(m_disc.path).absolutePath();
+    const QString chosen = askForFile(this, QStringLiteral("Choose your disc image of %1").arg(description.name), start,
+                                      QStringLiteral("Disc images (%1)").arg(patterns.join(QLatin1Char(' '))));
+    if (!chosen.isEmpty())
+        choose(chosen);
+}
+
+void DiscSection::updateCard()
+{
+    if (m_card) {
+        m_cardLayout->removeWidget(m_card);
+        m_card->hide();
+        m_card->setObjectName(QString());  // no longer the disc's card while it waits to go
+        m_card->deleteLater();
+        m_card = nullptr;
+    }
+    if (m_disc.path.isEmpty()) {
+        m_status->setText(QStringLiteral("No disc image chosen yet."));
+        setLabelColor(m_status, LauncherTheme::TextMuted);
+        m_status->show();
+        m_cardBox->hide();
+        return;
+    }
+    const bool foreign = m_disc.verdict == DiscVerdict::NotTheGame || m_disc.verdict == DiscVerdict::NotADisc ||
+                         m_disc.verdict == DiscVerdict::Unreadable;
+    if (foreign || !m_app.library().find(m_disc.path)) {
+        m_cardBox->hide();
+        m_status->setText(m_disc.reason.isEmpty() ? QStringLiteral("This file could not be read as a disc image.")
+                                                  : m_disc.reason);
+        setLabelColor(m_status, LauncherTheme::Danger);
+        m_status->show();
+        return;
+    }
+    m_card = new GameCard(m_app, m_disc.path, m_cardBox);
+    m_card->setObjectName(QStringLiteral("setup_disc_card"));
+    m_card->setSelectable(true);
+    m_card->setSelected(m_disc.verdict == DiscVerdict::Supported);
+    m_cardLayout->addWidget(m_card);
+    // A new card joins the focus chain at its end, after "Build the game" and out of sight;
+    // Tab reads it where it stands, under the disc's row.
+    setTabOrder(m_chooseButton, m_card);
+    m_cardBox->show();
+    m_status->hide();
+}
+
+}  // namespace vrek::launcher

@@ -1,0 +1,79 @@
+#include "ui/pages/setup/settings_section.h"
+
+#include "app/launcher_app.h"
+#include "description/game_description.h"
+#include "library/game_folder.h"
+#include "ui/pages/settings_page.h"
+#include "ui/pages/setup/setup_parts.h"
+#include "ui/widgets/plain_label.h"
+#include "ui/widgets/settings_row.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vrek::launcher {
+
+SettingsSection::SettingsSection(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model)
+{
+    QVBoxLayout* layout = setupColumn(this, 4);
+    layout->addWidget(sectionTitle(QStringLiteral("Settings"), this));
+    layout->addWidget(mutedNote(
+        QStringLiteral("The same settings the game shows in its own menu. You can change them any time later."), this));
+    for (const SettingsGroupSpec& group : m_app.description().groups) {
+        layout->addSpacing(8);
+        layout->addWidget(makeLabel(group.title, LauncherTheme::BodyStrong, LauncherTheme::TextMuted, this));
+        for (const SettingRowSpec& spec : group.rows) {
+            auto* row = new SettingsRow(spec, this);
+            connect(row, &SettingsRow::valueChanged, this, &SettingsSection::settingChanged);
+            m_rows.append(row);
+            layout->addWidget(row);
+        }
+    }
+}
+
+void SettingsSection::refresh()
+{
+    for (SettingsRow* row : m_rows) {
+        const auto pendingValue = m_pending.constFind(row->key());
+        row->setValue(pendingValue != m_pending.cend() ? *pendingValue : m_app.setting(row->key()));
+    }
+    applySettingLocks(m_rows, m_app);
+}
+
+void SettingsSection::settingChanged(const QString& key, const QString& value)
+{
+    m_chosen.insert(key, value);
+    m_pending.insert(key, value);
+    if (m_app.gameFolder().hasFolder() && m_app.setSetting(key, value))
+        m_pending.remove(key);
+    applySettingLocks(m_rows, m_app);
+}
+
+void SettingsSection::flushPending()
+{
+    if (!m_app.gameFolder().hasFolder())
+        return;
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (m_app.setSetting(it.key(), it.value()))
+            it = m_pending.erase(it);
+        else
+            ++it;
+    }
+}
+
+void SettingsSection::rewriteChosen()
+{
+    for (auto it = m_chosen.cbegin(); it != m_chosen.cend(); ++it) {
+        if (!m_pending.contains(it.key()))
+            m_pending.insert(it.key(), it.value());
+    }
+    flushPending();
+}
+
+void SettingsSection::setInputsEnabled(bool enabled)
+{
+    for (SettingsRow* row : m_rows)
+        row->setEnabled(enabled);
+}
+
+}  // namespace vrek::launcher
