@@ -279,6 +279,14 @@ bool LauncherApp::play(const QString& imagePath, QString* error, const QString& 
     return true;
 }
 
+void LauncherApp::stopGame()
+{
+    if (m_process->isRunning())
+        m_process->stop();
+}
+
+void LauncherApp::removeDisc(const QString& imagePath) { m_library->remove(imagePath); }
+
 bool LauncherApp::reprepareIfOutdated()
 {
     if (!qobject_cast<ShippedGameRunner*>(m_runner))
@@ -369,6 +377,14 @@ bool LauncherApp::setObjectCache(bool on)
     m_data->setObjectCacheEnabled(on);
     return m_data->save();
 }
+
+void LauncherApp::saveWindowState(const WindowState& state)
+{
+    m_data->setWindowState(state);
+    m_data->save();
+}
+
+bool LauncherApp::forgetLauncherData() { return m_data->forget(); }
 
 QString LauncherApp::launcherVersion() { return QStringLiteral(VREK_LAUNCHER_VERSION); }
 

@@ -20,6 +20,7 @@ class GameLibrary;
 class GameFolder;
 class GameProcess;
 struct DiscIdentity;
+struct WindowState;
 
 // The model behind the window and the headless prepare command: the loaded description,
 // the launcher's data, the library, the game folder, the prepare runner and the running
@@ -56,6 +57,10 @@ public:
     // The log that best tells of the current or last preparation.
     QString prepareLogPath() const;
     bool play(const QString& imagePath, QString* error = nullptr, const QString& saveStatePath = {});
+    // Stops the running game, if any; its end is reported as for any game that ends.
+    void stopGame();
+    // Takes the disc out of the library (its image stays where it is).
+    void removeDisc(const QString& imagePath);
     // Re-prepares a shipped game prepared by another launcher version; true when started.
     bool reprepareIfOutdated();
 
@@ -70,6 +75,10 @@ public:
     // Reusing compiled units applies to the next build at once; false when launcher.json
     // could not keep the choice for the next start.
     bool setObjectCache(bool on);
+    // Kept in launcher.json for the next start; a failed save is not worth a word at close.
+    void saveWindowState(const WindowState& state);
+    // Deletes the launcher's own data folder (never the game folder); false when it stays.
+    bool forgetLauncherData();
 
     static QString launcherVersion();
     // The engine build id from BUILD-ID beside the launcher, or empty.

@@ -3,7 +3,6 @@
 #include "app/launcher_app.h"
 #include "description/game_description.h"
 #include "library/game_folder.h"
-#include "library/game_process.h"
 #include "library/launcher_data.h"
 #include "ui/pages/about_page.h"
 #include "ui/pages/games_page.h"
@@ -273,10 +272,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     state.width = width();
     state.height = height();
     state.page = m_pageStack->currentIndex();
-    m_app.data().setWindowState(state);
-    m_app.data().save();
-    if (m_app.process().isRunning())
-        m_app.process().stop();
+    m_app.saveWindowState(state);
+    m_app.stopGame();
     QMainWindow::closeEvent(event);
 }
 

@@ -247,7 +247,7 @@ void AboutPage::askToForget()
     m_forgetOverlay->setEscapeButton(cancel);
     connect(cancel, &FlatButton::clicked, this, &AboutPage::closeForgetSheet);
     connect(confirm, &FlatButton::clicked, this, [this] {
-        m_app.data().forget();  // deletes only a folder strictly inside the home folder
+        m_app.forgetLauncherData();  // deletes only a folder strictly inside the home folder
         closeForgetSheet();
         QCoreApplication::quit();
     });

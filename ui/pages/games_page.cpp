@@ -2,7 +2,6 @@
 
 #include "app/disc_state.h"
 #include "app/launcher_app.h"
-#include "library/game_library.h"
 #include "library/game_process.h"
 #include "ui/widgets/disc_list.h"
 #include "ui/widgets/page_header.h"
@@ -69,7 +68,7 @@ void GamesPage::act(const QString& isoPath)
         break;
     }
     case DiscState::Missing:
-        m_app.library().remove(isoPath);
+        m_app.removeDisc(isoPath);
         break;
     case DiscState::Playing:
     case DiscState::CannotPrepare:

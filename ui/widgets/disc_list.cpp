@@ -88,7 +88,7 @@ void DiscList::rebuild()
         card->setObjectName(QStringLiteral("card_%1").arg(m_cards.size()));
         const QString path = entry.path;
         connect(card, &GameCard::actionRequested, this, [this, path] { Q_EMIT actionRequested(path); });
-        connect(card, &GameCard::removeRequested, this, [this, path] { m_app.library().remove(path); });
+        connect(card, &GameCard::removeRequested, this, [this, path] { m_app.removeDisc(path); });
         m_cardsBox->layout()->addWidget(card);
         m_cards.append(card);
     }
