@@ -4,19 +4,29 @@
 //       `ninja -jJ` on the bundle's plain commands (goal <= 1.1);
 //   (b) the update's compile phase against the first build's (goal <= 0.2);
 //   (c) the update's compile phase against the lower bound of that very run:
-//       pch + max(sum of unit times / J, longest unit), the times taken by a clock around
-//       every ccache call (goal <= 1.05).
+//       pch + max(sum of unit times / J, longest unit) (goal <= 1.05).
 //
-//   bench_object_cache BASE UPDATE WORK JOBS ROUNDS UNIT_CLOCK CCACHE
+// A unit's time is what running it costs the worker that ran it: from the moment the worker
+// is free (the phase's start or its previous unit reported) to the moment it reports this
+// one, so starting ccache, waiting for it and reading its verdict all count. What is left
+// over is the phase's own cost: the pch, the slots idle while the last units run, the
+// threads and the bookkeeping around them. The listener sees these moments in the run
+// itself; a wrapper process around ccache would add a process start of its own to every
+// unit and charge it to the pipeline.
+//
+//   bench_object_cache BASE UPDATE WORK JOBS ROUNDS
 //
 // BASE and UPDATE are sample/make-release outputs (the second with --engine-update); WORK an
-// empty folder; UNIT_CLOCK the bench_unit_clock program; CCACHE the real ccache.
+// empty folder. ccache is taken from PATH, as the launcher takes it.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "bench/compile/bench_support.h"
 #include "prepare/compile.h"
@@ -27,31 +37,66 @@ using namespace vrek;
 
 namespace {
 
+// The moments of one build's compile phase, as the pipeline reports them.
+class UnitTimeline : public prepare::Listener {
+public:
+    void progress(double, double, const std::string& phaseText) override
+    {
+        if (phaseText.rfind("Preparing your game (", 0) != 0)
+            return;
+        std::lock_guard lock(mutex_);
+        finished_[std::this_thread::get_id()].push_back(bench::Clock::now());
+    }
+    void failed(const std::string& message, const std::string&) override
+    {
+        std::fprintf(stderr, "failed: %s\n", message.c_str());
+    }
+    void finished(const std::string&) override {}
+    void logLine(const std::string& line) override
+    {
+        std::lock_guard lock(mutex_);
+        if (line.rfind("compiler launcher: ", 0) == 0)
+            launcher_ = true;
+        else if (launcher_ && !pchStarted_ && (line.rfind("$ ", 0) == 0 || line.rfind("pch not built", 0) == 0)) {
+            pchStarted_ = true;
+            pchStart_ = bench::Clock::now();
+        } else if (launcher_ && !unitsStarted_ && line.rfind("compiling ", 0) == 0) {
+            unitsStarted_ = true;
+            unitsStart_ = bench::Clock::now();
+        }
+    }
+
+    // pch + max(sum / J, longest) over the units of this build.
+    double lowerBound(int jobs, int& units) const
+    {
+        std::lock_guard lock(mutex_);
+        double sum = 0, longest = 0;
+        units = 0;
+        for (const auto& [thread, ends] : finished_) {
+            bench::Clock::time_point free = unitsStart_;
+            for (const bench::Clock::time_point end : ends) {
+                const double seconds = std::chrono::duration<double>(end - free).count();
+                sum += seconds;
+                longest = std::max(longest, seconds);
+                free = end;
+                ++units;
+            }
+        }
+        const double pch = pchStarted_ ? std::chrono::duration<double>(unitsStart_ - pchStart_).count() : 0.0;
+        return pch + std::max(sum / jobs, longest);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    bool launcher_ = false, pchStarted_ = false, unitsStarted_ = false;
+    bench::Clock::time_point pchStart_, unitsStart_;
+    std::map<std::thread::id, std::vector<bench::Clock::time_point>> finished_;
+};
+
 struct Round {
     double first = 0, ninja = 0, update = 0, bound = 0;
     int reused = 0, units = 0;
 };
-
-// pch + max(sum / J, longest) from the clock's lines of one build.
-double lowerBound(const std::string& log, int jobs, int& units)
-{
-    std::ifstream in(log);
-    double pch = 0, sum = 0, longest = 0;
-    double start = 0, end = 0;
-    std::string output;
-    units = 0;
-    while (in >> start >> end >> output) {
-        const double seconds = end - start;
-        if (output.size() > 4 && output.compare(output.size() - 4, 4, ".pch") == 0) {
-            pch += seconds;
-            continue;
-        }
-        ++units;
-        sum += seconds;
-        longest = std::max(longest, seconds);
-    }
-    return pch + std::max(sum / jobs, longest);
-}
 
 bool ninjaPeer(const prepare::PrepareRequest& request, const prepare::PrepareResult& done, int jobs,
                const std::string& ninjaDir, double& seconds)
@@ -87,36 +132,39 @@ bool ninjaPeer(const prepare::PrepareRequest& request, const prepare::PrepareRes
     return true;
 }
 
-prepare::PrepareRequest cachedRequest(const std::string& release, const std::string& game, int jobs,
-                                      const std::string& clock)
+prepare::PrepareRequest cachedRequest(const std::string& release, const std::string& game, int jobs)
 {
     prepare::PrepareRequest request = bench::sampleRequest(release, game, jobs);
     request.object_cache = true;
-    request.ccache = clock;
     return request;
 }
 
-bool cachedBuild(const prepare::PrepareRequest& request, const std::string& unitLog, prepare::PrepareResult& done)
+bool cachedBuild(const prepare::PrepareRequest& request, UnitTimeline& timeline, prepare::PrepareResult& result)
 {
-    ::setenv("VREK_BENCH_UNIT_LOG", unitLog.c_str(), 1);
-    return bench::preparePipeline(request, done);
+    prepare::PreparePipeline pipeline(request, &timeline);
+    const bool ok = pipeline.run();
+    result = pipeline.result();
+    if (!ok)
+        std::fprintf(stderr, "prepare failed in %s: %s\n", prepare::phaseName(result.failed_phase),
+                     result.failure.c_str());
+    return ok;
 }
 
 bool runRound(const std::string& base, const std::string& update, const std::string& work, int round, int jobs,
-              const std::string& clock, Round& r)
+              Round& r)
 {
     const std::string game = work + "/game-" + std::to_string(round);
-    const std::string logs = work + "/units-" + std::to_string(round);
-    const prepare::PrepareRequest firstRequest = cachedRequest(base, game, jobs, clock);
+    const prepare::PrepareRequest firstRequest = cachedRequest(base, game, jobs);
     prepare::PrepareResult first, second;
-    if (!cachedBuild(firstRequest, logs + "-first.log", first) ||
+    UnitTimeline firstTimes, updateTimes;
+    if (!cachedBuild(firstRequest, firstTimes, first) ||
         !ninjaPeer(firstRequest, first, jobs, work + "/ninja-" + std::to_string(round), r.ninja) ||
-        !cachedBuild(cachedRequest(update, game, jobs, clock), logs + "-update.log", second))
+        !cachedBuild(cachedRequest(update, game, jobs), updateTimes, second))
         return false;
     r.first = first.phase_seconds["compile"];
     r.update = second.phase_seconds["compile"];
     r.reused = second.units_reused;
-    r.bound = lowerBound(logs + "-update.log", jobs, r.units);
+    r.bound = updateTimes.lowerBound(jobs, r.units);
     std::error_code error;
     fs::remove_all(game, error);
     return true;
@@ -126,8 +174,8 @@ bool runRound(const std::string& base, const std::string& update, const std::str
 
 int main(int argc, char** argv)
 {
-    if (argc != 8) {
-        std::fprintf(stderr, "usage: %s BASE UPDATE WORK JOBS ROUNDS UNIT_CLOCK CCACHE\n", argv[0]);
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: %s BASE UPDATE WORK JOBS ROUNDS\n", argv[0]);
         return 2;
     }
     const std::string base = fs::absolute(argv[1]).string();
@@ -135,13 +183,12 @@ int main(int argc, char** argv)
     const std::string work = fs::absolute(argv[3]).string();
     const int jobs = std::max(1, std::atoi(argv[4]));
     const int rounds = std::max(1, std::atoi(argv[5]));
-    ::setenv("VREK_BENCH_CCACHE", argv[7], 1);
 
     double bestA = 1e30, bestB = 1e30, bestC = 1e30;
     std::printf("round  first  ninja   (a)  update   (b)  bound   (c)  reused\n");
     for (int round = 0; round < rounds; ++round) {
         Round r;
-        if (!runRound(base, update, work, round, jobs, argv[6], r))
+        if (!runRound(base, update, work, round, jobs, r))
             return 1;
         const double a = r.first / r.ninja, b = r.update / r.first, c = r.update / r.bound;
         bestA = std::min(bestA, a);

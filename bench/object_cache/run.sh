@@ -10,12 +10,11 @@ build=${1:-$top/build}
 shards=${2:-300}
 rounds=${3:-3}
 jobs=${4:-$(nproc)}
-ccache=$(command -v ccache) || { echo "object_cache: ccache is not installed" >&2; exit 1; }
-cmake --build "$build" --target bench_object_cache bench_unit_clock sample_generators >/dev/null 2>&1
+command -v ccache >/dev/null || { echo "object_cache: ccache is not installed" >&2; exit 1; }
+cmake --build "$build" --target bench_object_cache sample_generators >/dev/null 2>&1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$top/sample/make-release" "$work/base" --shards "$shards" --build "$build" >/dev/null
 "$top/sample/make-release" "$work/update" --shards "$shards" --build "$build" --engine-update >/dev/null
 mkdir -p "$work/run"
-"$build/bench/object_cache/bench_object_cache" "$work/base" "$work/update" "$work/run" "$jobs" "$rounds" \
-  "$build/bench/object_cache/bench_unit_clock" "$ccache"
+"$build/bench/object_cache/bench_object_cache" "$work/base" "$work/update" "$work/run" "$jobs" "$rounds"
