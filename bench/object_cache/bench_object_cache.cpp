@@ -170,6 +170,15 @@ bool runRound(const std::string& base, const std::string& update, const std::str
     return true;
 }
 
+double best(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -184,22 +193,26 @@ int main(int argc, char** argv)
     const int jobs = std::max(1, std::atoi(argv[4]));
     const int rounds = std::max(1, std::atoi(argv[5]));
 
-    double bestA = 1e30, bestB = 1e30, bestC = 1e30;
+    std::vector<double> as, bs, cs;
     std::printf("round  first  ninja   (a)  update   (b)  bound   (c)  reused\n");
     for (int round = 0; round < rounds; ++round) {
         Round r;
         if (!runRound(base, update, work, round, jobs, r))
             return 1;
-        const double a = r.first / r.ninja, b = r.update / r.first, c = r.update / r.bound;
-        bestA = std::min(bestA, a);
-        bestB = std::min(bestB, b);
-        bestC = std::min(bestC, c);
-        std::printf("%5d %6.2f %6.2f %5.3f %7.2f %5.3f %6.2f %5.3f  %d/%d\n", round + 1, r.first, r.ninja, a, r.update,
-                    b, r.bound, c, r.reused, r.units);
+        as.push_back(r.first / r.ninja);
+        bs.push_back(r.update / r.first);
+        cs.push_back(r.update / r.bound);
+        std::printf("%5d %6.2f %6.2f %5.3f %7.2f %5.3f %6.2f %5.3f  %d/%d\n", round + 1, r.first, r.ninja, as.back(),
+                    r.update, bs.back(), r.bound, cs.back(), r.reused, r.units);
     }
-    std::printf("jobs: %d, best of %d rounds\n", jobs, rounds);
-    std::printf("(a) first build, empty object cache / pch + ninja -j%d: %.3f (goal <= 1.1)\n", jobs, bestA);
-    std::printf("(b) engine update / first build:                      %.3f (goal <= 0.2)\n", bestB);
-    std::printf("(c) engine update / pch + max(sum/J, longest unit):   %.3f (goal <= 1.05)\n", bestC);
+    // The machine may be shared: the best round is the one least disturbed, the median says
+    // how much the others were.
+    std::printf("jobs: %d, %d rounds, best and median\n", jobs, rounds);
+    std::printf("(a) first build, empty object cache / pch + ninja -j%d: %.3f %.3f (goal <= 1.1)\n", jobs, best(as),
+                median(as));
+    std::printf("(b) engine update / first build:                      %.3f %.3f (goal <= 0.2)\n", best(bs),
+                median(bs));
+    std::printf("(c) engine update / pch + max(sum/J, longest unit):   %.3f %.3f (goal <= 1.05)\n", best(cs),
+                median(cs));
     return 0;
 }
