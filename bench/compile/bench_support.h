@@ -49,11 +49,13 @@ inline prepare::PrepareRequest sampleRequest(const std::string& release, const s
     return request;
 }
 
-// Runs one preparation; false (with the detail on stderr) when it fails.
-inline bool preparePipeline(const prepare::PrepareRequest& request, prepare::PrepareResult& result)
+// Runs one preparation, heard by `listener` (a quiet one when none); false (with the detail
+// on stderr) when it fails.
+inline bool preparePipeline(const prepare::PrepareRequest& request, prepare::PrepareResult& result,
+                            prepare::Listener* listener = nullptr)
 {
-    QuietListener listener;
-    prepare::PreparePipeline pipeline(request, &listener);
+    QuietListener quiet;
+    prepare::PreparePipeline pipeline(request, listener ? listener : &quiet);
     const bool ok = pipeline.run();
     result = pipeline.result();
     if (!ok)

@@ -139,17 +139,6 @@ prepare::PrepareRequest cachedRequest(const std::string& release, const std::str
     return request;
 }
 
-bool cachedBuild(const prepare::PrepareRequest& request, UnitTimeline& timeline, prepare::PrepareResult& result)
-{
-    prepare::PreparePipeline pipeline(request, &timeline);
-    const bool ok = pipeline.run();
-    result = pipeline.result();
-    if (!ok)
-        std::fprintf(stderr, "prepare failed in %s: %s\n", prepare::phaseName(result.failed_phase),
-                     result.failure.c_str());
-    return ok;
-}
-
 bool runRound(const std::string& base, const std::string& update, const std::string& work, int round, int jobs,
               Round& r)
 {
@@ -157,9 +146,9 @@ bool runRound(const std::string& base, const std::string& update, const std::str
     const prepare::PrepareRequest firstRequest = cachedRequest(base, game, jobs);
     prepare::PrepareResult first, second;
     UnitTimeline firstTimes, updateTimes;
-    if (!cachedBuild(firstRequest, firstTimes, first) ||
+    if (!bench::preparePipeline(firstRequest, first, &firstTimes) ||
         !ninjaPeer(firstRequest, first, jobs, work + "/ninja-" + std::to_string(round), r.ninja) ||
-        !cachedBuild(cachedRequest(update, game, jobs), updateTimes, second))
+        !bench::preparePipeline(cachedRequest(update, game, jobs), second, &updateTimes))
         return false;
     r.first = first.phase_seconds["compile"];
     r.update = second.phase_seconds["compile"];
