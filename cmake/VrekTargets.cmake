@@ -13,13 +13,15 @@ function(vrek_add_layer name)
   target_link_libraries(${name} PUBLIC vrek_launcher_settings ${L_LINKS})
 endfunction()
 
-# A GoogleTest executable for the pipeline side (no Qt); each test becomes a ctest entry.
+# A GoogleTest executable for the pipeline side (no Qt); each test becomes a ctest entry,
+# named after its executable like the Qt tests ("prepare_process.RunCommand.…").
 function(vrek_add_gtest name)
   add_executable(${name} ${ARGN})
+  string(REGEX REPLACE "_test$" "" _prefix ${name})
   target_link_libraries(${name} PRIVATE vrek::prepare GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     VREK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VREK_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${_prefix}."
     PROPERTIES TIMEOUT 600)
 endfunction()
 
