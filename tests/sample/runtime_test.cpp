@@ -4,6 +4,7 @@
 #include "png_writer.h"
 #include "save_state.h"
 #include "settings_file.h"
+#include "tests/prepare/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 
 namespace fs = std::filesystem;
 using namespace korvane;
+using vrek::prepare::testing::readFile;
+using vrek::prepare::testing::ScratchFolder;
 
 // The recompiled code and the title's glue that the real game links in.
 namespace korvane {
@@ -31,12 +34,6 @@ std::uint32_t runIopFrame(Cpu& iop) { return ++iop.r[0]; }
 }  // namespace korvane
 
 namespace {
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(GameSettings, ReadsTheSettingsFileSyntax)
 {
@@ -106,15 +103,12 @@ class SaveStateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/save-state-test-XXXXXX";
-        folder_ = mkdtemp(pattern);
         resetMachine(machine_);
         for (int i = 0; i < 7; ++i)
             runFrame(machine_);
     }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
+    ScratchFolder scratch_;
+    const fs::path folder_ = scratch_.path();
     Machine machine_;
 };
 
@@ -124,9 +118,9 @@ TEST_F(SaveStateTest, WritesStateMetaAndPictureAndResumesExactly)
     ASSERT_TRUE(writeSaveState((folder_ / "new" / "saves").string(), machine_, &path, &error)) << error;
     EXPECT_EQ(fs::path(path).filename(), "korvane-000007.ps2st");
     EXPECT_FALSE(fs::exists(path + ".part"));
-    std::string meta = readText(path + ".meta");
+    std::string meta = readFile(path + ".meta");
     EXPECT_EQ(meta.rfind("frame=7\nwall_ms=", 0), 0u) << meta;
-    EXPECT_EQ(readText(path + ".png").compare(1, 3, "PNG"), 0);
+    EXPECT_EQ(readFile(path + ".png").compare(1, 3, "PNG"), 0);
 
     Machine loaded;
     ASSERT_TRUE(readSaveState(path, &loaded, &error)) << error;
@@ -141,7 +135,7 @@ TEST_F(SaveStateTest, RefusesDamagedShortAndMissingStates)
 {
     std::string path, error;
     ASSERT_TRUE(writeSaveState(folder_.string(), machine_, &path, &error)) << error;
-    std::string good = readText(path);
+    std::string good = readFile(path);
     auto variant = [&](const std::string& name, std::string bytes) {
         std::ofstream((folder_ / name).string(), std::ios::binary) << bytes;
         return (folder_ / name).string();
