@@ -211,11 +211,11 @@ void SetupPage::paintEvent(QPaintEvent* event)
 
 // ---- Controls ----
 
-bool SetupPage::isBuildable(QString* hint) const
+bool SetupPage::isBuildable(QString* error) const
 {
-    if (!m_app.canPrepare(chosenDisc().path, hint))
+    if (!m_app.canPrepare(chosenDisc().path, error))
         return false;
-    return m_app.canPrepareFor(selectedTarget(), hint);
+    return m_app.canPrepareFor(selectedTarget(), error);
 }
 
 void SetupPage::updateControls()

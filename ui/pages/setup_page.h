@@ -60,7 +60,7 @@ private:
 
     void refreshFolders();
     void updateControls();
-    bool isBuildable(QString* hint) const;
+    bool isBuildable(QString* error) const;
 
     void startBuild();
     void onProgress(double fraction, qlonglong etaSeconds, const QString& phaseText);
