@@ -5,6 +5,7 @@
 #include "entry/headless_prepare.h"
 #include "entry/launch_mode.h"
 #include "entry/window_startup.h"
+#include "ui/theme/font_warmup.h"
 
 #include <cstdio>
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
     setApplicationIdentity();
     // Without a display a widget application would abort, so such runs stay console-only.
     const bool withWindows = !headless && windowSystemConfigured();
+    if (withWindows)
+        startFontConfigWarmup();
     const auto application = createApplication(argc, argv, withWindows);
     const LaunchOptions options = parseLaunchOptions(*application);
     if (withWindows)

@@ -10,6 +10,7 @@
 #include "ui/main_window.h"
 #include "ui/screenshot_tour.h"
 #include "ui/theme/apply_theme.h"
+#include "ui/theme/font_warmup.h"
 #include "ui/theme/launcher_theme.h"
 #include "ui/update_prompt.h"
 #include "ui/widgets/accessibility.h"
@@ -44,6 +45,8 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
     : m_model(std::make_unique<LauncherApp>())
 {
     m_model->load(description, prepareOptionsFor(options));
+    // The font configuration was read meanwhile; the window measures text from here on.
+    finishFontConfigWarmup();
     m_mainWindow = std::make_unique<MainWindow>(*m_model);
     startFirstPaintProbeIfAsked(*m_mainWindow);
     // The desktop entry's "--iso=%f" is an empty --iso when the launcher is started from
@@ -93,6 +96,7 @@ int runWindowMode(const GameDescription& description, const LaunchOptions& optio
 
 std::unique_ptr<QWidget> makeNoDescriptionWindow(const QString& loadError)
 {
+    finishFontConfigWarmup();
     auto window = std::make_unique<QWidget>();
     window->setWindowTitle(QStringLiteral("Korvane Launcher"));
     window->setMinimumSize(640, 240);
