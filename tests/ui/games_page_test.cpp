@@ -210,8 +210,10 @@ private Q_SLOTS:
     {
         UiFixture fx;
         const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
-        fx.writeLauncherJson(
-            libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}, fx.gameFolder()));
+        const QString otherDisc = fx.makeFile(QStringLiteral("other.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot()),
+                                        UiFixture::disc(otherDisc, QStringLiteral("supported"), UiFixture::boot())},
+                                       fx.gameFolder()));
         qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
         LauncherApp& app = fx.load();
         qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
@@ -223,9 +225,39 @@ private Q_SLOTS:
         QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
         card.refresh();
         QCOMPARE(card.status()->text(), QStringLiteral("Preparing your game\u2026"));
+        // A stopped or failed build leaves "Try again" beside the card, not Build.
+        const QString again = QStringLiteral(
+            "Your disc, recognised by what is on it. The last build did not finish: press Try again below.");
         app.runner().cancel();
+        QTRY_COMPARE(card.status()->text(), again);
+        QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
         card.refresh();
-        QCOMPARE(card.status()->text(), choose);
+        QCOMPARE(card.status()->text(), QStringLiteral("Preparing your game\u2026"));
+        app.runner().cancel();
+        QTRY_COMPARE(card.status()->text(), again);
+        // Another disc's failure is not this card's.
+        GameCard other(app, otherDisc);
+        other.setSelectable(true);
+        QCOMPARE(other.status()->text(), choose);
+    }
+
+    // A build that fails on its own, not stopped, says the same.
+    void selectableCardAfterAFailedBuild()
+    {
+        UiFixture fx;
+        const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
+        fx.writeLauncherJson(
+            libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}, fx.gameFolder()));
+        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "fail:0.05:0.1");
+        LauncherApp& app = fx.load();
+        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
+        GameCard card(app, disc);
+        card.setSelectable(true);
+        QString message;
+        QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
+        QTRY_VERIFY_WITH_TIMEOUT(!app.isPreparing(), 10000);
+        QTRY_VERIFY(card.status()->text().contains(QStringLiteral("press Try again below")));
+        QVERIFY(!card.status()->text().contains(QStringLiteral("Press Build the game below")));
     }
 
     // A disc image deleted behind the launcher's back: the card says so once the player

@@ -31,6 +31,9 @@ using R = LauncherTheme::Role;
 constexpr int kArtworkSize = 132;
 
 const QString kSelectableText = QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
+// Beside the setup flow's "Try again", which replaces Build after a failed or stopped build.
+const QString kSelectableFailedText =
+    QStringLiteral("Your disc, recognised by what is on it. The last build did not finish: press Try again below.");
 
 // Names, file names and reasons come from outside; the card colours its labels itself.
 QLabel* cardLabel(LauncherTheme::FontRole font, bool wrap, QWidget* parent)
@@ -89,6 +92,7 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     layOut();
 
     connect(m_actionButton, &FlatButton::clicked, this, &GameCard::requestAction);
+    followBuilds();
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [this] {
         applyColors();
         update();
@@ -129,6 +133,27 @@ void GameCard::layOut()
     layout->addLayout(column, 1);
 }
 
+// Whether the last build of this disc failed or was stopped. The model has forgotten which
+// disc it built by the time it reports the end, so the card notes it at the start.
+void GameCard::followBuilds()
+{
+    connect(&m_app, &LauncherApp::stateChanged, this, [this] {
+        if (m_app.isPreparing() && m_app.preparingIso() == m_isoPath) {
+            m_building = true;
+            m_buildFailed = false;
+        }
+    });
+    connect(&m_app, &LauncherApp::prepareFailed, this, [this] {
+        m_buildFailed = m_building;
+        m_building = false;
+        refresh();
+    });
+    connect(&m_app, &LauncherApp::prepareFinished, this, [this] {
+        m_building = false;
+        m_buildFailed = false;
+    });
+}
+
 // The state table of the card: status line, its colour and the action button.
 GameCard::Status GameCard::statusFor(int state) const
 {
@@ -141,7 +166,8 @@ GameCard::Status GameCard::statusFor(int state) const
         if (m_app.isPreparing())
             return {QStringLiteral("Preparing your game\u2026"), R::TextMuted, build, FlatButton::Primary, false};
         if (m_selectable)
-            return {kSelectableText, R::TextMuted, build, FlatButton::Primary, canBuild};
+            return {m_buildFailed ? kSelectableFailedText : kSelectableText, R::TextMuted, build, FlatButton::Primary,
+                    canBuild};
         if (m_app.gameFolder().readPrepared().exists)
             return {QStringLiteral("Made by an older version of the launcher. Build it again to play "
                                    "with this one."),

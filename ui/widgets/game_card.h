@@ -59,6 +59,7 @@ private:
         bool enabled;
     };
     void layOut();
+    void followBuilds();
     void requestAction();
     Status statusFor(int state) const;
     QString noteText(int state) const;
@@ -78,6 +79,8 @@ private:
     int m_statusColor;
     int m_shownState = -1;
     bool m_hovered = false;
+    bool m_building = false;
+    bool m_buildFailed = false;
     bool m_selectable = false;
     bool m_selected = false;
 };
