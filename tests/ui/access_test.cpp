@@ -805,11 +805,19 @@ private Q_SLOTS:
             QCOMPARE(checked, value == QLatin1String("3x"));
     }
 
-    // The off switch stands out from its page in the dark scheme.
-    void darkOffSwitchIsVisible()
+    // The off switch stands out from its page, and its knob from its track, in both schemes.
+    void offSwitchIsVisible_data()
     {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void offSwitchIsVisible()
+    {
+        QFETCH(bool, dark);
         LauncherTheme& theme = LauncherTheme::instance();
-        theme.setDark(true);
+        theme.setDark(dark);
         applyTheme();
         QWidget host;
         host.setAutoFillBackground(true);

@@ -11,14 +11,21 @@ namespace {
 constexpr QRectF kTrack(2, 2, 40, 22);
 constexpr qreal kKnob = 18;
 
-// The dark scheme's hairline colour all but vanishes on the dark page, so an off switch
-// there takes the faint text colour, which stands out 3:1 from the page and from its knob.
+// The hairline colour all but vanishes on the page in either scheme (1.3:1), so an off
+// track takes the first grey that stands out 3:1 from the page, as a focus ring must: the
+// faint text colour in the dark scheme, the muted one in the light. The knob keeps its own
+// contrast against either.
 QColor trackColor(const LauncherTheme& theme, bool on)
 {
     using R = LauncherTheme::Role;
     if (on)
         return theme.color(R::Accent);
-    return theme.color(theme.isDark() ? R::TextFaint : R::Border);
+    const QColor page = theme.color(R::Window);
+    for (const R role : {R::Border, R::TextFaint, R::TextMuted}) {
+        if (LauncherTheme::contrastRatio(theme.color(role), page) >= 3)
+            return theme.color(role);
+    }
+    return theme.color(R::Text);
 }
 }  // namespace
 
