@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "bench/compile/bench_support.h"
 #include "prepare/compile.h"
 #include "prepare/process.h"
@@ -36,6 +38,16 @@ namespace fs = std::filesystem;
 using namespace vrek;
 
 namespace {
+
+// CPU seconds of the children reaped so far: on a shared machine the wall times of two runs
+// differ by how busy it was, their CPU times much less.
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // The moments of one build's compile phase, as the pipeline reports them.
 class UnitTimeline : public prepare::Listener {
@@ -55,9 +67,12 @@ public:
     void logLine(const std::string& line) override
     {
         std::lock_guard lock(mutex_);
-        if (line.rfind("compiler launcher: ", 0) == 0)
+        if (line.rfind("compiler launcher: ", 0) == 0) {
             launcher_ = true;
-        else if (launcher_ && !pchStarted_ && (line.rfind("$ ", 0) == 0 || line.rfind("pch not built", 0) == 0)) {
+            cpuStart_ = childCpuSeconds();
+        } else if (line.find(" units reused from the object cache") != std::string::npos)
+            cpu_ = childCpuSeconds() - cpuStart_;
+        if (launcher_ && !pchStarted_ && (line.rfind("$ ", 0) == 0 || line.rfind("pch not built", 0) == 0)) {
             pchStarted_ = true;
             pchStart_ = bench::Clock::now();
         } else if (launcher_ && !unitsStarted_ && line.rfind("compiling ", 0) == 0) {
@@ -86,8 +101,16 @@ public:
         return pch + std::max(sum / jobs, longest);
     }
 
+    // CPU seconds of the pch and the units.
+    double cpu() const
+    {
+        std::lock_guard lock(mutex_);
+        return cpu_;
+    }
+
 private:
     mutable std::mutex mutex_;
+    double cpuStart_ = 0, cpu_ = 0;
     bool launcher_ = false, pchStarted_ = false, unitsStarted_ = false;
     bench::Clock::time_point pchStart_, unitsStart_;
     std::map<std::thread::id, std::vector<bench::Clock::time_point>> finished_;
@@ -95,11 +118,12 @@ private:
 
 struct Round {
     double first = 0, ninja = 0, update = 0, bound = 0;
+    double firstCpu = 0, ninjaCpu = 0;
     int reused = 0, units = 0;
 };
 
 bool ninjaPeer(const prepare::PrepareRequest& request, const prepare::PrepareResult& done, int jobs,
-               const std::string& ninjaDir, double& seconds)
+               const std::string& ninjaDir, double& seconds, double& cpu)
 {
     prepare::RunContext ctx(request);
     nlohmann::json bundle;
@@ -122,6 +146,7 @@ bool ninjaPeer(const prepare::PrepareRequest& request, const prepare::PrepareRes
     std::error_code error;
     fs::remove(pch.object, error);
     std::string output;
+    const double cpuStart = childCpuSeconds();
     const auto start = bench::Clock::now();
     if ((present && prepare::runCommand(pch.argv, false, "", &output) != 0) ||
         prepare::runCommand({"ninja", "-C", ninjaDir, "-j", std::to_string(jobs), "--quiet"}, true, "", &output) != 0) {
@@ -129,6 +154,7 @@ bool ninjaPeer(const prepare::PrepareRequest& request, const prepare::PrepareRes
         return false;
     }
     seconds = bench::secondsSince(start);
+    cpu = childCpuSeconds() - cpuStart;
     return true;
 }
 
@@ -147,11 +173,12 @@ bool runRound(const std::string& base, const std::string& update, const std::str
     prepare::PrepareResult first, second;
     UnitTimeline firstTimes, updateTimes;
     if (!bench::preparePipeline(firstRequest, first, &firstTimes) ||
-        !ninjaPeer(firstRequest, first, jobs, work + "/ninja-" + std::to_string(round), r.ninja) ||
+        !ninjaPeer(firstRequest, first, jobs, work + "/ninja-" + std::to_string(round), r.ninja, r.ninjaCpu) ||
         !bench::preparePipeline(cachedRequest(update, game, jobs), second, &updateTimes))
         return false;
     r.first = first.phase_seconds["compile"];
     r.update = second.phase_seconds["compile"];
+    r.firstCpu = firstTimes.cpu();
     r.reused = second.units_reused;
     r.bound = updateTimes.lowerBound(jobs, r.units);
     std::error_code error;
@@ -182,23 +209,25 @@ int main(int argc, char** argv)
     const int jobs = std::max(1, std::atoi(argv[4]));
     const int rounds = std::max(1, std::atoi(argv[5]));
 
-    std::vector<double> as, bs, cs;
-    std::printf("round  first  ninja   (a)  update   (b)  bound   (c)  reused\n");
+    std::vector<double> as, bs, cs, cpus;
+    std::printf("round  first  ninja   (a)  cpu(a)  update   (b)  bound   (c)  reused\n");
     for (int round = 0; round < rounds; ++round) {
         Round r;
         if (!runRound(base, update, work, round, jobs, r))
             return 1;
         as.push_back(r.first / r.ninja);
+        cpus.push_back(r.firstCpu / r.ninjaCpu);
         bs.push_back(r.update / r.first);
         cs.push_back(r.update / r.bound);
-        std::printf("%5d %6.2f %6.2f %5.3f %7.2f %5.3f %6.2f %5.3f  %d/%d\n", round + 1, r.first, r.ninja, as.back(),
-                    r.update, bs.back(), r.bound, cs.back(), r.reused, r.units);
+        std::printf("%5d %6.2f %6.2f %5.3f  %5.3f %7.2f %5.3f %6.2f %5.3f  %d/%d\n", round + 1, r.first, r.ninja,
+                    as.back(), cpus.back(), r.update, bs.back(), r.bound, cs.back(), r.reused, r.units);
     }
     // The machine may be shared: the best round is the one least disturbed, the median says
     // how much the others were.
     std::printf("jobs: %d, %d rounds, best and median\n", jobs, rounds);
     std::printf("(a) first build, empty object cache / pch + ninja -j%d: %.3f %.3f (goal <= 1.1)\n", jobs, best(as),
                 median(as));
+    std::printf("    the same in CPU seconds of the compilers and ccache:  %.3f %.3f\n", best(cpus), median(cpus));
     std::printf("(b) engine update / first build:                      %.3f %.3f (goal <= 0.2)\n", best(bs),
                 median(bs));
     std::printf("(c) engine update / pch + max(sum/J, longest unit):   %.3f %.3f (goal <= 1.05)\n", best(cs),
