@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <memory>
 
 namespace vrek::launcher {
 
@@ -60,37 +61,40 @@ int applySubfolders(LauncherApp& app, const QStringList& values)
     return 0;
 }
 
-// Progress on standard error, the program's path on standard output; either end stops
-// the loop with the exit code. A game that was built but could not be recorded in its
-// folder (recordFailed, set before finished arrives) is no success.
-void relayRunner(PrepareRunner& runner, QEventLoop& loop, HeadlessProgressLines& lines, const bool& recordFailed)
+// Progress on standard error, the program's path on standard output; either end stops the
+// loop with the exit code. The model ends a preparation only after its own records are
+// written, so nothing here depends on who connected first. A save that failed on the way
+// (said, once, as it happened) makes the run no success.
+void relayModel(LauncherApp& app, QEventLoop& loop, HeadlessProgressLines& lines)
 {
-    QObject::connect(
-        &runner, &PrepareRunner::progress, &loop,
-        [&lines](double fraction, qlonglong eta, const QString& phase) {
-            const QString line = lines.next(fraction, eta, phase);
-            if (!line.isEmpty())
-                writeError(line);
-        },
-        Qt::DirectConnection);
-    QObject::connect(
-        &runner, &PrepareRunner::failed, &loop,
-        [&loop](const QString& message, const QString& log) {
-            writeError(QStringLiteral("\n%1\n(details: %2)\n").arg(message, log));
+    auto said = std::make_shared<QString>();
+    auto saveFailed = std::make_shared<bool>(false);
+    QObject::connect(&app, &LauncherApp::saveFailed, &loop, [said, saveFailed](const QString& message) {
+        writeError(QLatin1Char('\n') + message + QLatin1Char('\n'));
+        *said = message;
+        *saveFailed = true;
+    });
+    QObject::connect(&app, &LauncherApp::prepareProgress, &loop,
+                     [&lines](double fraction, qlonglong eta, const QString& phase) {
+                         const QString line = lines.next(fraction, eta, phase);
+                         if (!line.isEmpty())
+                             writeError(line);
+                     });
+    QObject::connect(&app, &LauncherApp::prepareFailed, &loop,
+                     [&loop, said](const QString& message, const QString& log) {
+                         if (message != *said)
+                             writeError(QStringLiteral("\n%1\n").arg(message));
+                         writeError(QStringLiteral("(details: %1)\n").arg(log));
+                         loop.exit(1);
+                     });
+    QObject::connect(&app, &LauncherApp::prepareFinished, &loop, [&loop, saveFailed](const QString& binaryPath) {
+        if (*saveFailed) {
             loop.exit(1);
-        },
-        Qt::DirectConnection);
-    QObject::connect(
-        &runner, &PrepareRunner::finished, &loop,
-        [&loop, &recordFailed](const QString& binaryPath) {
-            if (recordFailed) {
-                loop.exit(1);
-                return;
-            }
-            writeTo(stdout, binaryPath + QLatin1Char('\n'));
-            loop.exit(0);
-        },
-        Qt::DirectConnection);
+            return;
+        }
+        writeTo(stdout, binaryPath + QLatin1Char('\n'));
+        loop.exit(0);
+    });
 }
 
 QByteArray failureObject(const QString& failure)
@@ -135,12 +139,7 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
 
     QEventLoop loop;
     HeadlessProgressLines lines;
-    bool recordFailed = false;
-    QObject::connect(&app, &LauncherApp::saveFailed, &loop, [&recordFailed](const QString& message) {
-        writeError(QLatin1Char('\n') + message + QLatin1Char('\n'));
-        recordFailed = true;
-    });
-    relayRunner(*runner, loop, lines, recordFailed);
+    relayModel(app, loop, lines);
 
     if (!app.prepare(identity.path, QString(), &message)) {
         writeError(message + QLatin1Char('\n'));
