@@ -1,7 +1,7 @@
 // The start-up update prompt over a real updater and the fake release API: when the
 // continuation runs, the dialog and its "Not now", the failure box and the quit.
 #include "ui/update_prompt.h"
-#include "tests/support/update_fixture.h"
+#include "tests/support/update_world.h"
 #include "update/self_updater.h"
 
 #include <QAbstractButton>

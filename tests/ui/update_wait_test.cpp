@@ -1,7 +1,7 @@
 // The start-up update check answers seconds after the window opened. A build or a game the
 // player started meanwhile is never undone by it: the continuation leaves a running build's
 // page alone, and a newer release is offered only once the build or the game is over.
-#include "tests/support/update_fixture.h"
+#include "tests/support/update_world.h"
 #include "ui_fixture.h"
 
 #include "app/launcher_app.h"

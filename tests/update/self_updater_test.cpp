@@ -2,7 +2,7 @@
 // no-update cases, a cancel mid-download and a whole hand-over that really runs.
 #include "update/self_updater.h"
 #include "tests/prepare/small_disk.h"
-#include "tests/support/update_fixture.h"
+#include "tests/support/update_world.h"
 #include "update/unpacked_tree.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 //
 // The newer launcher is this very build with its version text changed in place (same
 // length), which is all that tells two builds apart here and needs no second build.
-#include "tests/support/update_fixture.h"
+#include "tests/support/update_world.h"
 
 #include <QDateTime>
 #include <QDir>

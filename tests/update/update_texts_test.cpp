@@ -1,6 +1,6 @@
 // The self-update's pure parts: script texts and quoting, the release choice, the digest
 // file, the progress view, the release folder and the gate.
-#include "tests/support/update_fixture.h"
+#include "tests/support/update_world.h"
 #include "ui/update_prompt.h"
 #include "update/interrupted_update.h"
 #include "update/release_choice.h"

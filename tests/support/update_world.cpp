@@ -1,4 +1,4 @@
-#include "tests/support/update_fixture.h"
+#include "tests/support/update_world.h"
 
 #include "description/platform.h"
 #include "runners/prepare_runner.h"
