@@ -3,32 +3,24 @@
 
 #include "iso_root.h"
 #include "sha256.h"
+#include "tests/prepare/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <vector>
 
 namespace fs = std::filesystem;
+using vrek::prepare::testing::readFile;
+using vrek::prepare::testing::ScratchFolder;
+using vrek::prepare::testing::writeFile;
 using vrek::sample::IsoRootReader;
 using vrek::sample::Sha256;
 
 namespace {
-
-std::vector<char> readBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const fs::path& path, const std::vector<char>& bytes)
-{
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-}
 
 std::uint32_t le32(const std::vector<char>& b, std::size_t at)
 {
@@ -48,24 +40,28 @@ class IsoRootTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/iso-root-test-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        fs::create_directories(folder_ / "disc");
+        scratch_ = new ScratchFolder;
+        folder_ = scratch_->path();
         std::string elf =
             "\x7f"
             "ELF";
         for (int i = 0; i < 70000; ++i)
             elf += char(i * 7 + 3);
-        std::ofstream(folder_ / "disc" / "BOOT.ELF", std::ios::binary) << elf;
-        std::ofstream(folder_ / "disc" / "SYSTEM.CNF") << "BOOT2 = cdrom0:\\BOOT.ELF;1\n";
+        writeFile((folder_ / "disc" / "BOOT.ELF").string(), elf);
+        writeFile((folder_ / "disc" / "SYSTEM.CNF").string(), "BOOT2 = cdrom0:\\BOOT.ELF;1\n");
         elfSha_ = vrek::sample::sha256Hex(elf.data(), elf.size());
         std::string command = "xorriso -as mkisofs -quiet -V TEST -o '" + (folder_ / "good.iso").string() + "' '" +
                               (folder_ / "disc").string() + "' >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << "xorriso is needed";
-        image_ = readBytes(folder_ / "good.iso");
+        const std::string good = readFile((folder_ / "good.iso").string());
+        image_.assign(good.begin(), good.end());
         rootOffset_ = std::size_t(le32(image_, 16 * 2048 + 156 + 2)) * 2048;
     }
-    static void TearDownTestSuite() { fs::remove_all(folder_); }
+    static void TearDownTestSuite()
+    {
+        delete scratch_;
+        scratch_ = nullptr;
+    }
 
     // Offset of the directory record whose name starts with the given text.
     static std::size_t recordOf(const std::string& name)
@@ -80,10 +76,11 @@ protected:
     static fs::path variant(const std::string& name, const std::vector<char>& bytes)
     {
         fs::path path = folder_ / name;
-        writeBytes(path, bytes);
+        writeFile(path.string(), std::string(bytes.begin(), bytes.end()));
         return path;
     }
 
+    static inline ScratchFolder* scratch_ = nullptr;
     static inline fs::path folder_;
     static inline std::vector<char> image_;
     static inline std::size_t rootOffset_ = 0;
