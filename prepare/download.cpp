@@ -128,8 +128,8 @@ bool exceeds(std::uint64_t size, std::uint64_t maxBytes) { return maxBytes != 0 
 
 std::string tooLargeDetail(const std::string& destination, std::uint64_t maxBytes)
 {
-    return fs::path(destination).filename().string() + ": larger than the listed " + std::to_string(maxBytes) +
-           " bytes";
+    // Not "listed": the bound may be a ceiling of ours (an index, an asset without a size).
+    return fs::path(destination).filename().string() + ": larger than " + std::to_string(maxBytes) + " bytes";
 }
 
 // Why a running transfer was ended early; None when curl ended by itself.
@@ -340,6 +340,8 @@ bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
         ctx.reportProgress(ctx.workFraction(), -1.0);
         return true;
     }
+    // Without a listed size the request's ceiling bounds it, reported as the same detail.
+    const std::uint64_t limit = asset.size != 0 ? asset.size : ctx.request.unlisted_asset_max_bytes;
     for (int attempt = 1; attempt <= 2; ++attempt) {
         if (ctx.isCancelled()) {
             detail = "cancelled";
@@ -347,7 +349,7 @@ bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
         }
         if (attempt == 2)
             fs::remove(destination, error);
-        if (!downloadFile(ctx, asset.url, destination, attempt == 1, detail, asset.size)) {
+        if (!downloadFile(ctx, asset.url, destination, attempt == 1, detail, limit)) {
             if (attempt == 2)
                 return false;
             continue;

@@ -25,6 +25,9 @@ struct PrepareRequest {
     // The publisher's minisign public key; empty = the release's checksums are unsigned.
     std::string minisign_public_key;
     int stall_seconds = 30;  // a transfer without a byte for this long is given up; tests shorten it
+    // Ceiling for an asset the release lists without a size: a hostile or broken server
+    // must not fill the disk. Archives are a few hundred MiB; 8 GiB leaves ample room.
+    std::uint64_t unlisted_asset_max_bytes = std::uint64_t{8} << 30;
     // Reuse compiled units through ccache (cache in F/cache/objects) and order units by the
     // times they took last time; false = the bundle's commands, heaviest weight first.
     bool object_cache = false;

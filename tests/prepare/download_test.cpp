@@ -220,9 +220,25 @@ TEST_F(DownloadTest, NoDownloadGrowsPastItsListedSize)
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5)) << url;
         if (url.rfind("http", 0) == 0 && detail.rfind("curl exit 63", 0) == 0)
             continue;  // curl refused the announced length itself
-        EXPECT_EQ(detail, "engine.tar.xz: larger than the listed 299999 bytes") << url;
+        EXPECT_EQ(detail, "engine.tar.xz: larger than 299999 bytes") << url;
         EXPECT_FALSE(std::filesystem::exists(destination)) << url;
     }
+}
+
+TEST_F(DownloadTest, UnlistedAssetStopsAtTheCeilingAndLeavesNothingToResume)
+{
+    HttpServerProcess endless(served_, scratch_.path().string(), {"--endless", "--rate", "4000000"});
+    ASSERT_TRUE(endless.running());
+    useCurlWithoutRetries();
+    ctx_.request.unlisted_asset_max_bytes = 1u << 20;
+    asset_.size = 0;
+    asset_.url = endless.url("engine.tar.xz");
+    std::string detail;
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_FALSE(fetchAsset(ctx_, asset_, detail));
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(8));
+    EXPECT_EQ(detail, "engine.tar.xz: larger than 1048576 bytes");
+    EXPECT_FALSE(std::filesystem::exists(cached()));
 }
 
 TEST_F(DownloadTest, UrlsAreNotGlobbed)

@@ -296,7 +296,7 @@ TEST_F(SignedSampleRelease, EveryTamperingIsRefusedBeforeAnythingIsUnpacked)
                          asset["browser_download_url"] = "file://" + dir + "/endless.minisig";
              testing::writeFile(dir + "/releases-signed.json", index.dump());
          },
-         "SHA256SUMS-v1.1.0.minisig: larger than the listed 65536 bytes"},
+         "SHA256SUMS-v1.1.0.minisig: larger than 65536 bytes"},
         {"signature truncated",
          [&](const std::string& dir) {
              const std::string text = readFile(dir + "/" + signature);
