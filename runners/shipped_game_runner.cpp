@@ -1,5 +1,7 @@
 #include "runners/shipped_game_runner.h"
 
+#include "prepare/folder_lock.h"
+#include "prepare/prepare_pipeline.h"
 #include "runners/file_copy.h"
 #include "runners/runner_log.h"
 #include "runners/runner_post.h"
@@ -56,8 +58,18 @@ struct CopyTask {
     std::shared_ptr<std::atomic<bool>> running;
     std::shared_ptr<std::atomic<bool>> stopRequested;
     QPointer<PrepareRunner> runner;
+    // The game folder's preparation lock, held from start() until the outcome is posted.
+    std::shared_ptr<prepare::FolderLock> lock;
     std::shared_ptr<ProgressMailbox> mailbox = std::make_shared<ProgressMailbox>();
 };
+
+// Let go of the folder before the outcome is posted: a slot may start the next run at once.
+void endRun(const CopyTask& task)
+{
+    if (task.lock)
+        task.lock->release();
+    task.running->store(false);
+}
 
 // Sizes from the file system (a sparse file can claim almost anything) never wrap a total.
 qint64 saturatingAdd(qint64 total, qint64 size)
@@ -110,7 +122,7 @@ void reportCopied(const CopyTask& task, double fraction)
 void fail(const CopyTask& task, const QString& message, const QString& detail)
 {
     appendRunnerLog(task.logPath, QStringLiteral("FAILED: ") + detail);
-    task.running->store(false);
+    endRun(task);
     const QString log = task.logPath;
     postToRunner(task.runner, [message, log](PrepareRunner* runner) { Q_EMIT runner->failed(message, log); });
 }
@@ -142,7 +154,7 @@ void runCopy(const CopyTask& task)
     appendRunnerLog(
         task.logPath,
         QStringLiteral("copied %1 files (%2 bytes); ready: %3").arg(files.size()).arg(total).arg(task.program));
-    task.running->store(false);
+    endRun(task);
     const QString program = task.program;
     postToRunner(task.runner, [program](PrepareRunner* runner) {
         Q_EMIT runner->progress(1.0, 0, QString::fromLatin1(kReadyText));
@@ -209,6 +221,15 @@ bool ShippedGameRunner::start(const PrepareJob& job, QString* error)
     if (!canPrepare(job.target, error))
         return false;
     waitUntilDone();
+    // Another launcher (or a headless run) may be preparing the same folder. A lock that
+    // cannot be made does not refuse: the copy then fails with its own message.
+    auto lock = std::make_shared<prepare::FolderLock>();
+    std::string detail;
+    if (lock->acquire(job.gameFolder.toStdString(), detail) == prepare::FolderLock::Outcome::Busy) {
+        if (error)
+            *error = QString::fromUtf8(prepare::messages::kFolderBusy);
+        return false;
+    }
     m_job = job;
     startRunnerLog(job.logPath);
     appendRunnerLog(
@@ -223,7 +244,8 @@ bool ShippedGameRunner::start(const PrepareJob& job, QString* error)
                   job.gameFolder + QLatin1Char('/') + job.binaryName,
                   m_running,
                   m_stopRequested,
-                  QPointer<PrepareRunner>(this)};
+                  QPointer<PrepareRunner>(this),
+                  std::move(lock)};
     try {
         m_worker = std::thread([task = std::move(task)]() { runCopy(task); });
     } catch (const std::system_error&) {

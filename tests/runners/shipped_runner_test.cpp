@@ -1,3 +1,4 @@
+#include "prepare/folder_lock.h"
 #include "runners/file_copy.h"
 #include "runners/shipped_game_runner.h"
 
@@ -214,6 +215,37 @@ private Q_SLOTS:
         QCOMPARE(finished.count(), 0);
         QVERIFY(readFile(job().logPath).contains("FAILED: cancelled"));
         QVERIFY(QDir(gameFolder() + QStringLiteral("/many")).entryList(QDir::Files).size() < 2000);
+    }
+
+    // Two launchers (or a window and a headless run) never copy into one folder at once;
+    // the folder is free again once the first run has ended.
+    void secondRunOnTheSameFolderIsRefused()
+    {
+        for (int i = 0; i < 2000; ++i)
+            writeFile(shipped() + QStringLiteral("/many/f%1").arg(i), QByteArray(512, 'x'));
+        writeFile(shipped() + QStringLiteral("/game"), "x");
+        const QString busy = QStringLiteral(
+            "This game folder is being prepared by another run of the launcher. Wait until it finishes, then try "
+            "again.");
+        ShippedGameRunner first(shipped(), kPlatform, QStringLiteral("game.ini"));
+        ShippedGameRunner second(shipped(), kPlatform, QStringLiteral("game.ini"));
+        QSignalSpy firstDone(&first, &ShippedGameRunner::finished);
+        QSignalSpy secondDone(&second, &ShippedGameRunner::finished);
+        QVERIFY(first.start(job()));
+        QString why;
+        QVERIFY(!second.start(job(), &why));
+        QCOMPARE(why, busy);
+        QVERIFY(firstDone.wait(10000));
+
+        {
+            vrek::prepare::FolderLock other;
+            std::string detail;
+            QCOMPARE(other.acquire(gameFolder().toStdString(), detail), vrek::prepare::FolderLock::Outcome::Held);
+            QVERIFY(!second.start(job(), &why));
+            QCOMPARE(why, busy);
+        }
+        QVERIFY(second.start(job()));
+        QVERIFY(secondDone.wait(10000));
     }
 
     // Destroying the runner mid-copy stops the worker and waits; nothing arrives afterwards.
