@@ -1,5 +1,7 @@
 #include "update/interrupted_update.h"
 
+#include "prepare/path_bounds.h"
+
 #include "update/self_updater.h"
 #include "update/update_script.h"
 
@@ -52,8 +54,18 @@ bool removeEntry(const QString& path)
     return !info.exists() && !info.isSymLink() ? true : QFile::remove(path);
 }
 
+// The journal is a file anyone with the folder's rights can edit: an entry that leads out of
+// the release folder (through "..", a link or otherwise) is never moved or deleted.
+bool journalEntryStaysInside(const QString& release, const QString& target, const QString& logPath)
+{
+    if (prepare::resolvesInside(release.toStdString(), target.toStdString()))
+        return true;
+    appendUpdateLog(logPath, QStringLiteral("skipped a journal entry outside %1: %2").arg(release, target));
+    return false;
+}
+
 // Every saved file goes back over whatever stands in its place.
-bool putBackOldFiles(const QString& work, const QString& release, QString* detail)
+bool putBackOldFiles(const QString& work, const QString& release, const QString& logPath, QString* detail)
 {
     const QString old = work + QStringLiteral("/old");
     QDirIterator it(old, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
@@ -61,6 +73,8 @@ bool putBackOldFiles(const QString& work, const QString& release, QString* detai
     while (it.hasNext()) {
         const QString saved = it.next();
         const QString target = release + QLatin1Char('/') + QDir(old).relativeFilePath(saved);
+        if (!journalEntryStaysInside(release, target, logPath))
+            continue;
         const QFileInfo standing(target);
         if ((standing.isDir() && !standing.isSymLink()) || !removeEntry(target) || !QFile::rename(saved, target)) {
             *detail = QStringLiteral("cannot put back %1").arg(target);
@@ -71,7 +85,7 @@ bool putBackOldFiles(const QString& work, const QString& release, QString* detai
 }
 
 // What the install added goes, deepest first; a folder the player has filled since stays.
-bool removeAddedEntries(const QString& work, const QString& release, QString* detail)
+bool removeAddedEntries(const QString& work, const QString& release, const QString& logPath, QString* detail)
 {
     QFile list(work + QStringLiteral("/added"));
     if (!list.exists())
@@ -84,6 +98,8 @@ bool removeAddedEntries(const QString& work, const QString& release, QString* de
     std::sort(added.begin(), added.end(), std::greater<QString>());
     for (const QString& entry : added) {
         const QString target = QDir::cleanPath(release + QLatin1Char('/') + entry);
+        if (!journalEntryStaysInside(release, target, logPath))
+            continue;
         const QFileInfo info(target);
         if (info.isDir() && !info.isSymLink())
             QDir().rmdir(target);
@@ -100,13 +116,18 @@ bool finishIn(const QString& release, const QString& logPath)
     const QString work = release + QLatin1Char('/') + updateWorkFolderName();
     if (!QFileInfo(work + QStringLiteral("/journal")).isFile() || scriptStillRuns(work))
         return true;
+    // A linked work folder is no script's: clearing it would empty the folder it points to.
+    if (QFileInfo(work).isSymLink()) {
+        appendUpdateLog(logPath, QStringLiteral("left %1 alone: it is a link").arg(work));
+        return true;
+    }
     if (QFileInfo::exists(work + QStringLiteral("/committed"))) {
         QDir(work).removeRecursively();
         appendUpdateLog(logPath, QStringLiteral("removed what the installed update left in %1").arg(work));
         return true;
     }
     QString detail;
-    if (!putBackOldFiles(work, release, &detail) || !removeAddedEntries(work, release, &detail) ||
+    if (!putBackOldFiles(work, release, logPath, &detail) || !removeAddedEntries(work, release, logPath, &detail) ||
         !QDir(work).removeRecursively()) {
         appendUpdateLog(logPath, QStringLiteral("an update was cut short and %1; trying again at the next start")
                                      .arg(detail.isEmpty() ? QStringLiteral("its journal stays") : detail));

@@ -112,6 +112,8 @@ private Q_SLOTS:
     void shScriptWaitsAtMost120sAndTries30Copies();
     void shScriptPutsEverythingBackWhenOneFileCannotBeReplaced();
     void nextStartFinishesAnInstallCutShort();
+    void restoreSkipsJournalEntriesOutsideTheRelease_data();
+    void restoreSkipsJournalEntriesOutsideTheRelease();
     void releaseChoice_data();
     void releaseChoice();
     void releaseChoiceWithWrongTypes();
@@ -358,6 +360,42 @@ void UpdateTexts::nextStartFinishesAnInstallCutShort()
     QVERIFY(readFile(nextLog).contains("an update was cut short: restored the old files in " +
                                        world.in.releaseFolder.toUtf8()));
     QVERIFY(finishInterruptedUpdate(world.in.launcherPath, nextLog));  // nothing left to do
+}
+
+void UpdateTexts::restoreSkipsJournalEntriesOutsideTheRelease_data()
+{
+    // A saved file below old/ (empty: none) and a line of the added list; "link" is a link
+    // in the release folder to the folder beside it that holds the victim.
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("added ..") << QString() << QStringLiteral("../outside/victim");
+    QTest::newRow("added .. after a folder") << QString() << QStringLiteral("sub/../../outside/victim");
+    QTest::newRow("added through a link") << QString() << QStringLiteral("link/victim");
+    QTest::newRow("saved through a link") << QStringLiteral("link/victim") << QString();
+}
+
+void UpdateTexts::restoreSkipsJournalEntriesOutsideTheRelease()
+{
+    QFETCH(QString, saved);
+    QFETCH(QString, added);
+    QTemporaryDir dir;
+    const QString release = dir.filePath(QStringLiteral("release"));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    const QString work = release + QStringLiteral("/.update-work");
+    const QString log = dir.filePath(QStringLiteral("update.log"));
+    QVERIFY(writeFile(outside + "/victim", "keep\n"));
+    QVERIFY(writeFile(release + "/new-file", "added by the update\n"));
+    QVERIFY(QFile::link(outside, release + "/link"));
+    QVERIFY(writeFile(work + "/journal", "1\n"));
+    QVERIFY(writeFile(work + "/added", (added + "\nnew-file\n").toUtf8()));
+    if (!saved.isEmpty())
+        QVERIFY(writeFile(work + "/old/" + saved, "planted\n"));
+
+    QVERIFY(finishInterruptedUpdate(release + "/launcher", log));
+    QCOMPARE(readFile(outside + "/victim"), QByteArray("keep\n"));
+    QVERIFY(!QFileInfo::exists(release + "/new-file"));  // the rest of the restore went on
+    QVERIFY(!QFileInfo::exists(work));
+    QVERIFY(readFile(log).contains("skipped a journal entry outside " + release.toUtf8()));
 }
 
 void UpdateTexts::releaseChoice_data()
