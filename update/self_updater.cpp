@@ -5,6 +5,7 @@
 #include "prepare/download.h"
 #include "prepare/minisign.h"
 #include "prepare/prepare_log.h"
+#include "prepare/release_index.h"
 #include "runners/prepare_runner.h"
 #include "runners/shipped_game_runner.h"
 #include "update/file_digest.h"
@@ -33,6 +34,27 @@ const int kListingTimeoutMs = 8000;
 const int kDownloadTimeoutMs = 30000;
 const int kChecksumTimeoutMs = 15000;
 const qint64 kLargestSignature = qint64(prepare::kLargestMinisignFile);
+// The listing and the checksum and signature files are held whole in memory.
+const qint64 kLargestCompanion = qint64(prepare::kMaxIndexBytes);
+const char* const kTooLargeProperty = "vrekTooLarge";
+
+// The transfer timeout only catches silence: a body that never ends is stopped here.
+void capReply(QNetworkReply* reply, qint64 maxBytes)
+{
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBytes](qint64 received, qint64 total) {
+        if (received <= maxBytes && total <= maxBytes)
+            return;
+        reply->setProperty(kTooLargeProperty, true);
+        reply->abort();
+    });
+}
+
+bool wasTooLarge(const QNetworkReply* reply) { return reply->property(kTooLargeProperty).toBool(); }
+
+QString tooLargeDetail(const QNetworkReply* reply)
+{
+    return QStringLiteral("%1 is larger than %2 bytes").arg(reply->url().fileName()).arg(kLargestCompanion);
+}
 
 QString notInstalledText()
 {
@@ -247,13 +269,15 @@ bool SelfUpdater::mayCheck() const
 
 void SelfUpdater::log(const QString& text) const { appendUpdateLog(m_logPath, text); }
 
-QNetworkReply* SelfUpdater::get(const QString& url, int timeoutMs)
+QNetworkReply* SelfUpdater::get(const QString& url, int timeoutMs, qint64 maxBytes)
 {
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("Accept", "application/vnd.github+json");
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Korvane-Launcher"));
     request.setTransferTimeout(timeoutMs);
     m_reply = m_network->get(request);
+    if (maxBytes > 0)
+        capReply(m_reply, maxBytes);
     return m_reply;
 }
 
@@ -262,7 +286,7 @@ void SelfUpdater::check()
     const QString url = QString::fromStdString(prepare::releaseApiBaseUrl()) +
                         QStringLiteral("/repos/%1/releases?per_page=30").arg(m_description.repo);
     log(QStringLiteral("launcher %1 (%2): checking %3").arg(m_version, m_platform, url));
-    QNetworkReply* reply = get(url, kListingTimeoutMs);
+    QNetworkReply* reply = get(url, kListingTimeoutMs, kLargestCompanion);
     connect(reply, &QNetworkReply::finished, this, &SelfUpdater::onListing);
 }
 
@@ -273,7 +297,8 @@ void SelfUpdater::onListing()
     if (m_cancelled)
         return;
     if (reply->error() != QNetworkReply::NoError) {
-        log(QStringLiteral("no answer (%1); carrying on").arg(reply->errorString()));
+        log(QStringLiteral("no answer (%1); carrying on")
+                .arg(wasTooLarge(reply) ? tooLargeDetail(reply) : reply->errorString()));
         Q_EMIT noUpdate();
         return;
     }
@@ -377,7 +402,7 @@ void SelfUpdater::onDownloadFinished()
         verify(QString());
         return;
     }
-    QNetworkReply* checksum = get(m_choice.checksumUrl, kChecksumTimeoutMs);
+    QNetworkReply* checksum = get(m_choice.checksumUrl, kChecksumTimeoutMs, kLargestCompanion);
     connect(checksum, &QNetworkReply::finished, this, &SelfUpdater::onChecksumFinished);
 }
 
@@ -390,7 +415,7 @@ QNetworkReply* SelfUpdater::finishedCompanion()
     if (m_cancelled)
         return nullptr;
     if (reply->error() != QNetworkReply::NoError) {
-        fail(notDownloadedText(), reply->errorString());
+        fail(notDownloadedText(), wasTooLarge(reply) ? tooLargeDetail(reply) : reply->errorString());
         return nullptr;
     }
     return reply;
@@ -432,7 +457,7 @@ void SelfUpdater::fetchSignature()
                                      .arg(m_choice.tag, m_description.assetName(m_choice.tag, m_platform)));
         return;
     }
-    QNetworkReply* reply = get(m_choice.signatureUrl, kChecksumTimeoutMs);
+    QNetworkReply* reply = get(m_choice.signatureUrl, kChecksumTimeoutMs, kLargestCompanion);
     connect(reply, &QNetworkReply::finished, this, &SelfUpdater::onSignatureFinished);
 }
 

@@ -72,7 +72,8 @@ Q_SIGNALS:
     void failed(const QString& text);
 
 private:
-    QNetworkReply* get(const QString& url, int timeoutMs);
+    // maxBytes 0: no cap (the archive keeps its own, from the listed size).
+    QNetworkReply* get(const QString& url, int timeoutMs, qint64 maxBytes = 0);
     void onListing();
     void onDownloadData();
     void onDownloadProgress(qint64 received, qint64 total);

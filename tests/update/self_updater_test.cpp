@@ -108,6 +108,7 @@ private Q_SLOTS:
     void quietWhenNothingToDo_data();
     void quietWhenNothingToDo();
     void cancelDuringDownload();
+    void endlessChecksumFileIsNotDownloaded();
     void wholeUpdateHandsOverAndRestarts();
     void unpackedTreeCheck_data();
     void unpackedTreeCheck();
@@ -405,6 +406,9 @@ void SelfUpdaterTest::quietWhenNothingToDo_data()
     QTest::newRow("http error") << "v1.0" << failing << false << "no answer (" << false;
     QTest::newRow("connection refused") << "v1.0" << QStringList() << true << "no answer (" << false;
     QTest::newRow("server stops answering") << "v1.0" << QStringList{"--stall"} << false << "no answer (" << false;
+    // Held in memory whole: a body that never ends is stopped, not only a silent one.
+    QTest::newRow("endless listing") << "v1.0" << QStringList{"--endless", "--rate", "8000000"} << false
+                                     << "no answer (releases is larger than 16777216 bytes)" << false;
     QTest::newRow("password in the API base") << "v1.0" << failing << false << "server replied" << true;
 }
 
@@ -445,6 +449,41 @@ void SelfUpdaterTest::quietWhenNothingToDo()
         log.contains(QStringLiteral("launcher %1 (%2): checking %3/repos/korvane/korvane-launcher/releases?per_page=30")
                          .arg(version, world.platform, loggedBase)));
     QVERIFY2(!log.contains("s3cret"), qPrintable(log));
+    QVERIFY(!QFileInfo::exists(world.updateFolder()));
+}
+
+// The listing and the archive come from an honest server, the checksum file from one
+// whose body never ends.
+void SelfUpdaterTest::endlessChecksumFileIsNotDownloaded()
+{
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error), qPrintable(error));
+    QVERIFY2(world.startServer({}, &error), qPrintable(error));
+    const QByteArray zip = world.makeZip("new");
+    const Served served = serveRelease(world, zip, digestLine(zip, world.assetName("v2.0")));
+    HttpServer endless;
+    QVERIFY2(endless.start(world.root + "/served", {"--endless", "--rate", "8000000"}, &error), qPrintable(error));
+    QJsonObject release = world.release(served.tag, {served.zipName, served.zipName + ".sha256"});
+    QJsonArray assets = release.value("assets").toArray();
+    QJsonObject checksum = assets.at(1).toObject();
+    checksum["browser_download_url"] =
+        checksum.value("browser_download_url")
+            .toString()
+            .replace(QString::number(world.server.port()), QString::number(endless.port()));
+    assets[1] = checksum;
+    release["assets"] = assets;
+    world.writeListing({release, world.release("v1.0", {})});
+
+    auto updater = world.makeUpdater();
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    runToEnd(*updater, failed, restart);
+    QCOMPARE(restart.size(), 0);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), QString::fromLatin1(kNotDownloaded));
+    QVERIFY2(world.logText().contains(served.zipName + ".sha256 is larger than 16777216 bytes"),
+             qPrintable(world.logText()));
     QVERIFY(!QFileInfo::exists(world.updateFolder()));
 }
 
