@@ -6,6 +6,7 @@
 
 #include "prepare/bundle_json.h"
 #include "prepare/path_bounds.h"
+#include "prepare/path_text.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
 
@@ -130,7 +131,7 @@ bool buildArchives(RunContext& ctx, const nlohmann::json& bundle, std::string& d
     const auto obj = ctx.variables.find("obj");
     if (obj != ctx.variables.end()) {
         std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(obj->second) / "archives", error);
+        std::filesystem::create_directories(pathFromUtf8(obj->second) / "archives", error);
     }
     for (const ArchivePlan& plan : plans)
         if (!buildOneArchive(ctx, plan, rule, detail))

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "prepare/bundle_json.h"
+#include "prepare/path_text.h"
 
 namespace vrek::prepare {
 
@@ -10,7 +11,7 @@ namespace {
 
 bool checkInside(const std::string& value, const char* key, bool mayBeEmpty, std::string& detail)
 {
-    const std::filesystem::path normal = std::filesystem::path(value).lexically_normal();
+    const std::filesystem::path normal = pathFromUtf8(value).lexically_normal();
     const bool empty = normal.empty() || normal == ".";
     if (!staysInside(value) || (empty && !mayBeEmpty)) {
         detail = std::string("BUNDLE.json: title.") + key + " leaves the game folder: " + value;
@@ -24,7 +25,7 @@ bool namesAnInstalledFile(const std::string& binaryName, std::string& detail)
 {
     static const char* const files[] = {"korvane.ini", "prepared.json", "cache/prepared.json"};
     static const char* const folders[] = {"title", "vu1_aot_prelude"};
-    std::string name = std::filesystem::path(binaryName).lexically_normal().generic_string();
+    std::string name = pathFromUtf8(binaryName).lexically_normal().generic_string();
     // Names compare without regard to case on Windows and macOS.
     for (char& c : name)
         if (c >= 'A' && c <= 'Z')
@@ -44,7 +45,7 @@ bool namesAnInstalledFile(const std::string& binaryName, std::string& detail)
 
 bool staysInside(const std::string& relative)
 {
-    const std::filesystem::path path(relative);
+    const std::filesystem::path path = pathFromUtf8(relative);
     if (path.is_absolute() || path.has_root_name() || path.has_root_directory())
         return false;
     int depth = 0;

@@ -12,6 +12,7 @@
 #include "prepare/bundle_json.h"
 #include "prepare/object_cache.h"
 #include "prepare/path_bounds.h"
+#include "prepare/path_text.h"
 #include "prepare/platform_files.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
@@ -40,7 +41,7 @@ bool readUnit(const nlohmann::json& unit, const std::string& where, const Variab
     }
     if (!readRequiredString(unit, "object", where, variables, job.object, detail))
         return false;
-    job.label = std::filesystem::path(source).filename().string();
+    job.label = utf8FromPath(pathFromUtf8(source).filename());
     job.where = where;
     job.source = source;
     job.weight = onMachine ? 1.0 : compileWeight(source);
@@ -74,7 +75,7 @@ bool readGroup(const nlohmann::json& group, const std::string& where, const Vari
 void createParentFolder(const std::string& path)
 {
     std::error_code error;
-    const std::filesystem::path target(path);
+    const std::filesystem::path target = pathFromUtf8(path);
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), error);
 }

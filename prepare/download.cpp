@@ -1,6 +1,7 @@
 #include "prepare/download.h"
 
 #include "prepare/download_copy.h"
+#include "prepare/path_text.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
 #include "prepare/sha256.h"
@@ -38,7 +39,7 @@ std::string authorityOf(const std::string& url)
 std::uint64_t sizeOrZero(const std::string& path)
 {
     std::error_code error;
-    const std::uintmax_t size = fs::file_size(path, error);
+    const std::uintmax_t size = fs::file_size(pathFromUtf8(path), error);
     return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
@@ -129,7 +130,7 @@ bool exceeds(std::uint64_t size, std::uint64_t maxBytes) { return maxBytes != 0 
 std::string tooLargeDetail(const std::string& destination, std::uint64_t maxBytes)
 {
     // Not "listed": the bound may be a ceiling of ours (an index, an asset without a size).
-    return fs::path(destination).filename().string() + ": larger than " + std::to_string(maxBytes) + " bytes";
+    return utf8FromPath(pathFromUtf8(destination).filename()) + ": larger than " + std::to_string(maxBytes) + " bytes";
 }
 
 // Why a running transfer was ended early; None when curl ended by itself.
@@ -140,7 +141,7 @@ bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string
 {
     std::error_code error;
     if (exceeds(sizeOrZero(destination), maxBytes))
-        fs::remove(destination, error);  // no resume can make it right
+        fs::remove(pathFromUtf8(destination), error);  // no resume can make it right
     std::vector<std::string> argv = curlArguments(curlProgram(ctx), url, destination, resume, releaseApiBaseUrl(),
                                                   maxBytes, ctx.request.stall_seconds);
     std::vector<std::string> echoed = argv;
@@ -173,7 +174,7 @@ bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string
         return false;
     }
     if (ended == Ended::TooLarge || exceeds(sizeOrZero(destination), maxBytes)) {
-        fs::remove(destination, error);
+        fs::remove(pathFromUtf8(destination), error);
         detail = tooLargeDetail(destination, maxBytes);
         return false;
     }
@@ -191,7 +192,7 @@ bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string
 bool checkLocalSource(const std::string& source, std::string& detail)
 {
     std::error_code error;
-    const fs::file_status status = fs::status(source, error);
+    const fs::file_status status = fs::status(pathFromUtf8(source), error);
     if (status.type() == fs::file_type::not_found)
         detail = "no such file: " + source;
     else if (error)
@@ -235,7 +236,7 @@ bool copyLocal(RunContext& ctx, const std::string& source, const std::string& de
         return false;
     // Opening the destination truncates it: a copy onto itself would destroy the source.
     std::error_code error;
-    if (fs::equivalent(source, destination, error)) {
+    if (fs::equivalent(pathFromUtf8(source), pathFromUtf8(destination), error)) {
         ctx.addDownloaded(sizeOrZero(source));
         return true;
     }
@@ -247,7 +248,7 @@ bool copyLocal(RunContext& ctx, const std::string& source, const std::string& de
     if (!copyBlocks(ctx, copy, source, destination, maxBytes, detail)) {
         copy.finish();
         if (exceeds(sizeOrZero(destination), maxBytes))
-            fs::remove(destination, error);
+            fs::remove(pathFromUtf8(destination), error);
         return false;
     }
     if (!copy.finish()) {
@@ -321,7 +322,7 @@ bool downloadFile(RunContext& ctx, const std::string& url, const std::string& de
                   std::string& detail, std::uint64_t maxBytes)
 {
     std::error_code error;
-    const fs::path parent = fs::path(destination).parent_path();
+    const fs::path parent = pathFromUtf8(destination).parent_path();
     if (!parent.empty())
         fs::create_directories(parent, error);
     if (isNetworkUrl(url))
@@ -331,10 +332,11 @@ bool downloadFile(RunContext& ctx, const std::string& url, const std::string& de
 
 bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
 {
-    const std::string destination = (fs::path(ctx.downloadsDir()) / asset.name).string();
+    const std::string destination = utf8FromPath(pathFromUtf8(ctx.downloadsDir()) / asset.name);
     std::error_code error;
     // An unreadable file hashes to "": it must never pass for a file without a digest.
-    if (!asset.sha256.empty() && fs::exists(destination, error) && sha256File(destination) == asset.sha256) {
+    if (!asset.sha256.empty() && fs::exists(pathFromUtf8(destination), error) &&
+        sha256File(destination) == asset.sha256) {
         ctx.log.logLine(asset.name + ": cached (sha256 ok)");
         ctx.bytes_done = saturatingAdd(ctx.bytes_done, asset.size);
         ctx.reportProgress(ctx.workFraction(), -1.0);
@@ -348,7 +350,7 @@ bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
             return false;
         }
         if (attempt == 2)
-            fs::remove(destination, error);
+            fs::remove(pathFromUtf8(destination), error);
         if (!downloadFile(ctx, asset.url, destination, attempt == 1, detail, limit)) {
             if (attempt == 2)
                 return false;

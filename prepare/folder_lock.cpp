@@ -1,5 +1,7 @@
 #include "prepare/folder_lock.h"
 
+#include "prepare/path_text.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -26,12 +28,12 @@ namespace {
 
 std::string lockPath(const std::string& gameFolder, std::string& detail)
 {
-    const fs::path cache = fs::path(gameFolder) / "cache";
+    const fs::path cache = pathFromUtf8(gameFolder) / "cache";
     std::error_code error;
     fs::create_directories(cache, error);
     if (error)
-        detail = "cannot create " + cache.string() + ": " + error.message();
-    return (cache / "prepare.lock").string();
+        detail = "cannot create " + utf8FromPath(cache) + ": " + error.message();
+    return utf8FromPath(cache / "prepare.lock");
 }
 
 }  // namespace
@@ -49,7 +51,8 @@ FolderLock::Outcome FolderLock::acquire(const std::string& gameFolder, std::stri
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        detail = "cannot open " + path;
+        // system_category holds the Windows codes: GetLastError's own text.
+        detail = "cannot open " + path + ": " + std::system_category().message(int(GetLastError()));
         return Outcome::Unavailable;
     }
     OVERLAPPED whole{};
@@ -60,7 +63,7 @@ FolderLock::Outcome FolderLock::acquire(const std::string& gameFolder, std::stri
             detail = kFolderBusyDetail;
             return Outcome::Busy;
         }
-        detail = "cannot lock " + path;
+        detail = "cannot lock " + path + ": " + std::system_category().message(int(why));
         return Outcome::Unavailable;
     }
     handle_ = file;

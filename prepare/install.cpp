@@ -9,6 +9,7 @@
 #include "prepare/bundle.h"
 #include "prepare/bundle_json.h"
 #include "prepare/path_bounds.h"
+#include "prepare/path_text.h"
 #include "prepare/platform_files.h"
 #include "prepare/run_context.h"
 #include "prepare/sha256.h"
@@ -22,7 +23,7 @@ namespace {
 
 std::string under(const std::string& folder, const std::string& relative)
 {
-    return (fs::path(folder) / relative).string();
+    return utf8FromPath(pathFromUtf8(folder) / relative);
 }
 
 // The host-side IOP module source is the engine's own, not the game's.
@@ -44,8 +45,8 @@ bool stagePiece(Piece& piece, const fs::path& staging, const char* name, std::st
         return true;
     piece.staged = staging / name;
     if (!piece.tree)
-        return copyRegularFile(piece.source.string(), piece.staged.string(), detail);
-    return copyTree(piece.source.string(), piece.staged.string(), detail);
+        return copyRegularFile(utf8FromPath(piece.source), utf8FromPath(piece.staged), detail);
+    return copyTree(utf8FromPath(piece.source), utf8FromPath(piece.staged), detail);
 }
 
 // Renames a staged piece over its target. Only renames are left by now, so a full disk can
@@ -61,7 +62,7 @@ bool commitPiece(const Piece& piece, std::string& detail)
             fs::rename(piece.staged, piece.target, error);
     }
     if (error)
-        detail = "cannot install " + piece.target.string() + ": " + error.message();
+        detail = "cannot install " + utf8FromPath(piece.target) + ": " + error.message();
     return !error;
 }
 
@@ -70,7 +71,7 @@ bool createFolder(const fs::path& folder, std::string& detail)
     std::error_code error;
     fs::create_directories(folder, error);
     if (error)
-        detail = "cannot create " + folder.string() + ": " + error.message();
+        detail = "cannot create " + utf8FromPath(folder) + ": " + error.message();
     return !error;
 }
 
@@ -79,7 +80,7 @@ bool writeReplacing(const fs::path& target, const std::string& text, std::string
 {
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
-    return replaceFileWhole(target.string(), text, reason);
+    return replaceFileWhole(utf8FromPath(target), text, reason);
 }
 
 // The title's files, the prelude and the game's executable, in that order. The executable's
@@ -87,19 +88,19 @@ bool writeReplacing(const fs::path& target, const std::string& text, std::string
 bool planPieces(const RunContext& ctx, const InstallInputs& inputs, std::vector<Piece>& pieces, std::string& detail)
 {
     const BundleFacts& facts = *inputs.facts;
-    const fs::path folder(ctx.request.folder);
-    const fs::path bundle(ctx.result.bundle_dir);
+    const fs::path folder = pathFromUtf8(ctx.request.folder);
+    const fs::path bundle = pathFromUtf8(ctx.result.bundle_dir);
     pieces = {{bundle / "title" / facts.id, folder / "title"},
               {bundle / "vu1_aot_prelude", folder / "vu1_aot_prelude"}};
     const fs::path gameFiles = folder / "game" / facts.elf_dir;
-    if (!requireInsideGameFolder(ctx, gameFiles.string(), "title.elf_dir", detail))
+    if (!requireInsideGameFolder(ctx, utf8FromPath(gameFiles), "title.elf_dir", detail))
         return false;
     if (facts.elf_path.empty())
         return true;
     const fs::path target = gameFiles / facts.elf_path;
-    if (!requireInsideGameFolder(ctx, target.string(), "title.elf_path", detail))
+    if (!requireInsideGameFolder(ctx, utf8FromPath(target), "title.elf_path", detail))
         return false;
-    pieces.push_back({fs::path(inputs.gen_root) / "inputs" / facts.elf_path, target, {}, false});
+    pieces.push_back({pathFromUtf8(inputs.gen_root) / "inputs" / facts.elf_path, target, {}, false});
     return true;
 }
 
@@ -111,7 +112,7 @@ bool matchesSource(const Piece& piece, std::string& missing)
         return fs::is_regular_file(to, error) && fs::file_size(from, error) == fs::file_size(to, error);
     };
     if (!piece.tree) {
-        missing = piece.target.string();
+        missing = utf8FromPath(piece.target);
         return !fs::is_regular_file(piece.source, error) || sameFile(piece.source, piece.target);
     }
     if (!fs::is_directory(piece.source, error))
@@ -120,7 +121,7 @@ bool matchesSource(const Piece& piece, std::string& missing)
     for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
         const fs::path relative = it->path().lexically_relative(piece.source);
         const fs::path target = piece.target / relative;
-        missing = target.string();
+        missing = utf8FromPath(target);
         const fs::file_type type = it->symlink_status(error).type();
         if (relative == kEngineOnlyFile)
             continue;
@@ -207,8 +208,8 @@ std::string recordString(const nlohmann::json& record, const char* key)
 // only a binary in this very folder may answer for it.
 bool standsDirectlyIn(const std::string& folder, const std::string& path)
 {
-    const fs::path parent = fs::path(path).lexically_normal().parent_path();
-    fs::path expected = fs::path(folder).lexically_normal();
+    const fs::path parent = pathFromUtf8(path).lexically_normal().parent_path();
+    fs::path expected = pathFromUtf8(folder).lexically_normal();
     if (!expected.has_filename())
         expected = expected.parent_path();
     return parent == expected;
@@ -238,7 +239,7 @@ std::string composeIni(const RunContext& ctx, const InstallInputs& inputs)
 
 bool installOutputs(RunContext& ctx, const InstallInputs& inputs, std::string& detail)
 {
-    const fs::path folder(ctx.request.folder);
+    const fs::path folder = pathFromUtf8(ctx.request.folder);
     ctx.result.ini_path = under(ctx.request.folder, "korvane.ini");
     const std::string ini = composeIni(ctx, inputs);
     std::vector<Piece> pieces;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "prepare/path_text.h"
 #include "prepare/platform_files.h"
 #include "prepare/run_context.h"
 #include "prepare/sha256.h"
@@ -58,7 +59,7 @@ bool checkManifest(RunContext& ctx, const std::string& manifestPath, const std::
     }
     const std::vector<ManifestRow> rows = parseManifest(text);
     for (const ManifestRow& row : rows) {
-        const std::string computed = sha256File((std::filesystem::path(root) / row.path).string());
+        const std::string computed = sha256File(utf8FromPath(pathFromUtf8(root) / row.path));
         if (computed != row.sha256) {
             detail = row.path + ": generated sha256 " + computed + " != pinned " + row.sha256;
             return false;
@@ -68,7 +69,7 @@ bool checkManifest(RunContext& ctx, const std::string& manifestPath, const std::
         detail = manifestPath + " has no rows";
         return false;
     }
-    ctx.log.logLine(std::filesystem::path(manifestPath).filename().string() + ": " + std::to_string(rows.size()) +
+    ctx.log.logLine(utf8FromPath(pathFromUtf8(manifestPath).filename()) + ": " + std::to_string(rows.size()) +
                     " rows match (" + root + ")");
     return true;
 }

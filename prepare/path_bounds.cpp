@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "prepare/path_text.h"
 #include "prepare/run_context.h"
 
 namespace vrek::prepare {
@@ -14,7 +15,7 @@ namespace {
 fs::path resolved(const std::string& path)
 {
     std::error_code error;
-    const fs::path absolute = path.empty() ? fs::current_path(error) : fs::absolute(path, error);
+    const fs::path absolute = path.empty() ? fs::current_path(error) : fs::absolute(pathFromUtf8(path), error);
     if (error)
         return {};
     fs::path result = fs::weakly_canonical(absolute, error).lexically_normal();

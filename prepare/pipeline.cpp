@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "prepare/folder_lock.h"
+#include "prepare/path_text.h"
 #include "prepare/pipeline_run.h"
 #include "prepare/platform_host.h"
 #include "prepare/run_context.h"
@@ -21,14 +22,14 @@ namespace {
 std::string normalisedPath(const std::string& path, bool lexical)
 {
     std::error_code error;
-    fs::path absolute = fs::absolute(fs::path(path), error);
+    fs::path absolute = fs::absolute(pathFromUtf8(path), error);
     if (error)
-        absolute = fs::path(path);
+        absolute = pathFromUtf8(path);
     if (lexical)
         absolute = absolute.lexically_normal();
     if (!absolute.has_filename() && absolute.has_relative_path())
         absolute = absolute.parent_path();
-    return absolute.string();
+    return utf8FromPath(absolute);
 }
 
 }  // namespace
@@ -176,7 +177,7 @@ void PipelineRun::setProgress(double eta, const std::string& text)
 
 std::string PipelineRun::inFolder(const std::string& relative) const
 {
-    return (fs::path(ctx_.request.folder) / relative).string();
+    return utf8FromPath(pathFromUtf8(ctx_.request.folder) / relative);
 }
 
 int PipelineRun::compileThreads() const

@@ -9,6 +9,7 @@
 #include "prepare/link.h"
 #include "prepare/manifest.h"
 #include "prepare/path_bounds.h"
+#include "prepare/path_text.h"
 #include "prepare/pipeline_run.h"
 #include "prepare/prepare_pipeline.h"
 #include "prepare/release_index.h"
@@ -129,15 +130,15 @@ bool PipelineRun::unpackPhase()
     std::string detail;
     const std::string downloads = ctx_.downloadsDir();
     const std::string bundleRoot = ctx_.bundleUnpackDir();
-    if (!unpackArchive(ctx_, (fs::path(downloads) / bundle_asset_.name).string(), bundleRoot, bundle_asset_.sha256,
-                       detail))
+    if (!unpackArchive(ctx_, utf8FromPath(pathFromUtf8(downloads) / bundle_asset_.name), bundleRoot,
+                       bundle_asset_.sha256, detail))
         return fail(Phase::Unpack, detail, orNoSpace(detail, kIncomplete));
     ctx_.result.bundle_dir = findFolderContaining(bundleRoot, "BUNDLE.json", 3);
     if (ctx_.result.bundle_dir.empty())
         return fail(Phase::Unpack, "cannot read BUNDLE.json", kIncomplete);
     if (ctx_.request.compiler_dir.empty()) {
         const std::string compilerRoot = ctx_.compilerUnpackDir();
-        if (!unpackArchive(ctx_, (fs::path(downloads) / compiler_asset_.name).string(), compilerRoot,
+        if (!unpackArchive(ctx_, utf8FromPath(pathFromUtf8(downloads) / compiler_asset_.name), compilerRoot,
                            compiler_asset_.sha256, detail))
             return fail(Phase::Unpack, detail, orNoSpace(detail, kIncomplete));
         ctx_.result.compiler_dir = compilerRoot;
@@ -153,7 +154,7 @@ bool PipelineRun::unpackPhase()
 bool PipelineRun::readBundle()
 {
     std::string detail;
-    if (!loadBundleFile((fs::path(ctx_.result.bundle_dir) / "BUNDLE.json").string(), bundle_, detail) ||
+    if (!loadBundleFile(utf8FromPath(pathFromUtf8(ctx_.result.bundle_dir) / "BUNDLE.json"), bundle_, detail) ||
         !readBundleFacts(bundle_, facts_, detail))
         return fail(Phase::Unpack, detail, kIncomplete);
     PrepareResult& result = ctx_.result;
@@ -162,9 +163,9 @@ bool PipelineRun::readBundle()
     if (facts_.platform != result.platform)
         return fail(Phase::Unpack, "bundle platform " + facts_.platform + " != " + result.platform, kUnavailable);
 
-    result.work_dir = (fs::path(ctx_.cacheDir()) / "work" / result.release_tag).string();
-    gen_root_ = (fs::path(result.work_dir) / "gen").string();
-    obj_dir_ = (fs::path(result.work_dir) / "obj").string();
+    result.work_dir = utf8FromPath(pathFromUtf8(ctx_.cacheDir()) / "work" / result.release_tag);
+    gen_root_ = utf8FromPath(pathFromUtf8(result.work_dir) / "gen");
+    obj_dir_ = utf8FromPath(pathFromUtf8(result.work_dir) / "obj");
     ctx_.variables["bundle"] = result.bundle_dir;
     ctx_.variables["gen_root"] = gen_root_;
     ctx_.variables["obj"] = obj_dir_;
@@ -186,7 +187,7 @@ bool PipelineRun::discPhase()
     beginPhase(Phase::Disc);
     setProgress(-1, "Checking your disc");
     std::error_code error;
-    fs::create_directories(fs::path(gen_root_) / "inputs", error);
+    fs::create_directories(pathFromUtf8(gen_root_) / "inputs", error);
     std::string detail;
     int code = 0;
     if (!runStepsOfKind(ctx_, bundle_, "extract", detail, &code) ||
@@ -195,9 +196,9 @@ bool PipelineRun::discPhase()
         return fail(Phase::Disc, detail, unlessBundleFault(detail, message));
     }
     ctx_.result.elf_sha256 = facts_.elf_sha256;
-    const fs::path executable = fs::path(gen_root_) / "inputs" / facts_.elf_path;
+    const fs::path executable = pathFromUtf8(gen_root_) / "inputs" / facts_.elf_path;
     if (!facts_.elf_path.empty() && fs::is_regular_file(executable, error)) {
-        const std::string hash = sha256File(executable.string());
+        const std::string hash = sha256File(utf8FromPath(executable));
         if (!hash.empty())
             ctx_.result.elf_sha256 = hash;
     }
@@ -262,7 +263,7 @@ bool PipelineRun::checkManifests(std::string& detail)
         detail = "BUNDLE.json: title.recomp_manifest is missing";
         return false;
     }
-    if (!checkManifest(ctx_, recomp, (fs::path(gen_root_) / "recomp").string(), detail))
+    if (!checkManifest(ctx_, recomp, utf8FromPath(pathFromUtf8(gen_root_) / "recomp"), detail))
         return false;
     if (!iop)
         return true;
@@ -272,7 +273,7 @@ bool PipelineRun::checkManifests(std::string& detail)
             return false;
         }
         const std::string path = expandVariables(manifest.get<std::string>(), ctx_.variables);
-        if (!checkManifest(ctx_, path, (fs::path(gen_root_) / "iop" / name).string(), detail))
+        if (!checkManifest(ctx_, path, utf8FromPath(pathFromUtf8(gen_root_) / "iop" / name), detail))
             return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "prepare/prepare_log.h"
 
+#include "prepare/path_text.h"
 #include "prepare/pipeline_types.h"
 #include "prepare/platform_files.h"
 
@@ -144,7 +145,7 @@ PrepareLog::~PrepareLog() { close(); }
 bool PrepareLog::open(const std::string& path)
 {
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    std::filesystem::create_directories(pathFromUtf8(path).parent_path(), ignored);
     std::lock_guard lock(mutex_);
     if (file_)
         std::fclose(file_);

@@ -2,6 +2,7 @@
 // descriptor closing done by file actions, so the launcher's own state never changes.
 #if !defined(_WIN32)
 
+#include "prepare/path_text.h"
 #include "prepare/process_platform.h"
 
 #include <cerrno>
@@ -110,7 +111,7 @@ std::string programPath(const std::string& program)
         return program;
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(program, error);
-    return error ? program : absolute.string();
+    return error ? program : utf8FromPath(absolute);
 }
 
 // Null input; output to outputFd (-1: our own streams); nothing else; the folder.

@@ -1,5 +1,6 @@
 #include "prepare/release_index.h"
 
+#include "prepare/path_text.h"
 #include "prepare/platform_files.h"
 #include "prepare/platform_host.h"
 #include "prepare/release_listing.h"
@@ -66,7 +67,7 @@ void completeHashes(RunContext& ctx, IndexChoice& choice)
         choice.bundle.sha256.empty() || (!choice.compiler.url.empty() && choice.compiler.sha256.empty());
     if (!missing || choice.sums_url.empty())
         return;
-    const std::string path = (fs::path(ctx.downloadsDir()) / ("SHA256SUMS-" + choice.tag)).string();
+    const std::string path = utf8FromPath(pathFromUtf8(ctx.downloadsDir()) / ("SHA256SUMS-" + choice.tag));
     std::string ignored;
     std::string sums;
     if (downloadFile(ctx, choice.sums_url, path, false, ignored, kMaxIndexBytes) && readTextFile(path, sums))
@@ -154,7 +155,7 @@ void applyChecksumList(const std::string& sumsText, IndexChoice& choice)
 bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler, std::string& detail,
                       IndexChoice* chosen)
 {
-    const std::string indexPath = (fs::path(ctx.downloadsDir()) / "releases.json").string();
+    const std::string indexPath = utf8FromPath(pathFromUtf8(ctx.downloadsDir()) / "releases.json");
     if (!downloadFile(ctx, ctx.request.index_url, indexPath, false, detail, kMaxIndexBytes))
         return false;
     std::string text;

@@ -2,6 +2,7 @@
 
 #include "prepare/install.h"
 #include "prepare/minisign.h"
+#include "prepare/path_text.h"
 #include "prepare/platform_files.h"
 #include "prepare/run_context.h"
 
@@ -24,20 +25,21 @@ bool fetchSignedList(RunContext& ctx, const IndexChoice& sources, std::string& s
             "release " + sources.tag + " has no " + (sources.sums_url.empty() ? "SHA256SUMS" : "SHA256SUMS.minisig");
         return false;
     }
-    const fs::path list = fs::path(ctx.downloadsDir()) / ("SHA256SUMS-" + sources.tag);
+    const fs::path list = pathFromUtf8(ctx.downloadsDir()) / ("SHA256SUMS-" + sources.tag);
     fs::path signatureFile = list;
     signatureFile += ".minisig";
     // Bounded while they arrive: an endless answer must not fill the game folder's disk.
-    if (!downloadFile(ctx, sources.sums_url, list.string(), false, detail, kLargestChecksumList) ||
-        !downloadFile(ctx, sources.sums_signature_url, signatureFile.string(), false, detail, kLargestMinisignFile))
+    if (!downloadFile(ctx, sources.sums_url, utf8FromPath(list), false, detail, kLargestChecksumList) ||
+        !downloadFile(ctx, sources.sums_signature_url, utf8FromPath(signatureFile), false, detail,
+                      kLargestMinisignFile))
         return false;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(list, error);
-    if (error || size > kLargestChecksumList || !readTextFile(list.string(), sums)) {
+    if (error || size > kLargestChecksumList || !readTextFile(utf8FromPath(list), sums)) {
         detail = "cannot read SHA256SUMS";
         return false;
     }
-    if (!readMinisignFile(signatureFile.string(), signature)) {
+    if (!readMinisignFile(utf8FromPath(signatureFile), signature)) {
         detail = "cannot read SHA256SUMS.minisig";
         return false;
     }

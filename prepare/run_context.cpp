@@ -1,5 +1,6 @@
 #include "prepare/run_context.h"
 
+#include "prepare/path_text.h"
 #include "prepare/prepare_pipeline.h"
 
 #include <algorithm>
@@ -13,10 +14,10 @@ namespace {
 
 std::string joinPath(const std::string& base, const char* a, const char* b = nullptr)
 {
-    fs::path p = fs::path(base) / a;
+    fs::path p = pathFromUtf8(base) / a;
     if (b)
         p /= b;
-    return p.string();
+    return utf8FromPath(p);
 }
 
 double clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
@@ -25,7 +26,7 @@ double clamp01(double value) { return std::clamp(value, 0.0, 1.0); }
 
 std::string prepareLogPath(const std::string& gameFolder)
 {
-    return (fs::path(gameFolder) / "cache" / "logs" / "prepare.log").string();
+    return utf8FromPath(pathFromUtf8(gameFolder) / "cache" / "logs" / "prepare.log");
 }
 
 RunContext::RunContext(PrepareRequest req, Listener* l)

@@ -4,6 +4,7 @@
 
 #include "prepare/bundle_json.h"
 #include "prepare/path_bounds.h"
+#include "prepare/path_text.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
 
@@ -26,7 +27,7 @@ bool createOutputFolders(const RunContext& ctx, const StepCommand& command, cons
         if (!requireInsideGameFolder(ctx, argv[i], bundleIndexPath(command.where + ".argv", i), detail))
             return false;
         std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(argv[i]).parent_path(), error);
+        std::filesystem::create_directories(pathFromUtf8(argv[i]).parent_path(), error);
     }
     return true;
 }

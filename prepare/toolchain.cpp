@@ -1,5 +1,6 @@
 #include "prepare/toolchain.h"
 
+#include "prepare/path_text.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
 #include "prepare/unpack.h"
@@ -23,17 +24,17 @@ bool pathExists(const fs::path& path)
 std::string binTool(const fs::path& compilerDir, const char* name, const char* fallback)
 {
     const fs::path tool = compilerDir / "bin" / (std::string(name) + executableSuffix());
-    return pathExists(tool) ? tool.string() : fallback;
+    return pathExists(tool) ? utf8FromPath(tool) : fallback;
 }
 
 std::string chooseSysroot(const RunContext& ctx, const fs::path& compilerDir)
 {
     if (!ctx.request.sysroot.empty())
         return ctx.request.sysroot;
-    if (!ctx.result.bundle_dir.empty() && pathExists(fs::path(ctx.result.bundle_dir) / "sysroot"))
-        return (fs::path(ctx.result.bundle_dir) / "sysroot").string();
+    if (!ctx.result.bundle_dir.empty() && pathExists(pathFromUtf8(ctx.result.bundle_dir) / "sysroot"))
+        return utf8FromPath(pathFromUtf8(ctx.result.bundle_dir) / "sysroot");
     if (pathExists(compilerDir / "sysroot"))
-        return (compilerDir / "sysroot").string();
+        return utf8FromPath(compilerDir / "sysroot");
     return {};
 }
 
@@ -60,17 +61,17 @@ bool discoverToolchain(RunContext& ctx, std::string& detail)
 {
     const std::string driverName = std::string("clang++") + executableSuffix();
     const std::string driverRelative = "bin/" + driverName;
-    fs::path compilerDir(ctx.result.compiler_dir);
+    fs::path compilerDir = pathFromUtf8(ctx.result.compiler_dir);
     if (!pathExists(compilerDir / "bin" / driverName)) {
-        const std::string found = findFolderContaining(compilerDir.string(), driverRelative, kSearchDepth);
+        const std::string found = findFolderContaining(utf8FromPath(compilerDir), driverRelative, kSearchDepth);
         if (found.empty()) {
-            detail = "no " + driverRelative + " under " + compilerDir.string();
+            detail = "no " + driverRelative + " under " + utf8FromPath(compilerDir);
             return false;
         }
         compilerDir = found;
-        ctx.result.compiler_dir = compilerDir.string();
+        ctx.result.compiler_dir = utf8FromPath(compilerDir);
     }
-    const std::string driver = (compilerDir / "bin" / driverName).string();
+    const std::string driver = utf8FromPath(compilerDir / "bin" / driverName);
     ctx.result.compiler_driver = driver;
     ctx.variables["cxx"] = driver;
     ctx.variables["ar"] = binTool(compilerDir, "llvm-ar", "ar");

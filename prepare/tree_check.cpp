@@ -1,6 +1,7 @@
 #include "prepare/tree_check.h"
 
 #include "prepare/path_bounds.h"
+#include "prepare/path_text.h"
 
 namespace vrek::prepare {
 
@@ -36,8 +37,8 @@ bool linkStaysInside(const fs::path& root, const fs::path& link, fs::path& targe
     if (error)
         return false;
     const fs::path lexical = target.is_absolute() ? target : link.parent_path() / target;
-    return resolvesInside(root.string(), lexical.lexically_normal().string()) &&
-           resolvesInside(root.string(), link.string());
+    return resolvesInside(utf8FromPath(root), utf8FromPath(lexical.lexically_normal())) &&
+           resolvesInside(utf8FromPath(root), utf8FromPath(link));
 }
 
 }  // namespace
@@ -47,11 +48,11 @@ bool entryBelongs(const fs::path& root, const fs::directory_entry& entry, std::s
     std::error_code error;
     const fs::file_status status = entry.symlink_status(error);
     if (error) {
-        detail = "cannot read " + entry.path().string() + ": " + error.message();
+        detail = "cannot read " + utf8FromPath(entry.path()) + ": " + error.message();
         return false;
     }
     if (const char* kind = foreignKind(status.type())) {
-        detail = std::string("refused ") + kind + ": " + entry.path().string();
+        detail = std::string("refused ") + kind + ": " + utf8FromPath(entry.path());
         return false;
     }
     if (status.type() == fs::file_type::regular) {
@@ -60,13 +61,13 @@ bool entryBelongs(const fs::path& root, const fs::directory_entry& entry, std::s
                           : (perms & fs::perms::set_gid) != fs::perms::none ? "set-group-id"
                                                                             : nullptr;
         if (bit) {
-            detail = std::string("refused ") + bit + " file: " + entry.path().string();
+            detail = std::string("refused ") + bit + " file: " + utf8FromPath(entry.path());
             return false;
         }
     }
     fs::path target;
     if (status.type() == fs::file_type::symlink && !linkStaysInside(root, entry.path(), target)) {
-        detail = "refused link out of the tree: " + entry.path().string() + " -> " + target.string();
+        detail = "refused link out of the tree: " + utf8FromPath(entry.path()) + " -> " + utf8FromPath(target);
         return false;
     }
     return true;
@@ -74,7 +75,7 @@ bool entryBelongs(const fs::path& root, const fs::directory_entry& entry, std::s
 
 bool checkUnpackedTree(const std::string& root, std::string& detail)
 {
-    const fs::path base(root);
+    const fs::path base = pathFromUtf8(root);
     std::error_code error;
     fs::recursive_directory_iterator it(base, fs::directory_options::none, error);
     for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error))

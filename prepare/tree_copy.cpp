@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "prepare/descriptor.h"
+#include "prepare/path_text.h"
 #include "prepare/platform_files.h"
 #include "prepare/tree_check.h"
 
@@ -94,7 +95,7 @@ bool copyExtents(int in, int out, off_t size)
 
 bool fail(std::string& detail, const fs::path& from, const std::string& reason)
 {
-    detail = "cannot copy " + from.string() + ": " + reason;
+    detail = "cannot copy " + utf8FromPath(from) + ": " + reason;
     return false;
 }
 
@@ -119,7 +120,7 @@ bool copyEntry(const fs::path& root, const fs::directory_entry& entry, const fs:
     }
     if (type == fs::file_type::symlink)
         return copyLink(entry.path(), to, detail);
-    return copyRegularFile(entry.path().string(), to.string(), detail);
+    return copyRegularFile(utf8FromPath(entry.path()), utf8FromPath(to), detail);
 }
 
 }  // namespace
@@ -151,7 +152,7 @@ bool copyRegularFile(const std::string& from, const std::string& to, std::string
 
 bool copyTree(const std::string& from, const std::string& to, std::string& detail)
 {
-    const fs::path root(from);
+    const fs::path root = pathFromUtf8(from);
     std::error_code error;
     fs::create_directories(to, error);
     if (error)
@@ -159,7 +160,7 @@ bool copyTree(const std::string& from, const std::string& to, std::string& detai
     fs::recursive_directory_iterator it(root, fs::directory_options::none, error);
     for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
         const fs::path relative = it->path().lexically_relative(root);
-        if (!copyEntry(root, *it, fs::path(to) / relative, detail))
+        if (!copyEntry(root, *it, pathFromUtf8(to) / relative, detail))
             return false;
     }
     return !error || fail(detail, root, error.message());

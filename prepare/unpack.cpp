@@ -1,5 +1,6 @@
 #include "prepare/unpack.h"
 
+#include "prepare/path_text.h"
 #include "prepare/platform_files.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
@@ -24,7 +25,7 @@ constexpr int kRemoveTries = 10;
 bool markerMatches(const fs::path& destination, const std::string& expectedSha256)
 {
     std::string marker;
-    return readTextFile((destination / kUnpackMarker).string(), marker) && marker == expectedSha256;
+    return readTextFile(utf8FromPath(destination / kUnpackMarker), marker) && marker == expectedSha256;
 }
 
 // Empties the folder, then removes it. Its own removal is retried while something (a
@@ -67,7 +68,7 @@ std::vector<fs::path> sortedSubfolders(const fs::path& folder)
 std::string lastComponent(const fs::path& folder)
 {
     const fs::path name = folder.filename();
-    return name.empty() ? folder.parent_path().filename().string() : name.string();
+    return name.empty() ? utf8FromPath(folder.parent_path().filename()) : utf8FromPath(name);
 }
 
 bool holds(const fs::path& folder, const std::string& relative)
@@ -150,13 +151,13 @@ bool roomToUnpack(const fs::path& folder, std::uint64_t needed, const std::strin
     std::error_code error;
     while (!existing.empty() && !fs::exists(existing, error) && existing != existing.parent_path())
         existing = existing.parent_path();
-    const fs::space_info space = fs::space(existing.empty() ? fs::path(".") : existing, error);
+    const fs::space_info space = fs::space(existing.empty() ? pathFromUtf8(".") : existing, error);
     if (error)
         return true;  // nothing known: tar's own write errors will tell
     const std::uint64_t available = space.available + treeBytes(folder);
     if (needed <= available)
         return true;
-    detail = "not enough free space to unpack " + fs::path(archive).filename().string() + ": needs " +
+    detail = "not enough free space to unpack " + utf8FromPath(pathFromUtf8(archive).filename()) + ": needs " +
              std::to_string(needed) + " bytes, " + std::to_string(available) + " available";
     return false;
 }
@@ -178,7 +179,7 @@ bool runTar(RunContext& ctx, std::vector<std::string> arguments, std::string& ou
 bool unpackArchive(RunContext& ctx, const std::string& archive, const std::string& destination,
                    const std::string& expectedSha256, std::string& detail)
 {
-    const fs::path folder(destination);
+    const fs::path folder = pathFromUtf8(destination);
     if (markerMatches(folder, expectedSha256)) {
         ctx.log.logLine(lastComponent(folder) + ": already unpacked");
         return true;
@@ -201,8 +202,8 @@ bool unpackArchive(RunContext& ctx, const std::string& archive, const std::strin
         return false;
     }
     std::string reason;
-    if (!replaceFileWhole((folder / kUnpackMarker).string(), expectedSha256, reason)) {
-        detail = "cannot write " + (folder / kUnpackMarker).string() + ": " + reason;
+    if (!replaceFileWhole(utf8FromPath(folder / kUnpackMarker), expectedSha256, reason)) {
+        detail = "cannot write " + utf8FromPath(folder / kUnpackMarker) + ": " + reason;
         return false;
     }
     return true;
@@ -210,13 +211,13 @@ bool unpackArchive(RunContext& ctx, const std::string& archive, const std::strin
 
 std::string findFolderContaining(const std::string& root, const std::string& relative, int depth)
 {
-    const fs::path base(root);
+    const fs::path base = pathFromUtf8(root);
     if (holds(base, relative))
-        return base.string();
+        return utf8FromPath(base);
     if (depth <= 0)
         return {};
     for (const fs::path& child : sortedSubfolders(base)) {
-        const std::string found = findFolderContaining(child.string(), relative, depth - 1);
+        const std::string found = findFolderContaining(utf8FromPath(child), relative, depth - 1);
         if (!found.empty())
             return found;
     }

@@ -1,5 +1,6 @@
 #include "prepare/download.h"
 
+#include "prepare/path_text.h"
 #include "prepare/run_context.h"
 #include "prepare/sha256.h"
 
@@ -239,6 +240,23 @@ TEST_F(DownloadTest, UnlistedAssetStopsAtTheCeilingAndLeavesNothingToResume)
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(8));
     EXPECT_EQ(detail, "engine.tar.xz: larger than 1048576 bytes");
     EXPECT_FALSE(std::filesystem::exists(cached()));
+}
+
+TEST_F(DownloadTest, NonAsciiFolderAndSourceNamesReachTheDiskIntact)
+{
+    for (const std::string name : {"Größe", "ゲーム フォルダ", "naïve café", "Ärger – ü"})
+        EXPECT_EQ(utf8FromPath(pathFromUtf8(name)), name);
+    ctx_.request.folder = scratch_ / "Spiele/Größe – ゲーム";
+    const std::string source = served_ + "/Ärger ゲーム.tar.xz";
+    testing::writeFile(source, content_);
+    asset_.url = "file://" + source;
+    std::string detail;
+    ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+    EXPECT_EQ(testing::readFile(cached()), content_);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(pathFromUtf8(scratch_ / "Spiele")))
+        names.push_back(utf8FromPath(entry.path().filename()));
+    EXPECT_EQ(names, std::vector<std::string>{"Größe – ゲーム"});
 }
 
 TEST_F(DownloadTest, UrlsAreNotGlobbed)
