@@ -61,7 +61,7 @@ bool buildOneArchive(RunContext& ctx, const ArchivePlan& plan, const std::vector
                      std::string& detail)
 {
     std::error_code error;
-    std::filesystem::remove(plan.archive, error);
+    std::filesystem::remove(pathFromUtf8(plan.archive), error);
     for (const std::vector<std::string>& words : rule) {
         const std::vector<std::string> argv = archiveCommand(words, plan.archive, plan.objects, ctx.variables);
         if (argv.empty()) {

@@ -168,7 +168,7 @@ void unitFailed(Schedule& schedule, const CompileJob& job, int code, const std::
                   job.label + ": exit " + std::to_string(code) + "\n" + commandEcho(job.argv) + "\n" + output);
     // A half-written object must not be taken for a good one by a later run.
     std::error_code error;
-    std::filesystem::remove(job.object, error);
+    std::filesystem::remove(pathFromUtf8(job.object), error);
 }
 
 // Takes the next job, or nothing when the work is over for this worker.
@@ -359,7 +359,7 @@ bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const
     if (setup.skipPchCommand) {
         // A pch of an earlier run beside the header would be taken instead of the text.
         std::error_code error;
-        std::filesystem::remove(pch.object, error);
+        std::filesystem::remove(pathFromUtf8(pch.object), error);
         ctx.log.logLine("pch not built: units include " + pch.header + " as text");
         return true;
     }

@@ -276,7 +276,7 @@ bool installOutputs(RunContext& ctx, const InstallInputs& inputs, std::string& d
         return false;
     }
     if (!ctx.request.keep_work && !inputs.obj_dir.empty())
-        fs::remove_all(inputs.obj_dir, error);
+        fs::remove_all(pathFromUtf8(inputs.obj_dir), error);
     return true;
 }
 
@@ -293,7 +293,7 @@ bool installedFilesPresent(const RunContext& ctx, const InstallInputs& inputs, s
             return false;
     std::error_code error;
     missing = ctx.result.ini_path.empty() ? under(ctx.request.folder, "korvane.ini") : ctx.result.ini_path;
-    return fs::is_regular_file(missing, error);
+    return fs::is_regular_file(pathFromUtf8(missing), error);
 }
 
 void recordedSignature(const std::string& gameFolder, std::string& tag, std::string& signedAt)
@@ -317,7 +317,7 @@ bool cacheRecordMatches(const std::string& gameFolder, const std::string& elfSha
         return false;
     const std::string binary = recordString(record, "binary_path");
     std::error_code error;
-    if (binary.empty() || !standsDirectlyIn(gameFolder, binary) || !fs::exists(binary, error))
+    if (binary.empty() || !standsDirectlyIn(gameFolder, binary) || !fs::exists(pathFromUtf8(binary), error))
         return false;
     const std::string hash = sha256File(binary);
     if (hash.empty() || hash != recordString(record, "binary_sha256"))

@@ -1,5 +1,7 @@
 #include "prepare/link.h"
 
+#include "prepare/path_text.h"
+
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
@@ -44,21 +46,21 @@ bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string
         return false;
 
     std::error_code error;
-    std::filesystem::remove(temporary, error);  // a stale one from an interrupted run
+    std::filesystem::remove(pathFromUtf8(temporary), error);  // a stale one from an interrupted run
     ctx.log.logCommand(argv);
     std::string output;
     const int code = runCommand(argv, false, std::string(), &output);
     ctx.log.logOutput(output);
     if (code != 0) {
-        std::filesystem::remove(temporary, error);
+        std::filesystem::remove(pathFromUtf8(temporary), error);
         detail = "link: exit " + std::to_string(code) + " " + output;
         return false;
     }
-    std::filesystem::rename(temporary, finalPath, error);
+    std::filesystem::rename(pathFromUtf8(temporary), pathFromUtf8(finalPath), error);
     if (error) {
         detail = "cannot place " + finalPath + ": " + error.message();
         std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+        std::filesystem::remove(pathFromUtf8(temporary), ignored);
         return false;
     }
     return true;

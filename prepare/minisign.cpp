@@ -1,5 +1,6 @@
 #include "prepare/minisign.h"
 
+#include "prepare/path_text.h"
 #include "prepare/platform_files.h"
 
 #include <sodium.h>
@@ -64,7 +65,7 @@ bool decodeBase64(const std::string& text, unsigned char* out, std::size_t size)
 bool fileSize(const std::string& path, std::uintmax_t& size)
 {
     std::error_code error;
-    size = std::filesystem::file_size(std::filesystem::u8path(path), error);
+    size = std::filesystem::file_size(pathFromUtf8(path), error);
     return !error;
 }
 

@@ -125,8 +125,8 @@ bool PipelineRun::start(std::string& busy)
         return false;
 
     std::error_code error;
-    fs::create_directories(ctx_.downloadsDir(), error);
-    fs::create_directories(ctx_.logsDir(), error);
+    fs::create_directories(pathFromUtf8(ctx_.downloadsDir()), error);
+    fs::create_directories(pathFromUtf8(ctx_.logsDir()), error);
     ctx_.log.open(ctx_.logPath());
     ctx_.log.logLine("== prepare: index=" + withoutUrlPassword(request.index_url) + " iso=" + request.iso +
                      " folder=" + request.folder + " platform=" + request.platform);

@@ -54,7 +54,7 @@ bool folderIsFull(const std::string& folder)
 {
     constexpr std::uintmax_t kNextToNothing = 1u << 20;
     std::error_code error;
-    const fs::space_info space = fs::space(folder, error);
+    const fs::space_info space = fs::space(pathFromUtf8(folder), error);
     return !error && space.available < kNextToNothing;
 }
 
@@ -72,7 +72,8 @@ bool PipelineRun::checkDisc()
     if (holdsControlCharacter(iso))
         return fail(Phase::Disc, "disc image path holds a control character", kUnreadableDisc);
     std::error_code error;
-    const std::uintmax_t size = fs::is_regular_file(iso, error) ? fs::file_size(iso, error) : 0;
+    const std::uintmax_t size =
+        fs::is_regular_file(pathFromUtf8(iso), error) ? fs::file_size(pathFromUtf8(iso), error) : 0;
     if (error || size < kSmallestDisc)
         return fail(Phase::Disc, "disc image missing or too small: " + iso, kUnreadableDisc);
     return true;

@@ -1,5 +1,7 @@
 #include "prepare/platform_files.h"
 
+#include "prepare/path_text.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -182,7 +184,7 @@ bool replaceFileWhole(const std::string& path, const std::string& text, std::str
         return true;
     detail = systemErrorText(failure ? failure : lastError());
     std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+    std::filesystem::remove(pathFromUtf8(temporary), ignored);
     return false;
 }
 

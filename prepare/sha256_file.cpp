@@ -2,6 +2,7 @@
 // the copy out of the page cache overlaps the hashing instead of adding to it.
 #include "prepare/sha256.h"
 
+#include "prepare/path_text.h"
 #include "prepare/platform_files.h"
 #include "prepare/thread_start.h"
 
@@ -135,7 +136,7 @@ std::string sha256File(const std::string& path, Sha256::Engine engine)
     if (!file)
         return {};
     std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::uintmax_t size = std::filesystem::file_size(pathFromUtf8(path), error);
     if (error || size < kReadAheadFrom)
         return hashSequentially(file.get(), engine);
     ReadAhead reader(file.get());

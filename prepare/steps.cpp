@@ -56,7 +56,7 @@ bool runCommandOfStep(RunContext& ctx, const StepCommand& command, std::string& 
         if (!requireInsideGameFolder(ctx, command.folder, command.where + ".cd", detail))
             return false;
         std::error_code error;
-        std::filesystem::create_directories(command.folder, error);
+        std::filesystem::create_directories(pathFromUtf8(command.folder), error);
     }
     const auto genRoot = ctx.variables.find("gen_root");
     if (!createOutputFolders(ctx, command, genRoot == ctx.variables.end() ? std::string() : genRoot->second, detail))
