@@ -348,7 +348,7 @@ void SelfUpdater::onDownloadData()
         return;
     const QByteArray data = reply->readAll();
     // A server that keeps sending must not fill the disk: the listed size is a limit.
-    if (m_choice.assetSize >= 1 && m_file.size() + data.size() > m_choice.assetSize) {
+    if (m_file.size() + data.size() > archiveLimit()) {
         m_tooLarge = true;
         reply->abort();
         return;
@@ -374,14 +374,17 @@ void SelfUpdater::onDownloadFinished()
         return;
     }
     const QByteArray rest = m_tooLarge ? QByteArray() : reply->readAll();
-    if (m_choice.assetSize >= 1 && m_file.size() + rest.size() > m_choice.assetSize)
+    if (m_file.size() + rest.size() > archiveLimit())
         m_tooLarge = true;
     else if (m_file.write(rest) != rest.size())
         m_writeFailed = true;
     const bool flushed = m_file.flush();
     m_file.close();
     if (m_tooLarge) {
-        fail(incompleteText(), QStringLiteral("more than the %1 bytes the release lists").arg(m_choice.assetSize));
+        fail(incompleteText(),
+             m_choice.assetSize >= 1
+                 ? QStringLiteral("more than the %1 bytes the release lists").arg(m_choice.assetSize)
+                 : QStringLiteral("more than %1 bytes, and the release lists no size").arg(m_unlistedArchiveLimit));
         return;
     }
     if (reply->error() != QNetworkReply::NoError) {

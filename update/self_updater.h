@@ -57,6 +57,8 @@ public:
     void setLauncher(const QString& launcherPath, qint64 pid);
     // Tests on the offscreen platform stand in for a real window system.
     void setHasWindowSystem(bool present) { m_windowSystemOverride = present ? 1 : 0; }
+    // The most an archive the release lists no size for may bring; tests lower it.
+    void setUnlistedArchiveLimit(qint64 bytes) { m_unlistedArchiveLimit = bytes; }
 
     QString tag() const { return m_choice.tag; }
     QString releaseFolder() const;
@@ -72,6 +74,8 @@ Q_SIGNALS:
     void failed(const QString& text);
 
 private:
+    // The listed size, else the unlisted ceiling.
+    qint64 archiveLimit() const { return m_choice.assetSize >= 1 ? m_choice.assetSize : m_unlistedArchiveLimit; }
     // maxBytes 0: no cap (the archive keeps its own, from the listed size).
     QNetworkReply* get(const QString& url, int timeoutMs, qint64 maxBytes = 0);
     void onListing();
@@ -116,6 +120,9 @@ private:
     QPointer<QProcess> m_unpacker;
     QFile m_file;
     bool m_writeFailed = false;
+    // As the pipeline's own ceiling for an unlisted asset: a server that never stops must
+    // not fill the disk, and no launcher release comes near it.
+    qint64 m_unlistedArchiveLimit = qint64{8} << 30;
     bool m_tooLarge = false;  // more arrived than the release lists: the transfer was stopped
     ReleaseChoice m_choice;
     bool m_cancelled = false;

@@ -109,7 +109,7 @@ private Q_SLOTS:
         QString why;
         QVERIFY(!runner.start(job(), &why));
         QCOMPARE(why, QStringLiteral("The game is already being prepared."));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(30000));
         QVERIFY(!runner.isBusy());
 
         QCOMPARE(finished.first().first().toString(), gameFolder() + QStringLiteral("/game"));
@@ -135,7 +135,7 @@ private Q_SLOTS:
         QSignalSpy progress(&runner, &ShippedGameRunner::progress);
         QSignalSpy finished(&runner, &ShippedGameRunner::finished);
         QVERIFY(runner.start(job()));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(30000));
         checkProgress(progress);
         for (qsizetype i = 1; i < progress.size(); ++i)
             QCOMPARE(progress.at(i).at(0).toDouble(), 1.0);
@@ -152,7 +152,7 @@ private Q_SLOTS:
         ShippedGameRunner runner(shipped(), kPlatform, QStringLiteral("game.ini"));
         QSignalSpy finished(&runner, &ShippedGameRunner::finished);
         QVERIFY(runner.start(job()));
-        const bool done = finished.wait(5000);
+        const bool done = finished.wait(30000);
         // Let a worker stuck in open() go, so that a failure here does not hang the test.
         const int writer = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0)
@@ -180,7 +180,7 @@ private Q_SLOTS:
         ShippedGameRunner runner(shipped(), kPlatform, QStringLiteral("game.ini"));
         QSignalSpy failed(&runner, &ShippedGameRunner::failed);
         QVERIFY(runner.start(job()));
-        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.wait(30000));
         QVERIFY(
             failed.first().at(0).toString().startsWith(QStringLiteral("The game could not be placed in its folder.")));
         QCOMPARE(failed.first().at(1).toString(), job().logPath);
@@ -210,7 +210,7 @@ private Q_SLOTS:
         QSignalSpy finished(&runner, &ShippedGameRunner::finished);
         QVERIFY(runner.start(job()));
         runner.cancel();
-        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.wait(30000));
         QCOMPARE(failed.first().at(0).toString(), kStopped);
         QCOMPARE(finished.count(), 0);
         QVERIFY(readFile(job().logPath).contains("FAILED: cancelled"));

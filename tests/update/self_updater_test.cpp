@@ -109,6 +109,7 @@ private Q_SLOTS:
     void quietWhenNothingToDo();
     void cancelDuringDownload();
     void endlessChecksumFileIsNotDownloaded();
+    void endlessUnlistedArchiveStopsAtTheCeiling();
     void wholeUpdateHandsOverAndRestarts();
     void unpackedTreeCheck_data();
     void unpackedTreeCheck();
@@ -483,6 +484,44 @@ void SelfUpdaterTest::endlessChecksumFileIsNotDownloaded()
     QCOMPARE(failed.size(), 1);
     QCOMPARE(failed.first().first().toString(), QString::fromLatin1(kNotDownloaded));
     QVERIFY2(world.logText().contains(served.zipName + ".sha256 is larger than 16777216 bytes"),
+             qPrintable(world.logText()));
+    QVERIFY(!QFileInfo::exists(world.updateFolder()));
+}
+
+// A listing that gives the archive no size, and an archive whose body never ends: the
+// download stops at the ceiling and leaves nothing behind.
+void SelfUpdaterTest::endlessUnlistedArchiveStopsAtTheCeiling()
+{
+    UpdateWorld world;
+    QString error;
+    QVERIFY2(world.setUp(&error), qPrintable(error));
+    QVERIFY2(world.startServer({}, &error), qPrintable(error));
+    const QByteArray zip = world.makeZip("new");
+    const QString zipName = world.assetName("v2.0");
+    const Served served = serveRelease(world, zip, digestLine(zip, zipName), QJsonObject{{zipName, 0}});
+    HttpServer endless;
+    QVERIFY2(endless.start(world.root + "/served", {"--endless", "--rate", "8000000"}, &error), qPrintable(error));
+    QJsonObject release =
+        world.release(served.tag, {served.zipName, served.zipName + ".sha256"}, false, QJsonObject{{zipName, 0}});
+    QJsonArray assets = release.value("assets").toArray();
+    QJsonObject archive = assets.at(0).toObject();
+    archive["browser_download_url"] =
+        archive.value("browser_download_url")
+            .toString()
+            .replace(QString::number(world.server.port()), QString::number(endless.port()));
+    assets[0] = archive;
+    release["assets"] = assets;
+    world.writeListing({release, world.release("v1.0", {})});
+
+    auto updater = world.makeUpdater();
+    updater->setUnlistedArchiveLimit(1 << 20);
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    runToEnd(*updater, failed, restart);
+    QCOMPARE(restart.size(), 0);
+    QCOMPARE(failed.size(), 1);
+    QCOMPARE(failed.first().first().toString(), QString::fromLatin1(kIncomplete));
+    QVERIFY2(world.logText().contains("more than 1048576 bytes, and the release lists no size"),
              qPrintable(world.logText()));
     QVERIFY(!QFileInfo::exists(world.updateFolder()));
 }
