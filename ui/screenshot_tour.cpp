@@ -17,7 +17,12 @@ void takeTour(MainWindow& window, const LauncherApp& app, const QString& folder)
 {
     QDir().mkpath(folder);
     const char* names[] = {"games", "save-states", "settings", "about"};
+    // A page may finish building right after its first paint (the setup page's settings
+    // rows): painted once and settled, the picture shows it as the player sees it.
     auto shoot = [&](const QString& name) {
+        QCoreApplication::processEvents();
+        window.grab();
+        QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         window.saveScreenshot(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
     };

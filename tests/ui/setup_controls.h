@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/pages/setup_page.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/folder_row.h"
 #include "ui/widgets/game_card.h"
@@ -39,9 +40,14 @@ public:
         return m_page.findChild<vrek::launcher::FolderRow*>(QStringLiteral("setup_folder_%1").arg(id));
     }
     QLabel* note() const { return named<QLabel>("setup_folder_note"); }
-    QList<vrek::launcher::SettingsRow*> rows() const { return m_page.findChildren<vrek::launcher::SettingsRow*>(); }
+    QList<vrek::launcher::SettingsRow*> rows() const
+    {
+        built();
+        return m_page.findChildren<vrek::launcher::SettingsRow*>();
+    }
     vrek::launcher::SettingsRow* row(const QString& key) const
     {
+        built();
         return m_page.findChild<vrek::launcher::SettingsRow*>(QStringLiteral("setting_%1").arg(key));
     }
     vrek::launcher::FlatButton* advanced() const { return named<vrek::launcher::FlatButton>("setup_advanced"); }
@@ -67,6 +73,14 @@ public:
     vrek::launcher::FlatButton* leave() const { return named<vrek::launcher::FlatButton>("setup_leave"); }
 
 private:
+    // The page builds its settings rows after its first paint; a test that has not painted
+    // it asks for them as a player who scrolls down would find them.
+    void built() const
+    {
+        if (auto* setup = qobject_cast<const vrek::launcher::SetupPage*>(&m_page))
+            const_cast<vrek::launcher::SetupPage*>(setup)->finishBuilding();
+    }
+
     template <class T>
     T* named(const char* name) const
     {

@@ -442,6 +442,28 @@ private Q_SLOTS:
         }
     }
 
+    // The settings rows are built after the page's first paint; they still come between the
+    // folders and Advanced in Tab order, in reading order, as if built with the page.
+    void settingsRowsBuiltLaterKeepReadingOrder()
+    {
+        SetupScene scene("ok:0.3", true);
+        SetupPage& page = *scene.window->page;
+        QTRY_VERIFY(!page.findChildren<SettingsRow*>().isEmpty());
+        QList<QWidget*> chain;
+        for (QWidget* w = page.nextInFocusChain(); w != &page; w = w->nextInFocusChain())
+            if (page.isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+                chain.append(w);
+        QList<QWidget*> reading;
+        for (QWidget* w : page.findChildren<QWidget*>())
+            if (w->focusPolicy() & Qt::TabFocus)
+                reading.append(w);
+        QCOMPARE(chain, reading);
+        const qsizetype vsync =
+            chain.indexOf(controls(page).row(QStringLiteral("video.vsync"))->findChild<SwitchControl*>());
+        QVERIFY(chain.indexOf(controls(page).folderRow()->change()) < vsync);
+        QVERIFY(vsync < chain.indexOf(controls(page).advanced()));
+    }
+
     // The reason wraps within the column's 720 pixels; its height was asked for at the whole
     // page width, one line, so the second line was cut off and the row above squeezed.
     void aWrappedReasonGetsEveryLine()

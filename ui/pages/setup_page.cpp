@@ -15,6 +15,7 @@
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/progress_panel.h"
 
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -202,8 +203,22 @@ void SetupPage::dropEvent(QDropEvent* event)
     }
 }
 
+void SetupPage::finishBuilding()
+{
+    if (m_settingsSection->hasRows())
+        return;
+    m_settingsSection->buildRows();
+    // Laid out now, so that the rows have their places before anything else is handled.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 void SetupPage::paintEvent(QPaintEvent* event)
 {
+    // Queued behind this frame, so that the rows below the fold do not delay it.
+    if (!m_finishQueued) {
+        m_finishQueued = true;
+        QMetaObject::invokeMethod(this, &SetupPage::finishBuilding, Qt::QueuedConnection);
+    }
     QWidget::paintEvent(event);
     if (m_dropHover)
         paintDropHint(this, QStringLiteral("Drop the disc image to choose it"), 6, 48);

@@ -43,6 +43,8 @@ public:
     QMap<QString, QString> pending() const;
     QString selectedTarget() const;
     bool isDropHover() const { return m_dropHover; }
+    // Builds at once what the page leaves until after its first paint (the settings rows).
+    void finishBuilding();
 
 Q_SIGNALS:
     void completed();
@@ -88,6 +90,7 @@ private:
     QString m_openPath;
     int m_state = Idle;
     bool m_dropHover = false;
+    bool m_finishQueued = false;
 };
 
 }  // namespace vrek::launcher

@@ -5,6 +5,7 @@
 #include "library/game_folder.h"
 #include "ui/pages/settings_page.h"
 #include "ui/pages/setup/setup_parts.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/settings_row.h"
 
@@ -15,19 +16,59 @@ namespace vrek::launcher {
 
 SettingsSection::SettingsSection(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model)
 {
-    QVBoxLayout* layout = setupColumn(this, 4);
-    layout->addWidget(sectionTitle(QStringLiteral("Settings"), this));
-    layout->addWidget(mutedNote(
+    m_layout = setupColumn(this, 4);
+    m_layout->addWidget(sectionTitle(QStringLiteral("Settings"), this));
+    m_layout->addWidget(mutedNote(
         QStringLiteral("The same settings the game shows in its own menu. You can change them any time later."), this));
+}
+
+// The rows are about an eighth of the window's work before its first paint, and off screen.
+void SettingsSection::buildRows()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    QWidget* previous = lastTabStopBefore();
     for (const SettingsGroupSpec& group : m_app.description().groups) {
-        layout->addSpacing(8);
-        layout->addWidget(makeLabel(group.title, LauncherTheme::BodyStrong, LauncherTheme::TextMuted, this));
+        m_layout->addSpacing(8);
+        m_layout->addWidget(makeLabel(group.title, LauncherTheme::BodyStrong, LauncherTheme::TextMuted, this));
         for (const SettingRowSpec& spec : group.rows) {
             auto* row = new SettingsRow(spec, this);
             connect(row, &SettingsRow::valueChanged, this, &SettingsSection::settingChanged);
             m_rows.append(row);
-            layout->addWidget(row);
+            m_layout->addWidget(row);
         }
+    }
+    chainTabOrder(previous);
+    refresh();
+    setInputsEnabled(m_inputsEnabled);
+    // Shown now rather than on the layout's queued show, so that the next frame has them.
+    if (isVisible()) {
+        for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                w->show();
+    }
+}
+
+// Widgets made now join the end of the window's Tab chain; the last Tab stop ahead of this
+// section is where they belong.
+QWidget* SettingsSection::lastTabStopBefore() const
+{
+    for (QWidget* w = previousInFocusChain(); w != nullptr && w != this; w = w->previousInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            return w;
+    }
+    return nullptr;
+}
+
+void SettingsSection::chainTabOrder(QWidget* previous)
+{
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (previous != nullptr)
+            QWidget::setTabOrder(previous, w);
+        previous = w;
     }
 }
 
@@ -72,6 +113,7 @@ void SettingsSection::rewriteChosen()
 
 void SettingsSection::setInputsEnabled(bool enabled)
 {
+    m_inputsEnabled = enabled;
     for (SettingsRow* row : m_rows)
         row->setEnabled(enabled);
 }
