@@ -275,6 +275,28 @@ private Q_SLOTS:
                  qPrintable(controls(page).error()->text()));
     }
 
+    // launcher.json failing while a build runs is said beside the build; the build's own
+    // outcome decides the page.
+    void aLauncherDataSaveDuringTheBuildIsNoFailure()
+    {
+        SetupScene scene("ok:0.5", true);
+        SetupPage& page = *scene.window->page;
+        page.open(sampleDisc());
+        QTest::mouseClick(controls(page).build(), Qt::LeftButton);
+        QCOMPARE(page.stateValue(), int(SetupPage::Building));
+        // A folder where launcher.json goes: every save of it fails whatever the disk.
+        const QString launcherJson = scene.launcher.dataFolder() + QStringLiteral("/launcher.json");
+        QFile::remove(launcherJson);
+        QVERIFY(QDir().mkpath(launcherJson + QStringLiteral("/x")));
+        scene.app->setCurrentDisc(sampleDisc(QStringLiteral("korvane-sample-other.iso")));
+        QCOMPARE(page.stateValue(), int(SetupPage::Building));
+        QVERIFY(controls(page).error()->isVisible());
+        QVERIFY2(controls(page).error()->text().startsWith(QStringLiteral("The launcher could not save")),
+                 qPrintable(controls(page).error()->text()));
+        QTRY_COMPARE_WITH_TIMEOUT(page.stateValue(), int(SetupPage::Ready), 10000);
+        QVERIFY(controls(page).error()->isVisible());
+    }
+
     void detailsBeforeAnythingWasWritten()
     {
         SetupScene scene("hang", false);

@@ -127,12 +127,11 @@ void SetupPage::connectModel()
         m_settingsSection->refresh();
         updateControls();
     });
-    // A preparation whose record could not be written is no success.
+    // A save that failed is said where the player looks, whatever the page is doing; the
+    // build's own outcome (a lost record ends it with prepareFailed) decides the state.
     connect(&m_app, &LauncherApp::saveFailed, this, [this](const QString& message) {
-        if (m_state == Building)
-            fail(message);
-        else
-            showError(message);
+        showError(message);
+        updateControls();
     });
     // The model's outcome comes after its own writes into the game folder, so the choices
     // written again here are the last word.
@@ -251,8 +250,9 @@ void SetupPage::updateControls()
     controls.leave = m_state != Building;
     controls.leaveText = m_state == Ready ? QStringLiteral("Go to the launcher") : QStringLiteral("Not now");
     controls.progress = m_state == Building || m_state == Ready;
-    // A refused folder choice leaves the page idle, with its reason in sight.
-    controls.error = m_state == Failed || (m_state == Idle && !m_errorText.isEmpty());
+    // A refused folder choice leaves the page idle with its reason in sight; a save that
+    // failed during or after a build stays beside it.
+    controls.error = m_state == Failed || !m_errorText.isEmpty();
     m_buildPanel->show(controls);
 
     const bool inputs = m_state != Building;
