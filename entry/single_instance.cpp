@@ -1,14 +1,15 @@
 #include "entry/single_instance.h"
 
-#include "description/lock_file.h"
+#include "prepare/folder_lock.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QPointer>
+#include <QThread>
 
 namespace vrek::launcher {
 
@@ -18,6 +19,24 @@ const int kConnectMs = 2000;
 const int kLockWaitMs = 5000;
 // A disc image path and a little framing; anything longer is not from a launcher.
 const qint64 kMessageLimit = 64 * 1024;
+
+// Two starts at once must not both find no launcher and both listen. The system drops the
+// lock with its holder, and nothing is written into the file: a start pays no sync to disk
+// before its first paint (a lock file that records its owner costs one).
+bool lockStart(vrek::prepare::FolderLock& lock, const QString& path)
+{
+    QElapsedTimer waited;
+    waited.start();
+    std::string detail;
+    for (;;) {
+        const auto outcome = lock.acquireFile(path.toStdString(), detail);
+        if (outcome == vrek::prepare::FolderLock::Outcome::Held)
+            return true;
+        if (outcome != vrek::prepare::FolderLock::Outcome::Busy || waited.elapsed() >= kLockWaitMs)
+            return false;
+        QThread::msleep(10);
+    }
+}
 
 QString isoFromMessage(const QByteArray& line)
 {
@@ -40,9 +59,8 @@ SingleInstance::~SingleInstance() = default;
 bool SingleInstance::handOverOrListen(const QString& isoPath)
 {
     QDir().mkpath(m_dataFolder);
-    // Two starts at once must not both find no launcher and both listen.
-    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
-    const bool locked = takeSharedLock(lock, kLockWaitMs);
+    vrek::prepare::FolderLock lock;
+    const bool locked = lockStart(lock, m_dataFolder + QStringLiteral("/launcher.start.lock"));
     const Answer answer = handOver(isoPath);
     if (answer != Answer::NoneRunning)
         return true;  // taken, or a launcher that is there but busy: no second window either way

@@ -40,12 +40,16 @@ std::string lockPath(const std::string& gameFolder, std::string& detail)
 
 FolderLock::~FolderLock() { release(); }
 
-#if defined(_WIN32)
-
 FolderLock::Outcome FolderLock::acquire(const std::string& gameFolder, std::string& detail)
 {
+    return acquireFile(lockPath(gameFolder, detail), detail);
+}
+
+#if defined(_WIN32)
+
+FolderLock::Outcome FolderLock::acquireFile(const std::string& path, std::string& detail)
+{
     release();
-    const std::string path = lockPath(gameFolder, detail);
     // Not inheritable: a child that outlived us must not keep the folder locked.
     HANDLE file = CreateFileW(widenUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
@@ -82,10 +86,9 @@ bool FolderLock::held() const { return handle_ != nullptr; }
 
 #else
 
-FolderLock::Outcome FolderLock::acquire(const std::string& gameFolder, std::string& detail)
+FolderLock::Outcome FolderLock::acquireFile(const std::string& path, std::string& detail)
 {
     release();
-    const std::string path = lockPath(gameFolder, detail);
     // Close-on-exec: a child that outlived us must not keep the folder locked.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {

@@ -22,6 +22,9 @@ public:
 
     // Creates F/cache when it is missing. detail is set unless the lock is held.
     Outcome acquire(const std::string& gameFolder, std::string& detail);
+    // The same lock on any file, made when missing; its folder must exist. Nothing is
+    // written into it, so taking it costs no sync to disk.
+    Outcome acquireFile(const std::string& path, std::string& detail);
     void release();
     bool held() const;
 
