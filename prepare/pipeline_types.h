@@ -8,6 +8,11 @@
 
 namespace vrek::prepare {
 
+// Ceiling for an asset a release lists without a size (the pipeline's downloads and the
+// self-update's archive): a hostile or broken server must not fill the disk. Archives are a
+// few hundred MiB; 8 GiB leaves ample room.
+inline constexpr std::uint64_t kUnlistedAssetMaxBytes = std::uint64_t{8} << 30;
+
 // Texts are UTF-8. Paths are native strings.
 struct PrepareRequest {
     std::string index_url;    // http(s)://, file:// or a plain path
@@ -25,9 +30,7 @@ struct PrepareRequest {
     // The publisher's minisign public key; empty = the release's checksums are unsigned.
     std::string minisign_public_key;
     int stall_seconds = 30;  // a transfer without a byte for this long is given up; tests shorten it
-    // Ceiling for an asset the release lists without a size: a hostile or broken server
-    // must not fill the disk. Archives are a few hundred MiB; 8 GiB leaves ample room.
-    std::uint64_t unlisted_asset_max_bytes = std::uint64_t{8} << 30;
+    std::uint64_t unlisted_asset_max_bytes = kUnlistedAssetMaxBytes;
     // Reuse compiled units through ccache (cache in F/cache/objects) and order units by the
     // times they took last time; false = the bundle's commands, heaviest weight first.
     bool object_cache = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "prepare/pipeline_types.h"
 #include "update/platform_update.h"
 #include "update/release_choice.h"
 #include "update/update_script.h"
@@ -120,9 +121,7 @@ private:
     QPointer<QProcess> m_unpacker;
     QFile m_file;
     bool m_writeFailed = false;
-    // As the pipeline's own ceiling for an unlisted asset: a server that never stops must
-    // not fill the disk, and no launcher release comes near it.
-    qint64 m_unlistedArchiveLimit = qint64{8} << 30;
+    qint64 m_unlistedArchiveLimit = qint64(prepare::kUnlistedAssetMaxBytes);
     bool m_tooLarge = false;  // more arrived than the release lists: the transfer was stopped
     ReleaseChoice m_choice;
     bool m_cancelled = false;
