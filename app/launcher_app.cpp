@@ -381,7 +381,8 @@ bool LauncherApp::setObjectCache(bool on)
 void LauncherApp::saveWindowState(const WindowState& state)
 {
     m_data->setWindowState(state);
-    m_data->save();
+    QString detail;
+    reportLauncherDataSave(m_data->save(&detail), detail);
 }
 
 bool LauncherApp::forgetLauncherData() { return m_data->forget(); }

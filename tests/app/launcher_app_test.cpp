@@ -471,6 +471,21 @@ private Q_SLOTS:
         QCOMPARE(reread.value(QStringLiteral("games")).toArray().size(), 0);
     }
 
+    // The window's size and page, saved as it closes: a launcher.json that cannot be
+    // written is said like every other save of it.
+    void aWindowStateThatCannotBeSavedIsSaid()
+    {
+        auto app = makeApp();
+        const QString file = app->data().folder() + QStringLiteral("/launcher.json");
+        QFile::remove(file);
+        QVERIFY(QDir().mkpath(file + QStringLiteral("/x")));  // a folder where the file goes
+        QSignalSpy saveFailed(app.get(), &LauncherApp::saveFailed);
+        app->saveWindowState(WindowState{});
+        QCOMPARE(saveFailed.count(), 1);
+        QVERIFY2(saveFailed.first().first().toString().startsWith(QStringLiteral("The launcher could not save")),
+                 qPrintable(saveFailed.first().first().toString()));
+    }
+
     void gameFolderFromTheEnvironmentOnlyWhenNoneIsStored()
     {
         const QString fromEnv = path(QStringLiteral("EnvGame"));
