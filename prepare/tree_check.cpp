@@ -28,17 +28,19 @@ const char* foreignKind(fs::file_type type)
     }
 }
 
-// Its text must stay inside (a dangling link has nothing else to judge), and so must what it
-// really leads to (links on its way may turn a harmless-looking ".." outward).
+// Its text must stay inside, and so must what it really leads to (links on its way may turn
+// a harmless-looking ".." outward). The way is resolved from the link's folder, not from the
+// link: a dangling link resolves to itself, and whatever later writes through it would land
+// where its way leads.
 bool linkStaysInside(const fs::path& root, const fs::path& link, fs::path& target)
 {
     std::error_code error;
     target = fs::read_symlink(link, error);
     if (error)
         return false;
-    const fs::path lexical = target.is_absolute() ? target : link.parent_path() / target;
-    return resolvesInside(utf8FromPath(root), utf8FromPath(lexical.lexically_normal())) &&
-           resolvesInside(utf8FromPath(root), utf8FromPath(link));
+    const fs::path way = target.is_absolute() ? target : link.parent_path() / target;
+    return resolvesInside(utf8FromPath(root), utf8FromPath(way.lexically_normal())) &&
+           resolvesInside(utf8FromPath(root), utf8FromPath(way));
 }
 
 }  // namespace

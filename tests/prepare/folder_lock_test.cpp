@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <csignal>
@@ -56,6 +57,28 @@ TEST(FolderLock, AKilledHolderNeverBlocksTheNextRun)
     EXPECT_EQ(mine.acquire(folder, detail), FolderLock::Outcome::Held) << detail;
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+// A process the launcher starts while it holds the lock (the game, a tool) may outlive the
+// run. The pipeline's own spawns close every descriptor, but a plain posix_spawn, QProcess
+// or system() passes on whatever is not close-on-exec, and with it the lock.
+TEST(FolderLock, AChildThatOutlivesTheRunDoesNotKeepTheFolderBusy)
+{
+    ScratchFolder scratch;
+    const std::string folder = scratch / "game";
+    FolderLock run;
+    std::string detail;
+    ASSERT_EQ(run.acquire(folder, detail), FolderLock::Outcome::Held) << detail;
+    pid_t lingering = 0;
+    char sleep[] = "sleep";
+    char seconds[] = "30";
+    char* argv[] = {sleep, seconds, nullptr};
+    ASSERT_EQ(::posix_spawnp(&lingering, "sleep", nullptr, nullptr, argv, environ), 0);
+    run.release();
+    FolderLock next;
+    EXPECT_EQ(next.acquire(folder, detail), FolderLock::Outcome::Held) << detail;
+    ::kill(lingering, SIGKILL);
+    ::waitpid(lingering, nullptr, 0);
 }
 
 TEST(FolderLock, AFolderWhereNothingCanBeMadeIsUnavailableNotBusy)

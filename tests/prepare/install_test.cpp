@@ -188,6 +188,33 @@ TEST_F(InstallTest, ACopyThatFailsLeavesTheOldInstallAndNoRecord)
     EXPECT_FALSE(fs::exists(f_ + "/cache/prepared.json"));
 }
 
+// A link already standing in game/<elf_dir>/ (left by the player or an older bundle) must not
+// carry the executable's copy out of the game folder.
+TEST_F(InstallTest, ALinkStandingUnderTheGameFilesIsNotWrittenThrough)
+{
+    struct Case {
+        const char* what;
+        const char* link;  // below game/, pointing to the folder beside the game folder
+    };
+    const Case cases[] = {
+        {"the elf_dir itself", "SLUS_000.01"},
+        {"a folder of the elf_path", "SLUS_000.01/SYS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder outside;
+        fs::remove_all(f_);
+        facts_.elf_dir = "SLUS_000.01";
+        const fs::path link = fs::path(f_) / "game" / c.link;
+        fs::create_directories(link.parent_path());
+        fs::create_directory_symlink(outside.path(), link);
+        EXPECT_FALSE(installOutputs(*ctx_, inputs_, detail_));
+        EXPECT_NE(detail_.find("leaves the game folder"), std::string::npos) << detail_;
+        EXPECT_TRUE(fs::is_empty(outside.path()));
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+}
+
 TEST_F(InstallTest, PresenceOfTheInstalledFilesIsChecked)
 {
     ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;

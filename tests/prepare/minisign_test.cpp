@@ -119,6 +119,47 @@ TEST(Minisign, EveryLieIsRefusedWithItsReason)
     }
 }
 
+// Text after a well-formed base64 line must not ride along unnoticed: it is not what was
+// signed or published.
+TEST(Minisign, TrailingTextAfterABase64LineIsRefused)
+{
+    const std::string keyLine = "RWQr095jwOslo0jEd2OZK93Zvhh1kCHLutwyCNvTpIBIUw5VNu5Qog59";
+    const std::string signatureLine =
+        "RUQr095jwOslo6q4wYfQGSTd5y+lvgQLrinx+4XposvX7neTlZQO0b0+ol7I/NqC9ddvZPDNptvHtFUm86oYPb5Ds9RyTamHQw4=";
+    MinisignKey parsedKey;
+    MinisignSignature parsedSignature;
+    std::string detail;
+    for (const char* tail : {",x", " #comment", "\x01"}) {
+        SCOPED_TRACE(tail);
+        EXPECT_FALSE(parseMinisignKey(replaced(kPublicKey, keyLine, keyLine + tail), parsedKey, detail));
+        EXPECT_EQ(detail, "not the base64 of a minisign public key");
+        EXPECT_FALSE(
+            parseMinisignSignature(replaced(kPrehashed, signatureLine, signatureLine + tail), parsedSignature, detail));
+        EXPECT_EQ(detail, "minisign signature is not base64 of the right length");
+        EXPECT_FALSE(parseMinisignSignature(replaced(kPrehashed, "BA==\n", std::string("BA==") + tail + "\n"),
+                                            parsedSignature, detail));
+        EXPECT_EQ(detail, "minisign signature is not base64 of the right length");
+    }
+    // Blanks around the line are no text: minisign writes none, but editors add them.
+    EXPECT_TRUE(parseMinisignKey(replaced(kPublicKey, keyLine, keyLine + " \t"), parsedKey, detail)) << detail;
+    EXPECT_TRUE(parseMinisignSignature(replaced(kPrehashed, "BA==\n", "BA== \n"), parsedSignature, detail)) << detail;
+}
+
+// A legacy signature covers the file itself, which is read into memory whole: a file
+// beyond the ceiling is not read at all. Sparse, so the test costs no disk.
+TEST(Minisign, ALegacySignedFileBeyondTheCeilingIsNotRead)
+{
+    ScratchFolder folder;
+    const std::string path = folder / "SHA256SUMS";
+    writeFile(path, kMessage);
+    std::filesystem::resize_file(path, 256ull * 1024 * 1024 + 1);
+    MinisignSignature signature;
+    std::string detail;
+    ASSERT_TRUE(parseMinisignSignature(kLegacy, signature, detail)) << detail;
+    EXPECT_FALSE(verifyMinisignFile(key(), signature, path, detail));
+    EXPECT_EQ(detail, "cannot read " + path);
+}
+
 TEST(Minisign, ReleaseCommentsNameATagAndAUtcTime)
 {
     struct Case {

@@ -155,6 +155,33 @@ TEST_F(ObjectCacheRelease, AnEngineUpdateRecompilesOnlyWhatChanged)
     EXPECT_NE(play(updated).find("fresh start (engine update 2)"), std::string::npos);
 }
 
+// A developer's shell or a CI job may export ccache settings of its own; the launcher's
+// cache must behave the same under them: the second build reuses every unit.
+TEST_F(ObjectCacheRelease, InheritedCcacheVariablesChangeNothing)
+{
+    struct Inherited {
+        Inherited()
+        {
+            ::setenv("CCACHE_RECACHE", "1", 1);
+            ::setenv("CCACHE_DISABLE", "1", 1);
+        }
+        ~Inherited()
+        {
+            ::unsetenv("CCACHE_RECACHE");
+            ::unsetenv("CCACHE_DISABLE");
+        }
+    } inherited;
+    const std::string F = scratch_ / "game";
+    testing::RecordingListener first;
+    PrepareResult result;
+    ASSERT_TRUE(prepare(request(F), first, result)) << result.failure;
+    fs::remove(F + "/cache/prepared.json");  // or the second run would stop before compiling
+    testing::RecordingListener again;
+    ASSERT_TRUE(prepare(request(F), again, result)) << result.failure;
+    EXPECT_EQ(result.units_reused, kUnits);
+    play(result);
+}
+
 void replaceEveryFileWithGarbage(const std::string& folder)
 {
     for (const auto& entry : fs::recursive_directory_iterator(folder))

@@ -132,6 +132,26 @@ TEST_F(TreeTest, RefusesWhatDoesNotBelongAndNamesIt)
     }
 }
 
+// Each link's text stays inside (q/../../x reads as d/x), but q itself climbs: through it,
+// p leads beside the tree. Whether the place it leads to exists or not.
+TEST_F(TreeTest, ALinkInsideByItsTextButOutsideThroughAnotherLinkIsRefused)
+{
+    for (const bool targetExists : {false, true}) {
+        SCOPED_TRACE(targetExists ? "the target exists" : "the target is missing");
+        fs::create_directories(from_ + "/d/e");
+        fs::create_symlink("..", from_ + "/d/e/q");
+        fs::create_symlink("q/../../x", from_ + "/d/e/p");
+        if (targetExists)
+            writeFile(scratch_ / "x", "outside");
+        EXPECT_FALSE(checkUnpackedTree(from_, detail_));
+        EXPECT_EQ(detail_, "refused link out of the tree: " + from_ + "/d/e/p -> q/../../x");
+        fs::remove_all(to_);
+        EXPECT_FALSE(copyTree(from_, to_, detail_));
+        EXPECT_EQ(detail_, "refused link out of the tree: " + from_ + "/d/e/p -> q/../../x");
+        fs::remove_all(from_ + "/d");
+    }
+}
+
 TEST_F(TreeTest, SparseFilesStaySparse)
 {
     const std::string sparse = from_ + "/a/sparse.bin";

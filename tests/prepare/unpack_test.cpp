@@ -5,6 +5,7 @@
 
 #include "recording_listener.h"
 #include "scratch_folder.h"
+#include "small_disk.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,22 @@ TEST_F(UnpackTest, AnArchiveWithAFifoIsRefusedBeforeAnythingIsReplaced)
     EXPECT_EQ(detail_.rfind("refused fifo in " + archive + ": p", 0), 0u) << detail_;
     EXPECT_EQ(testing::readFile(destination_ + "/old.txt"), "old");
     EXPECT_FALSE(fs::exists(destination_ + "/pipe"));
+}
+
+// The free-space check counts what the old tree gives back: on a disk where old and new
+// never fit side by side, the new tree still replaces the old one.
+TEST_F(UnpackTest, ANewTreeThatFitsOnlyOnceTheOldIsGoneIsUnpacked)
+{
+    const std::string disk = scratch_ / "disk";
+    testing::SmallDisk small(disk, "1m");
+    if (!small.mounted())
+        GTEST_SKIP() << testing::kCannotMount;
+    destination_ = disk + "/v1";
+    const std::string old(600 << 10, 'o');
+    const std::string fresh(600 << 10, 'n');
+    ASSERT_TRUE(unpack(makeArchive(scratch_, "old.tar.xz", {{"data.bin", old}}))) << detail_;
+    ASSERT_TRUE(unpack(makeArchive(scratch_, "new.tar.xz", {{"data.bin", fresh}}))) << detail_;
+    EXPECT_EQ(testing::readFile(destination_ + "/data.bin"), fresh);
 }
 
 TEST(FindFolderContaining, DepthFirstInNameOrderWithinTheDepth)
