@@ -22,6 +22,7 @@ private Q_SLOTS:
     void damagedDocumentsStartEmpty_data();
     void damagedDocumentsStartEmpty();
     void foreignKeysSurviveASave();
+    void aFieldRemovedFromAGameStaysRemoved();
     void aLockLeftUnnamedIsTakenOver();
     void windowLimits_data();
     void windowLimits();
@@ -150,6 +151,34 @@ void LauncherDataTest::foreignKeysSurviveASave()
     // The file is read once: a change on disk during the run is not seen.
     QVERIFY(vrek::test::writeFile(path, "{}"));
     QCOMPARE(data.value("zz_note").toString(), QStringLiteral("keep me"));
+}
+
+// The merge lays this process's changes over the file field by field; a field it took out of
+// one game entry is a change too, also when another launcher saved in between.
+void LauncherDataTest::aFieldRemovedFromAGameStaysRemoved()
+{
+    QTemporaryDir temp;
+    EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
+    const QString path = temp.path() + "/Korvane/launcher.json";
+    const QJsonObject game{{"path", "/d.iso"}, {"title", "Korvane"}, {"last_error", "the build failed"}};
+    const QJsonObject other{{"path", "/e.iso"}, {"title", "Other"}};
+    QVERIFY(vrek::test::writeFile(path, QJsonDocument(QJsonObject{{"games", QJsonArray{game, other}}}).toJson()));
+
+    LauncherData mine(QStringLiteral("Korvane"));
+    LauncherData theirs(QStringLiteral("Korvane"));
+    QJsonObject cleared = game;
+    cleared.remove("last_error");
+    mine.insert("games", QJsonArray{cleared, other});
+    QJsonObject renamed = other;
+    renamed.insert("title", "Renamed");
+    theirs.insert("games", QJsonArray{game, renamed});
+    QString error;
+    QVERIFY2(theirs.save(&error), qPrintable(error));
+    QVERIFY2(mine.save(&error), qPrintable(error));
+
+    const QJsonArray games = QJsonDocument::fromJson(vrek::test::readFile(path)).object().value("games").toArray();
+    QCOMPARE(games, QJsonArray({cleared, renamed}));
+    QCOMPARE(mine.value("games").toArray(), games);
 }
 
 // A launcher killed between making the lock file and naming itself in it leaves it empty.
