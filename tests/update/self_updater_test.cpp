@@ -108,8 +108,8 @@ private Q_SLOTS:
     void quietWhenNothingToDo_data();
     void quietWhenNothingToDo();
     void cancelDuringDownload();
-    void endlessChecksumFileIsNotDownloaded();
-    void endlessUnlistedArchiveStopsAtTheCeiling();
+    void endlessAssetStopsAtItsCeiling_data();
+    void endlessAssetStopsAtItsCeiling();
     void wholeUpdateHandsOverAndRestarts();
     void unpackedTreeCheck_data();
     void unpackedTreeCheck();
@@ -453,76 +453,61 @@ void SelfUpdaterTest::quietWhenNothingToDo()
     QVERIFY(!QFileInfo::exists(world.updateFolder()));
 }
 
-// The listing and the archive come from an honest server, the checksum file from one
-// whose body never ends.
-void SelfUpdaterTest::endlessChecksumFileIsNotDownloaded()
+void SelfUpdaterTest::endlessAssetStopsAtItsCeiling_data()
 {
-    UpdateWorld world;
-    QString error;
-    QVERIFY2(world.setUp(&error), qPrintable(error));
-    QVERIFY2(world.startServer({}, &error), qPrintable(error));
-    const QByteArray zip = world.makeZip("new");
-    const Served served = serveRelease(world, zip, digestLine(zip, world.assetName("v2.0")));
-    HttpServer endless;
-    QVERIFY2(endless.start(world.root + "/served", {"--endless", "--rate", "8000000"}, &error), qPrintable(error));
-    QJsonObject release = world.release(served.tag, {served.zipName, served.zipName + ".sha256"});
-    QJsonArray assets = release.value("assets").toArray();
-    QJsonObject checksum = assets.at(1).toObject();
-    checksum["browser_download_url"] =
-        checksum.value("browser_download_url")
-            .toString()
-            .replace(QString::number(world.server.port()), QString::number(endless.port()));
-    assets[1] = checksum;
-    release["assets"] = assets;
-    world.writeListing({release, world.release("v1.0", {})});
-
-    auto updater = world.makeUpdater();
-    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
-    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
-    runToEnd(*updater, failed, restart);
-    QCOMPARE(restart.size(), 0);
-    QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.first().first().toString(), QString::fromLatin1(kNotDownloaded));
-    QVERIFY2(world.logText().contains(served.zipName + ".sha256 is larger than 16777216 bytes"),
-             qPrintable(world.logText()));
-    QVERIFY(!QFileInfo::exists(world.updateFolder()));
+    QTest::addColumn<int>("endless");          // the asset served by a body that never ends
+    QTest::addColumn<bool>("archiveSized");    // whether the listing gives the archive a size
+    QTest::addColumn<qint64>("archiveLimit");  // the ceiling for an archive without a size; 0: default
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("logged");  // {name}: the archive's name
+    QTest::newRow("checksum file") << 1 << true << qint64(0) << QString::fromLatin1(kNotDownloaded)
+                                   << "{name}.sha256 is larger than 16777216 bytes";
+    QTest::newRow("archive the release lists without a size")
+        << 0 << false << qint64(1 << 20) << QString::fromLatin1(kIncomplete)
+        << "more than 1048576 bytes, and the release lists no size";
 }
 
-// A listing that gives the archive no size, and an archive whose body never ends: the
-// download stops at the ceiling and leaves nothing behind.
-void SelfUpdaterTest::endlessUnlistedArchiveStopsAtTheCeiling()
+// The listing and the other asset come from an honest server, one asset from a server whose
+// body never ends: the download stops at that asset's ceiling and leaves nothing behind.
+void SelfUpdaterTest::endlessAssetStopsAtItsCeiling()
 {
+    QFETCH(int, endless);
+    QFETCH(bool, archiveSized);
+    QFETCH(qint64, archiveLimit);
+    QFETCH(QString, failure);
+    QFETCH(QString, logged);
     UpdateWorld world;
     QString error;
     QVERIFY2(world.setUp(&error), qPrintable(error));
     QVERIFY2(world.startServer({}, &error), qPrintable(error));
     const QByteArray zip = world.makeZip("new");
     const QString zipName = world.assetName("v2.0");
-    const Served served = serveRelease(world, zip, digestLine(zip, zipName), QJsonObject{{zipName, 0}});
-    HttpServer endless;
-    QVERIFY2(endless.start(world.root + "/served", {"--endless", "--rate", "8000000"}, &error), qPrintable(error));
-    QJsonObject release =
-        world.release(served.tag, {served.zipName, served.zipName + ".sha256"}, false, QJsonObject{{zipName, 0}});
+    const QJsonObject sizes = archiveSized ? QJsonObject() : QJsonObject{{zipName, 0}};
+    const Served served = serveRelease(world, zip, digestLine(zip, zipName), sizes);
+    HttpServer endlessServer;
+    QVERIFY2(endlessServer.start(world.root + "/served", {"--endless", "--rate", "8000000"}, &error),
+             qPrintable(error));
+    QJsonObject release = world.release(served.tag, {served.zipName, served.zipName + ".sha256"}, false, sizes);
     QJsonArray assets = release.value("assets").toArray();
-    QJsonObject archive = assets.at(0).toObject();
-    archive["browser_download_url"] =
-        archive.value("browser_download_url")
+    QJsonObject asset = assets.at(endless).toObject();
+    asset["browser_download_url"] =
+        asset.value("browser_download_url")
             .toString()
-            .replace(QString::number(world.server.port()), QString::number(endless.port()));
-    assets[0] = archive;
+            .replace(QString::number(world.server.port()), QString::number(endlessServer.port()));
+    assets[endless] = asset;
     release["assets"] = assets;
     world.writeListing({release, world.release("v1.0", {})});
 
     auto updater = world.makeUpdater();
-    updater->setUnlistedArchiveLimit(1 << 20);
+    if (archiveLimit > 0)
+        updater->setUnlistedArchiveLimit(archiveLimit);
     QSignalSpy failed(updater.get(), &SelfUpdater::failed);
     QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
     runToEnd(*updater, failed, restart);
     QCOMPARE(restart.size(), 0);
     QCOMPARE(failed.size(), 1);
-    QCOMPARE(failed.first().first().toString(), QString::fromLatin1(kIncomplete));
-    QVERIFY2(world.logText().contains("more than 1048576 bytes, and the release lists no size"),
-             qPrintable(world.logText()));
+    QCOMPARE(failed.first().first().toString(), failure);
+    QVERIFY2(world.logText().contains(logged.replace("{name}", served.zipName)), qPrintable(world.logText()));
     QVERIFY(!QFileInfo::exists(world.updateFolder()));
 }
 

@@ -5,6 +5,7 @@
 #include "update/interrupted_update.h"
 #include "update/release_choice.h"
 #include "update/self_updater.h"
+#include "update/unpacked_tree.h"
 #include "update/update_script.h"
 
 #include <QDir>
@@ -114,6 +115,11 @@ private Q_SLOTS:
     void nextStartFinishesAnInstallCutShort();
     void restoreSkipsJournalEntriesOutsideTheRelease_data();
     void restoreSkipsJournalEntriesOutsideTheRelease();
+    void restoreLeavesALinkedWorkFolderAlone_data();
+    void restoreLeavesALinkedWorkFolderAlone();
+    void unsafeArchiveNames_data();
+    void unsafeArchiveNames();
+    void aLinkOutThroughAnotherLinkIsRefused();
     void releaseChoice_data();
     void releaseChoice();
     void releaseChoiceWithWrongTypes();
@@ -396,6 +402,78 @@ void UpdateTexts::restoreSkipsJournalEntriesOutsideTheRelease()
     QVERIFY(!QFileInfo::exists(release + "/new-file"));  // the rest of the restore went on
     QVERIFY(!QFileInfo::exists(work));
     QVERIFY(readFile(log).contains("skipped a journal entry outside " + release.toUtf8()));
+}
+
+void UpdateTexts::restoreLeavesALinkedWorkFolderAlone_data()
+{
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("cut short") << false;
+    QTest::newRow("committed") << true;
+}
+
+// No script makes its work folder a link: one that is, and looks like a journal, is someone
+// else's folder, and neither it nor the release folder is touched.
+void UpdateTexts::restoreLeavesALinkedWorkFolderAlone()
+{
+    QFETCH(bool, committed);
+    QTemporaryDir dir;
+    const QString release = dir.filePath(QStringLiteral("release"));
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    const QString log = dir.filePath(QStringLiteral("update.log"));
+    QVERIFY(writeFile(release + "/new-file", "in the release\n"));
+    QVERIFY(writeFile(elsewhere + "/journal", "1\n"));
+    QVERIFY(writeFile(elsewhere + "/added", "new-file\n"));
+    QVERIFY(writeFile(elsewhere + "/old/kept", "the player's\n"));
+    if (committed)
+        QVERIFY(writeFile(elsewhere + "/committed", ""));
+    const QString work = release + QLatin1Char('/') + updateWorkFolderName();
+    QVERIFY(QFile::link(elsewhere, work));
+
+    QVERIFY(finishInterruptedUpdate(release + "/launcher", log));
+    QCOMPARE(readFile(elsewhere + "/old/kept"), QByteArray("the player's\n"));
+    QCOMPARE(readFile(elsewhere + "/journal"), QByteArray("1\n"));
+    QCOMPARE(readFile(release + "/new-file"), QByteArray("in the release\n"));
+    QVERIFY(QFileInfo(work).isSymLink());
+    QVERIFY(readFile(log).contains("left " + work.toUtf8() + " alone: it is a link"));
+}
+
+void UpdateTexts::unsafeArchiveNames_data()
+{
+    QTest::addColumn<QString>("listing");  // one name a line
+    QTest::addColumn<QString>("unsafe");   // empty: every name may be unpacked
+    const QString safe = QStringLiteral("Korvane/\nKorvane/bin/launcher\nKorvane/game/C:x\n");
+    QTest::newRow("all safe") << safe << QString();
+    QTest::newRow("absolute") << safe + "/etc/cron.d/x\n" << "/etc/cron.d/x";
+    QTest::newRow("backslash root") << safe + "\\Windows\\x.dll\n" << "\\Windows\\x.dll";
+    QTest::newRow("drive letter") << safe + "C:\\Users\\x\n" << "C:\\Users\\x";
+    QTest::newRow("drive-relative") << safe + "d:x.exe\r\n" << "d:x.exe";
+    QTest::newRow("climbing with backslashes") << safe + "Korvane\\..\\..\\x\n" << "Korvane\\..\\..\\x";
+}
+
+// An unpacker on Windows reads "\x" as the drive's root and "C:x" as a place on drive C.
+void UpdateTexts::unsafeArchiveNames()
+{
+    QFETCH(QString, listing);
+    QFETCH(QString, unsafe);
+    QCOMPARE(firstUnsafeEntry(listing), unsafe);
+}
+
+// q's text and p's text both stay inside (q/../../x reads as d/x), but q climbs to d, so p
+// leads beside the tree, whether something stands there or not.
+void UpdateTexts::aLinkOutThroughAnotherLinkIsRefused()
+{
+    for (const bool standing : {false, true}) {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("root"));
+        QVERIFY(QDir().mkpath(root + "/d/e"));
+        QVERIFY(QFile::link("..", root + "/d/e/q"));
+        QVERIFY(QFile::link("q/../../x", root + "/d/e/p"));
+        if (standing)
+            QVERIFY(writeFile(dir.filePath("x"), "outside\n"));
+        QString detail;
+        QVERIFY2(!checkUnpackedTree(root, &detail), standing ? "x standing" : "x missing");
+        QCOMPARE(detail, "refused link out of the tree: " + root + "/d/e/p -> q/../../x");
+    }
 }
 
 void UpdateTexts::releaseChoice_data()
