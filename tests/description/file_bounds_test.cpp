@@ -49,8 +49,8 @@ void FileBoundsTest::readAtTheLimit_data()
     QTest::addColumn<int>("size");
     QTest::newRow("exactly the limit") << QString() << int(BoundedRead::Read) << 64;
     // Its size reads 0 when checked and its content is longer: as a file that grew since.
-    QTest::newRow("grows after its size check") << QStringLiteral("/proc/self/status") << int(BoundedRead::TooLarge)
-                                                << 0;
+    QTest::newRow("grows after its size check")
+        << QStringLiteral("/proc/self/status") << int(BoundedRead::TooLarge) << 0;
 }
 
 void FileBoundsTest::readAtTheLimit()

@@ -104,8 +104,7 @@ void SingleInstanceTest::aLauncherThatNeverAnswersDoesNotHoldTheStart()
     QLocalServer silent;
     QVERIFY(silent.listen(data.filePath("launcher.socket")));
     QList<QLocalSocket*> accepted;
-    connect(&silent, &QLocalServer::newConnection, this,
-            [&] { accepted.append(silent.nextPendingConnection()); });
+    connect(&silent, &QLocalServer::newConnection, this, [&] { accepted.append(silent.nextPendingConnection()); });
 
     const Start start(data.path(), QStringLiteral("/games/d.iso"));
     QVERIFY2(ended(start, 10000), "the start still waits after 10 s");

@@ -443,11 +443,16 @@ void UpdateTexts::unsafeArchiveNames_data()
     QTest::addColumn<QString>("unsafe");   // empty: every name may be unpacked
     const QString safe = QStringLiteral("Korvane/\nKorvane/bin/launcher\nKorvane/game/C:x\n");
     QTest::newRow("all safe") << safe << QString();
-    QTest::newRow("absolute") << safe + "/etc/cron.d/x\n" << "/etc/cron.d/x";
-    QTest::newRow("backslash root") << safe + "\\Windows\\x.dll\n" << "\\Windows\\x.dll";
-    QTest::newRow("drive letter") << safe + "C:\\Users\\x\n" << "C:\\Users\\x";
-    QTest::newRow("drive-relative") << safe + "d:x.exe\r\n" << "d:x.exe";
-    QTest::newRow("climbing with backslashes") << safe + "Korvane\\..\\..\\x\n" << "Korvane\\..\\..\\x";
+    QTest::newRow("absolute") << safe + "/etc/cron.d/x\n"
+                              << "/etc/cron.d/x";
+    QTest::newRow("backslash root") << safe + "\\Windows\\x.dll\n"
+                                    << "\\Windows\\x.dll";
+    QTest::newRow("drive letter") << safe + "C:\\Users\\x\n"
+                                  << "C:\\Users\\x";
+    QTest::newRow("drive-relative") << safe + "d:x.exe\r\n"
+                                    << "d:x.exe";
+    QTest::newRow("climbing with backslashes") << safe + "Korvane\\..\\..\\x\n"
+                                               << "Korvane\\..\\..\\x";
 }
 
 // An unpacker on Windows reads "\x" as the drive's root and "C:x" as a place on drive C.
