@@ -45,7 +45,8 @@ QString journalEntryInside(const QString& release, const QString& entry, const Q
 {
     const QString target = journalEntryTarget(release, entry);
     if (target.isEmpty())
-        appendUpdateLog(logPath, QStringLiteral("skipped a journal entry outside %1: %2").arg(release, entry));
+        appendUpdateLog(logPath, QStringLiteral("skipped a journal entry outside %1: %2")
+                                     .arg(release, entry.startsWith(QLatin1String("./")) ? entry.mid(2) : entry));
     return target;
 }
 

@@ -243,7 +243,7 @@ QStringList shRestoreFunction()
         QStringLiteral("  case \"$f\" in ''|/*) r=; t=;; esac; case \"/$f/\" in */../*) r=; t=;; esac"),
         QStringLiteral("  while [ -n \"$r\" ]; do case $r in */*) ;; *) break;; esac"),
         QStringLiteral("    p=\"$p/${r%%/*}\"; r=${r#*/}; if [ -L \"$p\" ]; then t=; break; fi; done"),
-        QStringLiteral("  [ -n \"$t\" ] || say \"skipped a journal entry outside $rel: $1\"; [ -n \"$t\" ]"),
+        QStringLiteral("  [ -n \"$t\" ] || say \"skipped a journal entry outside $rel: $f\"; [ -n \"$t\" ]"),
         QStringLiteral("}"),
         QStringLiteral("restore() {"),
         QStringLiteral("  if [ -L \"$work\" ]; then say \"left $work alone: it is a link\"; return 1; fi"),
