@@ -27,7 +27,7 @@ bool scriptStillRuns(const QString& work)
         return false;
     bool number = false;
     const qint64 pid = QString::fromLatin1(journal.read(64)).trimmed().toLongLong(&number);
-    return number && pid > 1 && pid != QCoreApplication::applicationPid() &&
+    return number && pid != QCoreApplication::applicationPid() &&
            handOverScriptRuns(pid, QFileInfo(path).lastModified());
 }
 

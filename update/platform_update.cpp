@@ -153,7 +153,7 @@ bool handOverScriptRuns(qint64 pid, const QDateTime& journalWritten)
             return QFileInfo(QFile::decodeName(argument)).fileName() == handOverScriptName();
         });
     const QDateTime started = processStart(stat);
-    // The boot time has whole seconds: a second's slack either way.
+    // The boot time has whole seconds: a second's slack.
     return namesScript && started.isValid() && journalWritten.isValid() && started <= journalWritten.addSecs(1);
 }
 
