@@ -828,16 +828,20 @@ void SelfUpdaterTest::logsAMegabyteUrl()
 
 namespace {
 
-// Serves release `tag` signed "tag:<tag> signed:<when>" by the publisher, listed before
-// the releases in `after`.
-void serveSignedRelease(UpdateWorld& world, const QString& keys, const QString& tag, const QString& when,
-                        const QStringList& after)
+// A world serving release `tag` signed "tag:<tag> signed:<when>" by the publisher, listed
+// before the releases in `after`; empty, or what went wrong.
+QString setUpSignedWorld(UpdateWorld& world, const QString& keys, const QString& tag, const QString& when,
+                         const QStringList& after)
 {
+    QString error;
+    if (!world.setUp(&error) || !world.startServer({}, &error))
+        return error;
     world.description.minisign_public_key = publicKeyLine(keys + "/publisher.pub");
     const QString zipName = world.assetName(tag);
     const QByteArray zip = world.makeZip("new");
     const QString staged = world.root + "/" + zipName;
-    QVERIFY(writeFile(staged, zip));
+    if (!writeFile(staged, zip))
+        return "cannot write " + staged;
     world.serveAsset(zipName, zip);
     world.serveAsset(zipName + ".sha256", digestLine(zip, zipName));
     world.serveAsset(zipName + ".minisig",
@@ -846,6 +850,7 @@ void serveSignedRelease(UpdateWorld& world, const QString& keys, const QString& 
     for (const QString& older : after)
         listed.append(world.release(older, {}));
     world.writeListing(listed);
+    return {};
 }
 
 }  // namespace
@@ -889,10 +894,8 @@ void SelfUpdaterTest::signingTimesAndBuildFloor()
     if (QStandardPaths::findExecutable(QStringLiteral("minisign")).isEmpty())
         QSKIP("minisign is not installed");
     UpdateWorld world;
-    QString error;
-    QVERIFY2(world.setUp(&error), qPrintable(error));
-    QVERIFY2(world.startServer({}, &error), qPrintable(error));
-    serveSignedRelease(world, m_keys.path(), "v2.0", signedAt, {"v1.0"});
+    const QString error = setUpSignedWorld(world, m_keys.path(), "v2.0", signedAt, {"v1.0"});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     const QString recordPath = world.dataFolder + "/signed-releases.json";
     if (!record.isEmpty())
         QVERIFY(writeFile(recordPath, record));
@@ -924,10 +927,8 @@ void SelfUpdaterTest::olderSignedReleaseFirstOverThisBuild()
     if (QStandardPaths::findExecutable(QStringLiteral("minisign")).isEmpty())
         QSKIP("minisign is not installed");
     UpdateWorld world;
-    QString error;
-    QVERIFY2(world.setUp(&error), qPrintable(error));
-    QVERIFY2(world.startServer({}, &error), qPrintable(error));
-    serveSignedRelease(world, m_keys.path(), "win-test-6", "2026-06-01T12:00:00Z", {"win-test-7"});
+    const QString error = setUpSignedWorld(world, m_keys.path(), "win-test-6", "2026-06-01T12:00:00Z", {"win-test-7"});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 
     auto updater = world.makeUpdater(0, "win-test-7");
     updater->setRunningBuildTime("2026-07-01T00:00:00Z");
