@@ -80,7 +80,51 @@ bool takeSignedDigest(const ReleaseAsset& listed, ReleaseAsset& asset, std::stri
     return true;
 }
 
+int daysInMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+// Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
+std::int64_t daysSinceEpoch(std::int64_t year, unsigned month, unsigned day)
+{
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const auto yearOfEra = unsigned(year - era * 400);
+    const unsigned dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + std::int64_t(dayOfEra) - 719468;
+}
+
 }  // namespace
+
+bool checkSigningTime(const std::string& text, std::int64_t nowSeconds, std::string* detail)
+{
+    const auto field = [&text](std::size_t at, std::size_t length) { return std::stoi(text.substr(at, length)); };
+    bool valid = isSigningTime(text);
+    std::int64_t seconds = 0;
+    if (valid) {
+        const int year = field(0, 4), month = field(5, 2), day = field(8, 2);
+        const int hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
+        valid = month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month) && hour <= 23 &&
+                minute <= 59 && second <= 59;
+        if (valid)
+            seconds = daysSinceEpoch(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 + minute * 60 + second;
+    }
+    if (!valid) {
+        if (detail)
+            *detail = "signing time " + text + " is not a valid UTC time";
+        return false;
+    }
+    if (seconds > nowSeconds + 86400) {
+        if (detail)
+            *detail = "signing time " + text + " is more than a day ahead of this computer's clock";
+        return false;
+    }
+    return true;
+}
 
 bool checkSignedChecksums(RunContext& ctx, const IndexChoice& sources, ReleaseAsset& bundle, ReleaseAsset& compiler,
                           std::string& signedAt, std::string& detail)

@@ -7,11 +7,17 @@
 #include "prepare/download.h"
 #include "prepare/release_index.h"
 
+#include <cstdint>
 #include <string>
 
 namespace vrek::prepare {
 
 class RunContext;
+
+// A signing time must be a real UTC time (YYYY-MM-DDTHH:MM:SSZ, each field in range) and no
+// later than a day past nowSeconds (seconds since 1970, UTC): a time far ahead recorded as
+// the floor would refuse every later release. detail, when given, names the time.
+bool checkSigningTime(const std::string& text, std::int64_t nowSeconds, std::string* detail);
 
 // Fetches SHA256SUMS and SHA256SUMS.minisig into F/cache/downloads, verifies them with
 // request.minisign_public_key and replaces both assets' sha256 by the signed list's (an

@@ -1,10 +1,10 @@
 #include "update/interrupted_update.h"
 
-#include "prepare/path_bounds.h"
-
+#include "update/platform_update.h"
 #include "update/self_updater.h"
 #include "update/update_script.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -13,37 +13,22 @@
 
 #include <algorithm>
 
-#ifndef _WIN32
-#include <unistd.h>
-#include <csignal>
-#endif
-
 namespace vrek::launcher {
 
 namespace {
 
-// A script still at work (waiting for this launcher, or copying) is left alone.
+// A script still at work (waiting for this launcher, or copying) is left alone; a journal
+// whose process id now belongs to another process (after a power cut) is not.
 bool scriptStillRuns(const QString& work)
 {
-#ifndef _WIN32
-    QFile journal(work + QStringLiteral("/journal"));
+    const QString path = work + QLatin1Char('/') + handOver::journal;
+    QFile journal(path);
     if (!journal.open(QIODevice::ReadOnly))
         return false;
     bool number = false;
-    const qint64 pid = QString::fromLatin1(journal.readAll()).trimmed().toLongLong(&number);
-    if (!number || pid <= 1 || pid == ::getpid() || ::kill(pid_t(pid), 0) != 0)
-        return false;
-    // A killed script nobody has reaped yet still answers kill(); it runs no more.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return true;
-    const QByteArray fields = stat.readAll();
-    const int afterName = fields.lastIndexOf(')');
-    return afterName < 0 || fields.mid(afterName + 2, 1) != "Z";
-#else
-    Q_UNUSED(work);
-    return false;
-#endif
+    const qint64 pid = QString::fromLatin1(journal.read(64)).trimmed().toLongLong(&number);
+    return number && pid != QCoreApplication::applicationPid() &&
+           handOverScriptRuns(pid, QFileInfo(path).lastModified());
 }
 
 bool removeEntry(const QString& path)
@@ -55,25 +40,31 @@ bool removeEntry(const QString& path)
 }
 
 // The journal is a file anyone with the folder's rights can edit: an entry that leads out of
-// the release folder (through "..", a link or otherwise) is never moved or deleted.
-bool journalEntryStaysInside(const QString& release, const QString& target, const QString& logPath)
+// the release folder (absolute, through "..", or a link on its way) is never moved or deleted.
+QString journalEntryInside(const QString& release, const QString& entry, const QString& logPath)
 {
-    if (prepare::resolvesInside(release.toStdString(), target.toStdString()))
-        return true;
-    appendUpdateLog(logPath, QStringLiteral("skipped a journal entry outside %1: %2").arg(release, target));
-    return false;
+    const QString target = journalEntryTarget(release, entry);
+    if (target.isEmpty())
+        appendUpdateLog(logPath, QStringLiteral("skipped a journal entry outside %1: %2")
+                                     .arg(release, entry.startsWith(QLatin1String("./")) ? entry.mid(2) : entry));
+    return target;
 }
 
 // Every saved file goes back over whatever stands in its place.
 bool putBackOldFiles(const QString& work, const QString& release, const QString& logPath, QString* detail)
 {
-    const QString old = work + QStringLiteral("/old");
+    const QString old = work + QLatin1Char('/') + handOver::oldFiles;
+    // Walking a linked one would move the files it points to into the release.
+    if (QFileInfo(old).isSymLink()) {
+        appendUpdateLog(logPath, QStringLiteral("left %1 alone: it is a link").arg(old));
+        return true;
+    }
     QDirIterator it(old, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString saved = it.next();
-        const QString target = release + QLatin1Char('/') + QDir(old).relativeFilePath(saved);
-        if (!journalEntryStaysInside(release, target, logPath))
+        const QString target = journalEntryInside(release, QDir(old).relativeFilePath(saved), logPath);
+        if (target.isEmpty())
             continue;
         const QFileInfo standing(target);
         if ((standing.isDir() && !standing.isSymLink()) || !removeEntry(target) || !QFile::rename(saved, target)) {
@@ -87,7 +78,7 @@ bool putBackOldFiles(const QString& work, const QString& release, const QString&
 // What the install added goes, deepest first; a folder the player has filled since stays.
 bool removeAddedEntries(const QString& work, const QString& release, const QString& logPath, QString* detail)
 {
-    QFile list(work + QStringLiteral("/added"));
+    QFile list(work + QLatin1Char('/') + handOver::added);
     if (!list.exists())
         return true;
     if (!list.open(QIODevice::ReadOnly)) {
@@ -97,8 +88,8 @@ bool removeAddedEntries(const QString& work, const QString& release, const QStri
     QStringList added = QString::fromUtf8(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     std::sort(added.begin(), added.end(), std::greater<QString>());
     for (const QString& entry : added) {
-        const QString target = QDir::cleanPath(release + QLatin1Char('/') + entry);
-        if (!journalEntryStaysInside(release, target, logPath))
+        const QString target = journalEntryInside(release, entry, logPath);
+        if (target.isEmpty())
             continue;
         const QFileInfo info(target);
         if (info.isDir() && !info.isSymLink())
@@ -113,15 +104,15 @@ bool removeAddedEntries(const QString& work, const QString& release, const QStri
 
 bool finishIn(const QString& release, const QString& logPath)
 {
-    const QString work = release + QLatin1Char('/') + updateWorkFolderName();
-    if (!QFileInfo(work + QStringLiteral("/journal")).isFile() || scriptStillRuns(work))
+    const QString work = release + QLatin1Char('/') + handOver::workFolder;
+    if (!QFileInfo(work + QLatin1Char('/') + handOver::journal).isFile() || scriptStillRuns(work))
         return true;
     // A linked work folder is no script's: clearing it would empty the folder it points to.
     if (QFileInfo(work).isSymLink()) {
         appendUpdateLog(logPath, QStringLiteral("left %1 alone: it is a link").arg(work));
         return true;
     }
-    if (QFileInfo::exists(work + QStringLiteral("/committed"))) {
+    if (QFileInfo::exists(work + QLatin1Char('/') + handOver::committed)) {
         QDir(work).removeRecursively();
         appendUpdateLog(logPath, QStringLiteral("removed what the installed update left in %1").arg(work));
         return true;

@@ -5,8 +5,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
+#include <csignal>
 #endif
 
 namespace vrek::launcher {
@@ -60,6 +65,8 @@ QByteArray buildHandOverScript(const UpdateScriptInputs& inputs)
     return buildUpdatePs1(native);
 }
 
+bool handOverScriptRuns(qint64, const QDateTime&) { return false; }
+
 QString handOverProgramName() { return QStringLiteral("powershell.exe"); }
 
 bool startHandOver(const QString& scriptPath, const QString& workingFolder)
@@ -102,6 +109,53 @@ bool isWritableByOthers(const QString& folder) { return QFileInfo(folder).permis
 QString handOverScriptName() { return QStringLiteral("update.sh"); }
 
 QByteArray buildHandOverScript(const UpdateScriptInputs& inputs) { return buildUpdateSh(inputs); }
+
+namespace {
+
+QByteArray readProcFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.read(1 << 16) : QByteArray();
+}
+
+// When the process began, from its start in clock ticks after boot (the 22nd field of
+// /proc/<pid>/stat, counted after the name, which may hold spaces) and the boot time.
+QDateTime processStart(const QByteArray& stat)
+{
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    bool ticksRead = false;
+    const qint64 ticks = fields.value(19).toLongLong(&ticksRead);
+    qint64 boot = -1;
+    for (const QByteArray& line : readProcFile(QStringLiteral("/proc/stat")).split('\n'))
+        if (line.startsWith("btime "))
+            boot = line.mid(6).trimmed().toLongLong();
+    const long perSecond = ::sysconf(_SC_CLK_TCK);
+    if (!ticksRead || boot < 0 || perSecond <= 0)
+        return {};
+    return QDateTime::fromMSecsSinceEpoch(boot * 1000 + ticks * 1000 / perSecond, Qt::UTC);
+}
+
+}  // namespace
+
+bool handOverScriptRuns(qint64 pid, const QDateTime& journalWritten)
+{
+    if (pid <= 1 || ::kill(pid_t(pid), 0) != 0)
+        return false;
+    const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    const QByteArray stat = readProcFile(proc + QStringLiteral("/stat"));
+    const int afterName = stat.lastIndexOf(')');
+    // A killed script nobody has reaped yet still answers kill(); it runs no more.
+    if (afterName < 0 || stat.mid(afterName + 2, 1) == "Z")
+        return false;
+    const QList<QByteArray> arguments = readProcFile(proc + QStringLiteral("/cmdline")).split('\0');
+    const bool namesScript = std::any_of(
+        arguments.begin() + std::min<qsizetype>(1, arguments.size()), arguments.end(), [](const QByteArray& argument) {
+            return QFileInfo(QFile::decodeName(argument)).fileName() == handOverScriptName();
+        });
+    const QDateTime started = processStart(stat);
+    // The boot time has whole seconds: a second's slack.
+    return namesScript && started.isValid() && journalWritten.isValid() && started <= journalWritten.addSecs(1);
+}
 
 QString handOverProgramName() { return QStringLiteral("sh"); }
 

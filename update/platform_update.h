@@ -2,6 +2,7 @@
 
 #include "update/update_script.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,12 @@ UnpackCommand lastUnpackCommand(const QString& archive, const QString& folder);
 // True when users other than this one may add, rename or replace files in folder: the
 // script and the verified files waiting beside it would then not be safe to hand over.
 bool isWritableByOthers(const QString& folder);
+
+// True when pid is a live hand-over script that was already running when its journal was
+// written (journalWritten): its command line names the script, and it started no later.
+// A pid that another process took after a power cut is not. Where the system cannot
+// tell (Windows for now), false: the start-up restore then puts the old files back.
+bool handOverScriptRuns(qint64 pid, const QDateTime& journalWritten);
 
 // "update.ps1" or "update.sh", written in the launcher data folder.
 QString handOverScriptName();

@@ -53,10 +53,80 @@ bool isPlainFileName(const QString& name)
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !hasControlCharacter(name);
 }
 
+// Runs of digits and runs of anything else, in order.
+QStringList tagParts(const QString& tag)
+{
+    QStringList parts;
+    for (QChar c : tag) {
+        if (parts.isEmpty() || parts.last().back().isDigit() != c.isDigit())
+            parts.append(QString());
+        parts.last() += c;
+    }
+    return parts;
+}
+
+int compareNumbers(QString a, QString b)
+{
+    while (a.size() > 1 && a.front() == QLatin1Char('0'))
+        a.remove(0, 1);
+    while (b.size() > 1 && b.front() == QLatin1Char('0'))
+        b.remove(0, 1);
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a == b ? 0 : (a < b ? -1 : 1);
+}
+
+// Pure Unicode digits only: other digit characters would not compare by their text.
+bool isAsciiDigits(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+}  // namespace
+
+std::optional<int> compareReleaseTags(const QString& a, const QString& b)
+{
+    const QStringList left = tagParts(a);
+    const QStringList right = tagParts(b);
+    if (left.size() != right.size())
+        return std::nullopt;
+    int order = 0;
+    for (qsizetype i = 0; i < left.size(); ++i) {
+        const bool number = isAsciiDigits(left[i]);
+        if (number != isAsciiDigits(right[i]) || (!number && left[i] != right[i]))
+            return std::nullopt;
+        if (number && order == 0)
+            order = compareNumbers(left[i], right[i]);
+    }
+    return order;
+}
+
+namespace {
+
+// Why a listed release cannot be the update; empty when it can, with its assets taken.
+QString refusal(const prepare::ListedRelease& release, const QString& runningVersion, bool named,
+                const std::function<QString(const QString& tag)>& assetNameOf, ReleaseChoice* choice)
+{
+    const QString tag = fromUtf8(release.tag);
+    if (release.draft)
+        return QStringLiteral("a draft");
+    if (tag.isEmpty() || hasControlCharacter(tag))
+        return QStringLiteral("its tag is not plain text");
+    const std::optional<int> order = compareReleaseTags(tag, runningVersion);
+    if (!named && order && *order <= 0)
+        return QStringLiteral("not newer than the running %1").arg(runningVersion);
+    const QString wanted = assetNameOf(tag);
+    if (!isPlainFileName(wanted) || !takeAssets(release, wanted, choice))
+        return QStringLiteral("no asset for this computer");
+    choice->tag = tag;
+    return {};
+}
+
 }  // namespace
 
 ReleaseChoice chooseRelease(const QByteArray& listing, const QString& runningVersion,
-                            const std::function<QString(const QString& tag)>& assetNameOf)
+                            const std::function<QString(const QString& tag)>& assetNameOf, const QString& namedRelease)
 {
     if (runningVersion.isEmpty())
         return {};
@@ -65,21 +135,26 @@ ReleaseChoice chooseRelease(const QByteArray& listing, const QString& runningVer
     if (!prepare::readReleaseListing(listing.toStdString(), releases, ignored))
         return {};
     const std::string version = runningVersion.toStdString();
+    const std::string named = namedRelease.toStdString();
     const auto running =
         std::find_if(releases.cbegin(), releases.cend(),
                      [&version](const prepare::ListedRelease& release) { return release.tag == version; });
     if (running == releases.cend())
         return {};
-    for (auto it = releases.cbegin(); it != running; ++it) {
-        if (it->draft)
+    ReleaseChoice result;
+    for (auto it = releases.cbegin(); it != releases.cend(); ++it) {
+        const bool isNamed = !named.empty() && it->tag == named;
+        if (!isNamed && (!named.empty() || it >= running))
             continue;
         ReleaseChoice choice;
-        choice.tag = fromUtf8(it->tag);
-        const QString wanted = assetNameOf(choice.tag);
-        if (!choice.tag.isEmpty() && isPlainFileName(wanted) && takeAssets(*it, wanted, &choice))
+        const QString why = refusal(*it, runningVersion, isNamed, assetNameOf, &choice);
+        if (why.isEmpty()) {
+            choice.passedOver = result.passedOver;
             return choice;
+        }
+        result.passedOver << QStringLiteral("passed over %1: %2").arg(fromUtf8(it->tag), why);
     }
-    return {};
+    return result;
 }
 
 QString digestFromChecksumFile(const QByteArray& body)

@@ -6,10 +6,12 @@
 #include "prepare/minisign.h"
 #include "prepare/prepare_log.h"
 #include "prepare/release_index.h"
+#include "prepare/release_signature.h"
 #include "runners/prepare_runner.h"
 #include "runners/shipped_game_runner.h"
 #include "update/file_digest.h"
 #include "update/platform_update.h"
+#include "update/running_build.h"
 #include "update/unpacked_tree.h"
 
 #include <QCoreApplication>
@@ -93,11 +95,22 @@ bool hasUsableWindowSystem()
 }
 
 // Each entry stays one dated line: an unpacker's many lines of errors, or a line break
-// in a tag from the listing, would otherwise read as entries of their own.
+// in a tag from the listing, would otherwise read as entries of their own. Any other
+// control character (a terminal escape in a tag or a file name) is written as \xNN, so
+// that outside text never reaches a terminal showing the log as it came.
 QString oneLine(const QString& text)
 {
     static const QRegularExpression lineBreaks(QStringLiteral("[\\r\\n]+"));
-    return text.split(lineBreaks, Qt::SkipEmptyParts).join(QStringLiteral("; "));
+    const QString joined = text.split(lineBreaks, Qt::SkipEmptyParts).join(QStringLiteral("; "));
+    QString clean;
+    clean.reserve(joined.size());
+    for (QChar c : joined) {
+        if (c.category() == QChar::Other_Control)
+            clean += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            clean += c;
+    }
+    return clean;
 }
 
 // Nobody else may swap the archive or the unpacked files between the digest check and
@@ -217,6 +230,7 @@ SelfUpdater::SelfUpdater(const GameDescription& description, const QString& vers
       m_logPath(logPath),
       m_launcherPath(QCoreApplication::applicationFilePath()),
       m_launcherPid(QCoreApplication::applicationPid()),
+      m_builtAt(runningBuildTime()),
       m_network(new QNetworkAccessManager(this))
 {
 }
@@ -302,8 +316,11 @@ void SelfUpdater::onListing()
         Q_EMIT noUpdate();
         return;
     }
-    m_choice = chooseRelease(reply->readAll(), m_version,
-                             [this](const QString& tag) { return m_description.assetName(tag, m_platform); });
+    m_choice = chooseRelease(
+        reply->readAll(), m_version, [this](const QString& tag) { return m_description.assetName(tag, m_platform); },
+        m_namedRelease);
+    for (const QString& note : m_choice.passedOver)
+        log(note);
     if (!m_choice.chosen()) {
         log(QStringLiteral("up to date"));
         Q_EMIT noUpdate();
@@ -493,11 +510,14 @@ void SelfUpdater::checkSignature(const QByteArray& signature)
              QStringLiteral("signed by key %1 for release %2, not %3").arg(keyId, tag, m_choice.tag));
         return;
     }
-    const QString running =
-        QJsonDocument::fromJson(readWholeFile(signingRecordPath())).object().value(m_version).toString();
-    if (prepare::isSigningTime(running.toStdString()) && signedAt < running) {
-        fail(notInstalledText(), QStringLiteral("release %1 was signed %2, before the running %3 (signed %4)")
-                                     .arg(tag, signedAt, m_version, running));
+    std::string why;
+    if (!prepare::checkSigningTime(release.signed_at, QDateTime::currentSecsSinceEpoch(), &why)) {
+        fail(notInstalledText(), QStringLiteral("release %1: %2").arg(tag, QString::fromStdString(why)));
+        return;
+    }
+    const QString floor = signingFloorRefusal(signedAt);
+    if (!floor.isEmpty()) {
+        fail(notInstalledText(), floor);
         return;
     }
     QString writeError;
@@ -507,6 +527,34 @@ void SelfUpdater::checkSignature(const QByteArray& signature)
     }
     log(QStringLiteral("signature ok: key %1, release %2 signed %3").arg(keyId, tag, signedAt));
     unpack();
+}
+
+namespace {
+
+// A floor is only a floor when it is a time that has come: one recorded by an older
+// launcher that took any time must not shut out every later release.
+bool isUsableFloor(const QString& time)
+{
+    return prepare::checkSigningTime(time.toStdString(), QDateTime::currentSecsSinceEpoch(), nullptr);
+}
+
+}  // namespace
+
+// Nothing signed before the running version, or before this build was made, is installed
+// unless the player named it.
+QString SelfUpdater::signingFloorRefusal(const QString& signedAt) const
+{
+    if (!m_namedRelease.isEmpty() && m_namedRelease == m_choice.tag)
+        return {};
+    const QString running =
+        QJsonDocument::fromJson(readWholeFile(signingRecordPath())).object().value(m_version).toString();
+    if (isUsableFloor(running) && signedAt < running)
+        return QStringLiteral("release %1 was signed %2, before the running %3 (signed %4)")
+            .arg(m_choice.tag, signedAt, m_version, running);
+    if (isUsableFloor(m_builtAt) && signedAt < m_builtAt)
+        return QStringLiteral("release %1 was signed %2, before this build of %3 (built %4)")
+            .arg(m_choice.tag, signedAt, m_version, m_builtAt);
+    return {};
 }
 
 QString SelfUpdater::signingRecordPath() const
@@ -521,7 +569,7 @@ bool SelfUpdater::recordSigningTime(const QString& signedAt, QString& detail) co
 {
     const QJsonObject old = QJsonDocument::fromJson(readWholeFile(signingRecordPath())).object();
     QJsonObject record;
-    if (old.value(m_version).isString())
+    if (isUsableFloor(old.value(m_version).toString()))
         record.insert(m_version, old.value(m_version));
     record.insert(m_choice.tag, signedAt);
     return writeFileWhole(signingRecordPath(), QJsonDocument(record).toJson(), &detail);

@@ -40,7 +40,8 @@ QString updateGateRefusal(bool hasWindowSystem, const QString& version, const QS
 // files once this launcher has quit. Lives for one start; everything runs on the GUI
 // thread through the event loop. A failure or a cancel removes the update folder.
 // When the description carries the publisher's key, the archive's ".minisig" must verify
-// for the chosen tag, signed no earlier than the running version, before it is unpacked.
+// for the chosen tag, signed no earlier than the running version and its build, before it
+// is unpacked.
 class SelfUpdater : public QObject {
     Q_OBJECT
 public:
@@ -58,6 +59,10 @@ public:
     void setLauncher(const QString& launcherPath, qint64 pid);
     // Tests on the offscreen platform stand in for a real window system.
     void setHasWindowSystem(bool present) { m_windowSystemOverride = present ? 1 : 0; }
+    // When the running build was made (default: this build's time); tests give their own.
+    void setRunningBuildTime(const QString& builtAt) { m_builtAt = builtAt; }
+    // The release the player asked for: taken even when it is older than the running one.
+    void setNamedRelease(const QString& tag) { m_namedRelease = tag; }
     // The most an archive the release lists no size for may bring; tests lower it.
     void setUnlistedArchiveLimit(qint64 bytes) { m_unlistedArchiveLimit = bytes; }
 
@@ -90,6 +95,7 @@ private:
     void onSignatureFinished();
     void checkSignature(const QByteArray& signature);
     bool recordSigningTime(const QString& signedAt, QString& detail) const;
+    QString signingFloorRefusal(const QString& signedAt) const;
     QString signingRecordPath() const;
     void unpack();
     void startUnpacker(const QStringList& arguments);
@@ -116,6 +122,8 @@ private:
     QString m_logPath;
     QString m_launcherPath;
     qint64 m_launcherPid = 0;
+    QString m_builtAt;
+    QString m_namedRelease;
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QPointer<QProcess> m_unpacker;

@@ -23,9 +23,30 @@ QString powerShellLiteral(const QString& text);
 // 'text' with every ' written as '\'', so that sh expands nothing inside it.
 QString shellLiteral(const QString& text);
 
-// The hand-over's journal and staged copy inside the release folder (one file system, so
-// that files take their place by renames): while it exists, an install is unfinished.
+// The hand-over's names, one set for both scripts and the start-up restore. The work
+// folder lies inside the release folder (one file system, so that files take their place
+// by renames): while it exists, an install is unfinished. In it: the journal (the script's
+// process id), the saved old files, the list of added entries, the mark of a committed
+// install, the staged new tree, and the script's scratch files.
+namespace handOver {
+inline constexpr QLatin1String workFolder(".update-work");
+inline constexpr QLatin1String journal("journal");
+inline constexpr QLatin1String oldFiles("old");
+inline constexpr QLatin1String added("added");
+inline constexpr QLatin1String committed("committed");
+inline constexpr QLatin1String stage("stage");
+inline constexpr QLatin1String part("part");
+inline constexpr QLatin1String dirList("dirs");
+inline constexpr QLatin1String fileList("files");
+}  // namespace handOver
+
 QString updateWorkFolderName();
+
+// Where a journal entry (a name relative to the release folder, as the scripts write it)
+// may be restored: not empty, not absolute, no ".." and no link among the folders on its
+// way; the entry itself may be a link, which is replaced or removed, never followed. The
+// scripts' restores apply the same rule in their own words. Empty when it is refused.
+QString journalEntryTarget(const QString& releaseFolder, const QString& entry);
 // The launcher's path below the release folder.
 QString launcherInRelease(const UpdateScriptInputs& inputs);
 

@@ -126,6 +126,8 @@ std::unique_ptr<vrek::launcher::SelfUpdater> UpdateWorld::makeUpdater(qint64 pid
         std::make_unique<vrek::launcher::SelfUpdater>(description, version, platform, updateFolder(), logPath());
     updater->setLauncher(launcherPath, pid);
     updater->setHasWindowSystem(true);
+    // Built long before the test releases were signed; the build floor has tests of its own.
+    updater->setRunningBuildTime(QStringLiteral("2019-01-01T00:00:00Z"));
     return updater;
 }
 

@@ -118,6 +118,9 @@ private Q_SLOTS:
     void signedUpdates_data();
     void signedUpdates();
     void logsAMegabyteUrl();
+    void signingTimesAndBuildFloor_data();
+    void signingTimesAndBuildFloor();
+    void olderSignedReleaseFirstOverThisBuild();
 
 private:
     QTemporaryDir m_keys;
@@ -806,6 +809,131 @@ void SelfUpdaterTest::logsAMegabyteUrl()
     const QString log = world.logText();
     QVERIFY(log.contains(QStringLiteral("checking http://%1@127.0.0.1:1/repos/").arg(QString::fromLatin1(user))));
     QVERIFY(!log.contains(QStringLiteral("s3cret")));
+}
+
+namespace {
+
+// A world serving release `tag` signed "tag:<tag> signed:<when>" by the publisher, listed
+// before the releases in `after`; empty, or what went wrong.
+QString setUpSignedWorld(UpdateWorld& world, const QString& keys, const QString& tag, const QString& when,
+                         const QStringList& after)
+{
+    QString error;
+    if (!world.setUp(&error) || !world.startServer({}, &error))
+        return error;
+    world.description.minisign_public_key = publicKeyLine(keys + "/publisher.pub");
+    const QString zipName = world.assetName(tag);
+    const QByteArray zip = world.makeZip("new");
+    const QString staged = world.root + "/" + zipName;
+    if (!writeFile(staged, zip))
+        return "cannot write " + staged;
+    world.serveAsset(zipName, zip);
+    world.serveAsset(zipName + ".sha256", digestLine(zip, zipName));
+    world.serveAsset(zipName + ".minisig",
+                     signatureOf(staged, keys + "/publisher.key", "tag:" + tag + " signed:" + when));
+    QJsonArray listed{world.release(tag, {zipName, zipName + ".sha256", zipName + ".minisig"})};
+    for (const QString& older : after)
+        listed.append(world.release(older, {}));
+    world.writeListing(listed);
+    return {};
+}
+
+}  // namespace
+
+void SelfUpdaterTest::signingTimesAndBuildFloor_data()
+{
+    QTest::addColumn<QString>("signedAt");
+    QTest::addColumn<QString>("builtAt");
+    QTest::addColumn<QByteArray>("record");  // signed-releases.json before, or empty
+    QTest::addColumn<bool>("named");         // the player asked for v2.0
+    QTest::addColumn<QString>("detail");     // in the FAILED line; empty: installed
+    QTest::newRow("signed in the future") << "2099-01-01T00:00:00Z"
+                                          << "2019-01-01T00:00:00Z" << QByteArray() << false
+                                          << "release v2.0: signing time 2099-01-01T00:00:00Z is more than a day ahead";
+    QTest::newRow("signing time out of range")
+        << "2027-99-99T99:99:99Z"
+        << "2019-01-01T00:00:00Z" << QByteArray() << false
+        << "release v2.0: signing time 2027-99-99T99:99:99Z is not a valid UTC time";
+    QTest::newRow("signed before this build")
+        << "2026-06-01T12:00:00Z"
+        << "2026-07-01T00:00:00Z" << QByteArray() << false
+        << "release v2.0 was signed 2026-06-01T12:00:00Z, before this build of v1.0 (built 2026-07-01T00:00:00Z)";
+    QTest::newRow("signed before this build, named by the player")
+        << "2026-06-01T12:00:00Z"
+        << "2026-07-01T00:00:00Z" << QByteArray() << true << "";
+    QTest::newRow("a future floor an older launcher recorded")
+        << "2026-06-01T12:00:00Z"
+        << "2019-01-01T00:00:00Z" << QByteArray(R"({"v1.0": "2099-01-01T00:00:00Z"})") << false << "";
+}
+
+// A signing time is a time that has come, and never below this build or the running
+// version's own signing time unless the player named the release; nothing else is recorded
+// as the next floor.
+void SelfUpdaterTest::signingTimesAndBuildFloor()
+{
+    QFETCH(QString, signedAt);
+    QFETCH(QString, builtAt);
+    QFETCH(QByteArray, record);
+    QFETCH(bool, named);
+    QFETCH(QString, detail);
+    if (QStandardPaths::findExecutable(QStringLiteral("minisign")).isEmpty())
+        QSKIP("minisign is not installed");
+    UpdateWorld world;
+    const QString error = setUpSignedWorld(world, m_keys.path(), "v2.0", signedAt, {"v1.0"});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString recordPath = world.dataFolder + "/signed-releases.json";
+    if (!record.isEmpty())
+        QVERIFY(writeFile(recordPath, record));
+
+    auto updater = world.makeUpdater();
+    updater->setRunningBuildTime(builtAt);
+    if (named)
+        updater->setNamedRelease("v2.0");
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    runToEnd(*updater, failed, restart);
+    const QString log = world.logText();
+    if (detail.isEmpty()) {
+        QVERIFY2(failed.isEmpty(), qPrintable(log));
+        QCOMPARE(QJsonDocument::fromJson(readFile(recordPath)).object(), QJsonObject({{"v2.0", signedAt}}));
+        return;
+    }
+    QCOMPARE(restart.size(), 0);
+    const QString failure = log.section(QStringLiteral("FAILED: "), 1).section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(failure.contains(detail), qPrintable(detail + " missing in\n" + log));
+    QCOMPARE(readFile(recordPath), record);
+    QCOMPARE(readFile(world.launcherPath), standInLauncher("old"));
+}
+
+// A launcher from a package or a zip has no record of its own: its build's tag alone keeps
+// a listing that puts an older signed release first from installing it.
+void SelfUpdaterTest::olderSignedReleaseFirstOverThisBuild()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("minisign")).isEmpty())
+        QSKIP("minisign is not installed");
+    UpdateWorld world;
+    const QString error = setUpSignedWorld(world, m_keys.path(), "win-test-6", "2026-06-01T12:00:00Z", {"win-test-7"});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+
+    auto updater = world.makeUpdater(0, "win-test-7");
+    updater->setRunningBuildTime("2026-07-01T00:00:00Z");
+    QSignalSpy none(updater.get(), &SelfUpdater::noUpdate);
+    QSignalSpy available(updater.get(), &SelfUpdater::updateAvailable);
+    updater->check();
+    QVERIFY(none.wait(15000));
+    QCOMPARE(available.size(), 0);
+    QVERIFY2(world.logText().contains("passed over win-test-6: not newer than the running win-test-7"),
+             qPrintable(world.logText()));
+
+    // Named by the player, the same release installs.
+    auto asked = world.makeUpdater(0, "win-test-7");
+    asked->setRunningBuildTime("2026-07-01T00:00:00Z");
+    asked->setNamedRelease("win-test-6");
+    QSignalSpy failed(asked.get(), &SelfUpdater::failed);
+    QSignalSpy restart(asked.get(), &SelfUpdater::restartRequired);
+    runToEnd(*asked, failed, restart);
+    QVERIFY2(failed.isEmpty(), qPrintable(world.logText()));
+    QCOMPARE(restart.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(SelfUpdaterTest)

@@ -157,7 +157,7 @@ void UpdateTexts::ps1FollowsTheTemplateWithLiteralQuoting()
           QByteArray("Say 'waiting for the launcher (4242) to close'"),
           QByteArray("try { Wait-Process -Id 4242 -Timeout 120 -ErrorAction Stop } catch { }"),
           QByteArray("  for ($i = 0; $i -lt 30 -and $state -eq 'copy'; $i++) {"),
-          QByteArray("    & robocopy $new (Join-Path $work 'stage') /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null"),
+          QByteArray("    & robocopy $new $stage /E /R:2 /W:1 /NP /NFL /NDL /NJH /NJS | Out-Null"),
           QByteArray("Remove-Item -LiteralPath 'C:\\Users\\O''Brien\\AppData\\Local\\Korvane\\update' -Recurse -Force "
                      "-ErrorAction SilentlyContinue"),
           QByteArray("Start-Process -FilePath 'D:\\Games\\Korvane\\Korvane Launcher.exe' @again")})
