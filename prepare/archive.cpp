@@ -58,22 +58,18 @@ bool readPlan(const nlohmann::json& entry, const std::string& where, const Varia
 }
 
 bool buildOneArchive(RunContext& ctx, const ArchivePlan& plan, const std::vector<std::vector<std::string>>& rule,
-                     std::string& detail)
+                     Failure& failure)
 {
     std::error_code error;
     std::filesystem::remove(pathFromUtf8(plan.archive), error);
     for (const std::vector<std::string>& words : rule) {
         const std::vector<std::string> argv = archiveCommand(words, plan.archive, plan.objects, ctx.variables);
-        if (argv.empty()) {
-            detail = "archive " + plan.archive + ": the archive rule names no program";
-            return false;
-        }
+        if (argv.empty())
+            return failure.set(FailureKind::Other, "archive " + plan.archive + ": the archive rule names no program");
         std::string output;
         const int code = runCommand(argv, needsSearchPath(argv.front()), std::string(), &output);
-        if (code != 0) {
-            detail = "archive " + plan.archive + ": exit " + std::to_string(code) + " " + output;
-            return false;
-        }
+        if (code != 0)
+            return failure.set(diskFullOr(output), "archive " + plan.archive + ": exit " + std::to_string(code) + " " + output);
     }
     ctx.log.logLine("archived " + plan.archive + " (" + std::to_string(plan.objects.size()) + " objects)");
     return true;
@@ -119,22 +115,22 @@ bool readArchivePlans(const nlohmann::json& bundle, const Variables& variables, 
     return true;
 }
 
-bool buildArchives(RunContext& ctx, const nlohmann::json& bundle, std::string& detail)
+bool buildArchives(RunContext& ctx, const nlohmann::json& bundle, Failure& failure)
 {
     std::vector<ArchivePlan> plans;
     std::vector<std::vector<std::string>> rule;
-    if (!readArchivePlans(bundle, ctx.variables, plans, rule, detail))
-        return false;
+    if (!readArchivePlans(bundle, ctx.variables, plans, rule, failure.detail))
+        return failure.as(FailureKind::Bundle);
     for (const ArchivePlan& plan : plans)
-        if (!requireInsideGameFolder(ctx, plan.archive, plan.where + ".archive", detail))
-            return false;
+        if (!requireInsideGameFolder(ctx, plan.archive, plan.where + ".archive", failure.detail))
+            return failure.as(FailureKind::Bundle);
     const auto obj = ctx.variables.find("obj");
     if (obj != ctx.variables.end()) {
         std::error_code error;
         std::filesystem::create_directories(pathFromUtf8(obj->second) / "archives", error);
     }
     for (const ArchivePlan& plan : plans)
-        if (!buildOneArchive(ctx, plan, rule, detail))
+        if (!buildOneArchive(ctx, plan, rule, failure))
             return false;
     return true;
 }

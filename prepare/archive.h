@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "prepare/failure.h"
 #include "prepare/variables.h"
 
 namespace vrek::prepare {
@@ -29,6 +30,6 @@ bool readArchivePlans(const nlohmann::json& bundle, const Variables& variables, 
 
 // Rebuilds every archive of link "archives_on_machine" (obj/archives is created first). An
 // archive path that leaves the game folder fails before any archive is touched.
-bool buildArchives(RunContext& ctx, const nlohmann::json& bundle, std::string& detail);
+bool buildArchives(RunContext& ctx, const nlohmann::json& bundle, Failure& failure);
 
 }  // namespace vrek::prepare

@@ -96,7 +96,7 @@ struct Schedule {
     double finishedWeight = 0;
     double untakenWeight = 0;
     bool failed = false;
-    std::string failure;
+    Failure failure;
     Clock::time_point start = Clock::now();
 };
 
@@ -111,12 +111,12 @@ double compileEta(const Schedule& schedule)
     return schedule.untakenWeight * (secondsSince(schedule.start) / schedule.finishedWeight) + 1 + 1;
 }
 
-void recordFailure(Schedule& schedule, std::string detail)
+void recordFailure(Schedule& schedule, FailureKind kind, std::string detail)
 {
     if (schedule.failed)
         return;
     schedule.failed = true;
-    schedule.failure = std::move(detail);
+    schedule.failure.set(kind, std::move(detail));
 }
 
 // How one unit's command went.
@@ -164,7 +164,7 @@ void unitSucceeded(RunContext& ctx, Schedule& schedule, const CompileJob& job, c
 
 void unitFailed(Schedule& schedule, const CompileJob& job, int code, const std::string& output)
 {
-    recordFailure(schedule,
+    recordFailure(schedule, diskFullOr(output),
                   job.label + ": exit " + std::to_string(code) + "\n" + commandEcho(job.argv) + "\n" + output);
     // A half-written object must not be taken for a good one by a later run.
     std::error_code error;
@@ -200,11 +200,11 @@ void compileWorker(RunContext& ctx, Schedule& schedule)
         }
     } catch (const std::exception& error) {
         std::lock_guard<std::mutex> lock(ctx.compile_lock);
-        recordFailure(schedule, std::string("compile worker: ") + error.what());
+        recordFailure(schedule, FailureKind::Other, std::string("compile worker: ") + error.what());
     } catch (...) {
         // Anything left to escape a thread's function would end the launcher.
         std::lock_guard<std::mutex> lock(ctx.compile_lock);
-        recordFailure(schedule, "compile worker: unknown error");
+        recordFailure(schedule, FailureKind::Other, "compile worker: unknown error");
     }
 }
 
@@ -240,11 +240,11 @@ std::vector<CompileJob> sortedByWeight(std::vector<CompileJob> jobs)
 // Runs the jobs in the order given; an object that leaves the game folder fails before
 // anything runs.
 bool runSchedule(RunContext& ctx, const std::vector<CompileJob>& jobs, int threads, CompileSetup* setup,
-                 std::string& detail)
+                 Failure& failure)
 {
     for (const CompileJob& job : jobs)
-        if (!requireInsideGameFolder(ctx, job.object, job.where + ".object", detail))
-            return false;
+        if (!requireInsideGameFolder(ctx, job.object, job.where + ".object", failure.detail))
+            return failure.as(FailureKind::Bundle);
     for (const CompileJob& job : jobs)
         createParentFolder(job.object);
 
@@ -254,12 +254,10 @@ bool runSchedule(RunContext& ctx, const std::vector<CompileJob>& jobs, int threa
     schedule.start = Clock::now();
     runWorkers(ctx, schedule, threads);
 
-    if (ctx.isCancelled()) {
-        detail = "cancelled";
-        return false;
-    }
+    if (ctx.isCancelled())
+        return failure.set(FailureKind::Other, "cancelled");
     if (schedule.failed) {
-        detail = schedule.failure;
+        failure = schedule.failure;
         return false;
     }
     ctx.units_done += schedule.finishedWeight;
@@ -332,29 +330,28 @@ bool readPrecompiledHeader(const nlohmann::json& bundle, const Variables& variab
     return true;
 }
 
-bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, std::string& detail)
+bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, Failure& failure)
 {
-    return buildPrecompiledHeader(ctx, bundle, CompileSetup(), detail);
+    return buildPrecompiledHeader(ctx, bundle, CompileSetup(), failure);
 }
 
 bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const CompileSetup& setup,
-                            std::string& detail)
+                            Failure& failure)
 {
+    std::string& detail = failure.detail;
     PrecompiledHeader pch;
     bool present = false;
     const Variables& variables = setup.variables.empty() ? ctx.variables : setup.variables;
     if (!readPrecompiledHeader(bundle, variables, pch, present, detail))
-        return false;
+        return failure.as(FailureKind::Bundle);
     if (!present)
         return true;
     if (!requireInsideGameFolder(ctx, pch.header, "pch.header", detail) ||
         !requireInsideGameFolder(ctx, pch.source, "pch.source", detail) ||
         (!pch.object.empty() && !requireInsideGameFolder(ctx, pch.object, "pch.object", detail)))
-        return false;
-    if (!writeWhole(pch.header, pch.header_text) || !writeWhole(pch.source, pch.source_text)) {
-        detail = kPchWriteFailure;
-        return false;
-    }
+        return failure.as(FailureKind::Bundle);
+    if (!writeWhole(pch.header, pch.header_text) || !writeWhole(pch.source, pch.source_text))
+        return failure.set(FailureKind::CannotPlace, kPchWriteFailure);
     createParentFolder(pch.object);
     if (setup.skipPchCommand) {
         // A pch of an earlier run beside the header would be taken instead of the text.
@@ -376,24 +373,22 @@ bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const
         ctx.log.logCommand(pch.argv);
         code = runCommand(pch.argv, false, std::string(), &output);
     }
-    if (code != 0) {
-        detail = "pch: " + output;
-        return false;
-    }
+    if (code != 0)
+        return failure.set(diskFullOr(output), "pch: " + output);
     return true;
 }
 
-bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail)
+bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, Failure& failure)
 {
-    return runSchedule(ctx, sortedByWeight(std::move(jobs)), threads, nullptr, detail);
+    return runSchedule(ctx, sortedByWeight(std::move(jobs)), threads, nullptr, failure);
 }
 
-bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail, CompileSetup& setup)
+bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, Failure& failure, CompileSetup& setup)
 {
     setup.compiled.clear();
     setup.reused = 0;
     if (!setup.timings)
-        return runSchedule(ctx, sortedByWeight(std::move(jobs)), threads, &setup, detail);
+        return runSchedule(ctx, sortedByWeight(std::move(jobs)), threads, &setup, failure);
     // Heaviest first by what the units took last time, so the phase does not end on a tail.
     const std::vector<double> expected = expectedSeconds(jobs, *setup.timings);
     std::vector<std::size_t> order(jobs.size());
@@ -405,7 +400,7 @@ bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std:
     sorted.reserve(jobs.size());
     for (const std::size_t i : order)
         sorted.push_back(std::move(jobs[i]));
-    return runSchedule(ctx, std::move(sorted), threads, &setup, detail);
+    return runSchedule(ctx, std::move(sorted), threads, &setup, failure);
 }
 
 }  // namespace vrek::prepare

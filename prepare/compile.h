@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "prepare/failure.h"
 #include "prepare/unit_timings.h"
 #include "prepare/variables.h"
 
@@ -43,11 +44,11 @@ struct PrecompiledHeader {
 bool readPrecompiledHeader(const nlohmann::json& bundle, const Variables& variables, PrecompiledHeader& pch,
                            bool& present, std::string& detail);
 
-// Failing to write the header's files gives exactly this detail.
+// Failing to write the header's files gives exactly this detail, of kind CannotPlace.
 inline constexpr const char* kPchWriteFailure = "cannot write the precompiled header sources";
 
 // Builds "pch" when the bundle has one; nothing to do otherwise.
-bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, std::string& detail);
+bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, Failure& failure);
 
 // What the object cache adds to a compilation; the defaults are the bundle's plain commands
 // in weight order.
@@ -64,15 +65,15 @@ struct CompileSetup {
 // The same through the object cache; a pch whose command is skipped leaves no stale pch
 // object behind.
 bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const CompileSetup& setup,
-                            std::string& detail);
+                            Failure& failure);
 
 // Runs the jobs on `threads` workers (at least 1); an object that leaves the game folder fails
 // before anything runs. A failure keeps the first failing unit's
 // detail and deletes its object; units already running finish, no new ones start. Cancel
 // works the same way and gives "cancelled". On success the finished weight is added to
 // ctx.units_done.
-bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail);
+bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, Failure& failure);
 // The same with the object cache and the measured order of `setup`.
-bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, std::string& detail, CompileSetup& setup);
+bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, Failure& failure, CompileSetup& setup);
 
 }  // namespace vrek::prepare

@@ -30,18 +30,18 @@ void useStablePaths(RunContext& ctx, const nlohmann::json& bundle, CompileSetup&
 }  // namespace
 
 bool compileUnits(RunContext& ctx, const nlohmann::json& bundle, const std::vector<CompileJob>& planned, int threads,
-                  std::string& detail)
+                  Failure& failure)
 {
     std::string why;
     const ObjectCache cache = chooseObjectCache(ctx, why);
     ctx.log.logLine(launcherLogLine(cache, why));
     std::vector<CompileJob> jobs = planned;
     if (!ctx.request.object_cache) {
-        if (!buildPrecompiledHeader(ctx, bundle, detail))
+        if (!buildPrecompiledHeader(ctx, bundle, failure))
             return false;
         ctx.log.logLine("compiling " + std::to_string(jobs.size()) + " translation units with " +
                         std::to_string(threads) + " jobs");
-        return compileAll(ctx, std::move(jobs), threads, detail);
+        return compileAll(ctx, std::move(jobs), threads, failure);
     }
 
     CompileSetup setup;
@@ -53,11 +53,11 @@ bool compileUnits(RunContext& ctx, const nlohmann::json& bundle, const std::vect
         setup.skipPchCommand = !cache.prefix.empty();
         useStablePaths(ctx, bundle, setup, jobs);
     }
-    if (!buildPrecompiledHeader(ctx, bundle, setup, detail))
+    if (!buildPrecompiledHeader(ctx, bundle, setup, failure))
         return false;
     ctx.log.logLine("compiling " + std::to_string(jobs.size()) + " translation units with " + std::to_string(threads) +
                     " jobs");
-    const bool compiled = compileAll(ctx, jobs, threads, detail, setup);
+    const bool compiled = compileAll(ctx, jobs, threads, failure, setup);
     ctx.result.units_reused = setup.reused;
     if (cache.active)
         ctx.log.logLine(std::to_string(setup.reused) + " of " + std::to_string(jobs.size()) +

@@ -17,6 +17,6 @@ class RunContext;
 // The pch then every unit; ctx.result.units_reused counts the units taken from the object
 // cache. A failure to write the pch's sources gives kPchWriteFailure as the detail.
 bool compileUnits(RunContext& ctx, const nlohmann::json& bundle, const std::vector<CompileJob>& jobs, int threads,
-                  std::string& detail);
+                  Failure& failure);
 
 }  // namespace vrek::prepare

@@ -137,7 +137,7 @@ std::string tooLargeDetail(const std::string& destination, std::uint64_t maxByte
 enum class Ended { None, Cancelled, TooLarge };
 
 bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string& destination, bool resume,
-                      std::string& detail, std::uint64_t maxBytes)
+                      Failure& failure, std::uint64_t maxBytes)
 {
     std::error_code error;
     if (exceeds(sizeOrZero(destination), maxBytes))
@@ -169,70 +169,57 @@ bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string
     }
     counter.poll();  // the last bytes arrived after the previous poll
     ctx.log.logOutput(output);
-    if (ended == Ended::Cancelled) {
-        detail = "cancelled";
-        return false;
-    }
+    if (ended == Ended::Cancelled)
+        return failure.set(FailureKind::Other, "cancelled");
     if (ended == Ended::TooLarge || exceeds(sizeOrZero(destination), maxBytes)) {
         fs::remove(pathFromUtf8(destination), error);
-        detail = tooLargeDetail(destination, maxBytes);
-        return false;
+        return failure.set(FailureKind::Other, tooLargeDetail(destination, maxBytes));
     }
     if (code != 0) {
-        detail = "curl exit " + std::to_string(code);
-        if (!output.empty())
-            detail += ": " + withoutFinalLineBreaks(output);
-        return false;
+        const std::string said = output.empty() ? std::string() : ": " + withoutFinalLineBreaks(output);
+        return failure.set(FailureKind::Network, "curl exit " + std::to_string(code) + said);
     }
     return true;
 }
 
 // The source must exist and be a regular file: a FIFO would block the run for ever and a
 // device never ends. An error other than absence is a detail of its own.
-bool checkLocalSource(const std::string& source, std::string& detail)
+bool checkLocalSource(const std::string& source, Failure& failure)
 {
     std::error_code error;
     const fs::file_status status = fs::status(pathFromUtf8(source), error);
     if (status.type() == fs::file_type::not_found)
-        detail = "no such file: " + source;
-    else if (error)
-        detail = "cannot copy " + source + ": " + error.message();
-    else if (!fs::is_regular_file(status))
-        detail = "cannot copy " + source + ": not a regular file";
-    else
-        return true;
-    return false;
+        return failure.set(FailureKind::Other, "no such file: " + source);
+    if (error)
+        return failure.set(diskFullOr(error.message()), "cannot copy " + source + ": " + error.message());
+    if (!fs::is_regular_file(status))
+        return failure.set(FailureKind::Other, "cannot copy " + source + ": not a regular file");
+    return true;
 }
 
 bool copyBlocks(RunContext& ctx, LocalCopy& copy, const std::string& source, const std::string& destination,
-                std::uint64_t maxBytes, std::string& detail)
+                std::uint64_t maxBytes, Failure& failure)
 {
     std::uint64_t copied = 0;
     for (;;) {
         const long long n = copy.copyBlock();
-        if (n < 0) {
-            detail = "cannot copy " + source + ": " + copy.errorText();
-            return false;
-        }
+        if (n < 0)
+            return failure.set(diskFullOr(copy.errorText()), "cannot copy " + source + ": " + copy.errorText());
         if (n == 0)
             return true;
         copied = saturatingAdd(copied, static_cast<std::uint64_t>(n));
-        if (exceeds(copied, maxBytes)) {
-            detail = tooLargeDetail(destination, maxBytes);
-            return false;
-        }
+        if (exceeds(copied, maxBytes))
+            return failure.set(FailureKind::Other, tooLargeDetail(destination, maxBytes));
         ctx.addDownloaded(static_cast<std::uint64_t>(n));
-        if (ctx.isCancelled()) {
-            detail = "cancelled";
-            return false;
-        }
+        if (ctx.isCancelled())
+            return failure.set(FailureKind::Other, "cancelled");
     }
 }
 
 bool copyLocal(RunContext& ctx, const std::string& source, const std::string& destination, std::uint64_t maxBytes,
-               std::string& detail)
+               Failure& failure)
 {
-    if (!checkLocalSource(source, detail))
+    if (!checkLocalSource(source, failure))
         return false;
     // Opening the destination truncates it: a copy onto itself would destroy the source.
     std::error_code error;
@@ -241,20 +228,16 @@ bool copyLocal(RunContext& ctx, const std::string& source, const std::string& de
         return true;
     }
     LocalCopy copy;
-    if (!copy.open(source, destination)) {
-        detail = "cannot copy " + source;
-        return false;
-    }
-    if (!copyBlocks(ctx, copy, source, destination, maxBytes, detail)) {
+    if (!copy.open(source, destination))
+        return failure.set(FailureKind::Other, "cannot copy " + source);
+    if (!copyBlocks(ctx, copy, source, destination, maxBytes, failure)) {
         copy.finish();
         if (exceeds(sizeOrZero(destination), maxBytes))
             fs::remove(pathFromUtf8(destination), error);
         return false;
     }
-    if (!copy.finish()) {
-        detail = "cannot copy " + source + ": " + copy.errorText();
-        return false;
-    }
+    if (!copy.finish())
+        return failure.set(diskFullOr(copy.errorText()), "cannot copy " + source + ": " + copy.errorText());
     return true;
 }
 
@@ -319,18 +302,18 @@ std::vector<std::string> curlArguments(const std::string& program, const std::st
 }
 
 bool downloadFile(RunContext& ctx, const std::string& url, const std::string& destination, bool resume,
-                  std::string& detail, std::uint64_t maxBytes)
+                  Failure& failure, std::uint64_t maxBytes)
 {
     std::error_code error;
     const fs::path parent = pathFromUtf8(destination).parent_path();
     if (!parent.empty())
         fs::create_directories(parent, error);
     if (isNetworkUrl(url))
-        return downloadWithCurl(ctx, url, destination, resume, detail, maxBytes);
-    return copyLocal(ctx, localSourcePath(url), destination, maxBytes, detail);
+        return downloadWithCurl(ctx, url, destination, resume, failure, maxBytes);
+    return copyLocal(ctx, localSourcePath(url), destination, maxBytes, failure);
 }
 
-bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
+bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, Failure& failure)
 {
     const std::string destination = utf8FromPath(pathFromUtf8(ctx.downloadsDir()) / asset.name);
     std::error_code error;
@@ -345,13 +328,11 @@ bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
     // Without a listed size the request's ceiling bounds it, reported as the same detail.
     const std::uint64_t limit = asset.size != 0 ? asset.size : ctx.request.unlisted_asset_max_bytes;
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        if (ctx.isCancelled()) {
-            detail = "cancelled";
-            return false;
-        }
+        if (ctx.isCancelled())
+            return failure.set(FailureKind::Other, "cancelled");
         if (attempt == 2)
             fs::remove(pathFromUtf8(destination), error);
-        if (!downloadFile(ctx, asset.url, destination, attempt == 1, detail, limit)) {
+        if (!downloadFile(ctx, asset.url, destination, attempt == 1, failure, limit)) {
             if (attempt == 2)
                 return false;
             continue;
@@ -361,7 +342,7 @@ bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail)
             return true;
         ctx.log.logLine(asset.name + ": sha256 " + actual + " != " + asset.sha256 + " (attempt " +
                         std::to_string(attempt) + ")");
-        detail = asset.name + ": sha256 mismatch";
+        failure.set(FailureKind::Corrupt, asset.name + ": sha256 mismatch");
     }
     return false;
 }

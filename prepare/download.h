@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "prepare/failure.h"
+
 namespace vrek::prepare {
 
 class RunContext;
@@ -41,10 +43,10 @@ std::vector<std::string> curlArguments(const std::string& program, const std::st
 // result.bytes_downloaded and reports progress while it runs. A destination that grows past
 // maxBytes (0: no limit) ends the transfer and is deleted; a cancel ends it within a second.
 bool downloadFile(RunContext& ctx, const std::string& url, const std::string& destination, bool resume,
-                  std::string& detail, std::uint64_t maxBytes = 0);
+                  Failure& failure, std::uint64_t maxBytes = 0);
 
 // Into F/cache/downloads/<name>: reuses a cached file whose SHA-256 matches, else two
 // attempts (resume, then from scratch), each checked against asset.sha256.
-bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, std::string& detail);
+bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, Failure& failure);
 
 }  // namespace vrek::prepare

@@ -37,7 +37,7 @@ struct Piece {
     bool tree = true;
 };
 
-bool stagePiece(Piece& piece, const fs::path& staging, const char* name, std::string& detail)
+bool stagePiece(Piece& piece, const fs::path& staging, const char* name, Failure& failure)
 {
     std::error_code error;
     const bool present = piece.tree ? fs::is_directory(piece.source, error) : fs::is_regular_file(piece.source, error);
@@ -45,13 +45,13 @@ bool stagePiece(Piece& piece, const fs::path& staging, const char* name, std::st
         return true;
     piece.staged = staging / name;
     if (!piece.tree)
-        return copyRegularFile(utf8FromPath(piece.source), utf8FromPath(piece.staged), detail);
-    return copyTree(utf8FromPath(piece.source), utf8FromPath(piece.staged), detail);
+        return copyRegularFile(utf8FromPath(piece.source), utf8FromPath(piece.staged), failure);
+    return copyTree(utf8FromPath(piece.source), utf8FromPath(piece.staged), failure);
 }
 
 // Renames a staged piece over its target. Only renames are left by now, so a full disk can
 // no longer leave half a piece behind.
-bool commitPiece(const Piece& piece, std::string& detail)
+bool commitPiece(const Piece& piece, Failure& failure)
 {
     std::error_code error;
     if (piece.tree)
@@ -61,18 +61,16 @@ bool commitPiece(const Piece& piece, std::string& detail)
         if (!error)
             fs::rename(piece.staged, piece.target, error);
     }
-    if (error)
-        detail = "cannot install " + utf8FromPath(piece.target) + ": " + error.message();
-    return !error;
+    return !error ||
+           failure.set(diskFullOr(error.message()), "cannot install " + utf8FromPath(piece.target) + ": " + error.message());
 }
 
-bool createFolder(const fs::path& folder, std::string& detail)
+bool createFolder(const fs::path& folder, Failure& failure)
 {
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error)
-        detail = "cannot create " + utf8FromPath(folder) + ": " + error.message();
-    return !error;
+    return !error ||
+           failure.set(diskFullOr(error.message()), "cannot create " + utf8FromPath(folder) + ": " + error.message());
 }
 
 // Written beside the target and renamed over it, so a full disk never leaves half a file.
@@ -174,18 +172,13 @@ std::vector<std::pair<std::string, std::string>> iniSettings(const RunContext& c
 }
 
 // Every value must stay on its own line: a line break in one would add settings of its own.
-bool iniIsClean(const RunContext& ctx, const InstallInputs& inputs, std::string& detail)
+bool iniIsClean(const RunContext& ctx, const InstallInputs& inputs, Failure& failure)
 {
-    if (holdsControlCharacter(ctx.result.release_tag)) {
-        detail = "korvane.ini: the release tag holds a control character";
-        return false;
-    }
-    for (const auto& [key, value] : iniSettings(ctx, inputs)) {
-        if (holdsControlCharacter(value)) {
-            detail = "korvane.ini: " + key + " holds a control character";
-            return false;
-        }
-    }
+    if (holdsControlCharacter(ctx.result.release_tag))
+        return failure.set(FailureKind::Refused, "korvane.ini: the release tag holds a control character");
+    for (const auto& [key, value] : iniSettings(ctx, inputs))
+        if (holdsControlCharacter(value))
+            return failure.set(FailureKind::Refused, "korvane.ini: " + key + " holds a control character");
     return true;
 }
 
@@ -237,44 +230,42 @@ std::string composeIni(const RunContext& ctx, const InstallInputs& inputs)
     return text;
 }
 
-bool installOutputs(RunContext& ctx, const InstallInputs& inputs, std::string& detail)
+bool installOutputs(RunContext& ctx, const InstallInputs& inputs, Failure& failure)
 {
     const fs::path folder = pathFromUtf8(ctx.request.folder);
     ctx.result.ini_path = under(ctx.request.folder, "korvane.ini");
     const std::string ini = composeIni(ctx, inputs);
     std::vector<Piece> pieces;
-    if (!iniIsClean(ctx, inputs, detail) || !planPieces(ctx, inputs, pieces, detail))
+    if (!iniIsClean(ctx, inputs, failure))
         return false;
+    if (!planPieces(ctx, inputs, pieces, failure.detail))
+        return failure.as(FailureKind::Bundle);
 
     // Everything is copied aside first: a copy that fails leaves the old install as it was.
     const fs::path staging = folder / "cache" / "install";
     std::error_code error;
     fs::remove_all(staging, error);
     const char* const names[] = {"title", "vu1_aot_prelude", "executable"};
-    if (!createFolder(staging, detail))
+    if (!createFolder(staging, failure))
         return false;
     for (std::size_t i = 0; i < pieces.size(); ++i)
-        if (!stagePiece(pieces[i], staging, names[i], detail))
+        if (!stagePiece(pieces[i], staging, names[i], failure))
             return false;
     fs::remove(staging / "title" / kEngineOnlyFile, error);
     for (const Piece& piece : pieces)
-        if (!commitPiece(piece, detail))
+        if (!commitPiece(piece, failure))
             return false;
     fs::remove_all(staging, error);
-    if (!createFolder(folder / "game" / inputs.facts->elf_dir, detail) || !createFolder(folder / "memcards", detail) ||
-        !createFolder(folder / "cache" / "saves", detail))
+    if (!createFolder(folder / "game" / inputs.facts->elf_dir, failure) || !createFolder(folder / "memcards", failure) ||
+        !createFolder(folder / "cache" / "saves", failure))
         return false;
 
     std::string reason;
-    if (!writeReplacing(ctx.result.ini_path, ini, reason)) {
-        detail = "cannot write korvane.ini: " + reason;
-        return false;
-    }
+    if (!writeReplacing(ctx.result.ini_path, ini, reason))
+        return failure.set(diskFullOr(reason), "cannot write korvane.ini: " + reason);
     // Last, so that only a complete install is ever trusted by a later run.
-    if (!writeReplacing(folder / "cache" / "prepared.json", composeRecord(ctx, inputs), reason)) {
-        detail = "cannot write the cache record: " + reason;
-        return false;
-    }
+    if (!writeReplacing(folder / "cache" / "prepared.json", composeRecord(ctx, inputs), reason))
+        return failure.set(diskFullOr(reason), "cannot write the cache record: " + reason);
     if (!ctx.request.keep_work && !inputs.obj_dir.empty())
         fs::remove_all(pathFromUtf8(inputs.obj_dir), error);
     return true;

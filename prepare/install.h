@@ -6,6 +6,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "prepare/failure.h"
+
 namespace vrek::prepare {
 
 class RunContext;
@@ -32,8 +34,8 @@ std::string composeIni(const RunContext& ctx, const InstallInputs& inputs);
 // and only then renamed into place, so any copy error (a full disk, a refused special file)
 // fails the phase with the old install intact. Missing sources leave their targets absent.
 // korvane.ini ("cannot write korvane.ini: <reason>") and then the cache record are written
-// last, each replaced whole; a value holding a control character is refused.
-bool installOutputs(RunContext& ctx, const InstallInputs& inputs, std::string& detail);
+// last, each replaced whole; a value holding a control character is refused (kind Refused).
+bool installOutputs(RunContext& ctx, const InstallInputs& inputs, Failure& failure);
 
 // Whether what installOutputs would copy stands in the game folder, with korvane.ini: a
 // matching cache record alone does not make a complete game. `missing` names the first

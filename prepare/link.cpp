@@ -32,18 +32,19 @@ bool readLinkCommand(const nlohmann::json& bundle, const Variables& variables, s
     return true;
 }
 
-bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string& finalPath, std::string& detail)
+bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string& finalPath, Failure& failure)
 {
+    std::string& detail = failure.detail;
     const std::string temporary = finalPath + ".part";
     // binary_name stays inside by its text; a link on the way could still lead out.
     if (!requireInsideGameFolder(ctx, finalPath, "title.binary_name", detail) ||
         !requireInsideGameFolder(ctx, temporary, "title.binary_name", detail))
-        return false;
+        return failure.as(FailureKind::Bundle);
     Variables variables = ctx.variables;
     variables["out"] = temporary;
     std::vector<std::string> argv;
     if (!readLinkCommand(bundle, variables, argv, detail))
-        return false;
+        return failure.as(FailureKind::Bundle);
 
     std::error_code error;
     std::filesystem::remove(pathFromUtf8(temporary), error);  // a stale one from an interrupted run
@@ -53,15 +54,13 @@ bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string
     ctx.log.logOutput(output);
     if (code != 0) {
         std::filesystem::remove(pathFromUtf8(temporary), error);
-        detail = "link: exit " + std::to_string(code) + " " + output;
-        return false;
+        return failure.set(diskFullOr(output), "link: exit " + std::to_string(code) + " " + output);
     }
     std::filesystem::rename(pathFromUtf8(temporary), pathFromUtf8(finalPath), error);
     if (error) {
-        detail = "cannot place " + finalPath + ": " + error.message();
         std::error_code ignored;
         std::filesystem::remove(pathFromUtf8(temporary), ignored);
-        return false;
+        return failure.set(FailureKind::CannotPlace, "cannot place " + finalPath + ": " + error.message());
     }
     return true;
 }

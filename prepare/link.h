@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "prepare/failure.h"
 #include "prepare/variables.h"
 
 namespace vrek::prepare {
@@ -18,7 +19,7 @@ bool readLinkCommand(const nlohmann::json& bundle, const Variables& variables, s
 
 // Runs link "command" with ${out} = finalPath + ".part", then renames it to finalPath.
 // A failing command gives "link: exit …" and leaves no .part file; a failing rename gives
-// "cannot place …". The old binary stays in place in both cases.
-bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string& finalPath, std::string& detail);
+// "cannot place …" of kind CannotPlace. The old binary stays in place in both cases.
+bool linkBinary(RunContext& ctx, const nlohmann::json& bundle, const std::string& finalPath, Failure& failure);
 
 }  // namespace vrek::prepare

@@ -30,24 +30,6 @@ namespace {
 constexpr std::uintmax_t kSmallestDisc = 1048576;
 constexpr const char* kFetching = "Getting the files your game needs";
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
-
-bool isBundleFault(const std::string& detail) { return detail.rfind("BUNDLE.json: ", 0) == 0; }
-
-// A malformed bundle is the engine's fault, not the disc's or the disk's.
-const char* unlessBundleFault(const std::string& detail, const char* message)
-{
-    return isBundleFault(detail) ? kSomethingWrong : message;
-}
-
-// The system's words for a full disk or quota (as tar, the compiler and our own writers pass
-// them on), or the pipeline's own check before unpacking.
-bool saysDiskIsFull(const std::string& detail)
-{
-    return contains(detail, "No space left on device") || contains(detail, "Disk quota exceeded") ||
-           contains(detail, "not enough free space");
-}
-
 // Some programs only say that a write failed (curl's exit 23, a generator's "cannot write");
 // with next to no room left in the game folder that is the reason.
 bool folderIsFull(const std::string& folder)
@@ -60,9 +42,44 @@ bool folderIsFull(const std::string& folder)
 
 }  // namespace
 
-const char* PipelineRun::orNoSpace(const std::string& detail, const char* message) const
+const char* failureMessage(FailureStage stage, FailureKind kind, bool folderFull)
 {
-    return saysDiskIsFull(detail) || folderIsFull(ctx_.request.folder) ? kNoSpace : message;
+    using Kind = FailureKind;
+    const bool noRoom = kind == Kind::DiskFull || kind == Kind::CannotPlace || folderFull;
+    // What the bundle holds or names, not the disc or the disk, is at fault there.
+    const bool bundleFault = kind == Kind::Bundle;
+    switch (stage) {
+    case FailureStage::Index:
+    case FailureStage::Signature:
+        return kind == Kind::Network ? kConnection : kUnavailable;
+    case FailureStage::Download:
+        return kind == Kind::Corrupt ? kIncomplete : noRoom ? kNoSpace : kConnection;
+    case FailureStage::Unpack:
+        return noRoom ? kNoSpace : kIncomplete;
+    case FailureStage::Toolchain:
+        return kind == Kind::MissingSdk ? kMissingSdk : kSomethingWrong;
+    case FailureStage::Disc:
+        return bundleFault                  ? kSomethingWrong
+               : kind == Kind::WrongEdition ? kWrongEdition
+               : noRoom                     ? kNoSpace
+                                            : kUnreadableDisc;
+    case FailureStage::Generate:
+    case FailureStage::Compile:
+    case FailureStage::Link:
+        return kind == Kind::CannotPlace ? kNoSpace : bundleFault ? kSomethingWrong : noRoom ? kNoSpace : kSomethingWrong;
+    case FailureStage::Write:
+        return bundleFault || kind == Kind::Refused ? kSomethingWrong : kNoSpace;
+    }
+    return kSomethingWrong;
+}
+
+bool PipelineRun::fail(Phase phase, FailureStage stage, const Failure& failure)
+{
+    // Only where the game folder is written to does a nearly full one explain a failure.
+    const bool heedsRoom = stage != FailureStage::Index && stage != FailureStage::Signature &&
+                           stage != FailureStage::Toolchain && stage != FailureStage::Write;
+    const bool folderFull = heedsRoom && folderIsFull(ctx_.request.folder);
+    return fail(phase, failure.detail, failureMessage(stage, failure.kind, folderFull));
 }
 
 bool PipelineRun::checkDisc()
@@ -83,9 +100,9 @@ bool PipelineRun::indexPhase()
 {
     beginPhase(Phase::Index);
     ctx_.reportProgress(0, -1, kFetching);
-    std::string detail;
-    if (!readReleaseIndex(ctx_, bundle_asset_, compiler_asset_, detail, &release_))
-        return fail(Phase::Index, detail, contains(detail, "curl exit") ? kConnection : kUnavailable);
+    Failure failure;
+    if (!readReleaseIndex(ctx_, bundle_asset_, compiler_asset_, failure, &release_))
+        return fail(Phase::Index, FailureStage::Index, failure);
     // The index already refuses tags that would name other folders; korvane.ini's first line
     // carries the tag too.
     if (holdsControlCharacter(ctx_.result.release_tag))
@@ -102,11 +119,11 @@ bool PipelineRun::downloadPhase()
     ctx_.download_start = Clock::now();
     if (!checkSignature())
         return false;
-    std::string detail;
-    const bool fetched = fetchAsset(ctx_, bundle_asset_, detail) &&
-                         (!ctx_.request.compiler_dir.empty() || fetchAsset(ctx_, compiler_asset_, detail));
+    Failure failure;
+    const bool fetched = fetchAsset(ctx_, bundle_asset_, failure) &&
+                         (!ctx_.request.compiler_dir.empty() || fetchAsset(ctx_, compiler_asset_, failure));
     if (!fetched)
-        return fail(Phase::Download, detail, contains(detail, "sha256") ? kIncomplete : orNoSpace(detail, kConnection));
+        return fail(Phase::Download, FailureStage::Download, failure);
     // The downloads are over: their share is whole even if the index overstated the sizes.
     ctx_.bytes_done = std::max(ctx_.bytes_done, ctx_.result.bytes_total);
     endPhase(Phase::Download);
@@ -118,9 +135,9 @@ bool PipelineRun::checkSignature()
 {
     if (ctx_.request.minisign_public_key.empty())
         return true;
-    std::string detail;
-    if (!checkSignedChecksums(ctx_, release_, bundle_asset_, compiler_asset_, signed_at_, detail))
-        return fail(Phase::Download, detail, contains(detail, "curl exit") ? kConnection : kUnavailable);
+    Failure failure;
+    if (!checkSignedChecksums(ctx_, release_, bundle_asset_, compiler_asset_, signed_at_, failure))
+        return fail(Phase::Download, FailureStage::Signature, failure);
     return true;
 }
 
@@ -128,20 +145,20 @@ bool PipelineRun::unpackPhase()
 {
     beginPhase(Phase::Unpack);
     ctx_.reportProgress(0.35, -1, "Unpacking");
-    std::string detail;
+    Failure failure;
     const std::string downloads = ctx_.downloadsDir();
     const std::string bundleRoot = ctx_.bundleUnpackDir();
     if (!unpackArchive(ctx_, utf8FromPath(pathFromUtf8(downloads) / bundle_asset_.name), bundleRoot,
-                       bundle_asset_.sha256, detail))
-        return fail(Phase::Unpack, detail, orNoSpace(detail, kIncomplete));
+                       bundle_asset_.sha256, failure))
+        return fail(Phase::Unpack, FailureStage::Unpack, failure);
     ctx_.result.bundle_dir = findFolderContaining(bundleRoot, "BUNDLE.json", 3);
     if (ctx_.result.bundle_dir.empty())
         return fail(Phase::Unpack, "cannot read BUNDLE.json", kIncomplete);
     if (ctx_.request.compiler_dir.empty()) {
         const std::string compilerRoot = ctx_.compilerUnpackDir();
         if (!unpackArchive(ctx_, utf8FromPath(pathFromUtf8(downloads) / compiler_asset_.name), compilerRoot,
-                           compiler_asset_.sha256, detail))
-            return fail(Phase::Unpack, detail, orNoSpace(detail, kIncomplete));
+                           compiler_asset_.sha256, failure))
+            return fail(Phase::Unpack, FailureStage::Unpack, failure);
         ctx_.result.compiler_dir = compilerRoot;
     } else {
         ctx_.result.compiler_dir = ctx_.request.compiler_dir;
@@ -174,8 +191,9 @@ bool PipelineRun::readBundle()
     ctx_.variables["out"] = inFolder(facts_.binary_name);
     ctx_.variables["jobs"] = std::to_string(compileThreads());
 
-    if (!discoverToolchain(ctx_, detail))
-        return fail(Phase::Unpack, detail, contains(detail, "SDK") ? kMissingSdk : kSomethingWrong);
+    Failure failure;
+    if (!discoverToolchain(ctx_, failure))
+        return fail(Phase::Unpack, FailureStage::Toolchain, failure);
     double weights = 0;
     if (!buildJobList(bundle_, ctx_.variables, jobs_, weights, detail))
         return fail(Phase::Unpack, detail, kIncomplete);
@@ -189,12 +207,14 @@ bool PipelineRun::discPhase()
     setProgress(-1, "Checking your disc");
     std::error_code error;
     fs::create_directories(pathFromUtf8(gen_root_) / "inputs", error);
-    std::string detail;
+    Failure failure;
     int code = 0;
-    if (!runStepsOfKind(ctx_, bundle_, "extract", detail, &code) ||
-        !runStepsOfKind(ctx_, bundle_, "embedded", detail, &code)) {
-        const char* message = code == 6 ? kWrongEdition : orNoSpace(detail, kUnreadableDisc);
-        return fail(Phase::Disc, detail, unlessBundleFault(detail, message));
+    if (!runStepsOfKind(ctx_, bundle_, "extract", failure, &code) ||
+        !runStepsOfKind(ctx_, bundle_, "embedded", failure, &code)) {
+        // The bundle's extractor ends with 6 for a disc of another edition.
+        if (code == 6)
+            failure.kind = FailureKind::WrongEdition;
+        return fail(Phase::Disc, FailureStage::Disc, failure);
     }
     ctx_.result.elf_sha256 = facts_.elf_sha256;
     const fs::path executable = pathFromUtf8(gen_root_) / "inputs" / facts_.elf_path;
@@ -240,42 +260,39 @@ bool PipelineRun::generatePhase()
 {
     beginPhase(Phase::Generate);
     setProgress(-1, "Preparing your game");
-    std::string detail;
-    if (!runStepsOfKind(ctx_, bundle_, "recompile", detail) ||
-        !runStepsOfKind(ctx_, bundle_, "iop_recompile", detail) || !checkManifests(detail))
-        return fail(Phase::Generate, detail, unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
+    Failure failure;
+    if (!runStepsOfKind(ctx_, bundle_, "recompile", failure) ||
+        !runStepsOfKind(ctx_, bundle_, "iop_recompile", failure) || !checkManifests(failure))
+        return fail(Phase::Generate, FailureStage::Generate, failure);
     ctx_.result.manifest_ok = true;
     ctx_.units_done += 4;
     endPhase(Phase::Generate);
     return true;
 }
 
-bool PipelineRun::checkManifests(std::string& detail)
+bool PipelineRun::checkManifests(Failure& failure)
 {
+    std::string& detail = failure.detail;
     const nlohmann::json* title = bundleMember(bundle_, "title");
     std::string recomp;
     const nlohmann::json* iop = nullptr;
     if (!readExpandedString(title ? *title : nlohmann::json(), "recomp_manifest", "title", ctx_.variables, recomp,
                             detail) ||
         (title && !readBundleObject(*title, "iop_manifests", "title", iop, detail)))
-        return false;
+        return failure.as(FailureKind::Bundle);
     // Without a manifest nothing would vouch for the generated code.
-    if (recomp.empty()) {
-        detail = "BUNDLE.json: title.recomp_manifest is missing";
-        return false;
-    }
+    if (recomp.empty())
+        return failure.set(FailureKind::Bundle, "BUNDLE.json: title.recomp_manifest is missing");
     if (!checkManifest(ctx_, recomp, utf8FromPath(pathFromUtf8(gen_root_) / "recomp"), detail))
-        return false;
+        return failure.as(FailureKind::Other);
     if (!iop)
         return true;
     for (const auto& [name, manifest] : iop->items()) {
-        if (!manifest.is_string()) {
-            detail = "BUNDLE.json: title.iop_manifests." + name + " is not a string";
-            return false;
-        }
+        if (!manifest.is_string())
+            return failure.set(FailureKind::Bundle, "BUNDLE.json: title.iop_manifests." + name + " is not a string");
         const std::string path = expandVariables(manifest.get<std::string>(), ctx_.variables);
         if (!checkManifest(ctx_, path, utf8FromPath(pathFromUtf8(gen_root_) / "iop" / name), detail))
-            return false;
+            return failure.as(FailureKind::Other);
     }
     return true;
 }
@@ -283,11 +300,9 @@ bool PipelineRun::checkManifests(std::string& detail)
 bool PipelineRun::compilePhase()
 {
     beginPhase(Phase::Compile);
-    std::string detail;
-    if (!compileUnits(ctx_, bundle_, jobs_, compileThreads(), detail))
-        return fail(
-            Phase::Compile, detail,
-            detail == kPchWriteFailure ? kNoSpace : unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
+    Failure failure;
+    if (!compileUnits(ctx_, bundle_, jobs_, compileThreads(), failure))
+        return fail(Phase::Compile, FailureStage::Compile, failure);
     endPhase(Phase::Compile);
     return true;
 }
@@ -296,13 +311,10 @@ bool PipelineRun::linkPhase()
 {
     beginPhase(Phase::Link);
     setProgress(2, "Almost done");
-    std::string detail;
+    Failure failure;
     const std::string binary = inFolder(facts_.binary_name);
-    if (!buildArchives(ctx_, bundle_, detail) || !linkBinary(ctx_, bundle_, binary, detail))
-        return fail(Phase::Link, detail,
-                    detail.rfind("cannot place ", 0) == 0
-                        ? kNoSpace
-                        : unlessBundleFault(detail, orNoSpace(detail, kSomethingWrong)));
+    if (!buildArchives(ctx_, bundle_, failure) || !linkBinary(ctx_, bundle_, binary, failure))
+        return fail(Phase::Link, FailureStage::Link, failure);
     ctx_.result.binary_path = binary;
     ctx_.units_done += 1;
     endPhase(Phase::Link);
@@ -329,12 +341,9 @@ bool PipelineRun::writePhase()
     if (!installInputs(inputs, detail))
         return fail(Phase::Write, detail, kSomethingWrong);
     ctx_.log.logLine("installing into " + ctx_.request.folder);
-    if (!installOutputs(ctx_, inputs, detail)) {
-        // What the bundle holds or names, not the disk, is at fault there.
-        const bool refused =
-            isBundleFault(detail) || detail.rfind("refused ", 0) == 0 || detail.rfind("korvane.ini: ", 0) == 0;
-        return fail(Phase::Write, detail, refused ? kSomethingWrong : kNoSpace);
-    }
+    Failure failure;
+    if (!installOutputs(ctx_, inputs, failure))
+        return fail(Phase::Write, FailureStage::Write, failure);
     ctx_.units_done += 1;
     PrepareResult& result = ctx_.result;
     result.total_seconds = ctx_.secondsSinceStart();

@@ -13,6 +13,7 @@
 #include "prepare/download.h"
 #include "prepare/install.h"
 #include "prepare/pipeline_types.h"
+#include "prepare/prepare_pipeline.h"
 #include "prepare/release_index.h"
 
 namespace vrek::prepare {
@@ -40,16 +41,15 @@ private:
     bool discPhase();
     bool skipRule();
     bool generatePhase();
-    bool checkManifests(std::string& detail);
+    bool checkManifests(Failure& failure);
     bool compilePhase();
     bool linkPhase();
     bool writePhase();
     bool installInputs(InstallInputs& inputs, std::string& detail);
-    // The free-space message when the detail or the game folder says the disk is full.
-    const char* orNoSpace(const std::string& detail, const char* message) const;
-
     // Records the failure, logs it and tells the listener (the stop message after a cancel).
     bool fail(Phase phase, const std::string& detail, const char* message);
+    // The same with the message for what failed and how.
+    bool fail(Phase phase, FailureStage stage, const Failure& failure);
     void succeed();
     void beginPhase(Phase phase);
     // Starts `phase` where the last timed phase ended.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "prepare/failure.h"
 #include "prepare/folder_lock.h"
 #include "prepare/pipeline_types.h"
 
@@ -33,6 +34,14 @@ inline constexpr const char* kStopped = "Stopped. Nothing was changed.";
 inline constexpr const char* kFolderBusy =
     "This game folder is being prepared by another run of the launcher. Wait until it finishes, then try again.";
 }  // namespace messages
+
+// The operation of a phase that failed: with the failure's kind it decides the message.
+enum class FailureStage { Index, Signature, Download, Unpack, Toolchain, Disc, Generate, Compile, Link, Write };
+
+// One of the messages above. folderFull: the game folder has next to no room left, which is
+// the reason when a program only says that a write failed (curl's exit 23, a generator's
+// "cannot write"); the stages whose writes go to the game folder heed it.
+const char* failureMessage(FailureStage stage, FailureKind kind, bool folderFull);
 
 class RunContext;
 class SerialListener;

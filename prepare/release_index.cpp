@@ -68,7 +68,7 @@ void completeHashes(RunContext& ctx, IndexChoice& choice)
     if (!missing || choice.sums_url.empty())
         return;
     const std::string path = utf8FromPath(pathFromUtf8(ctx.downloadsDir()) / ("SHA256SUMS-" + choice.tag));
-    std::string ignored;
+    Failure ignored;
     std::string sums;
     if (downloadFile(ctx, choice.sums_url, path, false, ignored, kMaxIndexBytes) && readTextFile(path, sums))
         applyChecksumList(sums, choice);
@@ -152,27 +152,23 @@ void applyChecksumList(const std::string& sumsText, IndexChoice& choice)
     }
 }
 
-bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler, std::string& detail,
+bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler, Failure& failure,
                       IndexChoice* chosen)
 {
     const std::string indexPath = utf8FromPath(pathFromUtf8(ctx.downloadsDir()) / "releases.json");
-    if (!downloadFile(ctx, ctx.request.index_url, indexPath, false, detail, kMaxIndexBytes))
+    if (!downloadFile(ctx, ctx.request.index_url, indexPath, false, failure, kMaxIndexBytes))
         return false;
     std::string text;
-    if (!readTextFile(indexPath, text)) {
-        detail = "cannot read the release index";
-        return false;
-    }
+    if (!readTextFile(indexPath, text))
+        return failure.set(FailureKind::Other, "cannot read the release index");
     IndexChoice choice;
-    if (!chooseRelease(text, ctx.request.release_tag, effectivePlatform(ctx), choice, detail))
-        return false;
-    if (!isPlainName(choice.tag)) {
-        detail = "release tag " + choice.tag + " is not a plain name";
-        return false;
-    }
+    if (!chooseRelease(text, ctx.request.release_tag, effectivePlatform(ctx), choice, failure.detail))
+        return failure.as(FailureKind::Other);
+    if (!isPlainName(choice.tag))
+        return failure.set(FailureKind::Other, "release tag " + choice.tag + " is not a plain name");
     ctx.result.release_tag = choice.tag;
-    if (!requireAssets(ctx, choice, detail))
-        return false;
+    if (!requireAssets(ctx, choice, failure.detail))
+        return failure.as(FailureKind::Other);
     ctx.log.logLine(describeChoice(choice));
     bundle = choice.bundle;
     compiler = choice.compiler;

@@ -36,7 +36,7 @@ void applyChecksumList(const std::string& sumsText, IndexChoice& choice);
 // The index phase: downloads the index to F/cache/downloads/releases.json (and the
 // checksum list when needed), chooses, sets result.release_tag and logs the choice.
 // chosen, when given, receives the whole choice (the checksum list's URLs too).
-bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler, std::string& detail,
+bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler, Failure& failure,
                       IndexChoice* chosen = nullptr);
 
 }  // namespace vrek::prepare

@@ -18,31 +18,25 @@ namespace {
 constexpr std::uint64_t kLargestChecksumList = 1024 * 1024;
 
 bool fetchSignedList(RunContext& ctx, const IndexChoice& sources, std::string& sums, std::string& signature,
-                     std::string& detail)
+                     Failure& failure)
 {
-    if (sources.sums_url.empty() || sources.sums_signature_url.empty()) {
-        detail =
-            "release " + sources.tag + " has no " + (sources.sums_url.empty() ? "SHA256SUMS" : "SHA256SUMS.minisig");
-        return false;
-    }
+    if (sources.sums_url.empty() || sources.sums_signature_url.empty())
+        return failure.set(FailureKind::Other, "release " + sources.tag + " has no " +
+                                                   (sources.sums_url.empty() ? "SHA256SUMS" : "SHA256SUMS.minisig"));
     const fs::path list = pathFromUtf8(ctx.downloadsDir()) / ("SHA256SUMS-" + sources.tag);
     fs::path signatureFile = list;
     signatureFile += ".minisig";
     // Bounded while they arrive: an endless answer must not fill the game folder's disk.
-    if (!downloadFile(ctx, sources.sums_url, utf8FromPath(list), false, detail, kLargestChecksumList) ||
-        !downloadFile(ctx, sources.sums_signature_url, utf8FromPath(signatureFile), false, detail,
+    if (!downloadFile(ctx, sources.sums_url, utf8FromPath(list), false, failure, kLargestChecksumList) ||
+        !downloadFile(ctx, sources.sums_signature_url, utf8FromPath(signatureFile), false, failure,
                       kLargestMinisignFile))
         return false;
     std::error_code error;
     const std::uintmax_t size = fs::file_size(list, error);
-    if (error || size > kLargestChecksumList || !readTextFile(utf8FromPath(list), sums)) {
-        detail = "cannot read SHA256SUMS";
-        return false;
-    }
-    if (!readMinisignFile(utf8FromPath(signatureFile), signature)) {
-        detail = "cannot read SHA256SUMS.minisig";
-        return false;
-    }
+    if (error || size > kLargestChecksumList || !readTextFile(utf8FromPath(list), sums))
+        return failure.set(FailureKind::Other, "cannot read SHA256SUMS");
+    if (!readMinisignFile(utf8FromPath(signatureFile), signature))
+        return failure.set(FailureKind::Other, "cannot read SHA256SUMS.minisig");
     return true;
 }
 
@@ -127,21 +121,21 @@ bool checkSigningTime(const std::string& text, std::int64_t nowSeconds, std::str
 }
 
 bool checkSignedChecksums(RunContext& ctx, const IndexChoice& sources, ReleaseAsset& bundle, ReleaseAsset& compiler,
-                          std::string& signedAt, std::string& detail)
+                          std::string& signedAt, Failure& failure)
 {
+    std::string& detail = failure.detail;
     MinisignKey key;
     std::string why;
-    if (!parseMinisignKey(ctx.request.minisign_public_key, key, why)) {
-        detail = "minisign public key: " + why;
-        return false;
-    }
+    if (!parseMinisignKey(ctx.request.minisign_public_key, key, why))
+        return failure.set(FailureKind::Other, "minisign public key: " + why);
     std::string sums;
     std::string signature;
     SignedRelease release;
-    if (!fetchSignedList(ctx, sources, sums, signature, detail) ||
-        !verifySignedText(key, sums, signature, "SHA256SUMS", release, detail) ||
-        !checkReleaseFacts(ctx, release, detail))
+    if (!fetchSignedList(ctx, sources, sums, signature, failure))
         return false;
+    if (!verifySignedText(key, sums, signature, "SHA256SUMS", release, detail) ||
+        !checkReleaseFacts(ctx, release, detail))
+        return failure.as(FailureKind::Other);
 
     IndexChoice listed;
     listed.bundle.name = bundle.name;
@@ -149,7 +143,7 @@ bool checkSignedChecksums(RunContext& ctx, const IndexChoice& sources, ReleaseAs
     applyChecksumList(sums, listed);
     if (!takeSignedDigest(listed.bundle, bundle, detail) ||
         (ctx.request.compiler_dir.empty() && !takeSignedDigest(listed.compiler, compiler, detail)))
-        return false;
+        return failure.as(FailureKind::Other);
     signedAt = release.signed_at;
     ctx.log.logLine("SHA256SUMS signed by key " + minisignKeyIdText(key.key_id) + " for " + release.tag + " at " +
                     release.signed_at);

@@ -23,6 +23,6 @@ bool checkSigningTime(const std::string& text, std::int64_t nowSeconds, std::str
 // request.minisign_public_key and replaces both assets' sha256 by the signed list's (an
 // index digest that disagrees fails). signedAt receives the signing time.
 bool checkSignedChecksums(RunContext& ctx, const IndexChoice& sources, ReleaseAsset& bundle, ReleaseAsset& compiler,
-                          std::string& signedAt, std::string& detail);
+                          std::string& signedAt, Failure& failure);
 
 }  // namespace vrek::prepare

@@ -50,17 +50,17 @@ bool readCommand(const nlohmann::json& command, const std::string& where, const 
     return true;
 }
 
-bool runCommandOfStep(RunContext& ctx, const StepCommand& command, std::string& detail, int* exitCode)
+bool runCommandOfStep(RunContext& ctx, const StepCommand& command, Failure& failure, int* exitCode)
 {
     if (!command.folder.empty()) {
-        if (!requireInsideGameFolder(ctx, command.folder, command.where + ".cd", detail))
-            return false;
+        if (!requireInsideGameFolder(ctx, command.folder, command.where + ".cd", failure.detail))
+            return failure.as(FailureKind::Bundle);
         std::error_code error;
         std::filesystem::create_directories(pathFromUtf8(command.folder), error);
     }
     const auto genRoot = ctx.variables.find("gen_root");
-    if (!createOutputFolders(ctx, command, genRoot == ctx.variables.end() ? std::string() : genRoot->second, detail))
-        return false;
+    if (!createOutputFolders(ctx, command, genRoot == ctx.variables.end() ? std::string() : genRoot->second, failure.detail))
+        return failure.as(FailureKind::Bundle);
 
     ctx.log.logCommand(command.argv);
     std::string output;
@@ -68,10 +68,9 @@ bool runCommandOfStep(RunContext& ctx, const StepCommand& command, std::string& 
     ctx.log.logOutput(output);
     if (code == 0)
         return true;
-    detail = "exit " + std::to_string(code) + ": " + output.substr(0, kDetailOutputLimit);
     if (exitCode)
         *exitCode = code;
-    return false;
+    return failure.set(diskFullOr(output), "exit " + std::to_string(code) + ": " + output.substr(0, kDetailOutputLimit));
 }
 
 }  // namespace
@@ -121,28 +120,26 @@ bool readStepsOfKind(const nlohmann::json& bundle, std::string_view kind, const 
     return true;
 }
 
-bool runStepCommands(RunContext& ctx, const std::vector<StepCommand>& commands, std::string& detail, int* exitCode)
+bool runStepCommands(RunContext& ctx, const std::vector<StepCommand>& commands, Failure& failure, int* exitCode)
 {
     for (const StepCommand& command : commands)
-        if (!runCommandOfStep(ctx, command, detail, exitCode))
+        if (!runCommandOfStep(ctx, command, failure, exitCode))
             return false;
     return true;
 }
 
-bool runStepsOfKind(RunContext& ctx, const nlohmann::json& bundle, std::string_view kind, std::string& detail,
+bool runStepsOfKind(RunContext& ctx, const nlohmann::json& bundle, std::string_view kind, Failure& failure,
                     int* exitCode)
 {
     if (exitCode)
         *exitCode = 0;
     std::vector<std::vector<StepCommand>> steps;
-    if (!readStepsOfKind(bundle, kind, ctx.variables, steps, detail))
-        return false;
+    if (!readStepsOfKind(bundle, kind, ctx.variables, steps, failure.detail))
+        return failure.as(FailureKind::Bundle);
     for (const std::vector<StepCommand>& step : steps) {
-        if (ctx.isCancelled()) {
-            detail = "cancelled";
-            return false;
-        }
-        if (!runStepCommands(ctx, step, detail, exitCode))
+        if (ctx.isCancelled())
+            return failure.set(FailureKind::Other, "cancelled");
+        if (!runStepCommands(ctx, step, failure, exitCode))
             return false;
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "prepare/failure.h"
 #include "prepare/variables.h"
 
 namespace vrek::prepare {
@@ -32,12 +33,12 @@ bool readStepsOfKind(const nlohmann::json& bundle, std::string_view kind, const 
 // Runs one step's commands in order. A "cd" or an output under gen_root that leaves the game
 // folder fails before anything runs or is created. On failure *exitCode (when given) receives the failing
 // command's exit code.
-bool runStepCommands(RunContext& ctx, const std::vector<StepCommand>& commands, std::string& detail,
+bool runStepCommands(RunContext& ctx, const std::vector<StepCommand>& commands, Failure& failure,
                      int* exitCode = nullptr);
 
 // Reads every step of `kind` first (a malformed bundle runs nothing), then runs them with a
 // cancel check ("cancelled") before each. *exitCode is 0 unless a command failed.
-bool runStepsOfKind(RunContext& ctx, const nlohmann::json& bundle, std::string_view kind, std::string& detail,
+bool runStepsOfKind(RunContext& ctx, const nlohmann::json& bundle, std::string_view kind, Failure& failure,
                     int* exitCode = nullptr);
 
 }  // namespace vrek::prepare

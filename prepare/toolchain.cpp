@@ -57,17 +57,15 @@ const char* executableSuffix()
 #endif
 }
 
-bool discoverToolchain(RunContext& ctx, std::string& detail)
+bool discoverToolchain(RunContext& ctx, Failure& failure)
 {
     const std::string driverName = std::string("clang++") + executableSuffix();
     const std::string driverRelative = "bin/" + driverName;
     fs::path compilerDir = pathFromUtf8(ctx.result.compiler_dir);
     if (!pathExists(compilerDir / "bin" / driverName)) {
         const std::string found = findFolderContaining(utf8FromPath(compilerDir), driverRelative, kSearchDepth);
-        if (found.empty()) {
-            detail = "no " + driverRelative + " under " + utf8FromPath(compilerDir);
-            return false;
-        }
+        if (found.empty())
+            return failure.set(FailureKind::Other, "no " + driverRelative + " under " + utf8FromPath(compilerDir));
         compilerDir = found;
         ctx.result.compiler_dir = utf8FromPath(compilerDir);
     }
@@ -84,8 +82,10 @@ bool discoverToolchain(RunContext& ctx, std::string& detail)
 
     std::string output;
     if (runCommand({driver, "--version"}, false, {}, &output) != 0) {
-        detail = driver + " does not run: " + withoutFinalLineBreaks(output);
-        return false;
+        // A driver without the platform's SDK says so, and says no more.
+        const bool noSdk = output.find("SDK") != std::string::npos;
+        return failure.set(noSdk ? FailureKind::MissingSdk : FailureKind::Other,
+                           driver + " does not run: " + withoutFinalLineBreaks(output));
     }
     ctx.log.logLine("compiler: " + firstLine(output) + " sysroot: " + sysroot);
     return true;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "prepare/failure.h"
+
 namespace vrek::prepare {
 
 class RunContext;
@@ -14,6 +16,6 @@ const char* executableSuffix();
 // Reads result.compiler_dir, result.bundle_dir and request.sysroot; writes
 // result.compiler_dir (when moved down), result.compiler_driver, result.sysroot and the
 // variables.
-bool discoverToolchain(RunContext& ctx, std::string& detail);
+bool discoverToolchain(RunContext& ctx, Failure& failure);
 
 }  // namespace vrek::prepare

@@ -45,33 +45,26 @@ bool linkStaysInside(const fs::path& root, const fs::path& link, fs::path& targe
 
 }  // namespace
 
-bool entryBelongs(const fs::path& root, const fs::directory_entry& entry, std::string& detail)
+bool entryBelongs(const fs::path& root, const fs::directory_entry& entry, Failure& failure)
 {
     std::error_code error;
     const fs::file_status status = entry.symlink_status(error);
-    if (error) {
-        detail = "cannot read " + utf8FromPath(entry.path()) + ": " + error.message();
-        return false;
-    }
-    if (const char* kind = foreignKind(status.type())) {
-        detail = std::string("refused ") + kind + ": " + utf8FromPath(entry.path());
-        return false;
-    }
+    if (error)
+        return failure.set(FailureKind::Other, "cannot read " + utf8FromPath(entry.path()) + ": " + error.message());
+    if (const char* kind = foreignKind(status.type()))
+        return failure.set(FailureKind::Refused, std::string("refused ") + kind + ": " + utf8FromPath(entry.path()));
     if (status.type() == fs::file_type::regular) {
         const fs::perms perms = status.permissions();
         const char* bit = (perms & fs::perms::set_uid) != fs::perms::none   ? "set-user-id"
                           : (perms & fs::perms::set_gid) != fs::perms::none ? "set-group-id"
                                                                             : nullptr;
-        if (bit) {
-            detail = std::string("refused ") + bit + " file: " + utf8FromPath(entry.path());
-            return false;
-        }
+        if (bit)
+            return failure.set(FailureKind::Refused, std::string("refused ") + bit + " file: " + utf8FromPath(entry.path()));
     }
     fs::path target;
-    if (status.type() == fs::file_type::symlink && !linkStaysInside(root, entry.path(), target)) {
-        detail = "refused link out of the tree: " + utf8FromPath(entry.path()) + " -> " + utf8FromPath(target);
-        return false;
-    }
+    if (status.type() == fs::file_type::symlink && !linkStaysInside(root, entry.path(), target))
+        return failure.set(FailureKind::Refused, "refused link out of the tree: " + utf8FromPath(entry.path()) + " -> " +
+                                                     utf8FromPath(target));
     return true;
 }
 
@@ -80,9 +73,13 @@ bool checkUnpackedTree(const std::string& root, std::string& detail)
     const fs::path base = pathFromUtf8(root);
     std::error_code error;
     fs::recursive_directory_iterator it(base, fs::directory_options::none, error);
-    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error))
-        if (!entryBelongs(base, *it, detail))
+    Failure failure;
+    for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
+        if (!entryBelongs(base, *it, failure)) {
+            detail = failure.detail;
             return false;
+        }
+    }
     if (error) {
         detail = "cannot walk " + root + ": " + error.message();
         return false;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "prepare/failure.h"
+
 namespace vrek::prepare {
 
 // Walks root (links are not followed) and refuses the first entry that does not belong, with
@@ -15,8 +17,9 @@ namespace vrek::prepare {
 // tree: <path> -> <target>". A root that cannot be walked is refused too.
 bool checkUnpackedTree(const std::string& root, std::string& detail);
 
-// The same rule for one entry below root; the walk and the copy share it.
+// The same rule for one entry below root; the walk and the copy share it. A refusal is of
+// kind Refused.
 bool entryBelongs(const std::filesystem::path& root, const std::filesystem::directory_entry& entry,
-                  std::string& detail);
+                  Failure& failure);
 
 }  // namespace vrek::prepare

@@ -93,77 +93,76 @@ bool copyExtents(int in, int out, off_t size)
 }
 #endif
 
-bool fail(std::string& detail, const fs::path& from, const std::string& reason)
+bool fail(Failure& failure, const fs::path& from, const std::string& reason)
 {
-    detail = "cannot copy " + utf8FromPath(from) + ": " + reason;
-    return false;
+    return failure.set(diskFullOr(reason), "cannot copy " + utf8FromPath(from) + ": " + reason);
 }
 
-bool copyLink(const fs::path& from, const fs::path& to, std::string& detail)
+bool copyLink(const fs::path& from, const fs::path& to, Failure& failure)
 {
     std::error_code error;
     const fs::path target = fs::read_symlink(from, error);
     if (!error)
         fs::create_symlink(target, to, error);
-    return !error || fail(detail, from, error.message());
+    return !error || fail(failure, from, error.message());
 }
 
-bool copyEntry(const fs::path& root, const fs::directory_entry& entry, const fs::path& to, std::string& detail)
+bool copyEntry(const fs::path& root, const fs::directory_entry& entry, const fs::path& to, Failure& failure)
 {
-    if (!entryBelongs(root, entry, detail))
+    if (!entryBelongs(root, entry, failure))
         return false;
     std::error_code error;
     const fs::file_type type = entry.symlink_status(error).type();
     if (type == fs::file_type::directory) {
         fs::create_directory(to, error);
-        return !error || fail(detail, entry.path(), error.message());
+        return !error || fail(failure, entry.path(), error.message());
     }
     if (type == fs::file_type::symlink)
-        return copyLink(entry.path(), to, detail);
-    return copyRegularFile(utf8FromPath(entry.path()), utf8FromPath(to), detail);
+        return copyLink(entry.path(), to, failure);
+    return copyRegularFile(utf8FromPath(entry.path()), utf8FromPath(to), failure);
 }
 
 }  // namespace
 
-bool copyRegularFile(const std::string& from, const std::string& to, std::string& detail)
+bool copyRegularFile(const std::string& from, const std::string& to, Failure& failure)
 {
 #if defined(_WIN32)
     std::error_code error;
     fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-    return !error || fail(detail, from, error.message());
+    return !error || fail(failure, from, error.message());
 #else
     Descriptor in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     struct stat info {};
     if (in.get() < 0 || ::fstat(in.get(), &info) != 0)
-        return fail(detail, from, systemErrorText(errno));
+        return fail(failure, from, systemErrorText(errno));
     if (!S_ISREG(info.st_mode))
-        return fail(detail, from, "not a regular file");
+        return fail(failure, from, "not a regular file");
     ::unlink(to.c_str());  // never write through a link or into a file another name shares
     Descriptor out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.get() < 0)
-        return fail(detail, from, systemErrorText(errno));
+        return fail(failure, from, systemErrorText(errno));
     const bool copied = copyExtents(in.get(), out.get(), info.st_size) && ::fchmod(out.get(), info.st_mode & 0777) == 0;
     const int reason = errno;
     if (!out.close() || !copied)
-        return fail(detail, from, systemErrorText(copied ? errno : reason));
+        return fail(failure, from, systemErrorText(copied ? errno : reason));
     return true;
 #endif
 }
 
-bool copyTree(const std::string& from, const std::string& to, std::string& detail)
+bool copyTree(const std::string& from, const std::string& to, Failure& failure)
 {
     const fs::path root = pathFromUtf8(from);
     std::error_code error;
     fs::create_directories(to, error);
     if (error)
-        return fail(detail, root, error.message());
+        return fail(failure, root, error.message());
     fs::recursive_directory_iterator it(root, fs::directory_options::none, error);
     for (const fs::recursive_directory_iterator end; !error && it != end; it.increment(error)) {
         const fs::path relative = it->path().lexically_relative(root);
-        if (!copyEntry(root, *it, pathFromUtf8(to) / relative, detail))
+        if (!copyEntry(root, *it, pathFromUtf8(to) / relative, failure))
             return false;
     }
-    return !error || fail(detail, root, error.message());
+    return !error || fail(failure, root, error.message());
 }
 
 }  // namespace vrek::prepare

@@ -106,7 +106,7 @@ bool readListingLine(const std::string& line, char& type, std::uint64_t& size)
 
 // Lists the archive before anything is unpacked: tar running as root would make device nodes
 // and FIFOs, and no option of its own stops it. Sums the members' sizes on the way.
-bool checkListing(const std::string& output, const std::string& archive, std::uint64_t& bytes, std::string& detail)
+bool checkListing(const std::string& output, const std::string& archive, std::uint64_t& bytes, Failure& failure)
 {
     bytes = 0;
     std::istringstream lines(output);
@@ -119,10 +119,8 @@ bool checkListing(const std::string& output, const std::string& archive, std::ui
                            : type == 'p'              ? "fifo"
                            : type == 's'              ? "socket"
                                                       : nullptr;
-        if (kind) {
-            detail = std::string("refused ") + kind + " in " + archive + ": " + line;
-            return false;
-        }
+        if (kind)
+            return failure.set(FailureKind::Refused, std::string("refused ") + kind + " in " + archive + ": " + line);
         bytes += roundedUp(size) + kBlockSize;
     }
     return true;
@@ -145,7 +143,7 @@ std::uint64_t treeBytes(const fs::path& folder)
 }
 
 // Room for the unpacked tree, counting what the old folder frees, before it is removed.
-bool roomToUnpack(const fs::path& folder, std::uint64_t needed, const std::string& archive, std::string& detail)
+bool roomToUnpack(const fs::path& folder, std::uint64_t needed, const std::string& archive, Failure& failure)
 {
     fs::path existing = folder;
     std::error_code error;
@@ -157,12 +155,13 @@ bool roomToUnpack(const fs::path& folder, std::uint64_t needed, const std::strin
     const std::uint64_t available = space.available + treeBytes(folder);
     if (needed <= available)
         return true;
-    detail = "not enough free space to unpack " + utf8FromPath(pathFromUtf8(archive).filename()) + ": needs " +
-             std::to_string(needed) + " bytes, " + std::to_string(available) + " available";
-    return false;
+    return failure.set(FailureKind::DiskFull, "not enough free space to unpack " +
+                                                  utf8FromPath(pathFromUtf8(archive).filename()) + ": needs " +
+                                                  std::to_string(needed) + " bytes, " + std::to_string(available) +
+                                                  " available");
 }
 
-bool runTar(RunContext& ctx, std::vector<std::string> arguments, std::string& output, std::string& detail)
+bool runTar(RunContext& ctx, std::vector<std::string> arguments, std::string& output, Failure& failure)
 {
     const bool ownTar = !ctx.request.tar.empty();
     arguments.insert(arguments.begin(), ownTar ? ctx.request.tar : "tar");
@@ -170,14 +169,13 @@ bool runTar(RunContext& ctx, std::vector<std::string> arguments, std::string& ou
     const int code = runCommand(arguments, !ownTar, {}, &output);
     if (code == 0)
         return true;
-    detail = "tar exit " + std::to_string(code) + ": " + withoutFinalLineBreaks(output);
-    return false;
+    return failure.set(diskFullOr(output), "tar exit " + std::to_string(code) + ": " + withoutFinalLineBreaks(output));
 }
 
 }  // namespace
 
 bool unpackArchive(RunContext& ctx, const std::string& archive, const std::string& destination,
-                   const std::string& expectedSha256, std::string& detail)
+                   const std::string& expectedSha256, Failure& failure)
 {
     const fs::path folder = pathFromUtf8(destination);
     if (markerMatches(folder, expectedSha256)) {
@@ -186,8 +184,8 @@ bool unpackArchive(RunContext& ctx, const std::string& archive, const std::strin
     }
     std::string listing;
     std::uint64_t needed = 0;
-    if (!runTar(ctx, {"-tvf", archive}, listing, detail) || !checkListing(listing, archive, needed, detail) ||
-        !roomToUnpack(folder, needed, archive, detail))
+    if (!runTar(ctx, {"-tvf", archive}, listing, failure) || !checkListing(listing, archive, needed, failure) ||
+        !roomToUnpack(folder, needed, archive, failure))
         return false;
     removeFolder(folder);
     std::error_code error;
@@ -195,17 +193,15 @@ bool unpackArchive(RunContext& ctx, const std::string& archive, const std::strin
 
     // As root tar would restore the archive's owners and set-user-id bits by default.
     std::string output;
-    if (!runTar(ctx, {"--no-same-owner", "--no-same-permissions", "-xf", archive, "-C", destination}, output, detail))
+    if (!runTar(ctx, {"--no-same-owner", "--no-same-permissions", "-xf", archive, "-C", destination}, output, failure))
         return false;
-    if (!checkUnpackedTree(destination, detail)) {
+    if (!checkUnpackedTree(destination, failure.detail)) {
         removeFolder(folder);
-        return false;
+        return failure.as(FailureKind::Refused);
     }
     std::string reason;
-    if (!replaceFileWhole(utf8FromPath(folder / kUnpackMarker), expectedSha256, reason)) {
-        detail = "cannot write " + utf8FromPath(folder / kUnpackMarker) + ": " + reason;
-        return false;
-    }
+    if (!replaceFileWhole(utf8FromPath(folder / kUnpackMarker), expectedSha256, reason))
+        return failure.set(diskFullOr(reason), "cannot write " + utf8FromPath(folder / kUnpackMarker) + ": " + reason);
     return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "prepare/failure.h"
+
 namespace vrek::prepare {
 
 class RunContext;
@@ -17,7 +19,7 @@ inline constexpr const char* kUnpackMarker = ".unpacked.sha256";
 // must pass checkUnpackedTree (tree_check.h) or it is removed again. A link standing where
 // the destination should be is removed itself, never what it points to.
 bool unpackArchive(RunContext& ctx, const std::string& archive, const std::string& destination,
-                   const std::string& expectedSha256, std::string& detail);
+                   const std::string& expectedSha256, Failure& failure);
 
 // root itself when root/relative exists, else the first folder below root (depth-first,
 // directory order, at most `depth` levels down) that holds it; empty when none does.

@@ -56,8 +56,9 @@ int main(int argc, char** argv)
             const auto start = bench::Clock::now();
             if ((round + turn) % 2 == 0) {
                 ctx.units_done = 0;
-                if (!prepare::compileAll(ctx, list, jobs, detail)) {
-                    std::fprintf(stderr, "compile failed: %s\n", detail.substr(0, 2000).c_str());
+                prepare::Failure failure;
+                if (!prepare::compileAll(ctx, list, jobs, failure)) {
+                    std::fprintf(stderr, "compile failed: %s\n", failure.detail.substr(0, 2000).c_str());
                     return 1;
                 }
                 bestOurs = std::min(bestOurs, bench::secondsSince(start));

@@ -81,8 +81,9 @@ inline bool restoreRun(const prepare::PrepareResult& done, prepare::RunContext& 
     ctx.variables["iso"] = ctx.request.iso;
     ctx.variables["out"] = ctx.request.folder + "/" + facts.binary_name;
     ctx.variables["jobs"] = std::to_string(ctx.request.jobs);
-    if (!prepare::discoverToolchain(ctx, detail)) {
-        std::fprintf(stderr, "%s\n", detail.c_str());
+    prepare::Failure failure;
+    if (!prepare::discoverToolchain(ctx, failure)) {
+        std::fprintf(stderr, "%s\n", failure.detail.c_str());
         return false;
     }
     return true;

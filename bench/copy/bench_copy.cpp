@@ -19,10 +19,10 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         std::filesystem::remove(argv[2]);
         vrek::prepare::RunContext ctx;
-        std::string detail;
+        vrek::prepare::Failure failure;
         const auto start = std::chrono::steady_clock::now();
-        if (!vrek::prepare::downloadFile(ctx, argv[1], argv[2], false, detail)) {
-            std::fprintf(stderr, "%s\n", detail.c_str());
+        if (!vrek::prepare::downloadFile(ctx, argv[1], argv[2], false, failure)) {
+            std::fprintf(stderr, "%s\n", failure.detail.c_str());
             return 1;
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

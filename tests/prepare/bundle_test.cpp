@@ -35,18 +35,31 @@ bool jobs(RunContext& ctx, const json& bundle, std::string& detail)
     double sum = 0;
     return buildJobList(bundle, ctx.variables, list, sum, detail);
 }
+// For the readers that report a Failure: its detail, once the call has returned.
+bool detailOf(bool ok, const Failure& failure, std::string& detail)
+{
+    detail = failure.detail;
+    return ok;
+}
 bool extractSteps(RunContext& ctx, const json& bundle, std::string& detail)
 {
-    return runStepsOfKind(ctx, bundle, "extract", detail);
+    Failure failure;
+    return detailOf(runStepsOfKind(ctx, bundle, "extract", failure), failure, detail);
 }
 bool pch(RunContext& ctx, const json& bundle, std::string& detail)
 {
-    return buildPrecompiledHeader(ctx, bundle, detail);
+    Failure failure;
+    return detailOf(buildPrecompiledHeader(ctx, bundle, failure), failure, detail);
 }
-bool archives(RunContext& ctx, const json& bundle, std::string& detail) { return buildArchives(ctx, bundle, detail); }
+bool archives(RunContext& ctx, const json& bundle, std::string& detail)
+{
+    Failure failure;
+    return detailOf(buildArchives(ctx, bundle, failure), failure, detail);
+}
 bool link(RunContext& ctx, const json& bundle, std::string& detail)
 {
-    return linkBinary(ctx, bundle, ctx.request.folder + "/game", detail);
+    Failure failure;
+    return detailOf(linkBinary(ctx, bundle, ctx.request.folder + "/game", failure), failure, detail);
 }
 bool ini(RunContext&, const json& bundle, std::string& detail)
 {

@@ -54,7 +54,7 @@ protected:
     ScratchFolder folder_;
     testing::RecordingListener listener_;
     std::unique_ptr<RunContext> ctx_;
-    std::string detail_;
+    Failure failure_;
 };
 
 TEST_F(CompileTest, HeaviestFirstWithProgressAndTimings)
@@ -65,7 +65,7 @@ TEST_F(CompileTest, HeaviestFirstWithProgressAndTimings)
         job("gen/recomp/recompiled_shard_001.cpp", "echo shard >> order"),
     };
     ctx_->units_total = 46.5 + 15;
-    ASSERT_TRUE(compileAll(*ctx_, jobs, 1, detail_)) << detail_;
+    ASSERT_TRUE(compileAll(*ctx_, jobs, 1, failure_)) << failure_.detail;
     EXPECT_EQ(readFile(folder_ / "order"), "main\nshard\nio\n");
     EXPECT_TRUE(fs::is_directory(folder_ / "obj"));
     EXPECT_DOUBLE_EQ(ctx_->units_done, 46.5);
@@ -83,14 +83,14 @@ TEST_F(CompileTest, CountsUnitsAcrossWorkersAndSurplusWorkersStop)
     std::vector<CompileJob> jobs;
     for (int i = 0; i < 120; ++i)
         jobs.push_back(job("u" + std::to_string(i) + ".cpp", "true"));
-    ASSERT_TRUE(compileAll(*ctx_, jobs, 4, detail_)) << detail_;
+    ASSERT_TRUE(compileAll(*ctx_, jobs, 4, failure_)) << failure_.detail;
     const auto texts = progressTexts();
     ASSERT_EQ(texts.size(), 120u);
     EXPECT_EQ(texts[6], "Preparing your game (7 of 120)");
     EXPECT_EQ(texts.back(), "Preparing your game (120 of 120)");
 
     std::vector<CompileJob> two = {job("a.cpp", "echo a >> count"), job("b.cpp", "echo b >> count")};
-    ASSERT_TRUE(compileAll(*ctx_, two, 16, detail_)) << detail_;
+    ASSERT_TRUE(compileAll(*ctx_, two, 16, failure_)) << failure_.detail;
     EXPECT_EQ(readFile(folder_ / "count").size(), 4u);
 }
 
@@ -136,7 +136,7 @@ TEST_F(CompileTest, MeasuredTimesOrderTheUnitsAndNothingElse)
         ctx_->units_done = 0;
         ctx_->units_total = 46.5 + 15;
         listener_.progressCalls.clear();
-        ASSERT_TRUE(compileAll(*ctx_, jobs, 1, detail_, setup)) << detail_;
+        ASSERT_TRUE(compileAll(*ctx_, jobs, 1, failure_, setup)) << failure_.detail;
         EXPECT_EQ(readFile(folder_ / "order"), c.order);
         EXPECT_DOUBLE_EQ(ctx_->units_done, 46.5);
         EXPECT_NEAR(listener_.progressCalls.back().fraction, 46.5 / 61.5, 1e-9);
@@ -186,10 +186,10 @@ TEST_F(CompileTest, FirstFailureIsKeptRunningUnitsFinishNoNewOneStarts)
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         writeFile(folder_ / "go", "");
     });
-    EXPECT_FALSE(compileAll(*ctx_, jobs, 3, detail_));
+    EXPECT_FALSE(compileAll(*ctx_, jobs, 3, failure_));
     releaser.join();
-    EXPECT_EQ(detail_.rfind("recompiled_shard_001.cpp: exit 3\n/bin/sh -c \"cd ", 0), 0u) << detail_;
-    EXPECT_NE(detail_.find("\nbroken\n"), std::string::npos) << detail_;
+    EXPECT_EQ(failure_.detail.rfind("recompiled_shard_001.cpp: exit 3\n/bin/sh -c \"cd ", 0), 0u) << failure_.detail;
+    EXPECT_NE(failure_.detail.find("\nbroken\n"), std::string::npos) << failure_.detail;
     EXPECT_TRUE(fs::exists(folder_ / "obj/recompiled.cpp.o"));
     EXPECT_FALSE(fs::exists(folder_ / "obj/recompiled_shard_001.cpp.o"));
     EXPECT_FALSE(fs::exists(folder_ / "obj/late1.cpp.o"));
@@ -209,9 +209,9 @@ TEST_F(CompileTest, CancelLetsRunningUnitsFinishAndWinsOverAFailure)
         ctx_->cancelled = true;
         writeFile(folder_ / "go", "");
     });
-    EXPECT_FALSE(compileAll(*ctx_, jobs, 2, detail_));
+    EXPECT_FALSE(compileAll(*ctx_, jobs, 2, failure_));
     canceller.join();
-    EXPECT_EQ(detail_, "cancelled");
+    EXPECT_EQ(failure_.detail, "cancelled");
     EXPECT_TRUE(fs::exists(folder_ / "obj/a.o"));
     EXPECT_FALSE(fs::exists(folder_ / "obj/late.o"));
 }
@@ -226,8 +226,8 @@ TEST_F(CompileTest, AnExceptionInAWorkerFailsTheCompilation)
     request.folder = folder_.path().string();
     RunContext throwingCtx(request, &throwing);
     std::vector<CompileJob> jobs = {job("a.cpp", "true"), job("b.cpp", "true"), job("c.cpp", "true")};
-    EXPECT_FALSE(compileAll(throwingCtx, jobs, 2, detail_));
-    EXPECT_EQ(detail_, "compile worker: unknown error");
+    EXPECT_FALSE(compileAll(throwingCtx, jobs, 2, failure_));
+    EXPECT_EQ(failure_.detail, "compile worker: unknown error");
 }
 
 TEST(CompileJobs, WeightsAndListFromTheBundle)
@@ -241,8 +241,8 @@ TEST(CompileJobs, WeightsAndListFromTheBundle)
     })");
     std::vector<CompileJob> jobs;
     double sum = 0;
-    std::string detail;
-    ASSERT_TRUE(buildJobList(bundle, {{"cxx", "/c/clang++"}, {"obj", "/o"}}, jobs, sum, detail)) << detail;
+    Failure failure;
+    ASSERT_TRUE(buildJobList(bundle, {{"cxx", "/c/clang++"}, {"obj", "/o"}}, jobs, sum, failure.detail)) << failure.detail;
     ASSERT_EQ(jobs.size(), 4u);
     EXPECT_EQ(jobs[0].label, "recompiled.cpp");
     EXPECT_EQ(jobs[0].argv, (std::vector<std::string>{"/c/clang++", "-c", "x"}));
@@ -258,21 +258,21 @@ TEST_F(CompileTest, PrecompiledHeaderWritesItsSourcesAndRunsItsCommand)
     const std::string pchJson = R"({"pch": {"header_text": "// ${obj}\n", "header": "${obj}/pch/p.h",
         "source_text": "// ${obj}\n", "source": "${obj}/pch/p.cpp", "object": "${obj}/pch/out/p.pch",
         "command": ["/bin/sh", "-c", "cp \"$0\" \"$1\"; echo pch-said", "${obj}/pch/p.h", "${obj}/pch/out/p.pch"]}})";
-    ASSERT_TRUE(buildPrecompiledHeader(*ctx_, json::parse(pchJson), detail_)) << detail_;
+    ASSERT_TRUE(buildPrecompiledHeader(*ctx_, json::parse(pchJson), failure_)) << failure_.detail;
     EXPECT_EQ(readFile(folder_ / "obj/pch/p.h"), "// " + (folder_ / "obj") + "\n");
     EXPECT_EQ(readFile(folder_ / "obj/pch/p.cpp"), "// ${obj}\n");  // not expanded
     EXPECT_TRUE(fs::exists(folder_ / "obj/pch/out/p.pch"));
 
     json failing = json::parse(pchJson);
     failing["pch"]["command"] = {"/bin/sh", "-c", "echo no such header; exit 1"};
-    EXPECT_FALSE(buildPrecompiledHeader(*ctx_, failing, detail_));
-    EXPECT_EQ(detail_, "pch: no such header\n");
+    EXPECT_FALSE(buildPrecompiledHeader(*ctx_, failing, failure_));
+    EXPECT_EQ(failure_.detail, "pch: no such header\n");
 
     writeFile(folder_ / "blocked", "a file where a folder should be");
     failing["pch"]["header"] = folder_ / "blocked/p.h";
-    EXPECT_FALSE(buildPrecompiledHeader(*ctx_, failing, detail_));
-    EXPECT_EQ(detail_, kPchWriteFailure);
-    EXPECT_TRUE(buildPrecompiledHeader(*ctx_, json::parse(R"({"pch": null})"), detail_));
+    EXPECT_FALSE(buildPrecompiledHeader(*ctx_, failing, failure_));
+    EXPECT_EQ(failure_.detail, kPchWriteFailure);
+    EXPECT_TRUE(buildPrecompiledHeader(*ctx_, json::parse(R"({"pch": null})"), failure_));
 }
 
 TEST_F(CompileTest, ArchiveRuleGetsTheArchiveAndEveryObjectInOrder)
@@ -283,7 +283,7 @@ TEST_F(CompileTest, ArchiveRuleGetsTheArchiveAndEveryObjectInOrder)
         "archives_on_machine": [{"archive": "${obj}/archives/libgame.a",
                                  "objects": ["${obj}/a.o", "${obj}/b.o", "${obj}/c.o"]}],
         "archive_rule": [["${ar}", "rcs", "${archive}", "${objects}"]]}})");
-    ASSERT_TRUE(buildArchives(*ctx_, bundle, detail_)) << detail_;
+    ASSERT_TRUE(buildArchives(*ctx_, bundle, failure_)) << failure_.detail;
     const std::string obj = folder_ / "obj";
     EXPECT_EQ(readFile(folder_ / "tools/args"),
               "rcs\n" + obj + "/archives/libgame.a\n" + obj + "/a.o\n" + obj + "/b.o\n" + obj + "/c.o\n");
@@ -292,8 +292,8 @@ TEST_F(CompileTest, ArchiveRuleGetsTheArchiveAndEveryObjectInOrder)
     // A plain program name is found on the search path.
     json plain = bundle;
     plain["link"]["archive_rule"] = {{"sh", "-c", "echo cannot archive; exit 2"}};
-    EXPECT_FALSE(buildArchives(*ctx_, plain, detail_));
-    EXPECT_EQ(detail_, "archive " + obj + "/archives/libgame.a: exit 2 cannot archive\n");
+    EXPECT_FALSE(buildArchives(*ctx_, plain, failure_));
+    EXPECT_EQ(failure_.detail, "archive " + obj + "/archives/libgame.a: exit 2 cannot archive\n");
     EXPECT_FALSE(fs::exists(obj + "/archives/libgame.a"));  // the old archive was removed first
 }
 
@@ -303,22 +303,22 @@ TEST_F(CompileTest, LinkReplacesTheBinaryOnlyWhenItSucceeds)
     writeFile(binary, "old");
     auto linkWith = [&](const std::string& script) {
         json bundle = {{"link", {{"command", {"/bin/sh", "-c", script, "sh", "${out}"}}}}};
-        return linkBinary(*ctx_, bundle, binary, detail_);
+        return linkBinary(*ctx_, bundle, binary, failure_);
     };
 
     EXPECT_FALSE(linkWith("echo half > \"$1\"; echo undefined symbol; exit 1"));
-    EXPECT_EQ(detail_, "link: exit 1 undefined symbol\n");
+    EXPECT_EQ(failure_.detail, "link: exit 1 undefined symbol\n");
     EXPECT_EQ(readFile(binary), "old");
     EXPECT_FALSE(fs::exists(binary + ".part"));
 
-    ASSERT_TRUE(linkWith("echo new > \"$1\"")) << detail_;
+    ASSERT_TRUE(linkWith("echo new > \"$1\"")) << failure_.detail;
     EXPECT_EQ(readFile(binary), "new\n");
     EXPECT_FALSE(fs::exists(binary + ".part"));
 
     fs::remove(binary);
     writeFile(binary + "/occupied", "");
     EXPECT_FALSE(linkWith("echo new > \"$1\""));
-    EXPECT_EQ(detail_.rfind("cannot place " + binary + ": ", 0), 0u) << detail_;
+    EXPECT_EQ(failure_.detail.rfind("cannot place " + binary + ": ", 0), 0u) << failure_.detail;
 }
 
 }  // namespace

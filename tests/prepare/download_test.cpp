@@ -130,11 +130,11 @@ TEST(ReleaseApiBaseUrl, DefaultAndOverride)
 
 TEST_F(DownloadTest, LocalCopyOfFileUrlsAndPlainPaths)
 {
-    std::string detail;
+    Failure failure;
     for (const std::string& url : {"file://" + served_ + "/engine.tar.xz",
                                    "file://localhost" + served_ + "/engine.tar.xz", served_ + "/engine.tar.xz"}) {
         const std::string destination = scratch_ / "out/deeper/copy.bin";
-        ASSERT_TRUE(downloadFile(ctx_, url, destination, false, detail)) << url << ": " << detail;
+        ASSERT_TRUE(downloadFile(ctx_, url, destination, false, failure)) << url << ": " << failure.detail;
         EXPECT_EQ(testing::readFile(destination), content_) << url;
     }
     EXPECT_EQ(ctx_.result.bytes_downloaded, 3 * content_.size());
@@ -145,8 +145,8 @@ TEST_F(DownloadTest, LocalCopyOfFileUrlsAndPlainPaths)
 TEST_F(DownloadTest, SpecialFilesAreCopiedByReading)
 {
     // The kernel's in-place copy sees /proc files as empty.
-    std::string detail;
-    ASSERT_TRUE(downloadFile(ctx_, "/proc/version", scratch_ / "version", false, detail)) << detail;
+    Failure failure;
+    ASSERT_TRUE(downloadFile(ctx_, "/proc/version", scratch_ / "version", false, failure)) << failure.detail;
     const std::string copied = testing::readFile(scratch_ / "version");
     EXPECT_FALSE(copied.empty());
     EXPECT_EQ(copied, testing::readFile("/proc/version"));
@@ -155,23 +155,23 @@ TEST_F(DownloadTest, SpecialFilesAreCopiedByReading)
 TEST_F(DownloadTest, CopyOntoItselfKeepsTheFile)
 {
     const std::string path = served_ + "/engine.tar.xz";
-    std::string detail;
-    EXPECT_TRUE(downloadFile(ctx_, "file://" + path, served_ + "/./engine.tar.xz", false, detail)) << detail;
+    Failure failure;
+    EXPECT_TRUE(downloadFile(ctx_, "file://" + path, served_ + "/./engine.tar.xz", false, failure)) << failure.detail;
     EXPECT_EQ(testing::readFile(path), content_);
 }
 
 TEST_F(DownloadTest, LocalCopyFailuresAreDetails)
 {
-    std::string detail;
-    EXPECT_FALSE(downloadFile(ctx_, served_ + "/absent.tar.xz", scratch_ / "o1", false, detail));
-    EXPECT_EQ(detail, "no such file: " + served_ + "/absent.tar.xz");
+    Failure failure;
+    EXPECT_FALSE(downloadFile(ctx_, served_ + "/absent.tar.xz", scratch_ / "o1", false, failure));
+    EXPECT_EQ(failure.detail, "no such file: " + served_ + "/absent.tar.xz");
 
-    EXPECT_FALSE(downloadFile(ctx_, served_, scratch_ / "o2", false, detail));  // a folder
-    EXPECT_EQ(detail.rfind("cannot copy " + served_, 0), 0u) << detail;
+    EXPECT_FALSE(downloadFile(ctx_, served_, scratch_ / "o2", false, failure));  // a folder
+    EXPECT_EQ(failure.detail.rfind("cannot copy " + served_, 0), 0u) << failure.detail;
 
     testing::writeFile(scratch_ / "blocker", "");
-    EXPECT_FALSE(downloadFile(ctx_, served_ + "/engine.tar.xz", scratch_ / "blocker/o3", false, detail));
-    EXPECT_EQ(detail, "cannot copy " + served_ + "/engine.tar.xz");
+    EXPECT_FALSE(downloadFile(ctx_, served_ + "/engine.tar.xz", scratch_ / "blocker/o3", false, failure));
+    EXPECT_EQ(failure.detail, "cannot copy " + served_ + "/engine.tar.xz");
 }
 
 TEST_F(DownloadTest, UnreadableSourceIsADetail)
@@ -185,8 +185,8 @@ TEST_F(DownloadTest, UnreadableSourceIsADetail)
     std::filesystem::create_directories(scratch_ / "open");
     std::filesystem::permissions(scratch_ / "open", std::filesystem::perms::all);
     EXPECT_TRUE(testing::runUnprivileged([&] {
-        std::string detail;
-        return !downloadFile(ctx_, locked, destination, false, detail) && detail == "cannot copy " + locked;
+        Failure failure;
+        return !downloadFile(ctx_, locked, destination, false, failure) && failure.detail == "cannot copy " + locked;
     }));
 }
 
@@ -196,9 +196,9 @@ TEST_F(DownloadTest, LocalSpecialFilesAreRefused)
     const std::string fifo = scratch_ / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const std::string& source : {fifo, std::string("/dev/zero")}) {
-        std::string detail;
-        EXPECT_FALSE(downloadFile(ctx_, "file://" + source, scratch_ / "copy", false, detail));
-        EXPECT_EQ(detail, "cannot copy " + source + ": not a regular file");
+        Failure failure;
+        EXPECT_FALSE(downloadFile(ctx_, "file://" + source, scratch_ / "copy", false, failure));
+        EXPECT_EQ(failure.detail, "cannot copy " + source + ": not a regular file");
     }
 }
 
@@ -215,13 +215,13 @@ TEST_F(DownloadTest, NoDownloadGrowsPastItsListedSize)
     for (const std::string& url :
          {served_ + "/engine.tar.xz", honest.url("engine.tar.xz"), endless.url("engine.tar.xz")}) {
         const std::string destination = scratch_ / "bounded/engine.tar.xz";
-        std::string detail;
+        Failure failure;
         const auto began = std::chrono::steady_clock::now();
-        EXPECT_FALSE(downloadFile(ctx_, url, destination, false, detail, listed)) << url;
+        EXPECT_FALSE(downloadFile(ctx_, url, destination, false, failure, listed)) << url;
         EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5)) << url;
-        if (url.rfind("http", 0) == 0 && detail.rfind("curl exit 63", 0) == 0)
+        if (url.rfind("http", 0) == 0 && failure.detail.rfind("curl exit 63", 0) == 0)
             continue;  // curl refused the announced length itself
-        EXPECT_EQ(detail, "engine.tar.xz: larger than 299999 bytes") << url;
+        EXPECT_EQ(failure.detail, "engine.tar.xz: larger than 299999 bytes") << url;
         EXPECT_FALSE(std::filesystem::exists(destination)) << url;
     }
 }
@@ -234,11 +234,11 @@ TEST_F(DownloadTest, UnlistedAssetStopsAtTheCeilingAndLeavesNothingToResume)
     ctx_.request.unlisted_asset_max_bytes = 1u << 20;
     asset_.size = 0;
     asset_.url = endless.url("engine.tar.xz");
-    std::string detail;
+    Failure failure;
     const auto began = std::chrono::steady_clock::now();
-    EXPECT_FALSE(fetchAsset(ctx_, asset_, detail));
+    EXPECT_FALSE(fetchAsset(ctx_, asset_, failure));
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(8));
-    EXPECT_EQ(detail, "engine.tar.xz: larger than 1048576 bytes");
+    EXPECT_EQ(failure.detail, "engine.tar.xz: larger than 1048576 bytes");
     EXPECT_FALSE(std::filesystem::exists(cached()));
 }
 
@@ -250,8 +250,8 @@ TEST_F(DownloadTest, NonAsciiFolderAndSourceNamesReachTheDiskIntact)
     const std::string source = served_ + "/Ärger ゲーム.tar.xz";
     testing::writeFile(source, content_);
     asset_.url = "file://" + source;
-    std::string detail;
-    ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+    Failure failure;
+    ASSERT_TRUE(fetchAsset(ctx_, asset_, failure)) << failure.detail;
     EXPECT_EQ(testing::readFile(cached()), content_);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(pathFromUtf8(scratch_ / "Spiele")))
@@ -264,8 +264,8 @@ TEST_F(DownloadTest, UrlsAreNotGlobbed)
     HttpServerProcess server(served_, scratch_.path().string());
     ASSERT_TRUE(server.running());
     useCurlWithoutRetries();
-    std::string detail;
-    EXPECT_FALSE(downloadFile(ctx_, server.url("x[1-3]{a,b}"), scratch_ / "g", false, detail));
+    Failure failure;
+    EXPECT_FALSE(downloadFile(ctx_, server.url("x[1-3]{a,b}"), scratch_ / "g", false, failure));
     const std::vector<std::string> requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_NE(requests[0].find("x[1-3]{a,b}"), std::string::npos) << requests[0];
@@ -279,8 +279,8 @@ TEST_F(DownloadTest, StalledTransferIsGivenUpAndRetriedLikeACut)
         HttpServerProcess server(served_, scratch_.path().string(), {"--stall-after", "50000", "--stall-count", "1"});
         ASSERT_TRUE(server.running());
         asset_.url = server.url("engine.tar.xz");
-        std::string detail;
-        ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+        Failure failure;
+        ASSERT_TRUE(fetchAsset(ctx_, asset_, failure)) << failure.detail;
         EXPECT_EQ(testing::readFile(cached()), content_);
         EXPECT_GE(server.requests().size(), 2u);
     }
@@ -289,11 +289,11 @@ TEST_F(DownloadTest, StalledTransferIsGivenUpAndRetriedLikeACut)
     HttpServerProcess silent(served_, stateFolder.path().string(), {"--stall"});
     ASSERT_TRUE(silent.running());
     useCurlWithoutRetries();
-    std::string detail;
+    Failure failure;
     const auto began = std::chrono::steady_clock::now();
-    EXPECT_FALSE(downloadFile(ctx_, silent.url("engine.tar.xz"), scratch_ / "s", false, detail));
+    EXPECT_FALSE(downloadFile(ctx_, silent.url("engine.tar.xz"), scratch_ / "s", false, failure));
     EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(10));
-    EXPECT_EQ(detail.rfind("curl exit 28", 0), 0u) << detail;
+    EXPECT_EQ(failure.detail.rfind("curl exit 28", 0), 0u) << failure.detail;
 }
 
 TEST_F(DownloadTest, StopEndsARunningTransferWithinASecond)
@@ -306,11 +306,11 @@ TEST_F(DownloadTest, StopEndsARunningTransferWithinASecond)
         stoppedAt = std::chrono::steady_clock::now();
         ctx_.cancelled = true;
     });
-    std::string detail;
-    EXPECT_FALSE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "stop", false, detail));
+    Failure failure;
+    EXPECT_FALSE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "stop", false, failure));
     const auto ended = std::chrono::steady_clock::now();
     stopper.join();
-    EXPECT_EQ(detail, "cancelled");
+    EXPECT_EQ(failure.detail, "cancelled");
     EXPECT_LT(ended - stoppedAt, std::chrono::seconds(1));
 }
 
@@ -319,9 +319,9 @@ TEST_F(DownloadTest, LocalCopyStopsAfterABlockWhenCancelled)
     const std::string big = randomBytes(9u << 20, 2);
     testing::writeFile(served_ + "/big.bin", big);
     ctx_.cancelled = true;
-    std::string detail;
-    EXPECT_FALSE(downloadFile(ctx_, served_ + "/big.bin", scratch_ / "big.bin", false, detail));
-    EXPECT_EQ(detail, "cancelled");
+    Failure failure;
+    EXPECT_FALSE(downloadFile(ctx_, served_ + "/big.bin", scratch_ / "big.bin", false, failure));
+    EXPECT_EQ(failure.detail, "cancelled");
     EXPECT_EQ(ctx_.result.bytes_downloaded, 4u << 20);
 }
 
@@ -329,9 +329,9 @@ TEST_F(DownloadTest, CurlFetchesAndCountsTheBytes)
 {
     HttpServerProcess server(served_, scratch_.path().string());
     ASSERT_TRUE(server.running());
-    std::string detail;
+    Failure failure;
     const std::string destination = scratch_ / "dl/engine.tar.xz";
-    ASSERT_TRUE(downloadFile(ctx_, server.url("engine.tar.xz"), destination, false, detail)) << detail;
+    ASSERT_TRUE(downloadFile(ctx_, server.url("engine.tar.xz"), destination, false, failure)) << failure.detail;
     EXPECT_EQ(testing::readFile(destination), content_);
     EXPECT_EQ(ctx_.result.bytes_downloaded, content_.size());
     EXPECT_TRUE(listener_.logged("$ curl -L --fail --silent --show-error --retry 3"));
@@ -345,8 +345,8 @@ TEST_F(DownloadTest, SlowTransferReportsProgressWhileItRuns)
     HttpServerProcess server(served_, scratch_.path().string(), {"--rate", "200000"});
     ASSERT_TRUE(server.running());
     ctx_.units_total = 10;
-    std::string detail;
-    ASSERT_TRUE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "slow", false, detail)) << detail;
+    Failure failure;
+    ASSERT_TRUE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "slow", false, failure)) << failure.detail;
     const std::vector<testing::ProgressCall> calls = listener_.progressCalls;
     ASSERT_GE(calls.size(), 3u);  // polled every 200 ms over about 1.5 s
     for (std::size_t i = 1; i < calls.size(); ++i)
@@ -377,8 +377,8 @@ TEST_F(DownloadTest, CurlSendsTheApiHeaderToTheApiHost)
     HttpServerProcess server(served_, scratch_.path().string());
     ASSERT_TRUE(server.running());
     ::setenv("VREK_LAUNCHER_API_URL", ("http://127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
-    std::string detail;
-    EXPECT_TRUE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "x", false, detail)) << detail;
+    Failure failure;
+    EXPECT_TRUE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "x", false, failure)) << failure.detail;
     ::unsetenv("VREK_LAUNCHER_API_URL");
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_NE(server.requests()[0].find("application/vnd.github+json"), std::string::npos);
@@ -389,23 +389,23 @@ TEST_F(DownloadTest, CurlFailuresCarryTheExitCodeAndItsText)
     HttpServerProcess server(served_, scratch_.path().string());
     ASSERT_TRUE(server.running());
     useCurlWithoutRetries();
-    std::string detail;
-    EXPECT_FALSE(downloadFile(ctx_, server.url("absent"), scratch_ / "a", false, detail));
-    EXPECT_EQ(detail.rfind("curl exit 22: ", 0), 0u) << detail;
-    EXPECT_NE(detail.find("404"), std::string::npos) << detail;
-    EXPECT_NE(detail.back(), '\n');  // one line for the log's FAILED entry
+    Failure failure;
+    EXPECT_FALSE(downloadFile(ctx_, server.url("absent"), scratch_ / "a", false, failure));
+    EXPECT_EQ(failure.detail.rfind("curl exit 22: ", 0), 0u) << failure.detail;
+    EXPECT_NE(failure.detail.find("404"), std::string::npos) << failure.detail;
+    EXPECT_NE(failure.detail.back(), '\n');  // one line for the log's FAILED entry
 
     ctx_.request.curl = scratch_ / "no-curl-here";
-    EXPECT_FALSE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "b", false, detail));
-    EXPECT_EQ(detail, "curl exit -1");
+    EXPECT_FALSE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "b", false, failure));
+    EXPECT_EQ(failure.detail, "curl exit -1");
 }
 
 TEST_F(DownloadTest, NoThreadToWaitOnIsADetailNotAnException)
 {
     std::filesystem::permissions(scratch_.path(), std::filesystem::perms::all);
     EXPECT_TRUE(testing::runWithoutNewThreads([&] {
-        std::string detail;
-        return !downloadFile(ctx_, "http://127.0.0.1:9/x", scratch_ / "t/x", false, detail) && detail == "curl exit -1";
+        Failure failure;
+        return !downloadFile(ctx_, "http://127.0.0.1:9/x", scratch_ / "t/x", false, failure) && failure.detail == "curl exit -1";
     }));
 }
 
@@ -413,8 +413,8 @@ TEST_F(DownloadTest, CachedArchiveWithTheRightHashIsNotFetched)
 {
     testing::writeFile(cached(), content_);
     asset_.url = "http://127.0.0.1:9/never-asked";
-    std::string detail;
-    ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+    Failure failure;
+    ASSERT_TRUE(fetchAsset(ctx_, asset_, failure)) << failure.detail;
     EXPECT_TRUE(listener_.logged("engine.tar.xz: cached (sha256 ok)"));
     EXPECT_EQ(ctx_.bytes_done, asset_.size);
     EXPECT_EQ(ctx_.result.bytes_downloaded, 0u);
@@ -428,8 +428,8 @@ TEST_F(DownloadTest, PartialArchiveIsResumed)
     ASSERT_TRUE(server.running());
     testing::writeFile(cached(), content_.substr(0, 100000));
     asset_.url = server.url("engine.tar.xz");
-    std::string detail;
-    ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+    Failure failure;
+    ASSERT_TRUE(fetchAsset(ctx_, asset_, failure)) << failure.detail;
     EXPECT_EQ(testing::readFile(cached()), content_);
     const std::vector<std::string> requests = server.requests();
     ASSERT_EQ(requests.size(), 1u);
@@ -443,8 +443,8 @@ TEST_F(DownloadTest, CutTransferAndServerErrorAreRetriedByCurl)
                              {"--fail-first", "1", "--cut-after", "50000", "--cut-count", "1"});
     ASSERT_TRUE(server.running());
     asset_.url = server.url("engine.tar.xz");
-    std::string detail;
-    ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+    Failure failure;
+    ASSERT_TRUE(fetchAsset(ctx_, asset_, failure)) << failure.detail;
     EXPECT_EQ(testing::readFile(cached()), content_);
     EXPECT_GE(server.requests().size(), 3u);
 }
@@ -465,8 +465,8 @@ TEST_F(DownloadTest, WrongCachedArchiveIsResumedThenReplacedFromScratch)
         useCurlWithoutRetries();
         asset_.url = server.url("engine.tar.xz");
         listener_.lines.clear();
-        std::string detail;
-        ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << c.wrongBytes << ": " << detail;
+        Failure failure;
+        ASSERT_TRUE(fetchAsset(ctx_, asset_, failure)) << c.wrongBytes << ": " << failure.detail;
         EXPECT_EQ(testing::readFile(cached()), content_) << c.wrongBytes;
         EXPECT_EQ(countContaining(listener_.lines, "(attempt 1)"), c.attemptOneMismatches);
         EXPECT_EQ(countContaining(listener_.lines, "(attempt 2)"), 0u);
@@ -483,9 +483,9 @@ TEST_F(DownloadTest, ChecksumsAreComparedAsTextSoBothAttemptsMismatch)
     ASSERT_TRUE(server.running());
     asset_.url = server.url("engine.tar.xz");
     std::transform(asset_.sha256.begin(), asset_.sha256.end(), asset_.sha256.begin(), ::toupper);
-    std::string detail;
-    EXPECT_FALSE(fetchAsset(ctx_, asset_, detail));
-    EXPECT_EQ(detail, "engine.tar.xz: sha256 mismatch");
+    Failure failure;
+    EXPECT_FALSE(fetchAsset(ctx_, asset_, failure));
+    EXPECT_EQ(failure.detail, "engine.tar.xz: sha256 mismatch");
     EXPECT_EQ(countContaining(listener_.lines,
                               "engine.tar.xz: sha256 " + sha256Hex(content_) + " != " + asset_.sha256 + " (attempt 1)"),
               1u);
@@ -496,14 +496,14 @@ TEST_F(DownloadTest, ChecksumsAreComparedAsTextSoBothAttemptsMismatch)
 TEST_F(DownloadTest, FetchFailsWithTheLastDownloadDetailAndHonoursCancel)
 {
     asset_.url = served_ + "/absent.tar.xz";
-    std::string detail;
-    EXPECT_FALSE(fetchAsset(ctx_, asset_, detail));
-    EXPECT_EQ(detail, "no such file: " + served_ + "/absent.tar.xz");
+    Failure failure;
+    EXPECT_FALSE(fetchAsset(ctx_, asset_, failure));
+    EXPECT_EQ(failure.detail, "no such file: " + served_ + "/absent.tar.xz");
 
     ctx_.cancelled = true;
     asset_.url = served_ + "/engine.tar.xz";
-    EXPECT_FALSE(fetchAsset(ctx_, asset_, detail));
-    EXPECT_EQ(detail, "cancelled");
+    EXPECT_FALSE(fetchAsset(ctx_, asset_, failure));
+    EXPECT_EQ(failure.detail, "cancelled");
     EXPECT_FALSE(std::filesystem::exists(cached()));
 }
 

@@ -85,14 +85,14 @@ protected:
     std::unique_ptr<RunContext> ctx_;
     BundleFacts facts_;
     InstallInputs inputs_;
-    std::string detail_;
+    Failure failure_;
 };
 
 TEST_F(InstallTest, InstallsTheLayoutTheSettingsFileAndTheRecord)
 {
     writeFile(f_ + "/title/stale.txt", "from an older bundle");
     writeFile(f_ + "/memcards/card0.ps2", "kept");
-    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, failure_)) << failure_.detail;
 
     EXPECT_EQ(readFile(f_ + "/title/title.ini"), "x");
     EXPECT_EQ(readFile(f_ + "/title/hle/keep.cpp"), "keep");
@@ -143,7 +143,7 @@ TEST_F(InstallTest, AVu1AotPackAddsANinthLineAndWorkFilesCanBeKept)
     ASSERT_TRUE(readIniExtras(nlohmann::json::parse(R"({"ini": {"engine.vu1_aot_pack": "packs/ee.pack", "other": 1}})"),
                               inputs_, readDetail));
     ctx_->request.keep_work = true;
-    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, failure_)) << failure_.detail;
     EXPECT_EQ(readFile(f_ + "/korvane.ini"), expectedIni() + "engine.vu1_aot_pack = packs/ee.pack\n");
     EXPECT_TRUE(fs::exists(folder_ / "obj/a.o"));
 }
@@ -153,7 +153,7 @@ TEST_F(InstallTest, MissingSourcesLeaveTargetsAbsent)
     facts_.id = "no-such-title";
     fs::remove_all(folder_ / "bundle/vu1_aot_prelude");
     fs::remove_all(folder_ / "gen/inputs");
-    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, failure_)) << failure_.detail;
     EXPECT_FALSE(fs::exists(f_ + "/title"));
     EXPECT_FALSE(fs::exists(f_ + "/vu1_aot_prelude"));
     EXPECT_TRUE(fs::is_directory(f_ + "/game/game"));
@@ -163,8 +163,8 @@ TEST_F(InstallTest, MissingSourcesLeaveTargetsAbsent)
 TEST_F(InstallTest, ASettingsFileThatCannotBeWrittenFailsThePhase)
 {
     fs::create_directories(f_ + "/korvane.ini");
-    EXPECT_FALSE(installOutputs(*ctx_, inputs_, detail_));
-    EXPECT_EQ(detail_.rfind("cannot write korvane.ini: ", 0), 0u) << detail_;
+    EXPECT_FALSE(installOutputs(*ctx_, inputs_, failure_));
+    EXPECT_EQ(failure_.detail.rfind("cannot write korvane.ini: ", 0), 0u) << failure_.detail;
     EXPECT_EQ(ctx_->result.ini_path, f_ + "/korvane.ini");
     for (const auto& entry : fs::directory_iterator(f_))
         EXPECT_EQ(entry.path().filename().string().rfind("korvane.ini.", 0), std::string::npos) << entry.path();
@@ -175,13 +175,13 @@ TEST_F(InstallTest, ASettingsFileThatCannotBeWrittenFailsThePhase)
 // record vouches for it.
 TEST_F(InstallTest, ACopyThatFailsLeavesTheOldInstallAndNoRecord)
 {
-    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, failure_)) << failure_.detail;
     fs::remove(f_ + "/cache/prepared.json");
     const std::string ini = readFile(f_ + "/korvane.ini");
     ASSERT_EQ(::mkfifo((ctx_->result.bundle_dir + "/vu1_aot_prelude/pipe").c_str(), 0644), 0);
     writeFile(ctx_->result.bundle_dir + "/title/t1/title.ini", "newer");
-    EXPECT_FALSE(installOutputs(*ctx_, inputs_, detail_));
-    EXPECT_EQ(detail_, "refused fifo: " + ctx_->result.bundle_dir + "/vu1_aot_prelude/pipe");
+    EXPECT_FALSE(installOutputs(*ctx_, inputs_, failure_));
+    EXPECT_EQ(failure_.detail, "refused fifo: " + ctx_->result.bundle_dir + "/vu1_aot_prelude/pipe");
     EXPECT_EQ(readFile(f_ + "/title/title.ini"), "x");
     EXPECT_EQ(readFile(f_ + "/vu1_aot_prelude/p.h"), "prelude");
     EXPECT_EQ(readFile(f_ + "/korvane.ini"), ini);
@@ -217,7 +217,7 @@ TEST_F(InstallTest, ALinkStandingUnderTheGameFilesIsNotWrittenThrough)
 
 TEST_F(InstallTest, PresenceOfTheInstalledFilesIsChecked)
 {
-    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, failure_)) << failure_.detail;
     std::string missing;
     EXPECT_TRUE(installedFilesPresent(*ctx_, inputs_, missing)) << missing;
     for (const char* installed :
@@ -239,7 +239,7 @@ TEST_F(InstallTest, ARecordForAFolderNameThatIsNotUtf8StaysValidJson)
 {
     ctx_->result.binary_path = f_ + "/k\xff\xfe";
     writeFile(ctx_->result.binary_path, "binary");
-    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, failure_)) << failure_.detail;
     const auto record = nlohmann::json::parse(readFile(f_ + "/cache/prepared.json"), nullptr, false);
     ASSERT_TRUE(record.is_object());
     EXPECT_EQ(record["binary_sha256"], sha256Hex("binary"));
@@ -248,7 +248,7 @@ TEST_F(InstallTest, ARecordForAFolderNameThatIsNotUtf8StaysValidJson)
 
 TEST_F(InstallTest, CacheRecordMatchesOnlyTheSameDiscReleaseAndBinary)
 {
-    ASSERT_TRUE(installOutputs(*ctx_, inputs_, detail_)) << detail_;
+    ASSERT_TRUE(installOutputs(*ctx_, inputs_, failure_)) << failure_.detail;
     const std::string elf = ctx_->result.elf_sha256;
     std::string binary;
     EXPECT_TRUE(cacheRecordMatches(f_, elf, "v1.2", binary));

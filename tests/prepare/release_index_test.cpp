@@ -34,10 +34,10 @@ std::string release(const std::string& tag, const std::string& flags, const std:
 IndexChoice choose(const std::string& text, const std::string& tag, bool expectOk, std::string* detailOut = nullptr)
 {
     IndexChoice choice;
-    std::string detail;
-    EXPECT_EQ(chooseRelease(text, tag, kPlatform, choice, detail), expectOk) << detail;
+    Failure failure;
+    EXPECT_EQ(chooseRelease(text, tag, kPlatform, choice, failure.detail), expectOk) << failure.detail;
     if (detailOut)
-        *detailOut = detail;
+        *detailOut = failure.detail;
     return choice;
 }
 
@@ -49,11 +49,11 @@ TEST(ChooseRelease, SkipsDraftsAndPreReleasesUnlessTheTagAsks)
     EXPECT_EQ(choose(index, "", true).tag, "v2");
     EXPECT_EQ(choose(index, "v3", true).tag, "v3");
     EXPECT_EQ(choose(index, "v1", true).tag, "v1");
-    std::string detail;
-    choose(index, "v4", false, &detail);  // a draft is never chosen, even by tag
-    EXPECT_EQ(detail, "release v4 not in the index");
-    choose("[" + release("v9", R"(,"prerelease":true)", "") + "]", "", false, &detail);
-    EXPECT_EQ(detail, "no release in the index");
+    Failure failure;
+    choose(index, "v4", false, &failure.detail);  // a draft is never chosen, even by tag
+    EXPECT_EQ(failure.detail, "release v4 not in the index");
+    choose("[" + release("v9", R"(,"prerelease":true)", "") + "]", "", false, &failure.detail);
+    EXPECT_EQ(failure.detail, "no release in the index");
 }
 
 TEST(ChooseRelease, ReadsAssetsUrlsSizesAndDigests)
@@ -95,11 +95,11 @@ TEST(ChooseRelease, WrongJsonTypesAreDetailsNeverExceptions)
     };
     for (const Case& c : cases) {
         IndexChoice choice;
-        std::string detail;
+        Failure failure;
         bool ok = false;
-        EXPECT_NO_THROW(ok = chooseRelease(c.text, "", kPlatform, choice, detail)) << c.text;
+        EXPECT_NO_THROW(ok = chooseRelease(c.text, "", kPlatform, choice, failure.detail)) << c.text;
         EXPECT_EQ(ok, c.ok) << c.text;
-        EXPECT_EQ(detail.rfind(c.detailStart, 0), 0u) << c.text << " -> " << detail;
+        EXPECT_EQ(failure.detail.rfind(c.detailStart, 0), 0u) << c.text << " -> " << failure.detail;
         if (ok) {
             EXPECT_EQ(choice.bundle.url, "");
             EXPECT_EQ(choice.bundle.size, 0u);
@@ -131,8 +131,8 @@ TEST(ReadReleaseListing, KeepsOnlyWhatIsWellFormed)
             {"name": "c", "size": -1}, {"name": "d", "size": 2.5}, {"name": ["e"], "size": "9"}]},
         {"tag_name": {"v": 1}, "draft": true, "assets": {"name": "f"}}])";
     std::vector<ListedRelease> releases;
-    std::string detail;
-    ASSERT_TRUE(readReleaseListing(text, releases, detail)) << detail;
+    Failure failure;
+    ASSERT_TRUE(readReleaseListing(text, releases, failure.detail)) << failure.detail;
     ASSERT_EQ(releases.size(), 2u);
     EXPECT_EQ(releases[0].tag, "v2");
     EXPECT_FALSE(releases[0].draft);
@@ -151,7 +151,7 @@ TEST(ReadReleaseListing, KeepsOnlyWhatIsWellFormed)
     EXPECT_TRUE(releases[1].draft);
     EXPECT_TRUE(releases[1].assets.empty());
 
-    EXPECT_FALSE(readReleaseListing("[{\"tag_name\": \"v\xff\"}]", releases, detail));  // not UTF-8
+    EXPECT_FALSE(readReleaseListing("[{\"tag_name\": \"v\xff\"}]", releases, failure.detail));  // not UTF-8
     EXPECT_TRUE(releases.empty());
 }
 
@@ -178,14 +178,14 @@ protected:
     bool run(const std::string& index)
     {
         testing::writeFile(ctx_.request.index_url, index);
-        return readReleaseIndex(ctx_, bundle_, compiler_, detail_);
+        return readReleaseIndex(ctx_, bundle_, compiler_, failure_);
     }
 
     ScratchFolder scratch_;
     RecordingListener listener_;
     RunContext ctx_;
     ReleaseAsset bundle_, compiler_;
-    std::string detail_;
+    Failure failure_;
 };
 
 TEST_F(ReadReleaseIndexTest, ChoosesAndLogsBothArchives)
@@ -195,7 +195,7 @@ TEST_F(ReadReleaseIndexTest, ChoosesAndLogsBothArchives)
                             asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"") + "," +
                                 asset(kCompiler, R"(,"digest":"sha256:)" + kHashB + "\"")) +
                     "]"))
-        << detail_;
+        << failure_.detail;
     EXPECT_EQ(ctx_.result.release_tag, "v2");
     EXPECT_EQ(bundle_.sha256, kHashA);
     EXPECT_EQ(compiler_.sha256, kHashB);
@@ -207,8 +207,8 @@ TEST_F(ReadReleaseIndexTest, TheIndexIsFetchedAnewEveryRun)
 {
     ctx_.request.compiler_dir = scratch_ / "toolchain";
     const std::string bundleWithHash = asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"");
-    ASSERT_TRUE(run("[" + release("v1", "", bundleWithHash) + "]")) << detail_;
-    ASSERT_TRUE(run("[" + release("v2", "", bundleWithHash) + "]")) << detail_;
+    ASSERT_TRUE(run("[" + release("v1", "", bundleWithHash) + "]")) << failure_.detail;
+    ASSERT_TRUE(run("[" + release("v2", "", bundleWithHash) + "]")) << failure_.detail;
     EXPECT_EQ(ctx_.result.release_tag, "v2");
 }
 
@@ -216,7 +216,7 @@ TEST_F(ReadReleaseIndexTest, MissingHashesComeFromTheChecksumList)
 {
     testing::writeFile(scratch_ / "sums.txt", kHashA + " *" + kBundle + "\n" + kHashB + " " + kCompiler + "\n");
     const std::string sums = R"({"name":"SHA256SUMS","browser_download_url":"file://)" + scratch_ / "sums.txt" + "\"}";
-    ASSERT_TRUE(run("[" + release("v3", "", asset(kBundle) + "," + asset(kCompiler) + "," + sums) + "]")) << detail_;
+    ASSERT_TRUE(run("[" + release("v3", "", asset(kBundle) + "," + asset(kCompiler) + "," + sums) + "]")) << failure_.detail;
     EXPECT_EQ(bundle_.sha256, kHashA);
     EXPECT_EQ(compiler_.sha256, kHashB);
     EXPECT_TRUE(std::filesystem::exists(ctx_.downloadsDir() + "/SHA256SUMS-v3"));
@@ -225,7 +225,7 @@ TEST_F(ReadReleaseIndexTest, MissingHashesComeFromTheChecksumList)
 TEST_F(ReadReleaseIndexTest, LocalCompilerNeedsNoCompilerAsset)
 {
     ctx_.request.compiler_dir = scratch_ / "toolchain";
-    ASSERT_TRUE(run("[" + release("v1", "", asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"")) + "]")) << detail_;
+    ASSERT_TRUE(run("[" + release("v1", "", asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"")) + "]")) << failure_.detail;
     EXPECT_TRUE(compiler_.url.empty());
     EXPECT_TRUE(listener_.logged("release v1: " + kBundle + " (10 B) compiler: local override"));
 }
@@ -247,19 +247,19 @@ TEST_F(ReadReleaseIndexTest, FailureDetails)
     };
     for (const auto& [index, expected] : cases) {
         EXPECT_FALSE(run(index)) << index;
-        EXPECT_EQ(detail_, expected) << index;
+        EXPECT_EQ(failure_.detail, expected) << index;
     }
     for (const std::string tag : {"../../outside", "a/b", "..", "a\\b", "C:evil"}) {
         nlohmann::json index = nlohmann::json::array({{{"tag_name", tag}}});
         ctx_.result.release_tag.clear();
         EXPECT_FALSE(run(index.dump())) << tag;
-        EXPECT_EQ(detail_, "release tag " + tag + " is not a plain name");
+        EXPECT_EQ(failure_.detail, "release tag " + tag + " is not a plain name");
         EXPECT_EQ(ctx_.result.release_tag, "");
     }
 
     ctx_.request.index_url = scratch_ / "absent.json";
-    EXPECT_FALSE(readReleaseIndex(ctx_, bundle_, compiler_, detail_));
-    EXPECT_EQ(detail_, "no such file: " + ctx_.request.index_url);
+    EXPECT_FALSE(readReleaseIndex(ctx_, bundle_, compiler_, failure_));
+    EXPECT_EQ(failure_.detail, "no such file: " + ctx_.request.index_url);
 }
 
 }  // namespace

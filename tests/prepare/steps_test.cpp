@@ -27,7 +27,7 @@ protected:
     ScratchFolder folder_;
     testing::RecordingListener listener_;
     RunContext ctx_{PrepareRequest{}, &listener_};
-    std::string detail_;
+    Failure failure_;
     int code_ = -99;
 };
 
@@ -48,7 +48,7 @@ TEST_F(StepsTest, RunsOnlyTheKindAskedForInFileOrderWithTheirFolders)
              {{"kind", "embedded"},
               {"steps", {{{"argv", {"/bin/sh", "-c", "echo embedded >> ../order"}}, {"cd", "${gen_root}/work"}}}}},
          })}};
-    ASSERT_TRUE(runStepsOfKind(ctx_, bundle, "extract", detail_, &code_)) << detail_;
+    ASSERT_TRUE(runStepsOfKind(ctx_, bundle, "extract", failure_, &code_)) << failure_.detail;
     EXPECT_EQ(code_, 0);
     EXPECT_EQ(readFile(folder_ / "gen/work/first"), (folder_ / "gen/work") + "\n");
     EXPECT_EQ(readFile(folder_ / "gen/order"), "second\nthird\n");
@@ -61,7 +61,7 @@ TEST_F(StepsTest, RunsOnlyTheKindAskedForInFileOrderWithTheirFolders)
 TEST_F(StepsTest, TheProgramArgumentNeverMakesFolders)
 {
     const json bundle = {{"steps", {{{"kind", "recompile"}, {"steps", {{{"argv", {"${gen_root}/tools/gen", "x"}}}}}}}}};
-    EXPECT_FALSE(runStepsOfKind(ctx_, bundle, "recompile", detail_, &code_));
+    EXPECT_FALSE(runStepsOfKind(ctx_, bundle, "recompile", failure_, &code_));
     EXPECT_EQ(code_, -1);
     EXPECT_FALSE(fs::exists(folder_ / "gen/tools"));
 }
@@ -73,14 +73,14 @@ TEST_F(StepsTest, AFailingCommandStopsTheStepWithItsCodeAndOutput)
                             {"steps",
                              {{{"argv", {"/bin/sh", "-c", "head -c 5000 /dev/zero | tr '\\0' x; exit 6"}}},
                               {{"argv", {"/bin/sh", "-c", "touch never"}}, {"cd", "${gen_root}"}}}}}}}};
-    EXPECT_FALSE(runStepsOfKind(ctx_, bundle, "extract", detail_, &code_));
+    EXPECT_FALSE(runStepsOfKind(ctx_, bundle, "extract", failure_, &code_));
     EXPECT_EQ(code_, 6);
-    EXPECT_EQ(detail_, "exit 6: " + std::string(4000, 'x'));
+    EXPECT_EQ(failure_.detail, "exit 6: " + std::string(4000, 'x'));
     EXPECT_FALSE(fs::exists(folder_ / "gen/never"));
 
     ctx_.cancelled = true;
-    EXPECT_FALSE(runStepsOfKind(ctx_, bundle, "extract", detail_, &code_));
-    EXPECT_EQ(detail_, "cancelled");
+    EXPECT_FALSE(runStepsOfKind(ctx_, bundle, "extract", failure_, &code_));
+    EXPECT_EQ(failure_.detail, "cancelled");
     EXPECT_EQ(code_, 0);
 }
 
@@ -104,9 +104,9 @@ TEST_F(StepsTest, FoldersThatLeaveTheGameFolderAreRefusedBeforeAnythingRuns)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
         const json bundle = {{"steps", {{{"kind", "extract"}, {"steps", {c.command}}}}}};
-        EXPECT_FALSE(runStepsOfKind(ctx_, bundle, "extract", detail_, &code_));
-        EXPECT_EQ(detail_.rfind(std::string("BUNDLE.json: ") + c.field + " leaves the game folder: ", 0), 0u)
-            << detail_;
+        EXPECT_FALSE(runStepsOfKind(ctx_, bundle, "extract", failure_, &code_));
+        EXPECT_EQ(failure_.detail.rfind(std::string("BUNDLE.json: ") + c.field + " leaves the game folder: ", 0), 0u)
+            << failure_.detail;
     }
     EXPECT_FALSE(fs::exists(folder_.path().parent_path() / "escaped"));
     EXPECT_TRUE(fs::is_empty(outside.path()));

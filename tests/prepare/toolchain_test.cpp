@@ -35,14 +35,14 @@ protected:
     RecordingListener listener_;
     RunContext ctx_;
     std::string compiler_;
-    std::string detail_;
+    Failure failure_;
 };
 
 TEST_F(ToolchainTest, FindsTheDriverBelowTheRootAndSetsTheVariables)
 {
     const std::string top = fakeCompiler();
     testing::writeScript(top + "/bin/llvm-ar", "exit 0\n");
-    ASSERT_TRUE(discoverToolchain(ctx_, detail_)) << detail_;
+    ASSERT_TRUE(discoverToolchain(ctx_, failure_)) << failure_.detail;
     EXPECT_EQ(ctx_.result.compiler_dir, top);
     EXPECT_EQ(ctx_.result.compiler_driver, top + "/bin/clang++");
     EXPECT_EQ(ctx_.variables["cxx"], top + "/bin/clang++");
@@ -57,27 +57,27 @@ TEST_F(ToolchainTest, SysrootPreference)
 {
     const std::string top = fakeCompiler();
     std::filesystem::create_directories(top + "/sysroot");
-    ASSERT_TRUE(discoverToolchain(ctx_, detail_)) << detail_;
+    ASSERT_TRUE(discoverToolchain(ctx_, failure_)) << failure_.detail;
     EXPECT_EQ(ctx_.result.sysroot, top + "/sysroot");
 
     std::filesystem::create_directories(ctx_.result.bundle_dir + "/sysroot");
-    ASSERT_TRUE(discoverToolchain(ctx_, detail_)) << detail_;
+    ASSERT_TRUE(discoverToolchain(ctx_, failure_)) << failure_.detail;
     EXPECT_EQ(ctx_.result.sysroot, ctx_.result.bundle_dir + "/sysroot");  // the bundle's wins
 
     ctx_.request.sysroot = "/given/sysroot";
-    ASSERT_TRUE(discoverToolchain(ctx_, detail_)) << detail_;
+    ASSERT_TRUE(discoverToolchain(ctx_, failure_)) << failure_.detail;
     EXPECT_EQ(ctx_.variables["sysroot"], "/given/sysroot");
 }
 
 TEST_F(ToolchainTest, MissingDriverAndFailingProbeAreDetails)
 {
     std::filesystem::create_directories(compiler_ + "/empty/bin");
-    EXPECT_FALSE(discoverToolchain(ctx_, detail_));
-    EXPECT_EQ(detail_, "no bin/clang++ under " + compiler_);
+    EXPECT_FALSE(discoverToolchain(ctx_, failure_));
+    EXPECT_EQ(failure_.detail, "no bin/clang++ under " + compiler_);
 
     const std::string top = fakeCompiler("echo 'macOS SDK not found' >&2\nexit 1\n");
-    EXPECT_FALSE(discoverToolchain(ctx_, detail_));
-    EXPECT_EQ(detail_, top + "/bin/clang++ does not run: macOS SDK not found");
+    EXPECT_FALSE(discoverToolchain(ctx_, failure_));
+    EXPECT_EQ(failure_.detail, top + "/bin/clang++ does not run: macOS SDK not found");
 }
 
 }  // namespace

@@ -76,12 +76,13 @@ protected:
     const std::string from_ = scratch_ / "tree";
     const std::string to_ = scratch_ / "copy";
     std::string detail_;
+    Failure failure_;
 };
 
 TEST_F(TreeTest, AcceptsFilesFoldersAndLinksThatStayInside)
 {
     EXPECT_TRUE(checkUnpackedTree(from_, detail_)) << detail_;
-    ASSERT_TRUE(copyTree(from_, to_, detail_)) << detail_;
+    ASSERT_TRUE(copyTree(from_, to_, failure_)) << failure_.detail;
     EXPECT_EQ(readFile(to_ + "/a/file.txt"), "content");
     EXPECT_EQ(fs::status(to_ + "/a/file.txt").permissions() & fs::perms::mask, fs::perms(0750));
     EXPECT_EQ(fs::read_symlink(to_ + "/inside"), "a/file.txt");
@@ -121,8 +122,9 @@ TEST_F(TreeTest, RefusesWhatDoesNotBelongAndNamesIt)
         EXPECT_FALSE(checkUnpackedTree(from_, detail_));
         EXPECT_EQ(detail_.rfind(std::string(c.detail) + path, 0), 0u) << detail_;
         fs::remove_all(to_);
-        EXPECT_FALSE(copyTree(from_, to_, detail_));
-        EXPECT_EQ(detail_.rfind(std::string(c.detail) + path, 0), 0u) << detail_;
+        EXPECT_FALSE(copyTree(from_, to_, failure_));
+        EXPECT_EQ(failure_.detail.rfind(std::string(c.detail) + path, 0), 0u) << failure_.detail;
+        EXPECT_EQ(failure_.kind, FailureKind::Refused);
         fs::remove(path);
     }
     if (::geteuid() == 0) {
@@ -167,7 +169,7 @@ TEST_F(TreeTest, SparseFilesStaySparse)
     ASSERT_EQ(::stat(sparse.c_str(), &source), 0);
     if (source.st_blocks * 512 > (1 << 20))
         GTEST_SKIP() << "this file system does not keep sparse files";
-    ASSERT_TRUE(copyTree(from_, to_, detail_)) << detail_;
+    ASSERT_TRUE(copyTree(from_, to_, failure_)) << failure_.detail;
     struct stat copy {};
     ASSERT_EQ(::stat((to_ + "/a/sparse.bin").c_str(), &copy), 0);
     EXPECT_EQ(copy.st_size, 16 << 20);

@@ -40,20 +40,20 @@ protected:
 
     bool unpack(const std::string& archive)
     {
-        return unpackArchive(ctx_, archive, destination_, sha256File(archive), detail_);
+        return unpackArchive(ctx_, archive, destination_, sha256File(archive), failure_);
     }
 
     ScratchFolder scratch_;
     RecordingListener listener_;
     RunContext ctx_;
     std::string destination_;
-    std::string detail_;
+    Failure failure_;
 };
 
 TEST_F(UnpackTest, UnpacksOnceThenTrustsTheMarker)
 {
     const std::string archive = makeArchive(scratch_, "a.tar.xz", {{"top/BUNDLE.json", "{}"}, {"top/bin/tool", "x"}});
-    ASSERT_TRUE(unpack(archive)) << detail_;
+    ASSERT_TRUE(unpack(archive)) << failure_.detail;
     EXPECT_EQ(testing::readFile(destination_ + "/top/BUNDLE.json"), "{}");
     EXPECT_EQ(testing::readFile(destination_ + "/.unpacked.sha256"), sha256File(archive));
     EXPECT_TRUE(listener_.logged("$ tar -tvf " + archive));
@@ -62,14 +62,14 @@ TEST_F(UnpackTest, UnpacksOnceThenTrustsTheMarker)
     // No tar may run the second time: make any attempt fail loudly.
     ctx_.request.tar = scratch_ / "no-tar-here";
     listener_.lines.clear();
-    ASSERT_TRUE(unpack(archive)) << detail_;
+    ASSERT_TRUE(unpack(archive)) << failure_.detail;
     EXPECT_EQ(listener_.lines, std::vector<std::string>{"v1: already unpacked"});
 }
 
 TEST_F(UnpackTest, AnotherArchiveReplacesTheWholeFolder)
 {
-    ASSERT_TRUE(unpack(makeArchive(scratch_, "old.tar.xz", {{"stale.txt", "old"}}))) << detail_;
-    ASSERT_TRUE(unpack(makeArchive(scratch_, "new.tar.xz", {{"fresh.txt", "new"}}))) << detail_;
+    ASSERT_TRUE(unpack(makeArchive(scratch_, "old.tar.xz", {{"stale.txt", "old"}}))) << failure_.detail;
+    ASSERT_TRUE(unpack(makeArchive(scratch_, "new.tar.xz", {{"fresh.txt", "new"}}))) << failure_.detail;
     EXPECT_FALSE(fs::exists(destination_ + "/stale.txt"));
     EXPECT_EQ(testing::readFile(destination_ + "/fresh.txt"), "new");
 }
@@ -101,13 +101,13 @@ TEST_F(UnpackTest, FailedExtractionLeavesNoMarkerAndIsRedone)
 {
     testing::writeFile(scratch_ / "broken.tar.xz", "this is not an archive");
     EXPECT_FALSE(unpack(scratch_ / "broken.tar.xz"));
-    EXPECT_EQ(detail_.rfind("tar exit 2: ", 0), 0u) << detail_;
-    EXPECT_GT(detail_.size(), std::string("tar exit 2: ").size());  // tar's own words
+    EXPECT_EQ(failure_.detail.rfind("tar exit 2: ", 0), 0u) << failure_.detail;
+    EXPECT_GT(failure_.detail.size(), std::string("tar exit 2: ").size());  // tar's own words
     EXPECT_FALSE(fs::exists(destination_ + "/.unpacked.sha256"));
 
     ctx_.request.tar = scratch_ / "no-tar-here";
     EXPECT_FALSE(unpack(scratch_ / "broken.tar.xz"));
-    EXPECT_EQ(detail_, "tar exit -1: ");
+    EXPECT_EQ(failure_.detail, "tar exit -1: ");
 }
 
 TEST_F(UnpackTest, DestinationThatCannotBeCreatedIsTarsFailure)
@@ -115,7 +115,7 @@ TEST_F(UnpackTest, DestinationThatCannotBeCreatedIsTarsFailure)
     const std::string archive = makeArchive(scratch_, "a.tar.xz", {{"f", "1"}});
     testing::writeFile(scratch_ / "cache/bundle", "a file where the folder should be");
     EXPECT_FALSE(unpack(archive));
-    EXPECT_EQ(detail_.rfind("tar exit 2: ", 0), 0u) << detail_;
+    EXPECT_EQ(failure_.detail.rfind("tar exit 2: ", 0), 0u) << failure_.detail;
 }
 
 TEST_F(UnpackTest, RequestedTarIsRunByPath)
@@ -123,7 +123,7 @@ TEST_F(UnpackTest, RequestedTarIsRunByPath)
     const std::string archive = makeArchive(scratch_, "a.tar.xz", {{"f", "1"}});
     ctx_.request.tar = scratch_ / "my-tar";
     testing::writeScript(ctx_.request.tar, "echo \"$@\" >> '" + scratch_ / "tar-args" + "'\nexec tar \"$@\"\n");
-    ASSERT_TRUE(unpack(archive)) << detail_;
+    ASSERT_TRUE(unpack(archive)) << failure_.detail;
     EXPECT_EQ(
         testing::readFile(scratch_ / "tar-args"),
         "-tvf " + archive + "\n--no-same-owner --no-same-permissions -xf " + archive + " -C " + destination_ + "\n");
@@ -136,7 +136,7 @@ TEST_F(UnpackTest, ALinkInPlaceOfTheFolderIsRemovedNotFollowed)
     testing::writeFile(scratch_ / "elsewhere/keep.txt", "the player's");
     fs::create_directories(fs::path(destination_).parent_path());
     fs::create_directory_symlink(scratch_ / "elsewhere", destination_);
-    ASSERT_TRUE(unpack(archive)) << detail_;
+    ASSERT_TRUE(unpack(archive)) << failure_.detail;
     EXPECT_FALSE(fs::is_symlink(destination_));
     EXPECT_EQ(testing::readFile(destination_ + "/f"), "1");
     EXPECT_EQ(testing::readFile(scratch_ / "elsewhere/keep.txt"), "the player's");
@@ -146,14 +146,14 @@ TEST_F(UnpackTest, ALinkInPlaceOfTheFolderIsRemovedNotFollowed)
 // Refused before the old folder is touched: its marker and files stay as they were.
 TEST_F(UnpackTest, AnArchiveWithAFifoIsRefusedBeforeAnythingIsReplaced)
 {
-    ASSERT_TRUE(unpack(makeArchive(scratch_, "old.tar.xz", {{"old.txt", "old"}}))) << detail_;
+    ASSERT_TRUE(unpack(makeArchive(scratch_, "old.tar.xz", {{"old.txt", "old"}}))) << failure_.detail;
     const std::string source = scratch_ / "src-fifo";
     fs::create_directories(source);
     ASSERT_EQ(::mkfifo((source + "/pipe").c_str(), 0644), 0);
     const std::string archive = scratch_ / "fifo.tar.xz";
     ASSERT_EQ(std::system(("tar -cJf '" + archive + "' -C '" + source + "' .").c_str()), 0);
     EXPECT_FALSE(unpack(archive));
-    EXPECT_EQ(detail_.rfind("refused fifo in " + archive + ": p", 0), 0u) << detail_;
+    EXPECT_EQ(failure_.detail.rfind("refused fifo in " + archive + ": p", 0), 0u) << failure_.detail;
     EXPECT_EQ(testing::readFile(destination_ + "/old.txt"), "old");
     EXPECT_FALSE(fs::exists(destination_ + "/pipe"));
 }
