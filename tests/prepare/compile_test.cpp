@@ -272,6 +272,7 @@ TEST_F(CompileTest, PrecompiledHeaderWritesItsSourcesAndRunsItsCommand)
     failing["pch"]["header"] = folder_ / "blocked/p.h";
     EXPECT_FALSE(buildPrecompiledHeader(*ctx_, failing, failure_));
     EXPECT_EQ(failure_.detail, kPchWriteFailure);
+    EXPECT_EQ(failure_.kind, FailureKind::CannotPlace);
     EXPECT_TRUE(buildPrecompiledHeader(*ctx_, json::parse(R"({"pch": null})"), failure_));
 }
 
@@ -319,6 +320,7 @@ TEST_F(CompileTest, LinkReplacesTheBinaryOnlyWhenItSucceeds)
     writeFile(binary + "/occupied", "");
     EXPECT_FALSE(linkWith("echo new > \"$1\""));
     EXPECT_EQ(failure_.detail.rfind("cannot place " + binary + ": ", 0), 0u) << failure_.detail;
+    EXPECT_EQ(failure_.kind, FailureKind::CannotPlace);
 }
 
 }  // namespace

@@ -392,6 +392,7 @@ TEST_F(DownloadTest, CurlFailuresCarryTheExitCodeAndItsText)
     Failure failure;
     EXPECT_FALSE(downloadFile(ctx_, server.url("absent"), scratch_ / "a", false, failure));
     EXPECT_EQ(failure.detail.rfind("curl exit 22: ", 0), 0u) << failure.detail;
+    EXPECT_EQ(failure.kind, FailureKind::Network);
     EXPECT_NE(failure.detail.find("404"), std::string::npos) << failure.detail;
     EXPECT_NE(failure.detail.back(), '\n');  // one line for the log's FAILED entry
 
@@ -486,6 +487,7 @@ TEST_F(DownloadTest, ChecksumsAreComparedAsTextSoBothAttemptsMismatch)
     Failure failure;
     EXPECT_FALSE(fetchAsset(ctx_, asset_, failure));
     EXPECT_EQ(failure.detail, "engine.tar.xz: sha256 mismatch");
+    EXPECT_EQ(failure.kind, FailureKind::Corrupt);
     EXPECT_EQ(countContaining(listener_.lines,
                               "engine.tar.xz: sha256 " + sha256Hex(content_) + " != " + asset_.sha256 + " (attempt 1)"),
               1u);

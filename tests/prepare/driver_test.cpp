@@ -65,6 +65,8 @@ private:
     std::atomic<bool> inside_{false};
 };
 
+struct FailureCase;
+
 class DriverTest : public ::testing::Test {
 protected:
     PrepareRequest request(const HandmadeRelease& release, const std::string& game) const
@@ -95,6 +97,9 @@ protected:
             *result = pipeline.result();
         return ok;
     }
+
+    // Each case fails in its phase, with its message and a detail holding its part.
+    void expectFailures(const std::vector<FailureCase>& cases);
 
     static std::string run(const std::string& program)
     {
@@ -575,6 +580,11 @@ TEST_F(DriverTest, EachFailureEndsInItsPhaseWithItsMessage)
          kNoSpace,
          "cannot write korvane.ini"},
     };
+    expectFailures(cases);
+}
+
+void DriverTest::expectFailures(const std::vector<FailureCase>& cases)
+{
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
@@ -603,6 +613,114 @@ TEST_F(DriverTest, EachFailureEndsInItsPhaseWithItsMessage)
         }
     }
 }
+
+// The player's message follows what failed and how, never the words of its detail: each
+// detail here holds another failure's words ("curl exit", "sha256", "SDK", a full disk's),
+// and each message is the one its kind and phase call for.
+TEST_F(DriverTest, DetailsThatSoundLikeAnotherFailureKeepTheirOwnMessage)
+{
+    using namespace messages;
+    const std::vector<FailureCase> cases = {
+        {"an index that is not there, in a folder named like a curl error",
+         {},
+         [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
+             r.index_url = rel.root + "/curl exit 7/releases.json";
+         },
+         "index",
+         kUnavailable,
+         "no such file: "},
+        {"an archive that is not there, in a folder named like a digest mismatch",
+         {},
+         [](PrepareRequest&, const HandmadeRelease& rel, const std::string&) {
+             editRelease(rel, [&rel](json& v1) {
+                 v1["assets"][0]["browser_download_url"] = rel.root + "/sha256 mismatch/engine.tar.xz";
+             });
+         },
+         "download",
+         kConnection,
+         "no such file: "},
+        {"a compiler folder named SDK without a compiler",
+         {},
+         [](PrepareRequest& r, const HandmadeRelease& rel, const std::string&) {
+             r.compiler_dir = rel.root + "/SDK";
+             fs::create_directories(r.compiler_dir);
+         },
+         "unpack",
+         kSomethingWrong,
+         "no bin/clang++ under "},
+        {"a unit that does not compile, its command naming a full disk",
+         [](json& b) {
+             b["compile"]["iop"][0]["command"] = {"${cxx}", "-c", "/no/such.cpp",
+                                                  "-DWHY=No space left on device, Disk quota exceeded, not enough free space",
+                                                  "-o", "${obj}/iop/mod.o"};
+         },
+         {},
+         "compile",
+         kSomethingWrong,
+         "mod.cpp: exit 1\n"},
+    };
+    expectFailures(cases);
+}
+
+// Every message, for each kind of failure that each operation can meet (the cancel's message
+// replaces any of them and is the driver's own).
+TEST(FailureMessageTest, EachStageAndKindGetsItsMessage)
+{
+    using namespace messages;
+    using K = FailureKind;
+    using S = FailureStage;
+    const struct {
+        S stage;
+        K kind;
+        bool folderFull;
+        const char* message;
+    } rows[] = {
+        {S::Index, K::Network, false, kConnection},
+        {S::Index, K::Other, false, kUnavailable},
+        {S::Index, K::DiskFull, true, kUnavailable},
+        {S::Signature, K::Network, false, kConnection},
+        {S::Signature, K::Other, true, kUnavailable},
+        {S::Signature, K::Corrupt, false, kUnavailable},
+        {S::Download, K::Corrupt, true, kIncomplete},
+        {S::Download, K::Network, false, kConnection},
+        {S::Download, K::Other, false, kConnection},
+        {S::Download, K::DiskFull, false, kNoSpace},
+        {S::Download, K::Network, true, kNoSpace},
+        {S::Unpack, K::Other, false, kIncomplete},
+        {S::Unpack, K::Refused, false, kIncomplete},
+        {S::Unpack, K::DiskFull, false, kNoSpace},
+        {S::Unpack, K::Other, true, kNoSpace},
+        {S::Toolchain, K::MissingSdk, false, kMissingSdk},
+        {S::Toolchain, K::Other, true, kSomethingWrong},
+        {S::Disc, K::Other, false, kUnreadableDisc},
+        {S::Disc, K::WrongEdition, true, kWrongEdition},
+        {S::Disc, K::Bundle, true, kSomethingWrong},
+        {S::Disc, K::DiskFull, false, kNoSpace},
+        {S::Disc, K::Other, true, kNoSpace},
+        {S::Generate, K::Other, false, kSomethingWrong},
+        {S::Generate, K::Bundle, true, kSomethingWrong},
+        {S::Generate, K::DiskFull, false, kNoSpace},
+        {S::Generate, K::Other, true, kNoSpace},
+        {S::Compile, K::CannotPlace, false, kNoSpace},
+        {S::Compile, K::Other, false, kSomethingWrong},
+        {S::Compile, K::Bundle, true, kSomethingWrong},
+        {S::Compile, K::DiskFull, false, kNoSpace},
+        {S::Link, K::CannotPlace, false, kNoSpace},
+        {S::Link, K::Other, false, kSomethingWrong},
+        {S::Link, K::Bundle, false, kSomethingWrong},
+        {S::Link, K::Other, true, kNoSpace},
+        {S::Write, K::Other, false, kNoSpace},
+        {S::Write, K::DiskFull, false, kNoSpace},
+        {S::Write, K::Refused, false, kSomethingWrong},
+        {S::Write, K::Bundle, false, kSomethingWrong},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(::testing::Message() << "stage " << static_cast<int>(row.stage) << ", kind "
+                                        << static_cast<int>(row.kind) << ", folder full " << row.folderFull);
+        EXPECT_STREQ(failureMessage(row.stage, row.kind, row.folderFull), row.message);
+    }
+}
+
 
 TEST_F(DriverTest, CancelDuringCompilationLetsRunningUnitsFinish)
 {

@@ -182,6 +182,7 @@ TEST_F(InstallTest, ACopyThatFailsLeavesTheOldInstallAndNoRecord)
     writeFile(ctx_->result.bundle_dir + "/title/t1/title.ini", "newer");
     EXPECT_FALSE(installOutputs(*ctx_, inputs_, failure_));
     EXPECT_EQ(failure_.detail, "refused fifo: " + ctx_->result.bundle_dir + "/vu1_aot_prelude/pipe");
+    EXPECT_EQ(failure_.kind, FailureKind::Refused);
     EXPECT_EQ(readFile(f_ + "/title/title.ini"), "x");
     EXPECT_EQ(readFile(f_ + "/vu1_aot_prelude/p.h"), "prelude");
     EXPECT_EQ(readFile(f_ + "/korvane.ini"), ini);

@@ -78,6 +78,7 @@ TEST_F(ToolchainTest, MissingDriverAndFailingProbeAreDetails)
     const std::string top = fakeCompiler("echo 'macOS SDK not found' >&2\nexit 1\n");
     EXPECT_FALSE(discoverToolchain(ctx_, failure_));
     EXPECT_EQ(failure_.detail, top + "/bin/clang++ does not run: macOS SDK not found");
+    EXPECT_EQ(failure_.kind, FailureKind::MissingSdk);
 }
 
 }  // namespace

@@ -154,6 +154,7 @@ TEST_F(UnpackTest, AnArchiveWithAFifoIsRefusedBeforeAnythingIsReplaced)
     ASSERT_EQ(std::system(("tar -cJf '" + archive + "' -C '" + source + "' .").c_str()), 0);
     EXPECT_FALSE(unpack(archive));
     EXPECT_EQ(failure_.detail.rfind("refused fifo in " + archive + ": p", 0), 0u) << failure_.detail;
+    EXPECT_EQ(failure_.kind, FailureKind::Refused);
     EXPECT_EQ(testing::readFile(destination_ + "/old.txt"), "old");
     EXPECT_FALSE(fs::exists(destination_ + "/pipe"));
 }
