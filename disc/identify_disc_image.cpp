@@ -2,6 +2,7 @@
 #include "disc/disc_identity.h"
 #include "disc/iso_reader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
@@ -48,13 +49,14 @@ QString missingRequiredFile(const GameDescription& description, const QSet<QStri
     return {};
 }
 
+void judgeUnopenableImage(DiscIdentity& identity, const QString& fileName)
+{
+    identity.verdict = DiscVerdict::Unreadable;
+    identity.reason = QStringLiteral("\"%1\" could not be opened (cannot open the file).").arg(fileName);
+}
+
 void judgeUnreadableImage(DiscIdentity& identity, const QString& fileName, const QString& error)
 {
-    if (error == QLatin1String("cannot open the file")) {
-        identity.verdict = DiscVerdict::Unreadable;
-        identity.reason = QStringLiteral("\"%1\" could not be opened (%2).").arg(fileName, error);
-        return;
-    }
     identity.verdict = DiscVerdict::NotADisc;
     identity.reason = QStringLiteral(
                           "\"%1\" cannot be read as a disc image (%2). It may be a damaged download or a "
@@ -117,11 +119,19 @@ DiscIdentity identifyDiscImage(const GameDescription& description, const QString
     identity.size = info.exists() ? info.size() : 0;
     const QString fileName = info.fileName();
 
+    // Which step failed, not its error text, tells an unopenable file from one that is no disc.
     QList<IsoRootEntry> entries;
-    QString error;
-    if (!listRootDirectory(imagePath, entries, &error)) {
-        judgeUnreadableImage(identity, fileName, error);
-        return identity;
+    {
+        QFile image;
+        if (!openDiscImage(image, imagePath)) {
+            judgeUnopenableImage(identity, fileName);
+            return identity;
+        }
+        QString error;
+        if (!listRootDirectory(image, entries, &error)) {
+            judgeUnreadableImage(identity, fileName, error);
+            return identity;
+        }
     }
     const QSet<QString> names = rootNames(entries);
     const DiscFingerprint* entry = matchFingerprint(description, names);

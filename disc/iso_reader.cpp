@@ -72,14 +72,6 @@ qint64 readFully(QIODevice& device, char* data, qint64 length)
 }
 
 // Opens an image for reading. Only regular files: opening a FIFO would wait for a writer.
-bool openImage(QFile& file, const QString& path)
-{
-    if (!QFileInfo(path).isFile())
-        return false;
-    file.setFileName(path);
-    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-}
-
 IsoRootEntry entryFromRecord(const char* record, int nameLength)
 {
     IsoRootEntry entry;
@@ -174,6 +166,14 @@ QString hashExtent(QIODevice& device, const IsoRootEntry& file, const QString& f
 
 }  // namespace
 
+bool openDiscImage(QFile& file, const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return false;
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
 bool readPrimaryVolumeDescriptor(QIODevice& device, QByteArray& descriptor, QString* error)
 {
     if (device.size() < kSmallestImage)
@@ -212,7 +212,7 @@ bool listRootDirectory(const QString& imagePath, QList<IsoRootEntry>& entries, Q
 {
     entries.clear();
     QFile file;
-    if (!openImage(file, imagePath))
+    if (!openDiscImage(file, imagePath))
         return fail(error, QStringLiteral("cannot open the file"));
     return listRootDirectory(file, entries, error);
 }
@@ -237,7 +237,7 @@ QString hashRootFile(QIODevice& device, const QString& fileName, QString* error)
 QString hashRootFile(const QString& imagePath, const QString& fileName, QString* error)
 {
     QFile file;
-    if (!openImage(file, imagePath)) {
+    if (!openDiscImage(file, imagePath)) {
         fail(error, QStringLiteral("cannot open the file"));
         return {};
     }
@@ -264,7 +264,7 @@ QString volumeIdentifier(QIODevice& device)
 QString volumeIdentifier(const QString& imagePath)
 {
     QFile file;
-    if (!openImage(file, imagePath))
+    if (!openDiscImage(file, imagePath))
         return {};
     return volumeIdentifier(file);
 }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class QFile;
+
 class QIODevice;
 
 namespace vrek::launcher {
@@ -23,6 +25,9 @@ struct IsoRootEntry {
 // image anew on every call; the device forms work over any open, seekable device (a
 // QFile, or a QBuffer over bytes in memory) and leave its position anywhere.
 // Failures return false or an empty text with one lower-case error text.
+
+// Opens a regular file for reading; false when there is none or it cannot be opened.
+bool openDiscImage(QFile& file, const QString& path);
 
 bool readPrimaryVolumeDescriptor(QIODevice& device, QByteArray& descriptor, QString* error = nullptr);
 
