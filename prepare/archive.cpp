@@ -69,7 +69,8 @@ bool buildOneArchive(RunContext& ctx, const ArchivePlan& plan, const std::vector
         std::string output;
         const int code = runCommand(argv, needsSearchPath(argv.front()), std::string(), &output);
         if (code != 0)
-            return failure.set(diskFullOr(output), "archive " + plan.archive + ": exit " + std::to_string(code) + " " + output);
+            return failure.set(diskFullOr(output),
+                               "archive " + plan.archive + ": exit " + std::to_string(code) + " " + output);
     }
     ctx.log.logLine("archived " + plan.archive + " (" + std::to_string(plan.objects.size()) + " objects)");
     return true;

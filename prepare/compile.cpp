@@ -335,8 +335,7 @@ bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, Failu
     return buildPrecompiledHeader(ctx, bundle, CompileSetup(), failure);
 }
 
-bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const CompileSetup& setup,
-                            Failure& failure)
+bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const CompileSetup& setup, Failure& failure)
 {
     std::string& detail = failure.detail;
     PrecompiledHeader pch;

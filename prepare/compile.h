@@ -64,8 +64,7 @@ struct CompileSetup {
 
 // The same through the object cache; a pch whose command is skipped leaves no stale pch
 // object behind.
-bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const CompileSetup& setup,
-                            Failure& failure);
+bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const CompileSetup& setup, Failure& failure);
 
 // Runs the jobs on `threads` workers (at least 1); an object that leaves the game folder fails
 // before anything runs. A failure keeps the first failing unit's

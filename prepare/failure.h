@@ -9,15 +9,15 @@
 namespace vrek::prepare {
 
 enum class FailureKind {
-    Other,       // nothing more to say: the phase's own message
-    Network,     // a transfer did not complete (curl gave up)
-    Corrupt,     // a downloaded file does not hash as the release lists it
-    DiskFull,    // the system reported a full disk or quota, or the free-space check failed
-    CannotPlace, // a finished file could not be written or moved into the game folder
-    MissingSdk,  // the toolchain found no platform SDK
+    Other,         // nothing more to say: the phase's own message
+    Network,       // a transfer did not complete (curl gave up)
+    Corrupt,       // a downloaded file does not hash as the release lists it
+    DiskFull,      // the system reported a full disk or quota, or the free-space check failed
+    CannotPlace,   // a finished file could not be written or moved into the game folder
+    MissingSdk,    // the toolchain found no platform SDK
     WrongEdition,  // the bundle's extract step says the disc is another edition (its exit 6)
-    Bundle,      // BUNDLE.json itself is malformed: the engine's fault
-    Refused,     // something the bundle holds or names was refused (a special file, a value)
+    Bundle,        // BUNDLE.json itself is malformed: the engine's fault
+    Refused,       // something the bundle holds or names was refused (a special file, a value)
 };
 
 struct Failure {

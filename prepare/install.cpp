@@ -61,8 +61,8 @@ bool commitPiece(const Piece& piece, Failure& failure)
         if (!error)
             fs::rename(piece.staged, piece.target, error);
     }
-    return !error ||
-           failure.set(diskFullOr(error.message()), "cannot install " + utf8FromPath(piece.target) + ": " + error.message());
+    return !error || failure.set(diskFullOr(error.message()),
+                                 "cannot install " + utf8FromPath(piece.target) + ": " + error.message());
 }
 
 bool createFolder(const fs::path& folder, Failure& failure)
@@ -256,8 +256,8 @@ bool installOutputs(RunContext& ctx, const InstallInputs& inputs, Failure& failu
         if (!commitPiece(piece, failure))
             return false;
     fs::remove_all(staging, error);
-    if (!createFolder(folder / "game" / inputs.facts->elf_dir, failure) || !createFolder(folder / "memcards", failure) ||
-        !createFolder(folder / "cache" / "saves", failure))
+    if (!createFolder(folder / "game" / inputs.facts->elf_dir, failure) ||
+        !createFolder(folder / "memcards", failure) || !createFolder(folder / "cache" / "saves", failure))
         return false;
 
     std::string reason;

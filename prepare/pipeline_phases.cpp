@@ -66,7 +66,7 @@ const char* failureMessage(FailureStage stage, FailureKind kind, bool folderFull
     case FailureStage::Generate:
     case FailureStage::Compile:
     case FailureStage::Link:
-        return kind == Kind::CannotPlace ? kNoSpace : bundleFault ? kSomethingWrong : noRoom ? kNoSpace : kSomethingWrong;
+        return noRoom && !bundleFault ? kNoSpace : kSomethingWrong;
     case FailureStage::Write:
         return bundleFault || kind == Kind::Refused ? kSomethingWrong : kNoSpace;
     }
@@ -75,11 +75,7 @@ const char* failureMessage(FailureStage stage, FailureKind kind, bool folderFull
 
 bool PipelineRun::fail(Phase phase, FailureStage stage, const Failure& failure)
 {
-    // Only where the game folder is written to does a nearly full one explain a failure.
-    const bool heedsRoom = stage != FailureStage::Index && stage != FailureStage::Signature &&
-                           stage != FailureStage::Toolchain && stage != FailureStage::Write;
-    const bool folderFull = heedsRoom && folderIsFull(ctx_.request.folder);
-    return fail(phase, failure.detail, failureMessage(stage, failure.kind, folderFull));
+    return fail(phase, failure.detail, failureMessage(stage, failure.kind, folderIsFull(ctx_.request.folder)));
 }
 
 bool PipelineRun::checkDisc()

@@ -59,7 +59,8 @@ bool runCommandOfStep(RunContext& ctx, const StepCommand& command, Failure& fail
         std::filesystem::create_directories(pathFromUtf8(command.folder), error);
     }
     const auto genRoot = ctx.variables.find("gen_root");
-    if (!createOutputFolders(ctx, command, genRoot == ctx.variables.end() ? std::string() : genRoot->second, failure.detail))
+    if (!createOutputFolders(ctx, command, genRoot == ctx.variables.end() ? std::string() : genRoot->second,
+                             failure.detail))
         return failure.as(FailureKind::Bundle);
 
     ctx.log.logCommand(command.argv);
@@ -70,7 +71,8 @@ bool runCommandOfStep(RunContext& ctx, const StepCommand& command, Failure& fail
         return true;
     if (exitCode)
         *exitCode = code;
-    return failure.set(diskFullOr(output), "exit " + std::to_string(code) + ": " + output.substr(0, kDetailOutputLimit));
+    return failure.set(diskFullOr(output),
+                       "exit " + std::to_string(code) + ": " + output.substr(0, kDetailOutputLimit));
 }
 
 }  // namespace

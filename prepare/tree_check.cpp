@@ -59,12 +59,13 @@ bool entryBelongs(const fs::path& root, const fs::directory_entry& entry, Failur
                           : (perms & fs::perms::set_gid) != fs::perms::none ? "set-group-id"
                                                                             : nullptr;
         if (bit)
-            return failure.set(FailureKind::Refused, std::string("refused ") + bit + " file: " + utf8FromPath(entry.path()));
+            return failure.set(FailureKind::Refused,
+                               std::string("refused ") + bit + " file: " + utf8FromPath(entry.path()));
     }
     fs::path target;
     if (status.type() == fs::file_type::symlink && !linkStaysInside(root, entry.path(), target))
-        return failure.set(FailureKind::Refused, "refused link out of the tree: " + utf8FromPath(entry.path()) + " -> " +
-                                                     utf8FromPath(target));
+        return failure.set(FailureKind::Refused, "refused link out of the tree: " + utf8FromPath(entry.path()) +
+                                                     " -> " + utf8FromPath(target));
     return true;
 }
 

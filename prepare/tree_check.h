@@ -19,7 +19,6 @@ bool checkUnpackedTree(const std::string& root, std::string& detail);
 
 // The same rule for one entry below root; the walk and the copy share it. A refusal is of
 // kind Refused.
-bool entryBelongs(const std::filesystem::path& root, const std::filesystem::directory_entry& entry,
-                  Failure& failure);
+bool entryBelongs(const std::filesystem::path& root, const std::filesystem::directory_entry& entry, Failure& failure);
 
 }  // namespace vrek::prepare

@@ -155,10 +155,9 @@ bool roomToUnpack(const fs::path& folder, std::uint64_t needed, const std::strin
     const std::uint64_t available = space.available + treeBytes(folder);
     if (needed <= available)
         return true;
-    return failure.set(FailureKind::DiskFull, "not enough free space to unpack " +
-                                                  utf8FromPath(pathFromUtf8(archive).filename()) + ": needs " +
-                                                  std::to_string(needed) + " bytes, " + std::to_string(available) +
-                                                  " available");
+    return failure.set(FailureKind::DiskFull,
+                       "not enough free space to unpack " + utf8FromPath(pathFromUtf8(archive).filename()) +
+                           ": needs " + std::to_string(needed) + " bytes, " + std::to_string(available) + " available");
 }
 
 bool runTar(RunContext& ctx, std::vector<std::string> arguments, std::string& output, Failure& failure)

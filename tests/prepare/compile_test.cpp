@@ -242,7 +242,8 @@ TEST(CompileJobs, WeightsAndListFromTheBundle)
     std::vector<CompileJob> jobs;
     double sum = 0;
     Failure failure;
-    ASSERT_TRUE(buildJobList(bundle, {{"cxx", "/c/clang++"}, {"obj", "/o"}}, jobs, sum, failure.detail)) << failure.detail;
+    ASSERT_TRUE(buildJobList(bundle, {{"cxx", "/c/clang++"}, {"obj", "/o"}}, jobs, sum, failure.detail))
+        << failure.detail;
     ASSERT_EQ(jobs.size(), 4u);
     EXPECT_EQ(jobs[0].label, "recompiled.cpp");
     EXPECT_EQ(jobs[0].argv, (std::vector<std::string>{"/c/clang++", "-c", "x"}));

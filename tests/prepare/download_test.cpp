@@ -406,7 +406,8 @@ TEST_F(DownloadTest, NoThreadToWaitOnIsADetailNotAnException)
     std::filesystem::permissions(scratch_.path(), std::filesystem::perms::all);
     EXPECT_TRUE(testing::runWithoutNewThreads([&] {
         Failure failure;
-        return !downloadFile(ctx_, "http://127.0.0.1:9/x", scratch_ / "t/x", false, failure) && failure.detail == "curl exit -1";
+        return !downloadFile(ctx_, "http://127.0.0.1:9/x", scratch_ / "t/x", false, failure) &&
+               failure.detail == "curl exit -1";
     }));
 }
 

@@ -650,9 +650,10 @@ TEST_F(DriverTest, DetailsThatSoundLikeAnotherFailureKeepTheirOwnMessage)
          "no bin/clang++ under "},
         {"a unit that does not compile, its command naming a full disk",
          [](json& b) {
-             b["compile"]["iop"][0]["command"] = {"${cxx}", "-c", "/no/such.cpp",
-                                                  "-DWHY=No space left on device, Disk quota exceeded, not enough free space",
-                                                  "-o", "${obj}/iop/mod.o"};
+             b["compile"]["iop"][0]["command"] = {
+                 "${cxx}",       "-c",
+                 "/no/such.cpp", "-DWHY=No space left on device, Disk quota exceeded, not enough free space",
+                 "-o",           "${obj}/iop/mod.o"};
          },
          {},
          "compile",
@@ -675,52 +676,32 @@ TEST(FailureMessageTest, EachStageAndKindGetsItsMessage)
         bool folderFull;
         const char* message;
     } rows[] = {
-        {S::Index, K::Network, false, kConnection},
-        {S::Index, K::Other, false, kUnavailable},
-        {S::Index, K::DiskFull, true, kUnavailable},
-        {S::Signature, K::Network, false, kConnection},
-        {S::Signature, K::Other, true, kUnavailable},
-        {S::Signature, K::Corrupt, false, kUnavailable},
-        {S::Download, K::Corrupt, true, kIncomplete},
-        {S::Download, K::Network, false, kConnection},
-        {S::Download, K::Other, false, kConnection},
-        {S::Download, K::DiskFull, false, kNoSpace},
-        {S::Download, K::Network, true, kNoSpace},
-        {S::Unpack, K::Other, false, kIncomplete},
-        {S::Unpack, K::Refused, false, kIncomplete},
-        {S::Unpack, K::DiskFull, false, kNoSpace},
-        {S::Unpack, K::Other, true, kNoSpace},
-        {S::Toolchain, K::MissingSdk, false, kMissingSdk},
-        {S::Toolchain, K::Other, true, kSomethingWrong},
-        {S::Disc, K::Other, false, kUnreadableDisc},
-        {S::Disc, K::WrongEdition, true, kWrongEdition},
-        {S::Disc, K::Bundle, true, kSomethingWrong},
-        {S::Disc, K::DiskFull, false, kNoSpace},
-        {S::Disc, K::Other, true, kNoSpace},
-        {S::Generate, K::Other, false, kSomethingWrong},
-        {S::Generate, K::Bundle, true, kSomethingWrong},
-        {S::Generate, K::DiskFull, false, kNoSpace},
-        {S::Generate, K::Other, true, kNoSpace},
-        {S::Compile, K::CannotPlace, false, kNoSpace},
-        {S::Compile, K::Other, false, kSomethingWrong},
-        {S::Compile, K::Bundle, true, kSomethingWrong},
-        {S::Compile, K::DiskFull, false, kNoSpace},
-        {S::Link, K::CannotPlace, false, kNoSpace},
-        {S::Link, K::Other, false, kSomethingWrong},
-        {S::Link, K::Bundle, false, kSomethingWrong},
-        {S::Link, K::Other, true, kNoSpace},
-        {S::Write, K::Other, false, kNoSpace},
-        {S::Write, K::DiskFull, false, kNoSpace},
-        {S::Write, K::Refused, false, kSomethingWrong},
-        {S::Write, K::Bundle, false, kSomethingWrong},
+        {S::Index, K::Network, false, kConnection},      {S::Index, K::Other, false, kUnavailable},
+        {S::Index, K::DiskFull, true, kUnavailable},     {S::Signature, K::Network, false, kConnection},
+        {S::Signature, K::Other, true, kUnavailable},    {S::Signature, K::Corrupt, false, kUnavailable},
+        {S::Download, K::Corrupt, true, kIncomplete},    {S::Download, K::Network, false, kConnection},
+        {S::Download, K::Other, false, kConnection},     {S::Download, K::DiskFull, false, kNoSpace},
+        {S::Download, K::Network, true, kNoSpace},       {S::Unpack, K::Other, false, kIncomplete},
+        {S::Unpack, K::Refused, false, kIncomplete},     {S::Unpack, K::DiskFull, false, kNoSpace},
+        {S::Unpack, K::Other, true, kNoSpace},           {S::Toolchain, K::MissingSdk, false, kMissingSdk},
+        {S::Toolchain, K::Other, true, kSomethingWrong}, {S::Disc, K::Other, false, kUnreadableDisc},
+        {S::Disc, K::WrongEdition, true, kWrongEdition}, {S::Disc, K::Bundle, true, kSomethingWrong},
+        {S::Disc, K::DiskFull, false, kNoSpace},         {S::Disc, K::Other, true, kNoSpace},
+        {S::Generate, K::Other, false, kSomethingWrong}, {S::Generate, K::Bundle, true, kSomethingWrong},
+        {S::Generate, K::DiskFull, false, kNoSpace},     {S::Generate, K::Other, true, kNoSpace},
+        {S::Compile, K::CannotPlace, false, kNoSpace},   {S::Compile, K::Other, false, kSomethingWrong},
+        {S::Compile, K::Bundle, true, kSomethingWrong},  {S::Compile, K::DiskFull, false, kNoSpace},
+        {S::Link, K::CannotPlace, false, kNoSpace},      {S::Link, K::Other, false, kSomethingWrong},
+        {S::Link, K::Bundle, false, kSomethingWrong},    {S::Link, K::Other, true, kNoSpace},
+        {S::Write, K::Other, false, kNoSpace},           {S::Write, K::DiskFull, false, kNoSpace},
+        {S::Write, K::Refused, false, kSomethingWrong},  {S::Write, K::Bundle, false, kSomethingWrong},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(::testing::Message() << "stage " << static_cast<int>(row.stage) << ", kind "
-                                        << static_cast<int>(row.kind) << ", folder full " << row.folderFull);
+                                          << static_cast<int>(row.kind) << ", folder full " << row.folderFull);
         EXPECT_STREQ(failureMessage(row.stage, row.kind, row.folderFull), row.message);
     }
 }
-
 
 TEST_F(DriverTest, CancelDuringCompilationLetsRunningUnitsFinish)
 {

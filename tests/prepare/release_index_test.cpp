@@ -216,7 +216,8 @@ TEST_F(ReadReleaseIndexTest, MissingHashesComeFromTheChecksumList)
 {
     testing::writeFile(scratch_ / "sums.txt", kHashA + " *" + kBundle + "\n" + kHashB + " " + kCompiler + "\n");
     const std::string sums = R"({"name":"SHA256SUMS","browser_download_url":"file://)" + scratch_ / "sums.txt" + "\"}";
-    ASSERT_TRUE(run("[" + release("v3", "", asset(kBundle) + "," + asset(kCompiler) + "," + sums) + "]")) << failure_.detail;
+    ASSERT_TRUE(run("[" + release("v3", "", asset(kBundle) + "," + asset(kCompiler) + "," + sums) + "]"))
+        << failure_.detail;
     EXPECT_EQ(bundle_.sha256, kHashA);
     EXPECT_EQ(compiler_.sha256, kHashB);
     EXPECT_TRUE(std::filesystem::exists(ctx_.downloadsDir() + "/SHA256SUMS-v3"));
@@ -225,7 +226,8 @@ TEST_F(ReadReleaseIndexTest, MissingHashesComeFromTheChecksumList)
 TEST_F(ReadReleaseIndexTest, LocalCompilerNeedsNoCompilerAsset)
 {
     ctx_.request.compiler_dir = scratch_ / "toolchain";
-    ASSERT_TRUE(run("[" + release("v1", "", asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"")) + "]")) << failure_.detail;
+    ASSERT_TRUE(run("[" + release("v1", "", asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"")) + "]"))
+        << failure_.detail;
     EXPECT_TRUE(compiler_.url.empty());
     EXPECT_TRUE(listener_.logged("release v1: " + kBundle + " (10 B) compiler: local override"));
 }
