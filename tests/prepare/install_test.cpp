@@ -209,8 +209,8 @@ TEST_F(InstallTest, ALinkStandingUnderTheGameFilesIsNotWrittenThrough)
         const fs::path link = fs::path(f_) / "game" / c.link;
         fs::create_directories(link.parent_path());
         fs::create_directory_symlink(outside.path(), link);
-        EXPECT_FALSE(installOutputs(*ctx_, inputs_, detail_));
-        EXPECT_NE(detail_.find("leaves the game folder"), std::string::npos) << detail_;
+        EXPECT_FALSE(installOutputs(*ctx_, inputs_, failure_));
+        EXPECT_NE(failure_.detail.find("leaves the game folder"), std::string::npos) << failure_.detail;
         EXPECT_TRUE(fs::is_empty(outside.path()));
         EXPECT_TRUE(fs::is_symlink(link));
     }

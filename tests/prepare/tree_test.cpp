@@ -148,8 +148,8 @@ TEST_F(TreeTest, ALinkInsideByItsTextButOutsideThroughAnotherLinkIsRefused)
         EXPECT_FALSE(checkUnpackedTree(from_, detail_));
         EXPECT_EQ(detail_, "refused link out of the tree: " + from_ + "/d/e/p -> q/../../x");
         fs::remove_all(to_);
-        EXPECT_FALSE(copyTree(from_, to_, detail_));
-        EXPECT_EQ(detail_, "refused link out of the tree: " + from_ + "/d/e/p -> q/../../x");
+        EXPECT_FALSE(copyTree(from_, to_, failure_));
+        EXPECT_EQ(failure_.detail, "refused link out of the tree: " + from_ + "/d/e/p -> q/../../x");
         fs::remove_all(from_ + "/d");
     }
 }

@@ -170,8 +170,8 @@ TEST_F(UnpackTest, ANewTreeThatFitsOnlyOnceTheOldIsGoneIsUnpacked)
     destination_ = disk + "/v1";
     const std::string old(600 << 10, 'o');
     const std::string fresh(600 << 10, 'n');
-    ASSERT_TRUE(unpack(makeArchive(scratch_, "old.tar.xz", {{"data.bin", old}}))) << detail_;
-    ASSERT_TRUE(unpack(makeArchive(scratch_, "new.tar.xz", {{"data.bin", fresh}}))) << detail_;
+    ASSERT_TRUE(unpack(makeArchive(scratch_, "old.tar.xz", {{"data.bin", old}}))) << failure_.detail;
+    ASSERT_TRUE(unpack(makeArchive(scratch_, "new.tar.xz", {{"data.bin", fresh}}))) << failure_.detail;
     EXPECT_EQ(testing::readFile(destination_ + "/data.bin"), fresh);
 }
 
