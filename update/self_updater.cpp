@@ -207,8 +207,6 @@ QString findReleaseFolder(const QString& launcherPath, const QString& binaryName
 QString updateGateRefusal(bool hasWindowSystem, const QString& version, const QString& repo,
                           const QString& releaseFolder)
 {
-    if (qEnvironmentVariableIsSet("VREK_LAUNCHER_NO_UPDATE"))
-        return QStringLiteral("VREK_LAUNCHER_NO_UPDATE is set");
     if (!hasWindowSystem)
         return QStringLiteral("no window system");
     if (version.isEmpty() || repo.isEmpty())
@@ -297,7 +295,7 @@ QNetworkReply* SelfUpdater::get(const QString& url, int timeoutMs, qint64 maxByt
 
 void SelfUpdater::check()
 {
-    const QString url = QString::fromStdString(prepare::releaseApiBaseUrl()) +
+    const QString url = QString::fromStdString(prepare::releaseApiBaseUrl(m_apiBaseUrl.toStdString())) +
                         QStringLiteral("/repos/%1/releases?per_page=30").arg(m_description.repo);
     log(QStringLiteral("launcher %1 (%2): checking %3").arg(m_version, m_platform, url));
     QNetworkReply* reply = get(url, kListingTimeoutMs, kLargestCompanion);

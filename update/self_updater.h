@@ -30,8 +30,9 @@ bool writeHandOverScript(const QString& path, const QByteArray& content, QString
 QString findReleaseFolder(const QString& launcherPath, const QString& binaryName);
 
 // Why the update check must not run, given the facts the caller knows; empty when it may.
-// Tries, in order: VREK_LAUNCHER_NO_UPDATE, a window system, version and repository,
-// the release folder, and a probe file written there.
+// Tries, in order: a window system, version and repository, the release folder, and a probe
+// file written there. Updates turned off at start (--no-update, VREK_LAUNCHER_NO_UPDATE)
+// never get this far.
 QString updateGateRefusal(bool hasWindowSystem, const QString& version, const QString& repo,
                           const QString& releaseFolder);
 
@@ -65,6 +66,8 @@ public:
     void setNamedRelease(const QString& tag) { m_namedRelease = tag; }
     // The most an archive the release lists no size for may bring; tests lower it.
     void setUnlistedArchiveLimit(qint64 bytes) { m_unlistedArchiveLimit = bytes; }
+    // The release API's base URL as start-up read it; empty: GitHub's.
+    void setApiBaseUrl(const QString& url) { m_apiBaseUrl = url; }
 
     QString tag() const { return m_choice.tag; }
     QString releaseFolder() const;
@@ -120,6 +123,7 @@ private:
     QString m_platform;
     QString m_updateFolder;
     QString m_logPath;
+    QString m_apiBaseUrl;
     QString m_launcherPath;
     qint64 m_launcherPid = 0;
     QString m_builtAt;
