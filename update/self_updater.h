@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prepare/pipeline_types.h"
+#include "update/file_digest.h"
 #include "update/platform_update.h"
 #include "update/release_choice.h"
 #include "update/update_script.h"
@@ -94,6 +95,7 @@ private:
     QNetworkReply* finishedCompanion();
     void onChecksumFinished();
     void verify(const QString& expectedDigest);
+    void checkDigest(const QString& actual, const QString& expectedDigest);
     void fetchSignature();
     void onSignatureFinished();
     void checkSignature(const QByteArray& signature);
@@ -131,6 +133,8 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QPointer<QProcess> m_unpacker;
+    FileDigestTask m_digest;
+    bool m_digesting = false;  // the archive is being hashed
     QFile m_file;
     bool m_writeFailed = false;
     qint64 m_unlistedArchiveLimit = qint64(prepare::kUnlistedAssetMaxBytes);
