@@ -92,26 +92,23 @@ LauncherApp::~LauncherApp()
     delete m_library;
 }
 
-void LauncherApp::load(const GameDescription& description, const PrepareOptions& options)
+void LauncherApp::load(const GameDescription& description, const LoadOptions& options)
 {
     m_description = std::make_unique<GameDescription>(description);
-    m_prepareOptions = options;
+    m_prepareOptions = options.prepare;
     m_data = std::make_unique<LauncherData>(m_description->app_data_folder);
     m_data->ensureFolders();
     m_library = new GameLibrary(*m_data, this);
     m_gameFolder = std::make_unique<GameFolder>(*m_data, *m_description);
-    m_runner = choosePrepareRunner(m_description.get(), this);
+    m_runner = choosePrepareRunner(m_description.get(), m_prepareOptions, this);
     // The object cache is a setting of the pipeline runner itself: the setup page's switch
     // changes it during the run.
-    if (auto* bundled = qobject_cast<BundledPrepareRunner*>(m_runner)) {
+    if (auto* bundled = qobject_cast<BundledPrepareRunner*>(m_runner))
         bundled->setObjectCache(m_data->objectCacheEnabled());
-        bundled->setObjectCacheForbidden(options.objectCacheForbidden);
-    }
     m_process = new GameProcess(*m_description, this);
 
-    const QString envFolder = qEnvironmentVariable("VREK_LAUNCHER_GAME_FOLDER");
-    if (!envFolder.isEmpty() && !m_gameFolder->hasFolder())
-        m_gameFolder->setFolder(absoluteFolder(envFolder));
+    if (!options.gameFolder.isEmpty() && !m_gameFolder->hasFolder())
+        m_gameFolder->setFolder(absoluteFolder(options.gameFolder));
     refreshSettingsPath();
 
     connect(m_runner, &PrepareRunner::progress, this, &LauncherApp::prepareProgress);

@@ -22,6 +22,13 @@ class GameProcess;
 struct DiscIdentity;
 struct WindowState;
 
+// What start-up hands the model for the whole run; the entry reads it once, from the command
+// line and the launcher's environment, so nothing below looks at the environment itself.
+struct LoadOptions {
+    PrepareOptions prepare;
+    QString gameFolder;  // taken as the game folder when none is stored yet
+};
+
 // The model behind the window and the headless prepare command: the loaded description,
 // the launcher's data, the library, the game folder, the prepare runner and the running
 // game, and the few actions a player takes. Lives on the GUI thread; every refusal is a
@@ -35,8 +42,8 @@ public:
     ~LauncherApp() override;
 
     // Takes a copy of the description, then builds data, library, folder, runner, process.
-    // The options go into every preparation of the run.
-    void load(const GameDescription& description, const PrepareOptions& options = {});
+    // The prepare options go into every preparation of the run.
+    void load(const GameDescription& description, const LoadOptions& options = {});
 
     DiscIdentity identifyDisc(const QString& imagePath);
 

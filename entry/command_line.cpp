@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QProcessEnvironment>
 
 #include <cstring>
 
@@ -93,6 +94,21 @@ LaunchOptions launchOptionsFrom(const QCommandLineParser& parser)
     return options;
 }
 
+void addLaunchEnvironment(LaunchOptions& options, const QProcessEnvironment& environment)
+{
+    const auto text = [&environment](const char* name) { return environment.value(QLatin1String(name)); };
+    // Any value, even an empty one, turns the update check off.
+    options.noUpdate = options.noUpdate || environment.contains(QStringLiteral("VREK_LAUNCHER_NO_UPDATE"));
+    options.noObjectCache = options.noObjectCache || text("VREK_LAUNCHER_OBJECT_CACHE") == QLatin1String("0");
+    options.gameFolder = text("VREK_LAUNCHER_GAME_FOLDER");
+    options.fakePrepare = text("VREK_LAUNCHER_FAKE_PREPARE");
+    options.apiBaseUrl = text("VREK_LAUNCHER_API_URL");
+    options.compilePrefix = text("VREK_LAUNCHER_COMPILE_PREFIX");
+    options.scheme = text("VREK_LAUNCHER_SCHEME");
+    options.screenshots = text("VREK_LAUNCHER_SCREENSHOTS");
+    options.firstPaint = !text("VREK_LAUNCHER_FIRST_PAINT").isEmpty();
+}
+
 PrepareOptions prepareOptionsFor(const LaunchOptions& options)
 {
     PrepareOptions prepare;
@@ -100,15 +116,22 @@ PrepareOptions prepareOptionsFor(const LaunchOptions& options)
     prepare.releaseTag = options.release;
     prepare.jobs = options.jobs > 0 ? options.jobs : 0;
     prepare.objectCacheForbidden = options.noObjectCache;
+    prepare.fakePrepare = options.fakePrepare;
+    prepare.apiBaseUrl = options.apiBaseUrl;
+    prepare.compilePrefix = options.compilePrefix;
     return prepare;
 }
+
+LoadOptions loadOptionsFor(const LaunchOptions& options) { return {prepareOptionsFor(options), options.gameFolder}; }
 
 LaunchOptions parseLaunchOptions(const QCoreApplication& application)
 {
     QCommandLineParser parser;
     addLauncherOptions(parser);
     parser.process(application);
-    return launchOptionsFrom(parser);
+    LaunchOptions options = launchOptionsFrom(parser);
+    addLaunchEnvironment(options, QProcessEnvironment::systemEnvironment());
+    return options;
 }
 
 }  // namespace vrek::launcher

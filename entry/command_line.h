@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/launcher_app.h"
 #include "entry/launch_options.h"
 #include "runners/prepare_runner.h"
 
@@ -7,6 +8,7 @@
 
 class QCommandLineParser;
 class QCoreApplication;
+class QProcessEnvironment;
 
 namespace vrek::launcher {
 
@@ -25,12 +27,18 @@ int parseJobCount(const QString& text);
 
 LaunchOptions launchOptionsFrom(const QCommandLineParser& parser);
 
-// What every preparation of the run takes from the command line: one rule for the window
-// and --prepare. An option left out or empty, and a job count below 1, keep the default.
+// Adds the launcher's environment variables to options parsed from the command line.
+void addLaunchEnvironment(LaunchOptions& options, const QProcessEnvironment& environment);
+
+// What every preparation of the run takes from the command line and the environment: one
+// rule for the window and --prepare. An option left out or empty, and a job count below 1,
+// keep the default.
 PrepareOptions prepareOptionsFor(const LaunchOptions& options);
+LoadOptions loadOptionsFor(const LaunchOptions& options);
 
 // Builds the parser and processes the application's arguments; help and rejected
-// command lines end the process inside (QCommandLineParser::process).
+// command lines end the process inside (QCommandLineParser::process). The environment is
+// read here, once.
 LaunchOptions parseLaunchOptions(const QCoreApplication& application);
 
 }  // namespace vrek::launcher

@@ -107,7 +107,7 @@ QByteArray failureObject(const QString& failure)
 int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& options)
 {
     LauncherApp app;
-    app.load(description, prepareOptionsFor(options));
+    app.load(description, loadOptionsFor(options));
 
     if (options.iso.isEmpty() || options.folder.isEmpty()) {
         writeError(QStringLiteral("launcher --prepare: --iso and --folder are required\n"));

@@ -5,7 +5,8 @@
 
 namespace vrek::launcher {
 
-// The parsed command line, handed to the mode that runs.
+// The parsed command line and the launcher's own environment variables, read once at start
+// and handed to the mode that runs; nothing below the entry reads the environment.
 struct LaunchOptions {
     QString manifest;
     QString identify;
@@ -17,13 +18,21 @@ struct LaunchOptions {
     int jobs = 0;
     QStringList subfolders;
     bool prepare = false;
-    bool noUpdate = false;
-    bool noObjectCache = false;
+    bool noUpdate = false;       // --no-update, or VREK_LAUNCHER_NO_UPDATE set (even empty)
+    bool noObjectCache = false;  // --no-object-cache, or VREK_LAUNCHER_OBJECT_CACHE=0
     bool identifySet = false;
     bool indexSet = false;
     bool releaseSet = false;
     bool jobsSet = false;
     bool isoSet = false;
+
+    QString gameFolder;       // VREK_LAUNCHER_GAME_FOLDER
+    QString fakePrepare;      // VREK_LAUNCHER_FAKE_PREPARE
+    QString apiBaseUrl;       // VREK_LAUNCHER_API_URL
+    QString compilePrefix;    // VREK_LAUNCHER_COMPILE_PREFIX
+    QString scheme;           // VREK_LAUNCHER_SCHEME
+    QString screenshots;      // VREK_LAUNCHER_SCREENSHOTS
+    bool firstPaint = false;  // VREK_LAUNCHER_FIRST_PAINT not empty
 };
 
 }  // namespace vrek::launcher

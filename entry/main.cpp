@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     const auto application = createApplication(argc, argv, withWindows);
     const LaunchOptions options = parseLaunchOptions(*application);
     if (withWindows)
-        prepareWindowTheme();
+        prepareWindowTheme(options.scheme);
 
     QString loadError;
     const auto description = findGameDescription(options.manifest, &loadError);

@@ -12,6 +12,7 @@
 #include "ui/theme/apply_theme.h"
 #include "ui/theme/font_warmup.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/theme/system_scheme.h"
 #include "ui/update_prompt.h"
 #include "ui/widgets/accessibility.h"
 
@@ -33,8 +34,9 @@ void continueWindowStartup(LauncherApp& app, MainWindow& window, bool isoGiven)
         window.showSetupIfNotReady();
 }
 
-void prepareWindowTheme()
+void prepareWindowTheme(const QString& forcedScheme)
 {
+    forceScheme(forcedScheme);
     LauncherTheme::instance();
     applyTheme();
     // Before the first widget: the painted controls speak to assistive technology.
@@ -44,11 +46,11 @@ void prepareWindowTheme()
 WindowSession::WindowSession(const GameDescription& description, const LaunchOptions& options)
     : m_model(std::make_unique<LauncherApp>())
 {
-    m_model->load(description, prepareOptionsFor(options));
+    m_model->load(description, loadOptionsFor(options));
     // The font configuration was read meanwhile; the window measures text from here on.
     finishFontConfigWarmup();
     m_mainWindow = std::make_unique<MainWindow>(*m_model);
-    startFirstPaintProbeIfAsked(*m_mainWindow);
+    startFirstPaintProbeIfAsked(*m_mainWindow, options.firstPaint);
     // The desktop entry's "--iso=%f" is an empty --iso when the launcher is started from
     // the menu without a file: that is no disc given.
     const bool isoGiven = options.isoSet && !options.iso.isEmpty();
@@ -56,7 +58,7 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
         m_mainWindow->showSetup(QFileInfo(options.iso).absoluteFilePath());
     // Without an update check the continuation runs at once, before the window is first
     // shown: a first start then builds and lays out the setup flow only, not the games page too.
-    if (!startScreenshotTourIfAsked(*m_mainWindow, *m_model)) {
+    if (!startScreenshotTourIfAsked(*m_mainWindow, *m_model, options.screenshots)) {
         LauncherApp* app = m_model.get();
         MainWindow* window = m_mainWindow.get();
         startUpdatePrompt(*app, window, !options.noUpdate,

@@ -12,8 +12,9 @@ namespace vrek::launcher {
 
 class GameDescription;
 
-// Themes the application before any window exists (also the no-description window).
-void prepareWindowTheme();
+// Themes the application before any window exists (also the no-description window); a
+// scheme of "dark" or "light" stands in for the system's.
+void prepareWindowTheme(const QString& forcedScheme = {});
 // Builds the model and the main window, then runs the event loop.
 int runWindowMode(const GameDescription& description, const LaunchOptions& options);
 // The small window that explains why there is no game to launch.

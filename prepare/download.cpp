@@ -142,8 +142,9 @@ bool downloadWithCurl(RunContext& ctx, const std::string& url, const std::string
     std::error_code error;
     if (exceeds(sizeOrZero(destination), maxBytes))
         fs::remove(pathFromUtf8(destination), error);  // no resume can make it right
-    std::vector<std::string> argv = curlArguments(curlProgram(ctx), url, destination, resume, releaseApiBaseUrl(),
-                                                  maxBytes, ctx.request.stall_seconds);
+    std::vector<std::string> argv =
+        curlArguments(curlProgram(ctx), url, destination, resume, releaseApiBaseUrl(ctx.request.api_base_url), maxBytes,
+                      ctx.request.stall_seconds);
     std::vector<std::string> echoed = argv;
     for (std::string& argument : echoed)
         argument = withoutUrlPassword(argument);
@@ -243,10 +244,9 @@ bool copyLocal(RunContext& ctx, const std::string& source, const std::string& de
 
 }  // namespace
 
-std::string releaseApiBaseUrl()
+std::string releaseApiBaseUrl(const std::string& configured)
 {
-    const char* overridden = std::getenv("VREK_LAUNCHER_API_URL");
-    std::string base = overridden && *overridden ? overridden : kDefaultApiBase;
+    std::string base = configured.empty() ? kDefaultApiBase : configured;
     while (!base.empty() && base.back() == '/')
         base.pop_back();
     return base;

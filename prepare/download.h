@@ -19,9 +19,9 @@ struct ReleaseAsset {
     std::uint64_t size = 0;  // as listed; for progress only
 };
 
-// Base URL (scheme and host) of the release API: VREK_LAUNCHER_API_URL, else
-// "https://api.github.com". URLs on it get the GitHub JSON "Accept" header.
-std::string releaseApiBaseUrl();
+// Base URL (scheme and host) of the release API: the configured one without trailing
+// slashes, else "https://api.github.com". URLs on it get the GitHub JSON "Accept" header.
+std::string releaseApiBaseUrl(const std::string& configured);
 
 // The local path a file:// URL or plain path names; empty for http:// and https://.
 bool isNetworkUrl(const std::string& url);

@@ -39,6 +39,9 @@ struct PrepareRequest {
     // object cache. Units then compile without the precompiled header, which other
     // machines do not have.
     std::string compile_prefix;
+    // The release API's base URL (scheme and host); URLs on it get the GitHub JSON "Accept"
+    // header. Empty = "https://api.github.com".
+    std::string api_base_url;
 };
 
 // Phase values are stable: the report and the log use their names.

@@ -1,6 +1,7 @@
 #pragma once
 // SHA-256 (FIPS 180-4). Uses the x86 SHA extensions when the processor has them.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -33,7 +34,10 @@ private:
 };
 
 std::string sha256Hex(std::string_view data, Sha256::Engine engine = Sha256::Engine::Automatic);
-// Reads in 1 MiB blocks; empty string when the file cannot be opened or read.
-std::string sha256File(const std::string& path, Sha256::Engine engine = Sha256::Engine::Automatic);
+// Reads in 1 MiB blocks; empty string when the file cannot be opened or read. A stop flag,
+// when given, is looked at before every block: once set, the reading ends and the result is
+// empty.
+std::string sha256File(const std::string& path, Sha256::Engine engine = Sha256::Engine::Automatic,
+                       const std::atomic<bool>* stop = nullptr);
 
 }  // namespace vrek::prepare

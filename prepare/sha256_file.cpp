@@ -30,6 +30,8 @@ File openForReading(const std::string& path)
     return file;
 }
 
+bool stopped(const std::atomic<bool>* stop) { return stop && stop->load(); }
+
 // Both paths end the same way: a short read is the end, unless the stream failed.
 std::string digestUnlessFailed(Sha256& hash, std::FILE* file)
 {
@@ -38,11 +40,13 @@ std::string digestUnlessFailed(Sha256& hash, std::FILE* file)
     return hash.finish();
 }
 
-std::string hashSequentially(std::FILE* file, Sha256::Engine engine)
+std::string hashSequentially(std::FILE* file, Sha256::Engine engine, const std::atomic<bool>* stop)
 {
     const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kBlock]);
     Sha256 hash(engine);
     for (;;) {
+        if (stopped(stop))
+            return {};
         const std::size_t n = std::fread(block.get(), 1, kBlock, file);
         hash.update(block.get(), n);
         if (n < kBlock)
@@ -71,10 +75,14 @@ public:
         return tryStartThread(reader_, [this] { readAll(); });
     }
 
-    std::string hashAll(Sha256::Engine engine)
+    std::string hashAll(Sha256::Engine engine, const std::atomic<bool>* stop)
     {
         Sha256 hash(engine);
         for (std::size_t index = 0;; ++index) {
+            if (stopped(stop)) {
+                quit();
+                return {};
+            }
             Slot& slot = slots_[index % 2];
             std::size_t size = 0;
             {
@@ -101,13 +109,25 @@ private:
         bool full = false;
     };
 
+    // The reading thread ends at its next block instead of waiting for a free slot.
+    void quit()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+    }
+
     void readAll()
     {
         for (std::size_t index = 0;; ++index) {
             Slot& slot = slots_[index % 2];
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return !slot.full; });
+                changed_.wait(lock, [&] { return !slot.full || quit_; });
+                if (quit_)
+                    return;
             }
             const std::size_t n = std::fread(slot.data.get(), 1, kBlock, file_);
             {
@@ -125,12 +145,13 @@ private:
     Slot slots_[2];
     std::mutex mutex_;
     std::condition_variable changed_;
+    bool quit_ = false;  // guarded by mutex_
     std::thread reader_;
 };
 
 }  // namespace
 
-std::string sha256File(const std::string& path, Sha256::Engine engine)
+std::string sha256File(const std::string& path, Sha256::Engine engine, const std::atomic<bool>* stop)
 {
     File file = openForReading(path);
     if (!file)
@@ -138,11 +159,11 @@ std::string sha256File(const std::string& path, Sha256::Engine engine)
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(pathFromUtf8(path), error);
     if (error || size < kReadAheadFrom)
-        return hashSequentially(file.get(), engine);
+        return hashSequentially(file.get(), engine, stop);
     ReadAhead reader(file.get());
     if (!reader.start())
-        return hashSequentially(file.get(), engine);
-    return reader.hashAll(engine);
+        return hashSequentially(file.get(), engine, stop);
+    return reader.hashAll(engine, stop);
 }
 
 }  // namespace vrek::prepare

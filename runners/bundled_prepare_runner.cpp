@@ -116,6 +116,8 @@ struct BundledPrepareRunner::Impl {
     const GameDescription* description = nullptr;
     bool objectCache = true;
     bool objectCacheForbidden = false;
+    std::string apiBaseUrl;
+    std::string compilePrefix;
     PrepareJob job;
     std::atomic<bool> busy{false};
     std::unique_ptr<Listener> listener;
@@ -157,15 +159,12 @@ struct BundledPrepareRunner::Impl {
         if (description)
             request.minisign_public_key = description->minisign_public_key.toStdString();
         request.object_cache = objectCacheUsed();
-        request.compile_prefix = qEnvironmentVariable("VREK_LAUNCHER_COMPILE_PREFIX").toStdString();
+        request.compile_prefix = compilePrefix;
+        request.api_base_url = apiBaseUrl;
         return request;
     }
 
-    bool objectCacheUsed() const
-    {
-        return objectCache && !objectCacheForbidden &&
-               qEnvironmentVariable("VREK_LAUNCHER_OBJECT_CACHE") != QLatin1String("0");
-    }
+    bool objectCacheUsed() const { return objectCache && !objectCacheForbidden; }
 
     void writeRunDescription(const prepare::PrepareRequest& request, const QString& index) const
     {
@@ -254,9 +253,18 @@ struct BundledPrepareRunner::Impl {
 };
 
 BundledPrepareRunner::BundledPrepareRunner(const GameDescription* description, QObject* parent)
+    : BundledPrepareRunner(description, PrepareOptions(), parent)
+{
+}
+
+BundledPrepareRunner::BundledPrepareRunner(const GameDescription* description, const PrepareOptions& options,
+                                           QObject* parent)
     : PrepareRunner(parent), m_d(std::make_unique<Impl>())
 {
     m_d->description = description;
+    m_d->objectCacheForbidden = options.objectCacheForbidden;
+    m_d->apiBaseUrl = options.apiBaseUrl.toStdString();
+    m_d->compilePrefix = options.compilePrefix.toStdString();
 }
 
 BundledPrepareRunner::~BundledPrepareRunner()

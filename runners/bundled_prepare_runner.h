@@ -12,8 +12,11 @@ namespace vrek::launcher {
 class BundledPrepareRunner : public PrepareRunner {
     Q_OBJECT
 public:
-    // description may be null; it is not owned and must outlive the runner.
+    // description may be null; it is not owned and must outlive the runner. The options'
+    // object cache ban, release API and compile prefix hold for every run; index, release
+    // and jobs come with each job.
     explicit BundledPrepareRunner(const GameDescription* description, QObject* parent = nullptr);
+    BundledPrepareRunner(const GameDescription* description, const PrepareOptions& options, QObject* parent = nullptr);
     ~BundledPrepareRunner() override;
 
     bool canPrepare(const QString& target, QString* error = nullptr) const override;
@@ -24,8 +27,7 @@ public:
     QString logPath() const override;
 
     // The player's setting: reuse compiled units (and order them by measured times).
-    // Forbidden for the whole run by --no-object-cache; VREK_LAUNCHER_OBJECT_CACHE=0 turns it
-    // off for every run, VREK_LAUNCHER_COMPILE_PREFIX names a prefix such as distcc.
+    // Forbidden for the whole run by --no-object-cache or VREK_LAUNCHER_OBJECT_CACHE=0.
     void setObjectCache(bool on);
     void setObjectCacheForbidden(bool forbidden);
     bool objectCacheUsed() const;

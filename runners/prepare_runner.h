@@ -7,14 +7,18 @@ namespace vrek::launcher {
 
 class GameDescription;
 
-// What the command line asks of every preparation in one run, read once when the model is
-// loaded (the window and the headless command alike). Empty texts and a job count of 0 leave
-// the defaults: the description's release index, the newest release, one job per core.
+// What the command line and the launcher's environment ask of every preparation in one run,
+// read once at start and handed over when the model is loaded (the window and the headless
+// command alike). Empty texts and a job count of 0 leave the defaults: the description's
+// release index, the newest release, one job per core, the real runner, the GitHub API.
 struct PrepareOptions {
     QString indexUrl;
     QString releaseTag;
     int jobs = 0;
     bool objectCacheForbidden = false;  // nothing compiled before is reused in this run
+    QString fakePrepare;                // a simulated preparation's mode (FakePrepareRunner)
+    QString apiBaseUrl;                 // the release API's base URL
+    QString compilePrefix;              // put before the compiler through the object cache
 
     bool operator==(const PrepareOptions&) const = default;
 };
@@ -58,9 +62,9 @@ Q_SIGNALS:
 // The program a target's build produces: its binary, else the description's binary_name.
 QString targetBinaryName(const GameDescription& description, const QString& target);
 
-// Chosen once per run: the fake runner when VREK_LAUNCHER_FAKE_PREPARE is set, a shipped
-// game beside the launcher when there is one, else the in-process pipeline.
+// Chosen once per run: the fake runner when the options name a simulated preparation, a
+// shipped game beside the launcher when there is one, else the in-process pipeline.
 // The description may be null; the runner is owned by parent.
-PrepareRunner* choosePrepareRunner(const GameDescription* description, QObject* parent);
+PrepareRunner* choosePrepareRunner(const GameDescription* description, const PrepareOptions& options, QObject* parent);
 
 }  // namespace vrek::launcher

@@ -14,18 +14,17 @@ QString targetBinaryName(const GameDescription& description, const QString& targ
     return found && !found->binary.isEmpty() ? found->binary : description.binary_name;
 }
 
-PrepareRunner* choosePrepareRunner(const GameDescription* description, QObject* parent)
+PrepareRunner* choosePrepareRunner(const GameDescription* description, const PrepareOptions& options, QObject* parent)
 {
-    const QString fakeMode = qEnvironmentVariable("VREK_LAUNCHER_FAKE_PREPARE");
-    if (!fakeMode.isEmpty())
-        return new FakePrepareRunner(fakeMode, parent);
+    if (!options.fakePrepare.isEmpty())
+        return new FakePrepareRunner(options.fakePrepare, parent);
     if (description) {
         const QString target = currentTarget(*description);
         const QString shipped = findShippedGame(targetBinaryName(*description, target));
         if (!shipped.isEmpty())
             return new ShippedGameRunner(shipped, target, description->config, parent);
     }
-    return new BundledPrepareRunner(description, parent);
+    return new BundledPrepareRunner(description, options, parent);
 }
 
 }  // namespace vrek::launcher

@@ -46,9 +46,9 @@ private:
 
 }  // namespace
 
-bool startFirstPaintProbeIfAsked(QWidget& window)
+bool startFirstPaintProbeIfAsked(QWidget& window, bool asked)
 {
-    if (qEnvironmentVariableIsEmpty("VREK_LAUNCHER_FIRST_PAINT"))
+    if (!asked)
         return false;
     new FirstPaintProbe(window);
     return true;

@@ -4,9 +4,8 @@ class QWidget;
 
 namespace vrek::launcher {
 
-// Benchmark hook: when VREK_LAUNCHER_FIRST_PAINT is set, prints "painted" on standard
-// output once the window has painted for the first time, then quits. Returns false when
-// the variable is not set.
-bool startFirstPaintProbeIfAsked(QWidget& window);
+// Benchmark hook (VREK_LAUNCHER_FIRST_PAINT): when asked, prints "painted" on standard
+// output once the window has painted for the first time, then quits. Returns asked.
+bool startFirstPaintProbeIfAsked(QWidget& window, bool asked);
 
 }  // namespace vrek::launcher

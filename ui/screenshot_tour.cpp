@@ -46,9 +46,8 @@ void takeTour(MainWindow& window, const LauncherApp& app, const QString& folder)
 
 }  // namespace
 
-bool startScreenshotTourIfAsked(MainWindow& window, const LauncherApp& app)
+bool startScreenshotTourIfAsked(MainWindow& window, const LauncherApp& app, const QString& folder)
 {
-    const QString folder = qEnvironmentVariable("VREK_LAUNCHER_SCREENSHOTS");
     if (folder.isEmpty())
         return false;
     QTimer::singleShot(0, &window, [&window, &app, folder] { takeTour(window, app, folder); });

@@ -173,6 +173,7 @@ void startUpdatePrompt(LauncherApp& app, QWidget* window, bool enabled, std::fun
     const QString logPath = app.finishInterruptedUpdate();
     auto* updater = new SelfUpdater(app.description(), LauncherApp::launcherVersion(), app.targetName(),
                                     app.data().folder() + QStringLiteral("/update"), logPath, window);
+    updater->setApiBaseUrl(app.prepareOptions().apiBaseUrl);
     runUpdatePrompt(updater, window, enabled, std::move(continuation), {}, app.playerActivity());
 }
 

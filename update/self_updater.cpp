@@ -207,8 +207,6 @@ QString findReleaseFolder(const QString& launcherPath, const QString& binaryName
 QString updateGateRefusal(bool hasWindowSystem, const QString& version, const QString& repo,
                           const QString& releaseFolder)
 {
-    if (qEnvironmentVariableIsSet("VREK_LAUNCHER_NO_UPDATE"))
-        return QStringLiteral("VREK_LAUNCHER_NO_UPDATE is set");
     if (!hasWindowSystem)
         return QStringLiteral("no window system");
     if (version.isEmpty() || repo.isEmpty())
@@ -239,7 +237,7 @@ SelfUpdater::SelfUpdater(const GameDescription& description, const QString& vers
 // data folder until some later update; after a hand-over the script still needs it.
 SelfUpdater::~SelfUpdater()
 {
-    const bool working = m_reply || m_unpacker;
+    const bool working = m_reply || m_unpacker || m_digesting;
     stopWork();
     if (working && !m_handedOver)
         removeUpdateFolder();
@@ -297,7 +295,7 @@ QNetworkReply* SelfUpdater::get(const QString& url, int timeoutMs, qint64 maxByt
 
 void SelfUpdater::check()
 {
-    const QString url = QString::fromStdString(prepare::releaseApiBaseUrl()) +
+    const QString url = QString::fromStdString(prepare::releaseApiBaseUrl(m_apiBaseUrl.toStdString())) +
                         QStringLiteral("/repos/%1/releases?per_page=30").arg(m_description.repo);
     log(QStringLiteral("launcher %1 (%2): checking %3").arg(m_version, m_platform, url));
     QNetworkReply* reply = get(url, kListingTimeoutMs, kLargestCompanion);
@@ -447,11 +445,22 @@ void SelfUpdater::onChecksumFinished()
         verify(digestFromChecksumFile(reply->readAll()));
 }
 
-// An empty expected digest never matches: nothing is installed unchecked.
+// The archive is hashed on a worker thread: a large one would stop the window answering.
 void SelfUpdater::verify(const QString& expectedDigest)
 {
     Q_EMIT progress(-1, -1, QStringLiteral("Checking the download"));
-    const QString actual = fileSha256Hex(archivePath());
+    m_digesting = true;
+    const auto digested = [this, expectedDigest](const QString& actual) { checkDigest(actual, expectedDigest); };
+    if (!m_digest.start(archivePath(), this, digested))
+        digested(fileSha256Hex(archivePath()));  // no thread to be had: hashed here instead
+}
+
+// An empty expected digest never matches: nothing is installed unchecked.
+void SelfUpdater::checkDigest(const QString& actual, const QString& expectedDigest)
+{
+    m_digesting = false;
+    if (m_cancelled)
+        return;
     if (actual.isEmpty()) {
         fail(notUnpackedText(), QStringLiteral("cannot read ") + archivePath());
         return;
@@ -732,6 +741,7 @@ void SelfUpdater::cancel()
 void SelfUpdater::stopWork()
 {
     m_cancelled = true;
+    m_digest.cancel();
     if (m_reply)
         m_reply->abort();
     if (m_unpacker && m_unpacker->state() != QProcess::NotRunning) {

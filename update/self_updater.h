@@ -1,6 +1,7 @@
 #pragma once
 
 #include "prepare/pipeline_types.h"
+#include "update/file_digest.h"
 #include "update/platform_update.h"
 #include "update/release_choice.h"
 #include "update/update_script.h"
@@ -30,8 +31,9 @@ bool writeHandOverScript(const QString& path, const QByteArray& content, QString
 QString findReleaseFolder(const QString& launcherPath, const QString& binaryName);
 
 // Why the update check must not run, given the facts the caller knows; empty when it may.
-// Tries, in order: VREK_LAUNCHER_NO_UPDATE, a window system, version and repository,
-// the release folder, and a probe file written there.
+// Tries, in order: a window system, version and repository, the release folder, and a probe
+// file written there. Updates turned off at start (--no-update, VREK_LAUNCHER_NO_UPDATE)
+// never get this far.
 QString updateGateRefusal(bool hasWindowSystem, const QString& version, const QString& repo,
                           const QString& releaseFolder);
 
@@ -65,6 +67,8 @@ public:
     void setNamedRelease(const QString& tag) { m_namedRelease = tag; }
     // The most an archive the release lists no size for may bring; tests lower it.
     void setUnlistedArchiveLimit(qint64 bytes) { m_unlistedArchiveLimit = bytes; }
+    // The release API's base URL as start-up read it; empty: GitHub's.
+    void setApiBaseUrl(const QString& url) { m_apiBaseUrl = url; }
 
     QString tag() const { return m_choice.tag; }
     QString releaseFolder() const;
@@ -91,6 +95,7 @@ private:
     QNetworkReply* finishedCompanion();
     void onChecksumFinished();
     void verify(const QString& expectedDigest);
+    void checkDigest(const QString& actual, const QString& expectedDigest);
     void fetchSignature();
     void onSignatureFinished();
     void checkSignature(const QByteArray& signature);
@@ -120,6 +125,7 @@ private:
     QString m_platform;
     QString m_updateFolder;
     QString m_logPath;
+    QString m_apiBaseUrl;
     QString m_launcherPath;
     qint64 m_launcherPid = 0;
     QString m_builtAt;
@@ -127,6 +133,8 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QPointer<QProcess> m_unpacker;
+    FileDigestTask m_digest;
+    bool m_digesting = false;  // the archive is being hashed
     QFile m_file;
     bool m_writeFailed = false;
     qint64 m_unlistedArchiveLimit = qint64(prepare::kUnlistedAssetMaxBytes);

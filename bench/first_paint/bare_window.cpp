@@ -10,7 +10,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QMainWindow window;
     window.resize(1120, 720);
-    vrek::launcher::startFirstPaintProbeIfAsked(window);
+    vrek::launcher::startFirstPaintProbeIfAsked(window, !qEnvironmentVariableIsEmpty("VREK_LAUNCHER_FIRST_PAINT"));
     window.show();
     return QApplication::exec();
 }

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,7 +76,6 @@ private Q_SLOTS:
         m_env = std::make_unique<EnvironmentScope>(
             std::initializer_list<QPair<const char*, QString>>{{"LOCALAPPDATA", path(QStringLiteral("AppData"))},
                                                                {"USERPROFILE", path(QStringLiteral("home"))},
-                                                               {"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("ok:0.3")},
                                                                {"VREK_LAUNCHER_GAME_FOLDER", QString()}});
     }
     void cleanup()
@@ -137,6 +137,9 @@ private Q_SLOTS:
         QVERIFY(fillDisk(disk()));
 
         QProcess launcher;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VREK_LAUNCHER_FAKE_PREPARE"), QStringLiteral("ok:0.3"));
+        launcher.setProcessEnvironment(environment);
         launcher.start(QStringLiteral(VREK_BINARY_DIR "/bin/launcher"),
                        {QStringLiteral("--prepare"), QStringLiteral("--iso"), disc, QStringLiteral("--folder"),
                         path(QStringLiteral("G")), QStringLiteral("--json"), report});
@@ -154,7 +157,9 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(path(QStringLiteral("discs"))));
         QVERIFY(vrek::test::makeSupportedIso(disc));
         LauncherApp app;
-        app.load(vrek::test::testDescription());
+        LoadOptions options;
+        options.prepare.fakePrepare = QStringLiteral("ok:0.3");
+        app.load(vrek::test::testDescription(), options);
         QCOMPARE(app.identifyDisc(disc).verdict, DiscVerdict::Supported);
         const QString folder = disk() + QStringLiteral("/Model Test");
         QString message;

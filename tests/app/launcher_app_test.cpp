@@ -48,6 +48,7 @@ class LauncherAppTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<EnvironmentScope> m_env;
+    LoadOptions m_options;  // what the entry would hand over; a simulated runner by default
     QString m_supported;
     QString m_modified;
 
@@ -57,7 +58,7 @@ private:
     std::unique_ptr<LauncherApp> makeApp() const
     {
         auto app = std::make_unique<LauncherApp>();
-        app->load(vrek::test::testDescription());
+        app->load(vrek::test::testDescription(), m_options);
         return app;
     }
 
@@ -78,11 +79,10 @@ private Q_SLOTS:
     void init()
     {
         m_dir = std::make_unique<QTemporaryDir>();
-        m_env = std::make_unique<EnvironmentScope>(
-            std::initializer_list<QPair<const char*, QString>>{{"LOCALAPPDATA", path(QStringLiteral("AppData"))},
-                                                               {"USERPROFILE", path(QStringLiteral("home"))},
-                                                               {"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("ok:0.2")},
-                                                               {"VREK_LAUNCHER_GAME_FOLDER", QString()}});
+        m_env = std::make_unique<EnvironmentScope>(std::initializer_list<QPair<const char*, QString>>{
+            {"LOCALAPPDATA", path(QStringLiteral("AppData"))}, {"USERPROFILE", path(QStringLiteral("home"))}});
+        m_options = LoadOptions();
+        m_options.prepare.fakePrepare = QStringLiteral("ok:0.2");
         m_supported = path(QStringLiteral("discs/game.iso"));
         m_modified = path(QStringLiteral("discs/modified.iso"));
         QDir().mkpath(path(QStringLiteral("discs")));
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(bool, blockRecord);
         QFETCH(QString, message);
-        EnvironmentScope runner{{"VREK_LAUNCHER_FAKE_PREPARE", mode}};
+        m_options.prepare.fakePrepare = mode;
         auto app = makeApp();
         app->identifyDisc(m_supported);
         app->setGameFolder(gameFolder(), true);
@@ -358,7 +358,7 @@ private Q_SLOTS:
 
     void failedPreparationEndsPreparing()
     {
-        EnvironmentScope fail{{"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("fail")}};
+        m_options.prepare.fakePrepare = QStringLiteral("fail");
         auto app = makeApp();
         app->identifyDisc(m_supported);
         app->setGameFolder(gameFolder(), true);
@@ -486,19 +486,36 @@ private Q_SLOTS:
                  qPrintable(saveFailed.first().first().toString()));
     }
 
-    void gameFolderFromTheEnvironmentOnlyWhenNoneIsStored()
+    void gameFolderFromTheStartOnlyWhenNoneIsStored()
     {
         const QString fromEnv = path(QStringLiteral("EnvGame"));
+        m_options.gameFolder = fromEnv;
         {
-            EnvironmentScope env{{"VREK_LAUNCHER_GAME_FOLDER", fromEnv}};
             auto app = makeApp();
             QCOMPARE(app->gameFolder().folder(), fromEnv);
             QCOMPARE(app->settingsPath(), fromEnv + QStringLiteral("/game.ini"));
             app->setGameFolder(gameFolder(), true);
         }
-        EnvironmentScope env{{"VREK_LAUNCHER_GAME_FOLDER", fromEnv}};
         auto app = makeApp();
         QCOMPARE(app->gameFolder().folder(), gameFolder());
+    }
+
+    // The entry reads the launcher's variables once; a model built afterwards takes only what
+    // it is handed, whatever the environment says by then.
+    void theEnvironmentAfterStartChangesNothing()
+    {
+        m_options.prepare.fakePrepare.clear();
+        EnvironmentScope later{{"VREK_LAUNCHER_GAME_FOLDER", path(QStringLiteral("EnvGame"))},
+                               {"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("ok")},
+                               {"VREK_LAUNCHER_OBJECT_CACHE", QStringLiteral("0")},
+                               {"VREK_LAUNCHER_API_URL", QStringLiteral("http://127.0.0.1:1")},
+                               {"VREK_LAUNCHER_COMPILE_PREFIX", QStringLiteral("distcc")}};
+        auto app = makeApp();
+        QVERIFY(!app->gameFolder().hasFolder());
+        auto* runner = qobject_cast<BundledPrepareRunner*>(&app->runner());
+        QVERIFY(runner);
+        QVERIFY(runner->objectCacheUsed());
+        QCOMPARE(app->prepareOptions(), m_options.prepare);
     }
 
     // Stored relative, the folder would mean another place when the launcher starts elsewhere.
@@ -506,7 +523,7 @@ private Q_SLOTS:
     {
         const QString previous = QDir::currentPath();
         QVERIFY(QDir::setCurrent(m_dir->path()));
-        EnvironmentScope env{{"VREK_LAUNCHER_GAME_FOLDER", QStringLiteral("RelGame")}};
+        m_options.gameFolder = QStringLiteral("RelGame");
         auto app = makeApp();
         QDir::setCurrent(previous);
         const QString expected = QDir(m_dir->path()).absoluteFilePath(QStringLiteral("RelGame"));
@@ -584,7 +601,7 @@ private Q_SLOTS:
 
     void choosesThePipelineWithoutAShippedGame()
     {
-        EnvironmentScope realRunner{{"VREK_LAUNCHER_FAKE_PREPARE", QString()}};
+        m_options.prepare.fakePrepare.clear();
         auto app = makeApp();
         QVERIFY(qobject_cast<BundledPrepareRunner*>(&app->runner()));
         QVERIFY(!app->reprepareIfOutdated());
@@ -606,7 +623,6 @@ private Q_SLOTS:
 
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("VREK_LAUNCHER_FAKE_PREPARE"));
         environment.insert(QStringLiteral("MODEL_SHIPPED_CHILD"), m_supported);
         environment.insert(QStringLiteral("MODEL_GAME_FOLDER"), gameFolder());
         child.setProcessEnvironment(environment);
@@ -626,10 +642,11 @@ private Q_SLOTS:
         {
             // The simulation wins even over a shipped game.
             LauncherApp simulated;
-            simulated.load(vrek::test::testDescription());
+            LoadOptions options;
+            options.prepare.fakePrepare = QStringLiteral("ok");
+            simulated.load(vrek::test::testDescription(), options);
             QVERIFY(qobject_cast<FakePrepareRunner*>(&simulated.runner()));
         }
-        EnvironmentScope realRunner{{"VREK_LAUNCHER_FAKE_PREPARE", QString()}};
         LauncherApp app;
         app.load(vrek::test::testDescription());
         QVERIFY(qobject_cast<ShippedGameRunner*>(&app.runner()));

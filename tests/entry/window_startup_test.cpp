@@ -9,12 +9,14 @@
 #include "runners/bundled_prepare_runner.h"
 #include "ui/main_window.h"
 #include "ui/pages/setup_page.h"
+#include "ui/theme/system_scheme.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,7 +44,61 @@ class TestWindowStartup : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { qputenv("VREK_LAUNCHER_SCHEME", "light"); }
+    void initTestCase() { forceScheme(QStringLiteral("light")); }
+
+    // Each of the launcher's variables is read once, at start, into the options that travel
+    // down to the model, the runner, the pipeline and the updater.
+    void environmentIsReadIntoTheOptions()
+    {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("VREK_LAUNCHER_GAME_FOLDER"), QStringLiteral("/games/k"));
+        environment.insert(QStringLiteral("VREK_LAUNCHER_FAKE_PREPARE"), QStringLiteral("fail:0.1"));
+        environment.insert(QStringLiteral("VREK_LAUNCHER_API_URL"), QStringLiteral("http://127.0.0.1:9"));
+        environment.insert(QStringLiteral("VREK_LAUNCHER_COMPILE_PREFIX"), QStringLiteral("distcc"));
+        environment.insert(QStringLiteral("VREK_LAUNCHER_OBJECT_CACHE"), QStringLiteral("0"));
+        environment.insert(QStringLiteral("VREK_LAUNCHER_NO_UPDATE"), QString());  // empty still counts
+        environment.insert(QStringLiteral("VREK_LAUNCHER_SCHEME"), QStringLiteral("dark"));
+        environment.insert(QStringLiteral("VREK_LAUNCHER_SCREENSHOTS"), QStringLiteral("/pictures"));
+        environment.insert(QStringLiteral("VREK_LAUNCHER_FIRST_PAINT"), QStringLiteral("1"));
+        LaunchOptions options;
+        addLaunchEnvironment(options, environment);
+        QCOMPARE(options.gameFolder, QStringLiteral("/games/k"));
+        QCOMPARE(options.scheme, QStringLiteral("dark"));
+        QCOMPARE(options.screenshots, QStringLiteral("/pictures"));
+        QVERIFY(options.firstPaint);
+        QVERIFY(options.noUpdate);
+        const LoadOptions load = loadOptionsFor(options);
+        QCOMPARE(load.gameFolder, QStringLiteral("/games/k"));
+        QCOMPARE(load.prepare.fakePrepare, QStringLiteral("fail:0.1"));
+        QCOMPARE(load.prepare.apiBaseUrl, QStringLiteral("http://127.0.0.1:9"));
+        QCOMPARE(load.prepare.compilePrefix, QStringLiteral("distcc"));
+        QVERIFY(load.prepare.objectCacheForbidden);
+    }
+
+    void variablesLeftOutKeepTheDefaults_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("none") << QString() << QString();
+        QTest::newRow("object cache 1") << QStringLiteral("VREK_LAUNCHER_OBJECT_CACHE") << QStringLiteral("1");
+        QTest::newRow("first paint empty") << QStringLiteral("VREK_LAUNCHER_FIRST_PAINT") << QString();
+    }
+
+    void variablesLeftOutKeepTheDefaults()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QProcessEnvironment environment;
+        if (!name.isEmpty())
+            environment.insert(name, value);
+        LaunchOptions options;
+        addLaunchEnvironment(options, environment);
+        QVERIFY(!options.noUpdate);
+        QVERIFY(!options.noObjectCache);
+        QVERIFY(!options.firstPaint);
+        QCOMPARE(loadOptionsFor(options).prepare, PrepareOptions());
+        QVERIFY(loadOptionsFor(options).gameFolder.isEmpty());
+    }
 
     // The window and --prepare take one rule from the command line into every job.
     void commandLineReachesEveryJob_data()
@@ -91,14 +147,13 @@ private Q_SLOTS:
     {
         UiFixture fx;
         fx.writeLauncherJson({});
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok");
         LaunchOptions options;
+        options.fakePrepare = QStringLiteral("ok");
         options.jobsSet = true;
         options.jobs = 3;
         options.releaseSet = true;
         options.release = QStringLiteral("v9");
         WindowSession session(sampleDescription(), options);
-        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
         QVERIFY(!qobject_cast<BundledPrepareRunner*>(&session.app().runner()));
     }
 

@@ -54,7 +54,6 @@ protected:
         asset_.sha256 = sha256Hex(content_);
         asset_.size = content_.size();
         ctx_.result.bytes_total = asset_.size;
-        ::unsetenv("VREK_LAUNCHER_API_URL");
     }
 
     std::string cached() const { return ctx_.downloadsDir() + "/" + asset_.name; }
@@ -121,11 +120,8 @@ TEST(CurlArguments, ResumeAndApiHeader)
 
 TEST(ReleaseApiBaseUrl, DefaultAndOverride)
 {
-    ::unsetenv("VREK_LAUNCHER_API_URL");
-    EXPECT_EQ(releaseApiBaseUrl(), "https://api.github.com");
-    ::setenv("VREK_LAUNCHER_API_URL", "http://127.0.0.1:8080/", 1);
-    EXPECT_EQ(releaseApiBaseUrl(), "http://127.0.0.1:8080");
-    ::unsetenv("VREK_LAUNCHER_API_URL");
+    EXPECT_EQ(releaseApiBaseUrl(""), "https://api.github.com");
+    EXPECT_EQ(releaseApiBaseUrl("http://127.0.0.1:8080/"), "http://127.0.0.1:8080");
 }
 
 TEST_F(DownloadTest, LocalCopyOfFileUrlsAndPlainPaths)
@@ -376,7 +372,9 @@ TEST_F(DownloadTest, CurlSendsTheApiHeaderToTheApiHost)
 {
     HttpServerProcess server(served_, scratch_.path().string());
     ASSERT_TRUE(server.running());
-    ::setenv("VREK_LAUNCHER_API_URL", ("http://127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
+    ctx_.request.api_base_url = "http://127.0.0.1:" + std::to_string(server.port());
+    // The request alone decides: the variable the launcher reads at its start changes nothing here.
+    ::setenv("VREK_LAUNCHER_API_URL", "http://127.0.0.1:1", 1);
     Failure failure;
     EXPECT_TRUE(downloadFile(ctx_, server.url("engine.tar.xz"), scratch_ / "x", false, failure)) << failure.detail;
     ::unsetenv("VREK_LAUNCHER_API_URL");

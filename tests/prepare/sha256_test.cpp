@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <random>
 
 namespace vrek::prepare {
@@ -84,6 +85,21 @@ TEST(Sha256, HardwareIsUsedExactlyWhenAvailableAndNotForbidden)
     EXPECT_EQ(Sha256(Engine::Automatic).usesHardware(), Sha256::hardwareAvailable());
     EXPECT_EQ(Sha256(Engine::Hardware).usesHardware(), Sha256::hardwareAvailable());
     EXPECT_FALSE(Sha256(Engine::Portable).usesHardware());
+}
+
+// The self-update cancels its hashing with the flag: a stopped run gives no digest, and the
+// reading thread of a big file ends with it instead of waiting for a free buffer.
+TEST(Sha256File, AStopFlagEndsTheReadingWithoutADigest)
+{
+    ScratchFolder scratch;
+    for (const std::size_t size : {std::size_t(1u << 20) + 3, std::size_t(6u << 20) + 3}) {
+        const std::string content(size, 'z');
+        testing::writeFile(scratch / "data.bin", content);
+        std::atomic<bool> stop{false};
+        EXPECT_EQ(sha256File(scratch / "data.bin", Engine::Automatic, &stop), sha256Hex(content)) << size;
+        stop = true;
+        EXPECT_EQ(sha256File(scratch / "data.bin", Engine::Automatic, &stop), "") << size;
+    }
 }
 
 TEST(Sha256File, BigFileIsHashedEvenWhenNoThreadCanStart)

@@ -199,29 +199,28 @@ private Q_SLOTS:
         QCOMPARE(result.value("failure").toString(), QStringLiteral("release v-unlisted not in the index"));
     }
 
-    void objectCacheFollowsTheSettingTheOptionAndTheEnvironment_data()
+    // Forbidden for the run: --no-object-cache, or VREK_LAUNCHER_OBJECT_CACHE=0 read at start.
+    void objectCacheFollowsTheSettingAndTheRunsOptions_data()
     {
         QTest::addColumn<bool>("setting");
         QTest::addColumn<bool>("forbidden");
-        QTest::addColumn<QString>("environment");
         QTest::addColumn<bool>("used");
-        QTest::newRow("on") << true << false << QString() << true;
-        QTest::newRow("setting off") << false << false << QString() << false;
-        QTest::newRow("--no-object-cache") << true << true << QString() << false;
-        QTest::newRow("environment 0") << true << false << QStringLiteral("0") << false;
-        QTest::newRow("environment 1") << true << false << QStringLiteral("1") << true;
+        QTest::newRow("on") << true << false << true;
+        QTest::newRow("setting off") << false << false << false;
+        QTest::newRow("forbidden") << true << true << false;
     }
 
-    void objectCacheFollowsTheSettingTheOptionAndTheEnvironment()
+    void objectCacheFollowsTheSettingAndTheRunsOptions()
     {
         QFETCH(bool, setting);
         QFETCH(bool, forbidden);
-        QFETCH(QString, environment);
         QFETCH(bool, used);
-        vrek::test::EnvironmentScope scope{{"VREK_LAUNCHER_OBJECT_CACHE", environment}};
-        BundledPrepareRunner runner(&m_description);
+        vrek::launcher::PrepareOptions options;
+        options.objectCacheForbidden = forbidden;
+        // Read at start only: the variable set now must change nothing.
+        vrek::test::EnvironmentScope scope{{"VREK_LAUNCHER_OBJECT_CACHE", QStringLiteral("0")}};
+        BundledPrepareRunner runner(&m_description, options);
         runner.setObjectCache(setting);
-        runner.setObjectCacheForbidden(forbidden);
         QCOMPARE(runner.objectCacheUsed(), used);
     }
 

@@ -63,7 +63,7 @@ bool UpdateWorld::startServer(const QStringList& options, QString* error)
 {
     if (!server.start(root + QStringLiteral("/served"), options, error))
         return false;
-    qputenv("VREK_LAUNCHER_API_URL", apiBaseUrl().toUtf8());
+    apiBase = apiBaseUrl();
     return true;
 }
 
@@ -128,6 +128,7 @@ std::unique_ptr<vrek::launcher::SelfUpdater> UpdateWorld::makeUpdater(qint64 pid
     updater->setHasWindowSystem(true);
     // Built long before the test releases were signed; the build floor has tests of its own.
     updater->setRunningBuildTime(QStringLiteral("2019-01-01T00:00:00Z"));
+    updater->setApiBaseUrl(apiBase);
     return updater;
 }
 

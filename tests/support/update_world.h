@@ -49,6 +49,7 @@ public:
     QString releaseFolder;
     QString launcherPath;  // the stand-in launcher in the release folder
     QString serveFolder;   // served as /api
+    QString apiBase;       // what makeUpdater's updaters take as the release API; the server's once started
     HttpServer server;
 
     QString updateFolder() const { return dataFolder + QStringLiteral("/update"); }

@@ -47,7 +47,7 @@ private Q_SLOTS:
     void versionsAndPreparedLine()
     {
         UiFixture launcher;
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
+        launcher.options.gameFolder = launcher.gameFolder();
         LauncherApp& app = launcher.load();
         AboutWindow w(app);
         const QStringList lines = w.page->version()->text().split(QLatin1Char('\n'));

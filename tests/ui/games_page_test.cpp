@@ -8,6 +8,7 @@
 #include "runners/prepare_runner.h"
 #include "ui/pages/games_page.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/theme/system_scheme.h"
 #include "ui/widgets/disc_list.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/empty_state.h"
@@ -96,7 +97,7 @@ class TestGamesPage : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { qputenv("VREK_LAUNCHER_SCHEME", "light"); }
+    void initTestCase() { forceScheme(QStringLiteral("light")); }
 
     void cardStates_data()
     {
@@ -167,11 +168,10 @@ private Q_SLOTS:
             entry.insert(QStringLiteral("playtime_seconds"), 3660);
             entry.insert(QStringLiteral("last_played"), QDateTime::currentDateTime().toString(Qt::ISODate));
         } else if (setup == QLatin1String("preparing")) {
-            qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
+            fx.options.prepare.fakePrepare = QStringLiteral("hang");
         }
         fx.writeLauncherJson(libraryOf({entry}, folder));
         LauncherApp& app = fx.load();
-        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
         if (setup == QLatin1String("preparing")) {
             QString message;
             QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
@@ -214,9 +214,8 @@ private Q_SLOTS:
         fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot()),
                                         UiFixture::disc(otherDisc, QStringLiteral("supported"), UiFixture::boot())},
                                        fx.gameFolder()));
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
+        fx.options.prepare.fakePrepare = QStringLiteral("hang");
         LauncherApp& app = fx.load();
-        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
         GameCard card(app, disc);
         card.setSelectable(true);
         const QString choose = QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
@@ -248,9 +247,8 @@ private Q_SLOTS:
         const QString disc = fx.makeFile(QStringLiteral("korvane.iso"));
         fx.writeLauncherJson(
             libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}, fx.gameFolder()));
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "fail:0.05:0.1");
+        fx.options.prepare.fakePrepare = QStringLiteral("fail:0.05:0.1");
         LauncherApp& app = fx.load();
-        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
         GameCard card(app, disc);
         card.setSelectable(true);
         QString message;

@@ -10,6 +10,7 @@
 #include "ui/pages/setup_page.h"
 #include "ui/theme/apply_theme.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/theme/system_scheme.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/game_card.h"
 #include "ui/widgets/sidebar.h"
@@ -84,7 +85,7 @@ class TestMainWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { qputenv("VREK_LAUNCHER_SCHEME", "light"); }
+    void initTestCase() { forceScheme(QStringLiteral("light")); }
 
     void storedGeometryIsLimited_data()
     {
@@ -175,9 +176,8 @@ private Q_SLOTS:
                 UiFixture::disc(other, QStringLiteral("other_region"), QString(), QStringLiteral("Another region.")));
         }
         fx.writeLauncherJson({{QStringLiteral("game_folder"), fx.gameFolder()}, {QStringLiteral("games"), games}});
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok:0.5");
+        fx.options.prepare.fakePrepare = QStringLiteral("ok:0.5");
         MainWindow main(fx.load());
-        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
         main.resize(1120, 720);
         activate(main);
         main.showSetup(ready);
@@ -298,11 +298,11 @@ private Q_SLOTS:
         MainWindow main(fx.load());
         applyTheme();
         LauncherTheme::instance();
-        qputenv("VREK_LAUNCHER_SCHEME", "dark");
+        forceScheme(QStringLiteral("dark"));
         QEvent event(QEvent::ThemeChange);
         QCoreApplication::sendEvent(qApp, &event);
         QTRY_VERIFY(qApp->styleSheet().contains(QStringLiteral("QMainWindow, QDialog { background: #141518; }")));
-        qputenv("VREK_LAUNCHER_SCHEME", "light");
+        forceScheme(QStringLiteral("light"));
         QCoreApplication::sendEvent(qApp, &event);
         QTRY_VERIFY(qApp->styleSheet().contains(QStringLiteral("QMainWindow, QDialog { background: #f3f4f6; }")));
     }

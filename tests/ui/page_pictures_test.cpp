@@ -117,7 +117,7 @@ private Q_SLOTS:
         applyTheme();
 
         UiFixture launcher;
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
+        launcher.options.prepare.fakePrepare = QStringLiteral("hang");
         const QString disc = launcher.home() + QStringLiteral("/Discs/korvane-sample.iso");
         QDir().mkpath(launcher.home() + QStringLiteral("/Discs"));
         QVERIFY(QFile::copy(sampleDiscFolder() + QStringLiteral("/korvane-sample.iso"), disc));

@@ -67,7 +67,7 @@ private Q_SLOTS:
     void listsCardsNewestFirst()
     {
         UiFixture launcher;
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", (launcher.home() + QStringLiteral("/game")).toUtf8());
+        launcher.options.gameFolder = launcher.home() + QStringLiteral("/game");
         const QString folder = statesFolder(launcher);
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
         writeState(folder, QStringLiteral("<i>older.ps2st"), kMiB - 1,
@@ -119,7 +119,7 @@ private Q_SLOTS:
         QCOMPARE(saveStateDetails({QString(), QStringLiteral("x"), QString(), QDateTime(), 0, 2048}),
                  QStringLiteral("2 KB"));
         UiFixture launcher;
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", (launcher.home() + QStringLiteral("/game")).toUtf8());
+        launcher.options.gameFolder = launcher.home() + QStringLiteral("/game");
         writeState(statesFolder(launcher), QStringLiteral("plain.ps2st"), 10, QByteArray());
         LauncherTheme& theme = LauncherTheme::instance();
         theme.setDark(false);
@@ -148,7 +148,7 @@ private Q_SLOTS:
     void aLoneCardIsNotStretched()
     {
         UiFixture launcher;
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", (launcher.home() + QStringLiteral("/game")).toUtf8());
+        launcher.options.gameFolder = launcher.home() + QStringLiteral("/game");
         writeState(statesFolder(launcher), QStringLiteral("plain.ps2st"), 10, QByteArray());
         SaveStatesPage page(launcher.load());
         page.resize(900, 720);
@@ -163,7 +163,7 @@ private Q_SLOTS:
     {
         UiFixture launcher;
         const QString gameFolder = launcher.home() + QStringLiteral("/game");
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", gameFolder.toUtf8());
+        launcher.options.gameFolder = gameFolder;
         writeState(statesFolder(launcher), QStringLiteral("korvane-240.ps2st"), 100, "frame=240\n");
         LauncherApp& app = launcher.load();
         app.identifyDisc(sampleDiscFolder() + QStringLiteral("/korvane-sample.iso"));
@@ -217,7 +217,7 @@ private Q_SLOTS:
     void openTheFolderCreatesIt()
     {
         UiFixture launcher;
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", (launcher.home() + QStringLiteral("/game")).toUtf8());
+        launcher.options.gameFolder = launcher.home() + QStringLiteral("/game");
         SaveStatesPage page(launcher.load());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));

@@ -75,7 +75,7 @@ private Q_SLOTS:
     void changesAreWrittenAndReadBack()
     {
         UiFixture launcher;
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
+        launcher.options.gameFolder = launcher.gameFolder();
         LauncherApp& app = launcher.load();
         SettingsPage page(app);
         page.resize(1000, 1400);
@@ -120,7 +120,7 @@ private Q_SLOTS:
     void subfolderRowsFollowTheModel()
     {
         UiFixture launcher;
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
+        launcher.options.gameFolder = launcher.gameFolder();
         LauncherApp& app = launcher.load();
         SettingsPage page(app);
         page.resize(1000, 1400);

@@ -67,10 +67,9 @@ struct SetupWindow {
 struct SetupScene {
     SetupScene(const char* runnerMode, bool folderChosen)
     {
-        if (*runnerMode != '\0')
-            qputenv("VREK_LAUNCHER_FAKE_PREPARE", runnerMode);
+        launcher.options.prepare.fakePrepare = QString::fromUtf8(runnerMode);
         if (folderChosen)
-            qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
+            launcher.options.gameFolder = launcher.gameFolder();
         app = &launcher.load();
         window = std::make_unique<SetupWindow>(*app);
     }
@@ -507,7 +506,6 @@ private Q_SLOTS:
     // a launcher.json that cannot be written is said, the choice still applies.
     void objectCacheSwitch()
     {
-        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
         SetupScene scene("", true);
         LauncherApp& app = *scene.app;
         SetupPage& page = *scene.window->page;

@@ -36,7 +36,7 @@ class TestTheme : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() { qputenv("VREK_LAUNCHER_SCHEME", "light"); }
+    void init() { forceScheme(QStringLiteral("light")); }
     // Scheme reads are queued; none may land in the next test.
     void cleanup() { QCoreApplication::processEvents(); }
 
@@ -121,7 +121,7 @@ private Q_SLOTS:
         LauncherTheme theme;
         QVERIFY(!theme.isDark());
         QSignalSpy spy(&theme, &LauncherTheme::changed);
-        qputenv("VREK_LAUNCHER_SCHEME", "dark");
+        forceScheme(QStringLiteral("dark"));
         sendThemeChange();
         sendThemeChange();  // one burst, one read
         QTRY_COMPARE(spy.count(), 1);
@@ -134,7 +134,7 @@ private Q_SLOTS:
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
     void readsSchemeFromForeignPalette()
     {
-        qunsetenv("VREK_LAUNCHER_SCHEME");
+        forceScheme(QString());
         const QPalette before = QApplication::palette();
         LauncherTheme theme;
         QSignalSpy spy(&theme, &LauncherTheme::changed);
@@ -149,7 +149,7 @@ private Q_SLOTS:
 
     void ownPaletteDoesNotHideTheSystem()
     {
-        qunsetenv("VREK_LAUNCHER_SCHEME");
+        forceScheme(QString());
         const bool system = systemSchemeIsDark();
         QApplication::setPalette(launcherPalette(!system));
         // The installed palette says the opposite; the system's answer must still come
@@ -258,7 +258,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    qputenv("VREK_LAUNCHER_SCHEME", "dark");
+    forceScheme(QStringLiteral("dark"));
     lightWithoutApplication = !LauncherTheme().isDark();
     QApplication application(argc, argv);
     TestTheme test;

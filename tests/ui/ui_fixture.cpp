@@ -20,10 +20,6 @@ UiFixture::UiFixture()
 {
     qputenv("LOCALAPPDATA", (root() + QStringLiteral("/appdata")).toUtf8());
     qputenv("USERPROFILE", home().toUtf8());
-    qunsetenv("VREK_LAUNCHER_GAME_FOLDER");
-    qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
-    // Never ask the network for a newer launcher from a test.
-    qputenv("VREK_LAUNCHER_NO_UPDATE", "1");
     m_data = launcherDataFolder(sampleDescription().app_data_folder);
     QDir().mkpath(home());
 }
@@ -74,7 +70,7 @@ QString UiFixture::writeReadyDisc() const
 LauncherApp& UiFixture::load(const GameDescription& description)
 {
     m_model = std::make_unique<LauncherApp>();
-    m_model->load(description);
+    m_model->load(description, options);
     return *m_model;
 }
 

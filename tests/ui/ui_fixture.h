@@ -2,6 +2,7 @@
 // A launcher over the sample title in a fresh temporary folder, with the files the window
 // tests lay out before it loads: discs, launcher.json, a prepared game.
 
+#include "app/launcher_app.h"
 #include "description/game_description.h"
 #include "tests/support/sample_description.h"
 
@@ -14,14 +15,10 @@
 
 class QLabel;
 
-namespace vrek::launcher {
-class LauncherApp;
-}
-
 namespace vrek::test {
 
 // A launcher with its data and home folder in a fresh temporary folder. Write launcher.json
-// and files and set the environment (fake runner mode, game folder) first, then load().
+// and files and set the options (fake runner mode, game folder) first, then load().
 class UiFixture {
 public:
     UiFixture();
@@ -41,6 +38,9 @@ public:
     // A library of one supported disc whose game is prepared in the game folder by this
     // launcher (and stays running when played); returns the disc's path.
     QString writeReadyDisc() const;
+
+    // What the entry would have read from the command line and the environment.
+    vrek::launcher::LoadOptions options;
 
     vrek::launcher::LauncherApp& load(const vrek::launcher::GameDescription& description = sampleDescription());
     vrek::launcher::LauncherApp& app() { return *m_model; }

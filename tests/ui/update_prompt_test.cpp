@@ -53,8 +53,6 @@ QMessageBox* visibleMessageBox()
 class UpdatePromptTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { qunsetenv("VREK_LAUNCHER_NO_UPDATE"); }
-    void cleanup() { qunsetenv("VREK_LAUNCHER_NO_UPDATE"); }
     void skipsAtOnce_data();
     void skipsAtOnce();
     void unreachableListingContinuesWithoutDialog();
@@ -66,17 +64,15 @@ private Q_SLOTS:
 void UpdatePromptTest::skipsAtOnce_data()
 {
     QTest::addColumn<bool>("enabled");
-    QTest::addColumn<bool>("noUpdateVariable");
     QTest::addColumn<bool>("insideRelease");
-    QTest::newRow("--no-update") << false << false << true;
-    QTest::newRow("VREK_LAUNCHER_NO_UPDATE empty") << true << true << true;
-    QTest::newRow("outside a release layout") << true << false << false;
+    // Turned off at start: --no-update, or VREK_LAUNCHER_NO_UPDATE (read at the entry).
+    QTest::newRow("turned off") << false << true;
+    QTest::newRow("outside a release layout") << true << false;
 }
 
 void UpdatePromptTest::skipsAtOnce()
 {
     QFETCH(bool, enabled);
-    QFETCH(bool, noUpdateVariable);
     QFETCH(bool, insideRelease);
     UpdateWorld world;
     QString error;
@@ -84,8 +80,6 @@ void UpdatePromptTest::skipsAtOnce()
     const QString requests = world.root + "/requests.log";
     QVERIFY2(world.startServer({"--log", requests}, &error), qPrintable(error));
     serveUpdate(world, world.makeZip("new"));
-    if (noUpdateVariable)
-        qputenv("VREK_LAUNCHER_NO_UPDATE", "");
 
     QWidget window;
     QPointer<SelfUpdater> updater = updaterFor(world, &window);

@@ -10,6 +10,7 @@
 #include "setup_controls.h"
 #include "ui/main_window.h"
 #include "ui/pages/setup_page.h"
+#include "ui/theme/system_scheme.h"
 #include "ui/update_prompt.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/progress_panel.h"
@@ -61,7 +62,6 @@ struct Startup {
 
     void run(LauncherApp& app, MainWindow& window, const UpdateWorld& world)
     {
-        qunsetenv("VREK_LAUNCHER_NO_UPDATE");  // the fixture turns the check off
         SelfUpdater* updater = world.makeUpdater().release();
         updater->setParent(&window);
         runUpdatePrompt(
@@ -80,7 +80,7 @@ class TestUpdateWait : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { qputenv("VREK_LAUNCHER_SCHEME", "light"); }
+    void initTestCase() { forceScheme(QStringLiteral("light")); }
 
     void buildStartedBeforeTheAnswerIsKept_data()
     {
@@ -97,9 +97,8 @@ private Q_SLOTS:
         fx.writeLauncherJson({{QStringLiteral("games"),
                                QJsonArray{UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}}});
         // Long enough that the slow answer surely comes while it runs, even on a busy machine.
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "ok:4");
+        fx.options.prepare.fakePrepare = QStringLiteral("ok:4");
         LauncherApp& app = fx.load();
-        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
         UpdateWorld world;
         QString error;
         QVERIFY2(world.setUp(&error), qPrintable(error));

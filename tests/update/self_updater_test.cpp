@@ -102,7 +102,6 @@ void runToEnd(SelfUpdater& updater, QSignalSpy& failed, QSignalSpy& restart)
 class SelfUpdaterTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { qunsetenv("VREK_LAUNCHER_NO_UPDATE"); }
     void failures_data();
     void failures();
     void quietWhenNothingToDo_data();
@@ -430,10 +429,10 @@ void SelfUpdaterTest::quietWhenNothingToDo()
     const QByteArray zip = world.makeZip("new");
     serveRelease(world, zip, digestLine(zip, world.assetName("v2.0")));
     if (refused)
-        qputenv("VREK_LAUNCHER_API_URL", "http://127.0.0.1:1");
+        world.apiBase = QStringLiteral("http://127.0.0.1:1");
     QString loggedBase = refused ? QStringLiteral("http://127.0.0.1:1") : world.apiBaseUrl();
     if (password) {
-        qputenv("VREK_LAUNCHER_API_URL", world.apiBaseUrl().replace("://", "://al:s3cret@").toUtf8());
+        world.apiBase = world.apiBaseUrl().replace("://", "://al:s3cret@");
         loggedBase = world.apiBaseUrl().replace("://", "://al@");
     }
 
@@ -800,12 +799,11 @@ void SelfUpdaterTest::logsAMegabyteUrl()
     QString error;
     QVERIFY2(world.setUp(&error), qPrintable(error));
     const QByteArray user(1 << 20, 'u');
-    qputenv("VREK_LAUNCHER_API_URL", "http://" + user + ":s3cret@127.0.0.1:1");
+    world.apiBase = QString::fromLatin1("http://" + user + ":s3cret@127.0.0.1:1");
     auto updater = world.makeUpdater(0, QStringLiteral("v1.0"));
     QSignalSpy none(updater.get(), &SelfUpdater::noUpdate);
     updater->check();
     QVERIFY(none.wait(12000));
-    qunsetenv("VREK_LAUNCHER_API_URL");
     const QString log = world.logText();
     QVERIFY(log.contains(QStringLiteral("checking http://%1@127.0.0.1:1/repos/").arg(QString::fromLatin1(user))));
     QVERIFY(!log.contains(QStringLiteral("s3cret")));

@@ -645,7 +645,6 @@ void UpdateTexts::gate()
 {
     QTemporaryDir dir;
     const QString release = dir.path();
-    qunsetenv("VREK_LAUNCHER_NO_UPDATE");
     QCOMPARE(updateGateRefusal(true, "v1", "o/r", release), QString());
     QVERIFY(!QFileInfo::exists(release + "/.update-probe"));
 
@@ -655,10 +654,6 @@ void UpdateTexts::gate()
     QVERIFY(!updateGateRefusal(true, "v1", "o/r", QString()).isEmpty());
     // A folder that takes no new file (running as root, a missing one stands for read-only).
     QVERIFY(!updateGateRefusal(true, "v1", "o/r", release + "/missing").isEmpty());
-
-    qputenv("VREK_LAUNCHER_NO_UPDATE", "");
-    QVERIFY(!updateGateRefusal(true, "v1", "o/r", release).isEmpty());
-    qunsetenv("VREK_LAUNCHER_NO_UPDATE");
 }
 
 QTEST_GUILESS_MAIN(UpdateTexts)

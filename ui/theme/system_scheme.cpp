@@ -5,12 +5,15 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QString>
 #include <QStyleHints>
 
 namespace vrek::launcher {
 
 namespace {
 
+// Set once at start, before the first theme exists; tests switch it to stand for the system.
+int forcedDark = -1;
 bool probing = false;
 // The platform's answer only changes with a theme change, so one probe serves until then.
 int probedDark = -1;
@@ -48,13 +51,16 @@ bool paletteLooksDark(const QPalette& palette)
     return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
 }
 
+void forceScheme(const QString& scheme)
+{
+    const QString name = scheme.trimmed().toLower();
+    forcedDark = name == QLatin1String("dark") ? 1 : name == QLatin1String("light") ? 0 : -1;
+}
+
 bool systemSchemeIsDark()
 {
-    const QByteArray forcedScheme = qgetenv("VREK_LAUNCHER_SCHEME").trimmed().toLower();
-    if (forcedScheme == "dark")
-        return true;
-    if (forcedScheme == "light")
-        return false;
+    if (forcedDark >= 0)
+        return forcedDark == 1;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
         return false;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)

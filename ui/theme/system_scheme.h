@@ -1,12 +1,17 @@
 #pragma once
 
 class QPalette;
+class QString;
 
 namespace vrek::launcher {
 
-// Whether the system asks for the dark scheme. VREK_LAUNCHER_SCHEME=dark|light overrides
-// it (tests and screenshots). Needs an application object; without one it is light.
+// Whether the system asks for the dark scheme, unless a scheme is forced. Needs an
+// application object; without one it is light.
 bool systemSchemeIsDark();
+
+// "dark" or "light" (any case, spaces around ignored) stands in for the system's answer from
+// now on (VREK_LAUNCHER_SCHEME, tests and screenshots); anything else follows the system.
+void forceScheme(const QString& scheme);
 
 // Dark when the window colour is darker than the window-text colour.
 bool paletteLooksDark(const QPalette& palette);

@@ -1,0 +1,159 @@
+// The self-update's archive digest, hashed off the GUI thread: the thread keeps answering, the
+// digest comes back right, and a task that goes away takes its result with it.
+#include "update/file_digest.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace vrek::launcher;
+
+namespace {
+
+QString qtDigest(const QByteArray& data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+// A hole of `size` bytes with a marker at each end: sparse, so large costs no disk.
+bool makeSparse(const QString& path, qint64 size, QByteArray* content = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("head") != 4 || !file.resize(size - 4) || !file.seek(size - 4) ||
+        file.write("tail") != 4)
+        return false;
+    if (content) {
+        *content = QByteArray(int(size), '\0');
+        content->replace(0, 4, "head");
+        content->replace(int(size - 4), 4, "tail");
+    }
+    return true;
+}
+
+// Opens a FIFO for writing and closes it after `seconds` unless released: a hashing that
+// wrongly blocks the test's own thread then sees the end instead of hanging the run.
+class FifoWatchdog {
+public:
+    FifoWatchdog(const QString& fifo, int seconds)
+        : m_thread([this, fifo, seconds] {
+              std::unique_lock lock(m_mutex);
+              if (m_changed.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_released; }))
+                  return;
+              const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {
+    }
+    ~FifoWatchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_released = false;
+    std::thread m_thread;
+};
+
+}  // namespace
+
+class FileDigestTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // The worker waits on a pipe until the GUI thread, free meanwhile, writes the archive.
+    void theGuiThreadKeepsAnsweringWhileTheArchiveIsHashed()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("archive.zip"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        FifoWatchdog watchdog(fifo, 10);
+        QObject receiver;
+        QString digest;
+        bool done = false;
+        FileDigestTask task;
+        QVERIFY(task.start(fifo, &receiver, [&](const QString& result) {
+            digest = result;
+            done = true;
+        }));
+        bool answered = false;
+        QTimer::singleShot(0, &receiver, [&] { answered = !done; });
+        QTRY_VERIFY(answered);
+
+        QByteArray content(3 << 20, 'k');
+        content.replace(0, 5, "start");
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+        QVERIFY(fd >= 0);
+        qint64 written = 0;
+        while (written < content.size()) {
+            const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
+            QVERIFY(n > 0);
+            written += n;
+        }
+        ::close(fd);
+        QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+        QCOMPARE(digest, qtDigest(content));
+    }
+
+    // Large enough to be read ahead on a second thread; a missing file has no digest.
+    void aLargeSparseArchiveAndAMissingOne()
+    {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("big.zip"));
+        QByteArray content;
+        QVERIFY(makeSparse(archive, 64 << 20, &content));
+        QObject receiver;
+        QStringList digests;
+        FileDigestTask task;
+        QVERIFY(task.start(archive, &receiver, [&](const QString& result) { digests << result; }));
+        QTRY_COMPARE_WITH_TIMEOUT(digests.size(), 1, 20000);
+        QCOMPARE(digests.first(), qtDigest(content));
+
+        QVERIFY(task.start(dir.filePath(QStringLiteral("missing.zip")), &receiver,
+                           [&](const QString& result) { digests << result; }));
+        QTRY_COMPARE(digests.size(), 2);
+        QCOMPARE(digests.last(), QString());
+    }
+
+    // A task cancelled or destroyed mid-file never calls back, and stops without reading the rest.
+    void aTaskThatGoesAwayNeverAnswers()
+    {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("huge.zip"));
+        QVERIFY(makeSparse(archive, qint64(8) << 30));
+        QObject receiver;
+        int calls = 0;
+        {
+            FileDigestTask task;
+            QVERIFY(task.start(archive, &receiver, [&](const QString&) { ++calls; }));
+        }
+        FileDigestTask cancelled;
+        QVERIFY(cancelled.start(archive, &receiver, [&](const QString&) { ++calls; }));
+        cancelled.cancel();
+        // Anything posted would be delivered by now.
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        QCOMPARE(calls, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(FileDigestTest)
+#include "file_digest_test.moc"
