@@ -358,7 +358,7 @@ void GameFolderTest::damagedPreparedRecord()
     const QString g = f.path("G");
     f.folder.setFolder(g);
     makeExecutable(g + "/korvane-game");
-    for (const QByteArray content : {QByteArray("[\"binary\"]"), QByteArray("{\"binary\": 7}"), QByteArray("{\"bin")}) {
+    for (const QByteArray& content : {QByteArray("[\"binary\"]"), QByteArray("{\"binary\": 7}"), QByteArray("{\"bin")}) {
         QVERIFY(vrek::test::writeFile(g + "/prepared.json", content));
         const PreparedRecord record = f.folder.readPrepared();
         QVERIFY2(!record.exists && record.binary.isEmpty(), content.constData());
