@@ -226,7 +226,7 @@ void GameFolderTest::makeFoldersStopsAtFirstFailure()
     f.folder.setFolder(g);
     QString message;
     QVERIFY2(f.folder.makeFolders(&message), qPrintable(message));
-    for (const QString& sub : {"memcards", "saves", "cache"})
+    for (const char* sub : {"memcards", "saves", "cache"})
         QVERIFY(QFileInfo(g + "/" + sub).isDir());
 
     // Memory cards moved below a plain file: that folder fails and saves, after it, is not made.
