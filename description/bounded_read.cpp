@@ -37,6 +37,7 @@ QString boundedReadError(const QString& path, BoundedRead outcome, qint64 limit)
         return QStringLiteral("cannot read %1: not a regular file").arg(path);
     case BoundedRead::TooLarge:
         return QStringLiteral("cannot read %1: larger than %2 MiB").arg(path).arg(limit >> 20);
+    case BoundedRead::Missing:
     case BoundedRead::Unreadable:
         break;
     }

@@ -48,7 +48,7 @@ bool parseBundleText(const std::string& text, nlohmann::json& bundle, std::strin
     if (bundle.is_discarded()) {
         // Parse again with exceptions only to get the reader's own message.
         try {
-            (void)nlohmann::json::parse(text);
+            [[maybe_unused]] const nlohmann::json again = nlohmann::json::parse(text);
             detail = "BUNDLE.json: parse error";
         } catch (const nlohmann::json::exception& error) {
             detail = std::string("BUNDLE.json: ") + error.what();

@@ -33,7 +33,7 @@ const char* const kEngineOnlyFile = "hle/iop_host.cpp";
 struct Piece {
     fs::path source;  // absent source: the target is left absent
     fs::path target;
-    fs::path staged;  // filled once staged
+    fs::path staged = {};  // filled once staged
     bool tree = true;
 };
 

@@ -2,7 +2,7 @@
 # this file), then checks that every symbol of ours the archive uses is defined in it, the
 # one link fault a static library hides (a platform function declared for all systems but
 # written only for some). Expects VREK_SOURCE_DIR, VREK_BINARY_DIR, VREK_JSON_INCLUDE and
-# VREK_SODIUM_INCLUDE.
+# VREK_SODIUM_INCLUDE, and VREK_WARNINGS_AS_ERRORS as the host build has it.
 set(_here ${CMAKE_CURRENT_LIST_DIR})
 set(_build ${VREK_BINARY_DIR}/mingw-check)
 
@@ -22,7 +22,7 @@ endfunction()
 run("configure" ${CMAKE_COMMAND} -S ${_here} -B ${_build} -G Ninja
   -DCMAKE_TOOLCHAIN_FILE=${_here}/toolchain.cmake -DCMAKE_BUILD_TYPE=
   -DVREK_SOURCE_DIR=${VREK_SOURCE_DIR} -DVREK_JSON_INCLUDE=${VREK_JSON_INCLUDE}
-  -DVREK_SODIUM_INCLUDE=${VREK_SODIUM_INCLUDE})
+  -DVREK_SODIUM_INCLUDE=${VREK_SODIUM_INCLUDE} -DVREK_WARNINGS_AS_ERRORS=${VREK_WARNINGS_AS_ERRORS})
 run("Windows build of the pipeline" ${CMAKE_COMMAND} --build ${_build} -j 2)
 
 set(_archive ${_build}/libvrek_prepare_windows.a)

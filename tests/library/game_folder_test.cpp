@@ -226,7 +226,7 @@ void GameFolderTest::makeFoldersStopsAtFirstFailure()
     f.folder.setFolder(g);
     QString message;
     QVERIFY2(f.folder.makeFolders(&message), qPrintable(message));
-    for (const QString& sub : {"memcards", "saves", "cache"})
+    for (const char* sub : {"memcards", "saves", "cache"})
         QVERIFY(QFileInfo(g + "/" + sub).isDir());
 
     // Memory cards moved below a plain file: that folder fails and saves, after it, is not made.
@@ -358,7 +358,7 @@ void GameFolderTest::damagedPreparedRecord()
     const QString g = f.path("G");
     f.folder.setFolder(g);
     makeExecutable(g + "/korvane-game");
-    for (const QByteArray content : {QByteArray("[\"binary\"]"), QByteArray("{\"binary\": 7}"), QByteArray("{\"bin")}) {
+    for (const QByteArray& content : {QByteArray("[\"binary\"]"), QByteArray("{\"binary\": 7}"), QByteArray("{\"bin")}) {
         QVERIFY(vrek::test::writeFile(g + "/prepared.json", content));
         const PreparedRecord record = f.folder.readPrepared();
         QVERIFY2(!record.exists && record.binary.isEmpty(), content.constData());

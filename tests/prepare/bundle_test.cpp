@@ -187,8 +187,9 @@ TEST(BundleFacts, NamesThatLeaveTheGameFolderAreRefused)
         BundleFacts f;
         std::string detail;
         EXPECT_EQ(readBundleFacts(bundle, f, detail), c.accepted) << c.key << "=" << c.value;
-        if (!c.accepted)
+        if (!c.accepted) {
             EXPECT_EQ(detail, std::string("BUNDLE.json: title.") + c.key + " leaves the game folder: " + c.value);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "http_server_process.h"
 #include "recording_listener.h"
 #include "scratch_folder.h"
+#include "tests/support/hang_guard.h"
 #include "unprivileged.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,8 @@ namespace {
 using testing::HttpServerProcess;
 using testing::RecordingListener;
 using testing::ScratchFolder;
+using test::HangGuard;
+using namespace std::chrono_literals;
 
 std::string randomBytes(std::size_t size, unsigned seed)
 {
@@ -202,6 +205,7 @@ TEST_F(DownloadTest, NoDownloadGrowsPastItsListedSize)
 {
     // Local copies, a server whose announced length is too long and one that never stops
     // (no length at all): each ends with the size detail and leaves no oversized file.
+    const HangGuard guard(30s, "a download past its listed size");
     HttpServerProcess honest(served_, scratch_.path().string());
     ScratchFolder endlessState;
     HttpServerProcess endless(served_, endlessState.path().string(), {"--endless", "--rate", "2000000"});
@@ -224,6 +228,7 @@ TEST_F(DownloadTest, NoDownloadGrowsPastItsListedSize)
 
 TEST_F(DownloadTest, UnlistedAssetStopsAtTheCeilingAndLeavesNothingToResume)
 {
+    const HangGuard guard(15s, "an unlisted asset past the ceiling");
     HttpServerProcess endless(served_, scratch_.path().string(), {"--endless", "--rate", "4000000"});
     ASSERT_TRUE(endless.running());
     useCurlWithoutRetries();
@@ -269,6 +274,7 @@ TEST_F(DownloadTest, UrlsAreNotGlobbed)
 
 TEST_F(DownloadTest, StalledTransferIsGivenUpAndRetriedLikeACut)
 {
+    const HangGuard guard(30s, "a stalled transfer");
     ctx_.request.stall_seconds = 1;
     // Once: curl's own retry fetches the rest.
     {
@@ -294,6 +300,7 @@ TEST_F(DownloadTest, StalledTransferIsGivenUpAndRetriedLikeACut)
 
 TEST_F(DownloadTest, StopEndsARunningTransferWithinASecond)
 {
+    const HangGuard guard(15s, "a stopped transfer");
     HttpServerProcess server(served_, scratch_.path().string(), {"--endless", "--rate", "100000"});
     ASSERT_TRUE(server.running());
     std::chrono::steady_clock::time_point stoppedAt;

@@ -604,12 +604,14 @@ void DriverTest::expectFailures(const std::vector<FailureCase>& cases)
                   std::string::npos);
         // A phase that fails is not timed; unpacking ends, for timing, once the archives are
         // unpacked, before every unpack failure here.
-        if (std::string(c.phase) != "unpack")
+        if (std::string(c.phase) != "unpack") {
             EXPECT_EQ(result.phase_seconds.count(c.phase), 0u);
+        }
         if (std::string(c.phase) == "link") {
             EXPECT_FALSE(fs::exists(F + "/korvane.part"));
-            if (fs::is_regular_file(F + "/korvane"))
+            if (fs::is_regular_file(F + "/korvane")) {
                 EXPECT_EQ(readFile(F + "/korvane"), "old");
+            }
         }
     }
 }

@@ -230,8 +230,9 @@ TEST(HostileRelease, EveryRowEndsSoundlyAndNothingOutsideTheGameFolderChanges)
         EXPECT_STREQ(phaseName(result.failed_phase), row.phase);
         EXPECT_NE(result.failure.find(row.detail), std::string::npos) << result.failure;
         EXPECT_EQ(listener.failures.size(), 1u);
-        if (!listener.failures.empty())
+        if (!listener.failures.empty()) {
             EXPECT_EQ(listener.failures[0].substr(0, listener.failures[0].find(" | ")), row.message);
+        }
         EXPECT_FALSE(fs::exists(game + "/cache/prepared.json"));
     }
 }

@@ -119,9 +119,10 @@ TEST(FullDisk, EveryPhaseThatWritesGivesTheFreeSpaceMessageAndKeepsTheOldSetting
         EXPECT_FALSE(pipeline.run());
         EXPECT_STREQ(phaseName(pipeline.result().failed_phase), row.phase) << pipeline.result().failure;
         EXPECT_EQ(listener.failures.size(), 1u);
-        if (!listener.failures.empty())
+        if (!listener.failures.empty()) {
             EXPECT_EQ(listener.failures[0].substr(0, listener.failures[0].find(" | ")), messages::kNoSpace)
                 << pipeline.result().failure;
+        }
         EXPECT_EQ(readFile(game + "/korvane.ini"), "old settings\n");
         EXPECT_FALSE(fs::exists(game + "/cache/prepared.json"));
     }

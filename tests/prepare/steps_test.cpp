@@ -85,12 +85,17 @@ TEST_F(StepsTest, AFailingCommandStopsTheStepWithItsCodeAndOutput)
 }
 
 // A "cd" or an output folder may not lead out of the game folder, by ".." or by a link; the
-// detail names the field and nothing is made or run.
+// detail names the field and nothing is made or run. The game folder sits one level down in
+// a folder of the test's own, so that "../../escaped" stays in it too: an escape that did
+// happen is this run's, not every later run's.
 TEST_F(StepsTest, FoldersThatLeaveTheGameFolderAreRefusedBeforeAnythingRuns)
 {
     ScratchFolder outside;
-    fs::create_directories(folder_ / "gen");
-    fs::create_directory_symlink(outside.path(), folder_ / "gen/out");
+    const fs::path game = folder_.path() / "game";
+    fs::create_directories(game / "gen");
+    ctx_.request.folder = game.string();
+    ctx_.variables["gen_root"] = (game / "gen").string();
+    fs::create_directory_symlink(outside.path(), game / "gen/out");
     struct Case {
         json command;
         const char* field;
@@ -108,7 +113,7 @@ TEST_F(StepsTest, FoldersThatLeaveTheGameFolderAreRefusedBeforeAnythingRuns)
         EXPECT_EQ(failure_.detail.rfind(std::string("BUNDLE.json: ") + c.field + " leaves the game folder: ", 0), 0u)
             << failure_.detail;
     }
-    EXPECT_FALSE(fs::exists(folder_.path().parent_path() / "escaped"));
+    EXPECT_FALSE(fs::exists(folder_.path() / "escaped"));
     EXPECT_TRUE(fs::is_empty(outside.path()));
     EXPECT_FALSE(listener_.logged("$ /bin/sh"));
 }

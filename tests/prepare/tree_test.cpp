@@ -182,11 +182,11 @@ TEST(ReplaceFileWhole, ReplacesOrLeavesTheOldFileExactlyAsItWas)
     ScratchFolder scratch;
     const std::string path = scratch / "korvane.ini";
     writeFile(path, "old\n");
-    ::chmod(path.c_str(), 0600);
+    ::chmod(path.c_str(), 0640);  // not 0600: that is the mode every temporary file starts with
     std::string detail;
     ASSERT_TRUE(replaceFileWhole(path, "new\n", detail)) << detail;
     EXPECT_EQ(readFile(path), "new\n");
-    EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, fs::perms(0600));
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::mask, fs::perms(0640));
 
     EXPECT_FALSE(replaceFileWhole(scratch / "missing/korvane.ini", "x", detail));
     EXPECT_EQ(detail, "No such file or directory");

@@ -82,8 +82,9 @@ TEST_F(UnpackTest, AFolderThatWillNotGoIsTriedTenTimesThenRefilled)
     testing::writeFile(destination_ + "/stale.txt", "old");
     fs::permissions(scratch_ / "cache", fs::perms::all);
     fs::permissions(destination_, fs::perms::all);
-    if (::geteuid() == 0)  // tar sets the times of the folder it fills: only its owner may
+    if (::geteuid() == 0) {  // tar sets the times of the folder it fills: only its owner may
         ASSERT_EQ(::chown(destination_.c_str(), testing::kNobody, testing::kNobody), 0);
+    }
     fs::permissions(scratch_ / "cache/bundle",
                     fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
     const auto start = std::chrono::steady_clock::now();

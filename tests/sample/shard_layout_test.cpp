@@ -24,8 +24,9 @@ TEST(ShardLayout, CoversEveryFunctionOnceWithTheMainFileWeightedLikeItsCost)
             next += shard.count;
         }
         EXPECT_EQ(next, c.functions);
-        if (c.functions > 0)
+        if (c.functions > 0) {
             EXPECT_GE(layout.main.count, 1u);
+        }
     }
     // recompiled.cpp weighs 40 and each shard 5.5: 40 / (40 + 22) of 1024 functions.
     EXPECT_EQ(layoutShards(1024, 4).main.count, 661u);

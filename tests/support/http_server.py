@@ -8,6 +8,7 @@ Command line (the interface other tests rely on; keep it stable):
                  [--rate BYTES_PER_SECOND] [--fail-first N] [--fail-status CODE]
                  [--stall] [--stop-after N] [--delay SECONDS]
                  [--stall-after BYTES] [--stall-count N] [--endless]
+                 [--give-up SECONDS]
 
   --root DIR          folder served; URL paths map to files below it (GET and HEAD).
                       Missing files (and paths that leave DIR) answer 404.
@@ -28,10 +29,14 @@ Command line (the interface other tests rely on; keep it stable):
   --stall-count N     only the first N bodies stall (default: every body).
   --endless           every GET of an existing file answers 200 with an endless body (its
                       bytes repeated, no Content-Length), paced by --rate when given.
+  --give-up SECONDS   a stalled answer or an endless body is held at most SECONDS (default
+                      20), then its connection is closed: a client whose own guard broke
+                      fails in seconds instead of hanging its test.
 
 Range requests ("bytes=START-" and "bytes=START-END") answer 206 with Content-Range;
 a START at or past the end answers 416 with "Content-Range: bytes */SIZE".
-The server runs until it is killed (SIGTERM or SIGINT end it quietly).
+The server runs until it is killed (SIGTERM or SIGINT end it quietly) or the process that
+started it ends.
 """
 
 import argparse
@@ -119,8 +124,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.answer(send_body=True)
 
     def stall(self):
-        while True:
-            time.sleep(3600)
+        time.sleep(self.state.args.give_up)
+        self.close_connection = True
+        try:
+            self.connection.shutdown(2)
+        except OSError:
+            pass
 
     def record(self, status):
         self.state.log({
@@ -162,6 +171,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if args.stall or (args.stop_after is not None and number > args.stop_after):
             self.record(None)
             self.stall()
+            return
         if args.fail_first and number <= args.fail_first:
             self.answer_status(args.fail_status)
             return
@@ -202,7 +212,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             block = source.read(CHUNK) or b"x"
         began = time.monotonic()
         sent = 0
-        while True:
+        while time.monotonic() - began < self.state.args.give_up:
             try:
                 self.wfile.write(block)
                 self.wfile.flush()
@@ -246,6 +256,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.pace(sent, began)
         if stall:
             self.stall()
+            return
         if self.close_connection:
             try:
                 self.connection.shutdown(2)
@@ -265,6 +276,13 @@ def write_port_file(path, port):
     os.replace(temporary, path)
 
 
+def end_with_parent(parent):
+    """A test killed by its own watchdog or by ctest leaves no server behind."""
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
 def main():
     parser = argparse.ArgumentParser(description="HTTP file server for tests")
     parser.add_argument("--root", required=True)
@@ -281,6 +299,7 @@ def main():
     parser.add_argument("--stall-after", type=int)
     parser.add_argument("--stall-count", type=int)
     parser.add_argument("--endless", action="store_true")
+    parser.add_argument("--give-up", type=float, default=20.0)
     args = parser.parse_args()
 
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
@@ -290,6 +309,7 @@ def main():
     print(port, flush=True)
     if args.port_file:
         write_port_file(args.port_file, port)
+    threading.Thread(target=end_with_parent, args=(os.getppid(),), daemon=True).start()
     try:
         server.serve_forever(poll_interval=0.1)
     except KeyboardInterrupt:

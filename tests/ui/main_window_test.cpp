@@ -316,7 +316,6 @@ private Q_SLOTS:
         main.show();
         for (int page = 0; page < MainWindow::PageCount; ++page)
             main.showPage(page);
-        QTest::qWait(20);
         auto activeTimers = [&main] {
             QStringList names;
             for (QTimer* timer : main.findChildren<QTimer*>()) {
@@ -325,7 +324,7 @@ private Q_SLOTS:
             }
             return names;
         };
-        QCOMPARE(activeTimers(), QStringList());
+        QTRY_COMPARE(activeTimers(), QStringList());
         QString message;
         QVERIFY2(app.play(disc, &message), qPrintable(message));
         QCOMPARE(activeTimers(), QStringList{QStringLiteral("vrek::launcher::GamesPage")});

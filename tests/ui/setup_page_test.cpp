@@ -570,7 +570,6 @@ private Q_SLOTS:
     {
         SetupScene scene("ok:0.3", true);
         UiFixture& launcher = scene.launcher;
-        LauncherApp& app = *scene.app;
         SetupWindow& w = *scene.window;
         SetupPage& page = *w.page;
         page.open(QString());

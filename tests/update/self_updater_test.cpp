@@ -2,6 +2,7 @@
 // no-update cases, a cancel mid-download and a whole hand-over that really runs.
 #include "update/self_updater.h"
 #include "tests/prepare/small_disk.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/update_world.h"
 #include "update/unpacked_tree.h"
 
@@ -90,6 +91,8 @@ QByteArray digestLine(const QByteArray& data, const QString& name)
 // Runs check and, when it finds the release, the download; waits for the end.
 void runToEnd(SelfUpdater& updater, QSignalSpy& failed, QSignalSpy& restart)
 {
+    // Caught even where the event loop no longer turns (a download held on this thread).
+    const vrek::test::HangGuard guard(std::chrono::seconds(45), "an update run");
     QSignalSpy available(&updater, &SelfUpdater::updateAvailable);
     updater.check();
     QVERIFY(available.wait(15000));
@@ -438,6 +441,7 @@ void SelfUpdaterTest::quietWhenNothingToDo()
 
     auto updater = world.makeUpdater(0, version);
     QVERIFY(updater->mayCheck());
+    const vrek::test::HangGuard guard(std::chrono::seconds(30), "a check against a silent or endless listing");
     QSignalSpy none(updater.get(), &SelfUpdater::noUpdate);
     QSignalSpy available(updater.get(), &SelfUpdater::updateAvailable);
     QElapsedTimer clock;
@@ -541,11 +545,10 @@ void SelfUpdaterTest::cancelDuringDownload()
     QVERIFY(available.wait(15000));
     updater->startDownload();
     QTRY_VERIFY_WITH_TIMEOUT(cancelled, 15000);
-    QTest::qWait(500);
+    QTRY_VERIFY_WITH_TIMEOUT(world.logText().contains("cancelled by the player"), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(world.updateFolder()), 5000);
     QCOMPARE(failed.size(), 0);
     QCOMPARE(restart.size(), 0);
-    QVERIFY(!QFileInfo::exists(world.updateFolder()));
-    QVERIFY(world.logText().contains("cancelled by the player"));
 
     // Destroyed in the middle of the next try (the launcher closed): nothing follows and
     // the partial download goes with it.
@@ -554,11 +557,9 @@ void SelfUpdaterTest::cancelDuringDownload()
     second->check();
     QVERIFY(availableAgain.wait(15000));
     second->startDownload();
-    QTest::qWait(200);
-    QVERIFY(QFileInfo(world.updateFolder()).isDir());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(world.updateFolder()).isDir(), 5000);
     second.reset();
-    QTest::qWait(200);
-    QVERIFY(!QFileInfo::exists(world.updateFolder()));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(world.updateFolder()), 5000);
 }
 
 void SelfUpdaterTest::wholeUpdateHandsOverAndRestarts()
