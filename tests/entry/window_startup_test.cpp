@@ -130,7 +130,7 @@ private Q_SLOTS:
         addLauncherOptions(parser);
         QVERIFY(parser.parse(QStringList{QStringLiteral("launcher")} + arguments));
         const LaunchOptions options = launchOptionsFrom(parser);
-        const PrepareOptions expected{index, tag, jobs, forbidden};
+        const PrepareOptions expected{index, tag, jobs, forbidden, {}, {}, {}};
         // What --prepare hands to its model.
         QCOMPARE(prepareOptionsFor(options), expected);
 
