@@ -108,6 +108,8 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
 {
     LauncherApp app;
     app.load(description, loadOptionsFor(options));
+    if (!app.data().notice().isEmpty())
+        writeError(app.data().notice() + QLatin1Char('\n'));
 
     if (options.iso.isEmpty() || options.folder.isEmpty()) {
         writeError(QStringLiteral("launcher --prepare: --iso and --folder are required\n"));

@@ -2,6 +2,7 @@
 
 #include "app/launcher_app.h"
 #include "description/game_description.h"
+#include "description/log_text.h"
 #include "entry/command_line.h"
 #include "entry/single_instance.h"
 #include "library/game_process.h"
@@ -14,13 +15,18 @@
 #include "ui/theme/launcher_theme.h"
 #include "ui/theme/system_scheme.h"
 #include "ui/update_prompt.h"
+#include "ui/widgets/details_sheet.h"
 #include "ui/widgets/accessibility.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace vrek::launcher {
 
@@ -65,6 +71,10 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
                           [app, window, isoGiven] { continueWindowStartup(*app, *window, isoGiven); });
     }
     m_mainWindow->show();
+    // launcher.json was moved aside at load: said once, now, since the next start finds none.
+    const QString notice = m_model->data().notice();
+    if (!notice.isEmpty())
+        m_mainWindow->details()->showText(notice);
 }
 
 WindowSession::~WindowSession() = default;
@@ -82,13 +92,30 @@ void showHandedOver(MainWindow& window, const QString& isoPath)
         window.showSetup(isoPath);
 }
 
+// The guard could not work: said on standard error and in the launcher log, since a second
+// window may now open on this data folder (launcher.json's saves stay locked and merged).
+void reportGuardOff(const QString& dataFolder, const QString& problem)
+{
+    const QByteArray line =
+        QStringLiteral("one-launcher guard off: %1\n").arg(escapedLogLine(problem)).toUtf8();
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    const QString logPath = launcherLogFilePath(dataFolder, QStringLiteral("launcher"));
+    QDir().mkpath(QFileInfo(logPath).absolutePath());
+    QFile log(logPath);
+    if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+        log.write(line);
+}
+
 }  // namespace
 
 int runWindowMode(const GameDescription& description, const LaunchOptions& options)
 {
-    SingleInstance instance(launcherDataFolder(description.app_data_folder));
+    const QString dataFolder = launcherDataFolder(description.app_data_folder);
+    SingleInstance instance(dataFolder);
     if (instance.handOverOrListen(options.isoSet ? QFileInfo(options.iso).absoluteFilePath() : QString()))
         return 0;
+    if (!instance.problem().isEmpty())
+        reportGuardOff(dataFolder, instance.problem());
     WindowSession session(description, options);
     MainWindow* window = &session.window();
     QObject::connect(&instance, &SingleInstance::activated, window,

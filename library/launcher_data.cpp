@@ -1,6 +1,6 @@
 #include "library/launcher_data.h"
 
-#include "description/bounded_read.h"
+#include "description/json_file.h"
 #include "description/lock_file.h"
 #include "description/whole_file_write.h"
 
@@ -28,14 +28,27 @@ const int kLockWaitMs = 5000;
 const QString kGamesKey = QStringLiteral("games");
 const QString kPlaytimeKey = QStringLiteral("playtime_seconds");
 
-QJsonObject readDocument(const QString& path)
+// The player's sentence for a launcher.json that could not be used; empty when it was.
+QString noticeFor(const JsonFileOutcome& outcome, const QString& shownAside)
 {
-    QByteArray bytes;
-    if (readBoundedFile(path, bytes) != BoundedRead::Read)
+    switch (outcome.result) {
+    case JsonFileRead::Read:
+    case JsonFileRead::Missing:
         return {};
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    return error.error == QJsonParseError::NoError && document.isObject() ? document.object() : QJsonObject();
+    case JsonFileRead::SetAside:
+        return outcome.wasLink
+                   ? QStringLiteral("The launcher's launcher.json was a link, which it does not follow, so it "
+                                    "starts with an empty library. The link is kept as %1.")
+                         .arg(shownAside)
+                   : QStringLiteral("The launcher's launcher.json could not be read, so it starts with an empty "
+                                    "library. The old file is kept as %1.")
+                         .arg(shownAside);
+    case JsonFileRead::Stuck:
+        break;
+    }
+    return QStringLiteral("The launcher's launcher.json could not be read (%1) and could not be moved aside, so it "
+                          "starts with an empty library and will not save over that file.")
+        .arg(outcome.detail);
 }
 
 QString pathOf(const QJsonValue& game) { return game.toObject().value(QStringLiteral("path")).toString(); }
@@ -208,7 +221,8 @@ LauncherData::LauncherData(const QString& appDataFolder)
 
 void LauncherData::read()
 {
-    m_document = readDocument(launcherJsonPath());
+    const JsonFileOutcome outcome = readJsonObjectFile(launcherJsonPath(), m_document);
+    m_notice = noticeFor(outcome, displayPath(outcome.asidePath));
     m_stored = m_document;
 }
 
@@ -247,7 +261,17 @@ bool LauncherData::save(QString* error)
                           : QStringLiteral("cannot lock %1").arg(launcherJsonPath());
         return false;
     }
-    const QJsonObject merged = mergedDocument(m_stored, m_document, readDocument(launcherJsonPath()));
+    QJsonObject stored;
+    const JsonFileOutcome outcome = readJsonObjectFile(launcherJsonPath(), stored);
+    if (outcome.result == JsonFileRead::Stuck) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2, and it cannot be moved aside")
+                         .arg(launcherJsonPath(), outcome.detail);
+        return false;
+    }
+    if (outcome.result == JsonFileRead::SetAside && m_notice.isEmpty())
+        m_notice = noticeFor(outcome, displayPath(outcome.asidePath));
+    const QJsonObject merged = mergedDocument(m_stored, m_document, stored);
     if (!writeFileWhole(launcherJsonPath(), QJsonDocument(merged).toJson(QJsonDocument::Indented), error))
         return false;
     m_document = merged;
@@ -269,10 +293,12 @@ QString LauncherData::launcherJsonPath() const { return m_folder + QStringLitera
 
 QString LauncherData::logsFolder() const { return m_folder + QStringLiteral("/Logs"); }
 
-QString LauncherData::logFilePath(const QString& prefix) const
+QString LauncherData::logFilePath(const QString& prefix) const { return launcherLogFilePath(m_folder, prefix); }
+
+QString launcherLogFilePath(const QString& dataFolder, const QString& prefix)
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    return logsFolder() + QLatin1Char('/') + prefix + QLatin1Char('-') + stamp + QStringLiteral(".log");
+    return dataFolder + QStringLiteral("/Logs/") + prefix + QLatin1Char('-') + stamp + QStringLiteral(".log");
 }
 
 QString LauncherData::expandPath(const QString& path) const { return expandPathWith(path, m_folder, m_home); }

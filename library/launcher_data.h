@@ -14,7 +14,8 @@ struct WindowState {
 };
 
 // The launcher's own per-user data folder and its launcher.json document.
-// The document is read at construction; a save, under a lock beside the file, reads the
+// The document is read at construction (a file that cannot be used is moved aside, never
+// written over); a save, under a lock beside the file, reads the
 // file again and writes it with only this process's changes laid over it, so that two
 // launchers on one data folder (a window and a headless preparation) keep each other's.
 class LauncherData {
@@ -26,6 +27,10 @@ public:
     LauncherData& operator=(const LauncherData&) = delete;
 
     QString folder() const { return m_folder; }
+    // A sentence for the player when launcher.json was there but could not be used (damaged,
+    // too large, a link): it was moved aside and this run started from an empty library.
+    // Empty when the file was read or absent.
+    QString notice() const { return m_notice; }
     const QJsonObject& document() const { return m_document; }
 
     // Creates the data folder and its Logs folder; "cannot create %1" on failure.
@@ -72,6 +77,7 @@ private:
     QString m_folder;
     QJsonObject m_document;
     QJsonObject m_stored;  // the file as this process last read or wrote it
+    QString m_notice;
     bool m_forgotten = false;
 };
 
@@ -81,6 +87,8 @@ QString launcherHomeFolder();
 QString launcherDataBase(const QString& homeFolder);
 // The data folder for an app_data_folder name.
 QString launcherDataFolder(const QString& appDataFolder);
+// <dataFolder>/Logs/<prefix>-yyyyMMdd-HHmmss.log at the current local time.
+QString launcherLogFilePath(const QString& dataFolder, const QString& prefix);
 
 // True when path (cleaned) is folder + "/" + something: a strict descendant. A plain text
 // prefix test would let "/home/al" claim "/home/alice".

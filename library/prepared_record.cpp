@@ -1,6 +1,6 @@
 #include "library/prepared_record.h"
 
-#include "description/bounded_read.h"
+#include "description/json_file.h"
 #include "description/whole_file_write.h"
 
 #include <QDir>
@@ -38,11 +38,11 @@ PreparedRecord preparedRecordFromJson(const QJsonObject& object)
 
 PreparedRecord readPreparedRecord(const QString& path)
 {
-    QByteArray bytes;
-    if (readBoundedFile(path, bytes) != BoundedRead::Read)
+    // A damaged record is moved aside by the read: the folder then reads as not prepared.
+    QJsonObject object;
+    if (readJsonObjectFile(path, object).result != JsonFileRead::Read)
         return {};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    PreparedRecord record = preparedRecordFromJson(document.object());
+    PreparedRecord record = preparedRecordFromJson(object);
     record.exists = !record.binary.isEmpty() && QFileInfo::exists(record.binary);
     return record;
 }

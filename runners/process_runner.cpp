@@ -1,5 +1,7 @@
 #include "runners/process_runner.h"
 
+#include "description/log_text.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -128,7 +130,7 @@ qint64 ProcessRunner::elapsedMs() const { return m_clock.isValid() ? m_clock.ela
 void ProcessRunner::runLine(const QString& text)
 {
     if (m_logFile.isOpen()) {
-        m_logFile.write(text.toUtf8());
+        m_logFile.write(escapedLogLine(text).toUtf8());
         m_logFile.write("\n");
         m_logFile.flush();
     }
@@ -143,7 +145,7 @@ void ProcessRunner::readOutput()
     if (bytes.isEmpty())
         return;
     if (m_logFile.isOpen()) {
-        m_logFile.write(bytes);
+        m_logFile.write(escapedLogBytes(bytes));
         m_logFile.flush();
     }
     // The decoder keeps a character split across two reads whole.

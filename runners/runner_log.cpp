@@ -1,5 +1,7 @@
 #include "runners/runner_log.h"
 
+#include "description/log_text.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +23,7 @@ void appendRunnerLog(const QString& logPath, const QString& line)
     QFile file(logPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;
-    file.write(line.toUtf8());
+    file.write(escapedLogLine(line).toUtf8());
     file.write("\n");
 }
 

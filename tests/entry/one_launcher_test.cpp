@@ -35,11 +35,14 @@ class OneLauncherTest : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void laterStartsHandOverAndEveryonesChangesStay();
+    void aLongDataFolderKeepsTheGuardAndABlockedSocketIsSaid();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    QJsonObject launcherJson() const;
-    std::unique_ptr<QProcess> start(const QStringList& arguments, bool simulated = true) const;
+    QJsonObject launcherJson(const QString& appData = {}) const;
+    // appData and runtime default to the test's "AppData" and "run" folders.
+    std::unique_ptr<QProcess> start(const QStringList& arguments, bool simulated = true, const QString& appData = {},
+                                    const QString& runtime = {}) const;
 
     QTemporaryDir m_dir;
     QString m_launcher;
@@ -57,19 +60,24 @@ void OneLauncherTest::initTestCase()
         QVERIFY(vrek::test::makeSupportedIso(path(QStringLiteral("discs/%1.iso").arg(QLatin1String(disc)))));
 }
 
-QJsonObject OneLauncherTest::launcherJson() const
+QJsonObject OneLauncherTest::launcherJson(const QString& appData) const
 {
-    return QJsonDocument::fromJson(vrek::test::readFile(path("AppData/ModelTest/launcher.json"))).object();
+    const QString folder = appData.isEmpty() ? path("AppData") : appData;
+    return QJsonDocument::fromJson(vrek::test::readFile(folder + "/ModelTest/launcher.json")).object();
 }
 
-std::unique_ptr<QProcess> OneLauncherTest::start(const QStringList& arguments, bool simulated) const
+std::unique_ptr<QProcess> OneLauncherTest::start(const QStringList& arguments, bool simulated, const QString& appData,
+                                                 const QString& runtime) const
 {
     auto process = std::make_unique<QProcess>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "VREK_LAUNCHER_MANIFEST", "VREK_LAUNCHER_GAME_FOLDER"})
         environment.remove(QString::fromLatin1(name));
     environment.insert("QT_QPA_PLATFORM", "offscreen");
-    environment.insert("LOCALAPPDATA", path("AppData"));
+    environment.insert("LOCALAPPDATA", appData.isEmpty() ? path("AppData") : appData);
+    const QString runFolder = runtime.isEmpty() ? path("run") : runtime;
+    QDir().mkpath(runFolder);
+    environment.insert("XDG_RUNTIME_DIR", runFolder);
     environment.insert("USERPROFILE", path("home"));
     environment.insert("HOME", path("home"));
     environment.insert("VREK_LAUNCHER_NO_UPDATE", "1");
@@ -122,6 +130,46 @@ void OneLauncherTest::laterStartsHandOverAndEveryonesChangesStay()
     QCOMPARE(fourth->exitCode(), 0);
     third->kill();
     third->waitForFinished(10000);
+}
+
+// The socket once lay in the data folder: one deep enough made its path too long for a
+// socket, and the guard was off without a word. A folder standing where the socket goes
+// still stops it, and that is said.
+void OneLauncherTest::aLongDataFolderKeepsTheGuardAndABlockedSocketIsSaid()
+{
+    const QString tail = QStringLiteral("/ModelTest/launcher.socket");
+    const QString base = path("long/");
+    const QString appData = base + QString(200 - tail.size() - base.size(), QLatin1Char('x'));
+    QCOMPARE(QFile::encodeName(appData + tail).size(), 200);
+    const QString runtime = path("run-long");
+    const QString a = path("discs/a.iso"), b = path("discs/b.iso");
+
+    auto first = start({"--iso", a}, true, appData, runtime);
+    QVERIFY(first->waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(gamePaths(launcherJson(appData)).contains(a), 20000);
+    auto second = start({"--iso", b}, true, appData, runtime);
+    QVERIFY2(second->waitForFinished(10000), "a second window opened beside the first");
+    QCOMPARE(second->exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(gamePaths(launcherJson(appData)).contains(b), 20000);
+    const QStringList sockets = QDir(runtime).entryList(QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(sockets.size(), 1);
+    const QString socket = runtime + "/" + sockets.first();
+    QVERIFY(QFile::encodeName(socket).size() < 108);
+    first->kill();
+    QVERIFY(first->waitForFinished(10000));
+
+    QVERIFY(QFile::remove(socket) && QDir().mkpath(socket));
+    auto third = start({}, true, appData, runtime);
+    QVERIFY(third->waitForStarted(10000));
+    QVERIFY(!third->waitForFinished(3000));
+    const QString logs = appData + "/ModelTest/Logs";
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(logs).entryList({"launcher-*.log"}).isEmpty(), 10000);
+    const QByteArray logged = vrek::test::readFile(logs + "/" + QDir(logs).entryList({"launcher-*.log"}).first());
+    QVERIFY2(logged.contains("one-launcher guard off: cannot listen on " + QFile::encodeName(socket)),
+             logged.constData());
+    third->kill();
+    third->waitForFinished(10000);
+    QVERIFY(third->readAll().contains("one-launcher guard off"));
 }
 
 QTEST_GUILESS_MAIN(OneLauncherTest)

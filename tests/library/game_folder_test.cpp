@@ -363,6 +363,28 @@ void GameFolderTest::damagedPreparedRecord()
         const PreparedRecord record = f.folder.readPrepared();
         QVERIFY2(!record.exists && record.binary.isEmpty(), content.constData());
     }
+    // The two that are no JSON object were kept aside, not left to be written over.
+    QCOMPARE(QDir(g).entryList({"prepared.json.damaged-*"}).size(), 2);
+
+    // A record that is a link is moved aside as a link: the file behind it stays as it was.
+    const QString players = f.path("mine.json");
+    QVERIFY(vrek::test::writeFile(players, "{\"mine\": 1}"));
+    QFile::remove(g + "/prepared.json");
+    QVERIFY(QFile::link(players, g + "/prepared.json"));
+    QVERIFY(!f.folder.readPrepared().exists);
+    PreparedRecord mine;
+    mine.binary = g + "/korvane-game";
+    QVERIFY(f.folder.writePrepared(mine));
+    QCOMPARE(vrek::test::readFile(players), QByteArray("{\"mine\": 1}"));
+    QCOMPARE(QDir(g).entryList({"prepared.json.link-*"}, QDir::AllEntries | QDir::System).size(), 1);
+    // Written through it never is, even when the link comes after the read.
+    QFile::remove(g + "/prepared.json");
+    QVERIFY(QFile::link(players, g + "/prepared.json"));
+    QString error;
+    QVERIFY(!f.folder.writePrepared(mine, &error));
+    QVERIFY2(error.contains("link"), qPrintable(error));
+    QCOMPARE(vrek::test::readFile(players), QByteArray("{\"mine\": 1}"));
+    QFile::remove(g + "/prepared.json");
     QVERIFY(vrek::test::writeFile(g + "/prepared.json",
                                   "{\"binary\": \"" + (g + "/korvane-game").toUtf8() + "\", \"when\": \"yesterday\"}"));
     const PreparedRecord record = f.folder.readPrepared();

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void dataFolderLocation();
     void damagedDocumentsStartEmpty_data();
     void damagedDocumentsStartEmpty();
+    void aLinkMadeDuringTheRunIsMovedAsideAtSave();
     void foreignKeysSurviveASave();
     void aFieldRemovedFromAGameStaysRemoved();
     void aLockLeftUnnamedIsTakenOver();
@@ -99,31 +100,95 @@ void LauncherDataTest::dataFolderLocation()
 void LauncherDataTest::damagedDocumentsStartEmpty_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("missing") << QByteArray();
-    QTest::newRow("not JSON") << QByteArray("{\"game_folder\": \"/g\",");
-    QTest::newRow("array") << QByteArray("[{\"game_folder\": \"/g\"}]");
-    QTest::newRow("string") << QByteArray("\"hello\"");
-    QTest::newRow("binary") << QByteArray("\x00\xff\xfe{", 4);
+    QTest::addColumn<QString>("kind");  // what stands at launcher.json
+    const QByteArray games = "{\"games\": [{\"path\": \"/d/one.iso\", \"playtime_seconds\": 21600}]}";
+    QTest::newRow("missing") << QByteArray() << "none";
+    QTest::newRow("not JSON") << QByteArray("{\"game_folder\": \"/g\",") << "file";
+    QTest::newRow("array") << QByteArray("[{\"game_folder\": \"/g\"}]") << "file";
+    QTest::newRow("string") << QByteArray("\"hello\"") << "file";
+    QTest::newRow("binary") << QByteArray("\x00\xff\xfe{", 4) << "file";
+    // Over the read limit, yet the player's library: padded with spaces after the object.
+    QTest::newRow("oversized") << games + QByteArray(17 << 20, ' ') << "file";
+    QTest::newRow("link to a player's file") << games << "link";
+    QTest::newRow("dangling link") << QByteArray() << "dangling";
+    QTest::newRow("folder") << QByteArray() << "folder";
 }
 
+// Whatever cannot be used is moved aside, whole, the player is told once, and the first
+// save writes a new file instead of over it (or through it).
 void LauncherDataTest::damagedDocumentsStartEmpty()
 {
     QFETCH(QByteArray, content);
+    QFETCH(QString, kind);
     QTemporaryDir temp;
     EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
     const QString path = temp.path() + "/Korvane/launcher.json";
-    if (!content.isEmpty())
+    const QString players = temp.path() + "/mine/notes.json";
+    QVERIFY(QDir().mkpath(temp.path() + "/Korvane"));
+    if (kind == "file")
         QVERIFY(vrek::test::writeFile(path, content));
+    if (kind == "link") {
+        QVERIFY(vrek::test::writeFile(players, content));
+        QVERIFY(QFile::link(players, path));
+    }
+    if (kind == "dangling")
+        QVERIFY(QFile::link(players, path));
+    if (kind == "folder")
+        QVERIFY(QDir().mkpath(path));
+
     LauncherData data(QStringLiteral("Korvane"));
     QVERIFY(data.document().isEmpty());
     QCOMPARE(data.value("game_folder", "none").toString(), QStringLiteral("none"));
+    const QStringList aside = QDir(temp.path() + "/Korvane").entryList({"launcher.json.*-*"}, QDir::AllEntries | QDir::System);
+    if (kind == "none") {
+        QVERIFY(data.notice().isEmpty());
+        QVERIFY(aside.isEmpty());
+    } else {
+        QCOMPARE(aside.size(), 1);
+        const QString kept = temp.path() + "/Korvane/" + aside.first();
+        const bool linked = kind == "link" || kind == "dangling";
+        QVERIFY2(QRegularExpression(linked ? "^launcher\\.json\\.link-\\d{8}-\\d{6}$"
+                                           : "^launcher\\.json\\.damaged-\\d{8}-\\d{6}$")
+                     .match(aside.first())
+                     .hasMatch(),
+                 qPrintable(aside.first()));
+        QVERIFY2(data.notice().contains(aside.first()), qPrintable(data.notice()));
+        QCOMPARE(QFileInfo(kept).isSymLink(), linked);
+        if (kind == "file")
+            QCOMPARE(vrek::test::readFile(kept), content);
+    }
 
-    // The first save replaces whatever was there with a proper object.
     data.insert("current_disc", "/d.iso");
-    QVERIFY(data.save());
+    QString error;
+    QVERIFY2(data.save(&error), qPrintable(error));
+    QVERIFY(!QFileInfo(path).isSymLink());
     const QJsonDocument written = QJsonDocument::fromJson(vrek::test::readFile(path));
-    QVERIFY(written.isObject());
     QCOMPARE(written.object(), QJsonObject({{"current_disc", "/d.iso"}}));
+    // The player's file behind the link is as it was, and a dangling link made no file.
+    if (kind == "link")
+        QCOMPARE(vrek::test::readFile(players), content);
+    if (kind == "dangling")
+        QVERIFY(!QFileInfo::exists(players));
+}
+
+// A link that appears after the start is still not written through.
+void LauncherDataTest::aLinkMadeDuringTheRunIsMovedAsideAtSave()
+{
+    QTemporaryDir temp;
+    EnvironmentScope env{{"LOCALAPPDATA", temp.path()}};
+    const QString path = temp.path() + "/Korvane/launcher.json";
+    const QString players = temp.path() + "/mine.json";
+    LauncherData data(QStringLiteral("Korvane"));
+    QVERIFY(data.notice().isEmpty());
+    QVERIFY(vrek::test::writeFile(players, "{\"mine\": 1}"));
+    QVERIFY(QDir().mkpath(temp.path() + "/Korvane"));
+    QVERIFY(QFile::link(players, path));
+    data.insert("game_folder", "/g");
+    QString error;
+    QVERIFY2(data.save(&error), qPrintable(error));
+    QCOMPARE(vrek::test::readFile(players), QByteArray("{\"mine\": 1}"));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(QJsonDocument::fromJson(vrek::test::readFile(path)).object().value("game_folder").toString(), "/g");
 }
 
 void LauncherDataTest::foreignKeysSurviveASave()
