@@ -119,6 +119,16 @@ DiscIdentity identifyDiscImage(const GameDescription& description, const QString
     identity.size = info.exists() ? info.size() : 0;
     const QString fileName = info.fileName();
 
+    // A name whose bytes are not UTF-8 reached here with U+FFFD in their place (Qt decodes
+    // file names as UTF-8): the file it names cannot be opened by this path.
+    if (imagePath.contains(QChar::ReplacementCharacter) && !info.exists() && !info.isSymLink()) {
+        identity.verdict = DiscVerdict::Unreadable;
+        identity.reason = QStringLiteral(
+                              "The name \"%1\" holds bytes that are not UTF-8 text, so the launcher cannot "
+                              "open it. Rename the file and choose it again.")
+                              .arg(fileName);
+        return identity;
+    }
     // Which step failed, not its error text, tells an unopenable file from one that is no disc.
     QList<IsoRootEntry> entries;
     {

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcessEnvironment>
 
 #include <cstring>
@@ -48,6 +49,15 @@ bool hasExactPrepareArgument(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (argv[i] && std::strcmp(argv[i], "--prepare") == 0)
+            return true;
+    }
+    return false;
+}
+
+bool hasArgumentNotText(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] && QFile::encodeName(QFile::decodeName(QByteArray(argv[i]))) != QByteArray(argv[i]))
             return true;
     }
     return false;

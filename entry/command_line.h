@@ -15,6 +15,8 @@ namespace vrek::launcher {
 // True when some argument after the program name is exactly "--prepare". Decided before
 // any application object exists, so no other spelling of the option counts.
 bool hasExactPrepareArgument(int argc, const char* const* argv);
+// True when some argument is not UTF-8 text, so that its decoded form lost bytes.
+bool hasArgumentNotText(int argc, const char* const* argv);
 
 // Application and organisation names; to be set before the application object exists.
 void setApplicationIdentity();

@@ -13,6 +13,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 #include <memory>
@@ -61,19 +63,30 @@ int applySubfolders(LauncherApp& app, const QStringList& values)
     return 0;
 }
 
+// launcher.json saves that failed (a lock another launcher keeps, a full disk): each said
+// on standard error once, as it happens, from the first save on. Any of them makes the run
+// no success, in the exit code and in the report alike.
+struct SaveWatch {
+    QString lastMessage;
+    bool failed = false;
+};
+
+std::shared_ptr<SaveWatch> watchSaves(LauncherApp& app)
+{
+    auto watch = std::make_shared<SaveWatch>();
+    QObject::connect(&app, &LauncherApp::saveFailed, &app, [watch](const QString& message) {
+        writeError(QLatin1Char('\n') + message + QLatin1Char('\n'));
+        watch->lastMessage = message;
+        watch->failed = true;
+    });
+    return watch;
+}
+
 // Progress on standard error, the program's path on standard output; either end stops the
 // loop with the exit code. The model ends a preparation only after its own records are
-// written, so nothing here depends on who connected first. A save that failed on the way
-// (said, once, as it happened) makes the run no success.
-void relayModel(LauncherApp& app, QEventLoop& loop, HeadlessProgressLines& lines)
+// written, so nothing here depends on who connected first.
+void relayModel(LauncherApp& app, QEventLoop& loop, HeadlessProgressLines& lines, std::shared_ptr<SaveWatch> watch)
 {
-    auto said = std::make_shared<QString>();
-    auto saveFailed = std::make_shared<bool>(false);
-    QObject::connect(&app, &LauncherApp::saveFailed, &loop, [said, saveFailed](const QString& message) {
-        writeError(QLatin1Char('\n') + message + QLatin1Char('\n'));
-        *said = message;
-        *saveFailed = true;
-    });
     QObject::connect(&app, &LauncherApp::prepareProgress, &loop,
                      [&lines](double fraction, qlonglong eta, const QString& phase) {
                          const QString line = lines.next(fraction, eta, phase);
@@ -81,20 +94,34 @@ void relayModel(LauncherApp& app, QEventLoop& loop, HeadlessProgressLines& lines
                              writeError(line);
                      });
     QObject::connect(&app, &LauncherApp::prepareFailed, &loop,
-                     [&loop, said](const QString& message, const QString& log) {
-                         if (message != *said)
+                     [&loop, watch](const QString& message, const QString& log) {
+                         if (message != watch->lastMessage)
                              writeError(QStringLiteral("\n%1\n").arg(message));
                          writeError(QStringLiteral("(details: %1)\n").arg(log));
                          loop.exit(1);
                      });
-    QObject::connect(&app, &LauncherApp::prepareFinished, &loop, [&loop, saveFailed](const QString& binaryPath) {
-        if (*saveFailed) {
+    QObject::connect(&app, &LauncherApp::prepareFinished, &loop, [&loop, watch](const QString& binaryPath) {
+        if (watch->failed) {
             loop.exit(1);
             return;
         }
         writeTo(stdout, binaryPath + QLatin1Char('\n'));
         loop.exit(0);
     });
+}
+
+// The pipeline's report, with a failed launcher.json save turning it into a failure, so
+// that a script reading only the report learns what the exit code says.
+QByteArray finalReport(const QString& pipelineReport, const SaveWatch& watch)
+{
+    if (!watch.failed)
+        return pipelineReport.toUtf8();
+    QJsonObject report = QJsonDocument::fromJson(pipelineReport.toUtf8()).object();
+    if (report.value(QStringLiteral("ok")).toBool(false)) {
+        report.insert(QStringLiteral("ok"), false);
+        report.insert(QStringLiteral("failure"), watch.lastMessage);
+    }
+    return QJsonDocument(report).toJson(QJsonDocument::Indented);
 }
 
 QByteArray failureObject(const QString& failure)
@@ -110,10 +137,23 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
     app.load(description, loadOptionsFor(options));
     if (!app.data().notice().isEmpty())
         writeError(app.data().notice() + QLatin1Char('\n'));
+    const std::shared_ptr<SaveWatch> saves = watchSaves(app);
 
     if (options.iso.isEmpty() || options.folder.isEmpty()) {
         writeError(QStringLiteral("launcher --prepare: --iso and --folder are required\n"));
         return 2;
+    }
+    // The disc's name is judged with the disc; a folder or report path that lost bytes would
+    // name another place, made anew.
+    if (options.argumentBytesLost) {
+        for (const QString& value : QStringList{options.folder, options.json} + options.subfolders) {
+            if (value.contains(QChar::ReplacementCharacter)) {
+                writeError(QStringLiteral("launcher --prepare: the name %1 holds bytes that are not UTF-8 text, so "
+                                          "it cannot be used; rename it\n")
+                               .arg(value));
+                return 2;
+            }
+        }
     }
     auto* runner = qobject_cast<BundledPrepareRunner*>(&app.runner());
     if (!runner) {
@@ -138,10 +178,16 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
     }
     if (const int code = applySubfolders(app, options.subfolders))
         return code;
+    // The disc and the folder could not be stored: said already; minutes of building would
+    // end in the same failure.
+    if (saves->failed) {
+        writeReport(options.json, failureObject(saves->lastMessage));
+        return 1;
+    }
 
     QEventLoop loop;
     HeadlessProgressLines lines;
-    relayModel(app, loop, lines);
+    relayModel(app, loop, lines, saves);
 
     if (!app.prepare(identity.path, QString(), &message)) {
         writeError(message + QLatin1Char('\n'));
@@ -150,7 +196,7 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
     }
     const int code = loop.exec();
     runner->waitUntilDone();
-    writeReport(options.json, runner->reportJson().toUtf8());
+    writeReport(options.json, finalReport(runner->reportJson(), *saves));
     return code;
 }
 

@@ -30,7 +30,8 @@ int main(int argc, char** argv)
     if (withWindows)
         startFontConfigWarmup();
     const auto application = createApplication(argc, argv, withWindows);
-    const LaunchOptions options = parseLaunchOptions(*application);
+    LaunchOptions options = parseLaunchOptions(*application);
+    options.argumentBytesLost = hasArgumentNotText(argc, argv);
     if (withWindows)
         prepareWindowTheme(options.scheme);
 

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+
 using namespace vrek::test;
 
 namespace {
@@ -35,9 +37,11 @@ private Q_SLOTS:
     void foreignFilesExitOneWithEmptyEntryLines();
     void lineBreakInFileNameKeepsSevenLines();
     void unwritableOutputIsAFailure();
+    void aNameThatIsNotUtf8IsSaidSo();
 
 private:
     Run identify(const QString& image, const QString& outputFile = {});
+
     QTemporaryDir m_discs;
     QTemporaryDir m_home;
 };
@@ -59,8 +63,14 @@ Run IdentifyCommandTest::identify(const QString& image, const QString& outputFil
     env.insert("XDG_DATA_HOME", m_home.path());
     env.insert("VREK_LAUNCHER_NO_UPDATE", "1");
     launcher.setProcessEnvironment(env);
-    launcher.start(QStringLiteral(VREK_BINARY_DIR "/bin/launcher"),
-                   {"--manifest", QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json"), "--identify", image});
+    const QString program = QStringLiteral(VREK_BINARY_DIR "/bin/launcher");
+    const QString manifest = QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json");
+    // A path that is not UTF-8 text cannot pass through QProcess's arguments: printf makes it.
+    if (image.startsWith("printf:"))
+        launcher.start("/bin/sh", {"-c", "exec \"$0\" --manifest \"$1\" --identify \"$(printf \"$2\")\"", program,
+                                   manifest, image.mid(7)});
+    else
+        launcher.start(program, {"--manifest", manifest, "--identify", image});
     Run run;
     if (!launcher.waitForFinished(60000) || launcher.exitStatus() != QProcess::NormalExit)
         return run;
@@ -134,6 +144,23 @@ void IdentifyCommandTest::unwritableOutputIsAFailure()
     const Run run = identify(m_discs.filePath("korvane-sample.iso"), "/dev/full");
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains("cannot write the identify result: "), run.err.constData());
+}
+
+// Qt reads such a name with U+FFFD in place of its bytes: the file is then named as it
+// cannot be opened, not as a disc that is unreadable.
+void IdentifyCommandTest::aNameThatIsNotUtf8IsSaidSo()
+{
+    const QByteArray name = QFile::encodeName(m_discs.path()) + "/korvane-\xff\xfe.iso";
+    QVERIFY(QFile::copy(m_discs.filePath("korvane-sample.iso"), m_discs.filePath("plain.iso")));
+    QCOMPARE(::rename(QFile::encodeName(m_discs.filePath("plain.iso")).constData(), name.constData()), 0);
+    const Run run = identify("printf:" + m_discs.path() + "/korvane-\\377\\376.iso");
+    QCOMPARE(run.exitCode, 1);
+    const QList<QByteArray> lines = run.lines();
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines[0], QByteArray("status=unreadable"));
+    QCOMPARE(QString::fromUtf8(lines[6]),
+             QStringLiteral("reason=The name \"korvane-\uFFFD\uFFFD.iso\" holds bytes that are not UTF-8 text, so the "
+                            "launcher cannot open it. Rename the file and choose it again."));
 }
 
 QTEST_GUILESS_MAIN(IdentifyCommandTest)
