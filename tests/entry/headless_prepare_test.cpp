@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 using vrek::test::LauncherRun;
 using vrek::test::readFile;
 using vrek::test::runLauncher;
@@ -369,6 +371,75 @@ private Q_SLOTS:
         QCOMPARE(run.err, QByteArray("launcher --prepare: this launcher carries no prepare pipeline\n"));
         QCOMPARE(readFile(report),
                  QByteArray("{ \"ok\": false, \"failure\": \"no prepare pipeline in this launcher\" }\n"));
+    }
+
+    // A damaged launcher.json is kept aside and said, once, before anything else.
+    void aDamagedLauncherJsonIsKeptAndSaid()
+    {
+        const QString data = path(QStringLiteral("AppData/Korvane/launcher.json"));
+        const QByteArray damaged = "{\"games\": [{\"path\": \"/d/one.iso\", \"playtime_seconds\": 216";
+        QVERIFY(writeFile(data, damaged));
+        const LauncherRun run = prepare({QStringLiteral("--iso"), m_release.disc()});
+        QCOMPARE(run.exitCode, 2);
+        const QStringList kept = QDir(path(QStringLiteral("AppData/Korvane"))).entryList({"launcher.json.damaged-*"});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(readFile(path(QStringLiteral("AppData/Korvane/")) + kept.first()), damaged);
+        QCOMPARE(QString::fromUtf8(run.err),
+                 QStringLiteral("The launcher's launcher.json could not be read, so it starts with an empty library. "
+                                "The old file is kept as %1.\nlauncher --prepare: --iso and --folder are required\n")
+                     .arg(path(QStringLiteral("AppData/Korvane/")) + kept.first()));
+    }
+
+    // launcher.json cannot be locked: said at the first save, and the run stops there with
+    // a report that says the same as its exit code.
+    void aLauncherJsonThatCannotBeLockedStopsTheRun()
+    {
+        QVERIFY(QDir().mkpath(path(QStringLiteral("AppData/Korvane/launcher.json.lock"))));
+        const QString folder = path(QStringLiteral("G"));
+        const QString report = path(QStringLiteral("r.json"));
+        const LauncherRun run = prepare(sampleArguments(folder, report));
+        QCOMPARE(run.exitCode, 1);
+        const QString message =
+            QStringLiteral("The launcher could not save your choices (cannot lock %1); they are kept only until it closes.")
+                .arg(path(QStringLiteral("AppData/Korvane/launcher.json")));
+        QVERIFY2(QString::fromUtf8(run.err).contains(message), run.err.constData());
+        const QJsonObject result = jsonObjectIn(readFile(report));
+        QCOMPARE(result.value("ok").toBool(true), false);
+        QCOMPARE(result.value("failure").toString(), message);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/korvane")));
+    }
+
+    // A disc or a folder named by bytes that are not UTF-8: said, never taken for another
+    // path (the printf in sh makes the bytes that QProcess cannot pass).
+    void namesThatAreNotUtf8()
+    {
+        const QByteArray disc = QFile::encodeName(m_dir->path()) + "/korvane-\xff.iso";
+        QVERIFY(QFile::copy(m_release.disc(), path(QStringLiteral("plain.iso"))));
+        QCOMPARE(::rename(QFile::encodeName(path(QStringLiteral("plain.iso"))).constData(), disc.constData()), 0);
+        const QString report = path(QStringLiteral("r.json"));
+        const auto run = [&](const QString& isoFormat, const QString& folderFormat) {
+            return runLauncher(QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("exec \"$0\" --prepare --iso \"$(printf \"$1\")\" --folder \"$(printf "
+                                               "\"$2\")\" --index \"$3\" --json \"$4\""),
+                                kLauncher, isoFormat, folderFormat, m_release.indexUrl(), report},
+                               vrek::test::launcherEnvironment(m_dir->path()));
+        };
+        const LauncherRun badDisc = run(m_dir->path() + QStringLiteral("/korvane-\\377.iso"), path(QStringLiteral("G")));
+        QCOMPARE(badDisc.exitCode, 1);
+        const QString sentence = QStringLiteral(
+            "The name \"korvane-\uFFFD.iso\" holds bytes that are not UTF-8 text, so the launcher cannot open it. "
+            "Rename the file and choose it again.");
+        QCOMPARE(QString::fromUtf8(badDisc.err), sentence + QLatin1Char('\n'));
+        QCOMPARE(jsonObjectIn(readFile(report)).value("failure").toString(), sentence);
+
+        const LauncherRun badFolder = run(m_release.disc(), m_dir->path() + QStringLiteral("/G-\\377"));
+        QCOMPARE(badFolder.exitCode, 2);
+        QVERIFY2(badFolder.err.startsWith("launcher --prepare: the name " + QFile::encodeName(m_dir->path()) +
+                                          "/G-\xef\xbf\xbd holds bytes that are not UTF-8 text"),
+                 badFolder.err.constData());
+        QCOMPARE(QDir(m_dir->path()).entryList({"G-*"}, QDir::AllEntries), QStringList());
     }
 };
 
