@@ -2,7 +2,9 @@
 """The installed launcher, as a desktop program and as a Debian package.
 
 package_test.py desktop FILE       desktop-file-validate on the desktop entry
-package_test.py metainfo FILE      appstreamcli validate --no-net on the AppStream metainfo
+package_test.py metainfo FILE      appstreamcli validate --no-net --pedantic on the AppStream
+                                   metainfo: no issue at all but the two named in
+                                   TOLERATED_METAINFO_ISSUES
 package_test.py deb BUILD SOURCE   cpack makes the .deb; dpkg -x unpacks it into a temporary
                                    root; the launcher from there identifies the sample disc and,
                                    started the way "Open with" starts it, opens that disc
@@ -43,6 +45,44 @@ def validate(tool_command):
     result = run(tool_command)
     print(result.stdout + result.stderr)
     return 0 if result.returncode == 0 else 1
+
+
+# Issues of `appstreamcli validate --pedantic` that the metainfo keeps on purpose.
+TOLERATED_METAINFO_ISSUES = {
+    # The component id is what installed systems and software centres know the launcher by.
+    ("cid-contains-uppercase-letter", APP_ID),
+    # <developer id=...> replaced <developer_name> in AppStream 1.0; older validators
+    # (Debian 12's 0.16) do not know the tag yet.
+    ("unknown-tag", "developer"),
+}
+
+
+def validate_metainfo(path):
+    """--pedantic, and every issue it names must be a tolerated one."""
+    need("appstreamcli")
+    result = run(["appstreamcli", "validate", "--no-net", "--pedantic", path])
+    print(result.stdout + result.stderr)
+    if result.returncode != 0:
+        return 1
+    lines = result.stdout.splitlines()
+    issues = []
+    for i, line in enumerate(lines):
+        # "P: <id>:<line>: <tag> [<hint>]" or the hint on the line below
+        if len(line) > 2 and line[1] == ":" and line[0] in "EWIP":
+            words = line[3:].rsplit(": ", 1)[-1].split(None, 1)
+            tag = words[0] if words else ""
+            hint = words[1].strip() if len(words) > 1 else ""
+            if not hint and i + 1 < len(lines) and lines[i + 1].startswith(" "):
+                hint = lines[i + 1].strip()
+            issues.append((tag, hint))
+    unexpected = [issue for issue in issues if issue not in TOLERATED_METAINFO_ISSUES]
+    if unexpected:
+        return fail("metainfo issues: " + ", ".join(tag + " " + hint for tag, hint in unexpected))
+    with open(path, encoding="utf-8") as handle:
+        text = handle.read()
+    if "<developer_name>" in text or "<releases>" not in text:
+        return fail("the metainfo needs <developer id=...> instead of <developer_name>, and <releases>")
+    return 0
 
 
 def fail(text):
@@ -142,7 +182,7 @@ def main():
     if len(sys.argv) == 3 and sys.argv[1] == "desktop":
         return validate(["desktop-file-validate", sys.argv[2]])
     if len(sys.argv) == 3 and sys.argv[1] == "metainfo":
-        return validate(["appstreamcli", "validate", "--no-net", sys.argv[2]])
+        return validate_metainfo(sys.argv[2])
     if len(sys.argv) == 4 and sys.argv[1] == "deb":
         return package(sys.argv[2], sys.argv[3])
     print(__doc__)
