@@ -43,10 +43,10 @@ QByteArray escapedLogBytes(const QByteArray& bytes)
     out.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(bytes.at(i));
-        // A carriage return ends a line, as the runner's line splitting reads it too.
-        if (c == '\r') {
-            if (i + 1 == bytes.size() || bytes.at(i + 1) != '\n')
-                out += '\n';
+        // A carriage return before a line feed, or at the end of a read (its line feed may
+        // come with the next), is the line end of a Windows program.
+        if (c == '\r' && (i + 1 == bytes.size() || bytes.at(i + 1) == '\n')) {
+            out += char(c);
             continue;
         }
         // U+0080..U+009F in UTF-8: C2 80..C2 9F.

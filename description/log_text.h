@@ -10,8 +10,8 @@ namespace vrek::launcher {
 // in a terminal can neither run escape sequences nor forge a line. Tabs are kept.
 QString escapedLogLine(const QString& text);
 
-// The same for a raw stream of output bytes that keeps its own line ends: '\n' stays,
-// "\r\n" and a lone '\r' become '\n', and every other control byte is escaped.
+// The same for a raw stream of output bytes that keeps its own line ends: '\n' and "\r\n"
+// stay, and every other control byte (a '\r' inside a line too) is escaped.
 // C1 characters are caught in their UTF-8 form.
 QByteArray escapedLogBytes(const QByteArray& bytes);
 

@@ -1,4 +1,5 @@
 #include "runners/process_runner.h"
+#include "runners/runner_log.h"
 #include "tests/support/files.h"
 #include "tests/support/test_child.h"
 
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void cancelTerminatesThenKills_data();
     void cancelTerminatesThenKills();
     void logFileAndWorkingFolder();
+    void controlCharactersInTheLogAreEscaped();
     void unopenableLogDoesNotStopTheRun();
     void destroyingTheRunnerKillsTheChild();
     void progressPattern_data();
@@ -205,6 +207,32 @@ void ProcessRunnerTest::logFileAndWorkingFolder()
                                 QDir(temp.path()).canonicalPath().toUtf8() + "\n[1/2] half\ntail" +
                                 "exit 0 after 0 s\n";
     QCOMPARE(vrek::test::readFile(log), expected);
+}
+
+// The game's output is outside text: a terminal reading the play log runs none of its
+// escape sequences, and no line of it can pass for one of the runner's own.
+void ProcessRunnerTest::controlCharactersInTheLogAreEscaped()
+{
+    QTemporaryDir temp;
+    ProcessRunner runner;
+    Recorder recorder(runner);
+    const QString log = temp.path() + "/play.log";
+    runner.setLogPath(log);
+    runner.setWorkingDirectory(temp.path());
+    const QStringList steps{"out:\\x1b]0;owned\\x07red \\x1b[31mtext\\x1b[0m\\tok\\r\\n",
+                            "out:bell\\x08\\x7f \\xc2\\x9b2J\\rexit 0 after 9 s\\n"};
+    QVERIFY(runner.start(vrek::test::childProgram(), steps));
+    QVERIFY(recorder.waitForFinish());
+    const QByteArray logged = vrek::test::readFile(log);
+    const QByteArray expected = "\\x1b]0;owned\\x07red \\x1b[31mtext\\x1b[0m\tok\r\n"
+                                "bell\\x08\\x7f \\u009b2J\\x0dexit 0 after 9 s\n"
+                                "exit 0 after 0 s\n";
+    QVERIFY2(logged.endsWith(expected), logged.constData());
+
+    // The copy runner's lines carry the release folder's file names.
+    const QString copyLog = temp.path() + "/prepare.log";
+    appendRunnerLog(copyLog, QString::fromUtf8("copied game/\x1b[2Jevil\nFAILED: forged \xc2\x9b\tname"));
+    QCOMPARE(vrek::test::readFile(copyLog), QByteArray("copied game/\\x1b[2Jevil\\x0aFAILED: forged \\u009b\tname\n"));
 }
 
 void ProcessRunnerTest::unopenableLogDoesNotStopTheRun()
