@@ -10,12 +10,15 @@
 #include "ui/main_window.h"
 #include "ui/pages/setup_page.h"
 #include "ui/theme/system_scheme.h"
+#include "ui/widgets/details_sheet.h"
+#include "ui/widgets/sheet_overlay.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
@@ -194,6 +197,29 @@ private Q_SLOTS:
         WindowSession session(sampleDescription(), options);
         QVERIFY(session.window().isSetupShown());
         QCOMPARE(setupDiscPath(session.window()), current);
+    }
+
+    // launcher.json that could not be read is kept aside, and the window says so once.
+    void aDamagedLauncherJsonIsSaidInTheWindow()
+    {
+        UiFixture fx;
+        const QString data = fx.dataFolder() + QStringLiteral("/launcher.json");
+        QVERIFY(QDir().mkpath(fx.dataFolder()));
+        QFile file(data);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("{\"games\": [") > 0);
+        file.close();
+        LaunchOptions options;
+        options.noUpdate = true;
+        {
+            WindowSession session(sampleDescription(), options);
+            DetailsSheet* details = session.window().details();
+            QVERIFY(details->sheet() && details->sheet()->isVisible());
+            QVERIFY2(details->log()->toPlainText().contains(QStringLiteral("launcher.json.damaged-")),
+                     qPrintable(details->log()->toPlainText()));
+        }
+        // Said once: the next start finds no launcher.json to complain of.
+        WindowSession again(sampleDescription(), options);
+        QVERIFY(!again.window().details()->sheet() || !again.window().details()->sheet()->isVisible());
     }
 
     void continuationKeepsShellWhenReady()
