@@ -1,5 +1,7 @@
 #include "description/json_file.h"
 
+#include "description/whole_file_write.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -48,20 +50,44 @@ JsonFileOutcome readJsonObjectFile(const QString& path, QJsonObject& object, qin
         return setAside(path, true, QStringLiteral("a link"));
     QByteArray bytes;
     const BoundedRead read = readBoundedFile(path, bytes, limit);
-    if (read == BoundedRead::Missing)
+    switch (read) {
+    case BoundedRead::Read:
+        break;
+    case BoundedRead::Missing:
         return {};
-    if (read != BoundedRead::Read)
-        return setAside(path, false, boundedReadError(path, read, limit));
+    case BoundedRead::NotRegular: {
+        // A folder, FIFO or device is the player's doing: left where it is, and not replaced.
+        JsonFileOutcome stuck;
+        stuck.result = JsonFileRead::Stuck;
+        stuck.detail = QStringLiteral("not a regular file");
+        return stuck;
+    }
+    case BoundedRead::TooLarge:
+        return setAside(path, false, QStringLiteral("larger than %1 MiB").arg(limit >> 20));
+    case BoundedRead::Unreadable:
+        return setAside(path, false, QStringLiteral("unreadable"));
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return setAside(path, false, QStringLiteral("not JSON: %1").arg(error.errorString()));
+        return setAside(path, false, QStringLiteral("not JSON (%1)").arg(error.errorString()));
     if (!document.isObject())
         return setAside(path, false, QStringLiteral("not a JSON object"));
     object = document.object();
     JsonFileOutcome outcome;
     outcome.result = JsonFileRead::Read;
     return outcome;
+}
+
+bool writeJsonObjectFile(const QString& path, const QJsonObject& object, QString* error)
+{
+    // QSaveFile writes through a link to whatever it names.
+    if (QFileInfo(path).isSymLink()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: it is a link").arg(path);
+        return false;
+    }
+    return writeFileWhole(path, QJsonDocument(object).toJson(QJsonDocument::Indented), error);
 }
 
 }  // namespace vrek::launcher

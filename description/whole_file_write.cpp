@@ -36,10 +36,6 @@ bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return fail(error, QStringLiteral("cannot create"), folder, {});
-    // QSaveFile writes through a link to whatever it names: a link is refused, and the
-    // readers of these files move one aside before the first write.
-    if (QFileInfo(path).isSymLink())
-        return fail(error, QStringLiteral("cannot write"), path, QStringLiteral("it is a link"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return fail(error, QStringLiteral("cannot write"), path, reasonOf(file, errno));

@@ -10,7 +10,6 @@ namespace vrek::launcher {
 //
 // Qt 6.4's QSaveFile in buffered mode reports success when its last flush failed and then
 // renames a short file over the target; this writes unbuffered and checks every byte.
-// A link at the path is refused, never written through.
 // The error text is a short detail ("cannot write %1: No space left on device").
 bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 

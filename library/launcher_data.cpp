@@ -2,14 +2,12 @@
 
 #include "description/json_file.h"
 #include "description/lock_file.h"
-#include "description/whole_file_write.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QLockFile>
 #include <QStorageInfo>
 
@@ -46,8 +44,8 @@ QString noticeFor(const JsonFileOutcome& outcome, const QString& shownAside)
     case JsonFileRead::Stuck:
         break;
     }
-    return QStringLiteral("The launcher's launcher.json could not be read (%1) and could not be moved aside, so it "
-                          "starts with an empty library and will not save over that file.")
+    return QStringLiteral("The launcher's launcher.json cannot be used (%1), so it starts with an empty library and "
+                          "keeps nothing you change. Move that file away and start the launcher again.")
         .arg(outcome.detail);
 }
 
@@ -265,14 +263,13 @@ bool LauncherData::save(QString* error)
     const JsonFileOutcome outcome = readJsonObjectFile(launcherJsonPath(), stored);
     if (outcome.result == JsonFileRead::Stuck) {
         if (error)
-            *error = QStringLiteral("cannot write %1: %2, and it cannot be moved aside")
-                         .arg(launcherJsonPath(), outcome.detail);
+            *error = QStringLiteral("cannot write %1: %2").arg(launcherJsonPath(), outcome.detail);
         return false;
     }
     if (outcome.result == JsonFileRead::SetAside && m_notice.isEmpty())
         m_notice = noticeFor(outcome, displayPath(outcome.asidePath));
     const QJsonObject merged = mergedDocument(m_stored, m_document, stored);
-    if (!writeFileWhole(launcherJsonPath(), QJsonDocument(merged).toJson(QJsonDocument::Indented), error))
+    if (!writeJsonObjectFile(launcherJsonPath(), merged, error))
         return false;
     m_document = merged;
     m_stored = merged;

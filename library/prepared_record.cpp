@@ -1,12 +1,10 @@
 #include "library/prepared_record.h"
 
 #include "description/json_file.h"
-#include "description/whole_file_write.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 
 namespace vrek::launcher {
 
@@ -49,7 +47,7 @@ PreparedRecord readPreparedRecord(const QString& path)
 
 bool writePreparedRecord(const QString& path, const PreparedRecord& record, QString* error)
 {
-    return writeFileWhole(path, QJsonDocument(preparedRecordToJson(record)).toJson(QJsonDocument::Indented), error);
+    return writeJsonObjectFile(path, preparedRecordToJson(record), error);
 }
 
 }  // namespace vrek::launcher

@@ -232,9 +232,9 @@ bool ShippedGameRunner::start(const PrepareJob& job, QString* error)
     }
     m_job = job;
     startRunnerLog(job.logPath);
-    appendRunnerLog(
-        job.logPath,
-        QStringLiteral("shipped game: %1\nfolder: %2\ndisc: %3").arg(m_shippedFolder, job.gameFolder, job.discImage));
+    appendRunnerLog(job.logPath, QStringLiteral("shipped game: %1").arg(m_shippedFolder));
+    appendRunnerLog(job.logPath, QStringLiteral("folder: %1").arg(job.gameFolder));
+    appendRunnerLog(job.logPath, QStringLiteral("disc: %1").arg(job.discImage));
     m_running->store(true);
     m_stopRequested->store(false);
     CopyTask task{m_shippedFolder,

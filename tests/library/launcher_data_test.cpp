@@ -111,7 +111,7 @@ void LauncherDataTest::damagedDocumentsStartEmpty_data()
     QTest::newRow("oversized") << games + QByteArray(17 << 20, ' ') << "file";
     QTest::newRow("link to a player's file") << games << "link";
     QTest::newRow("dangling link") << QByteArray() << "dangling";
-    QTest::newRow("folder") << QByteArray() << "folder";
+    QTest::newRow("folder") << QByteArray() << "folder";  // left alone, never replaced
 }
 
 // Whatever cannot be used is moved aside, whole, the player is told once, and the first
@@ -143,6 +143,15 @@ void LauncherDataTest::damagedDocumentsStartEmpty()
     if (kind == "none") {
         QVERIFY(data.notice().isEmpty());
         QVERIFY(aside.isEmpty());
+    } else if (kind == "folder") {
+        QVERIFY(aside.isEmpty());
+        QVERIFY2(data.notice().contains("not a regular file"), qPrintable(data.notice()));
+        data.insert("current_disc", "/d.iso");
+        QString error;
+        QVERIFY(!data.save(&error));
+        QCOMPARE(error, "cannot write " + path + ": not a regular file");
+        QVERIFY(QFileInfo(path).isDir());
+        return;
     } else {
         QCOMPARE(aside.size(), 1);
         const QString kept = temp.path() + "/Korvane/" + aside.first();
