@@ -6,6 +6,7 @@
 #include "prepare/folder_lock.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -29,6 +30,7 @@ public:
         std::atomic<bool> done{false};
         bool handedOver = false;
         bool listened = false;
+        QString problem;
         qint64 elapsedMs = 0;
     };
 
@@ -41,6 +43,7 @@ public:
             state->handedOver = start.handOverOrListen(iso);
             state->elapsedMs = clock.elapsed();
             state->listened = QFileInfo::exists(start.socketPath());
+            state->problem = start.problem();
             state->done = true;
         });
     }
@@ -76,9 +79,18 @@ class SingleInstanceTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // The sockets go to a runtime folder of the test's own.
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
     void aLauncherThatAnswersTakesTheDiscAtOnce();
     void aLauncherThatNeverAnswersDoesNotHoldTheStart();
     void aStartWithoutTheStartLockDoesNotListen();
+
+private:
+    QTemporaryDir m_runtime;
 };
 
 void SingleInstanceTest::aLauncherThatAnswersTakesTheDiscAtOnce()
@@ -102,7 +114,7 @@ void SingleInstanceTest::aLauncherThatNeverAnswersDoesNotHoldTheStart()
 {
     QTemporaryDir data;
     QLocalServer silent;
-    QVERIFY(silent.listen(data.filePath("launcher.socket")));
+    QVERIFY(silent.listen(SingleInstance(data.path()).socketPath()));
     QList<QLocalSocket*> accepted;
     connect(&silent, &QLocalServer::newConnection, this, [&] { accepted.append(silent.nextPendingConnection()); });
 
@@ -126,6 +138,8 @@ void SingleInstanceTest::aStartWithoutTheStartLockDoesNotListen()
     QVERIFY2(ended(start, 10000), "the start still waits after 10 s");
     QVERIFY(!start->handedOver);
     QVERIFY(!start->listened);
+    QVERIFY2(start->problem.startsWith("cannot take " + data.filePath("launcher.start.lock")),
+             qPrintable(start->problem));
 }
 
 QTEST_GUILESS_MAIN(SingleInstanceTest)
