@@ -1,6 +1,7 @@
 #include "update/self_updater.h"
 
 #include "description/game_description.h"
+#include "description/json_file.h"
 #include "description/whole_file_write.h"
 #include "prepare/download.h"
 #include "prepare/minisign.h"
@@ -576,12 +577,18 @@ QString SelfUpdater::signingRecordPath() const
 // counts only once that version runs, so a hand-over that fails changes nothing.
 bool SelfUpdater::recordSigningTime(const QString& signedAt, QString& detail) const
 {
-    const QJsonObject old = QJsonDocument::fromJson(readWholeFile(signingRecordPath())).object();
+    // A damaged record or a link is kept aside, never written over or through.
+    QJsonObject old;
+    const JsonFileOutcome read = readJsonObjectFile(signingRecordPath(), old);
+    if (read.result == JsonFileRead::Stuck) {
+        detail = QStringLiteral("cannot write %1: %2").arg(signingRecordPath(), read.detail);
+        return false;
+    }
     QJsonObject record;
     if (isUsableFloor(old.value(m_version).toString()))
         record.insert(m_version, old.value(m_version));
     record.insert(m_choice.tag, signedAt);
-    return writeFileWhole(signingRecordPath(), QJsonDocument(record).toJson(), &detail);
+    return writeJsonObjectFile(signingRecordPath(), record, &detail);
 }
 
 // Each unpacker first lists the archive: a listing that fails means it cannot read the
