@@ -14,10 +14,10 @@ namespace vrek::launcher {
 // never its target), so that the next write makes a new file and the old bytes stay.
 // A folder, FIFO or device there is left alone (Stuck).
 enum class JsonFileRead {
-    Read,     // object holds the document
-    Missing,  // nothing at the path
-    SetAside, // something unusable was there and now lies at asidePath
-    Stuck,    // something unusable is there and stays: do not write over it
+    Read,      // object holds the document
+    Missing,   // nothing at the path
+    SetAside,  // something unusable was there and now lies at asidePath
+    Stuck,     // something unusable is there and stays: do not write over it
 };
 
 struct JsonFileOutcome {
