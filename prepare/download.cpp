@@ -8,6 +8,7 @@
 #include "prepare/thread_start.h"
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -231,14 +232,16 @@ bool copyLocal(RunContext& ctx, const std::string& source, const std::string& de
     LocalCopy copy;
     if (!copy.open(source, destination))
         return failure.set(FailureKind::Other, "cannot copy " + source);
+    // A copy that failed is of no use to a later run (it starts over), and must not stay.
     if (!copyBlocks(ctx, copy, source, destination, maxBytes, failure)) {
         copy.finish();
-        if (exceeds(sizeOrZero(destination), maxBytes))
-            fs::remove(pathFromUtf8(destination), error);
+        fs::remove(pathFromUtf8(destination), error);
         return false;
     }
-    if (!copy.finish())
+    if (!copy.finish()) {
+        fs::remove(pathFromUtf8(destination), error);
         return failure.set(diskFullOr(copy.errorText()), "cannot copy " + source + ": " + copy.errorText());
+    }
     return true;
 }
 
@@ -253,6 +256,25 @@ std::string releaseApiBaseUrl(const std::string& configured)
 }
 
 bool isNetworkUrl(const std::string& url) { return startsWith(url, "http://") || startsWith(url, "https://"); }
+
+bool hasUnfetchableScheme(const std::string& url)
+{
+    // Two letters at least: "C://x" is a Windows path.
+    const std::size_t marker = url.find("://");
+    if (marker == std::string::npos || marker < 2 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return false;
+    for (std::size_t i = 1; i < marker; ++i) {
+        const auto c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return !isNetworkUrl(url) && !startsWith(url, "file://");
+}
+
+bool mayFollowFromIndex(const std::string& indexUrl, const std::string& url)
+{
+    return isNetworkUrl(url) || (!isNetworkUrl(indexUrl) && !hasUnfetchableScheme(url));
+}
 
 std::string localSourcePath(const std::string& url)
 {
@@ -310,6 +332,8 @@ bool downloadFile(RunContext& ctx, const std::string& url, const std::string& de
         fs::create_directories(parent, error);
     if (isNetworkUrl(url))
         return downloadWithCurl(ctx, url, destination, resume, failure, maxBytes);
+    if (hasUnfetchableScheme(url))
+        return failure.set(FailureKind::Other, "not an http, https or file URL: " + withoutUrlPassword(url));
     return copyLocal(ctx, localSourcePath(url), destination, maxBytes, failure);
 }
 
@@ -344,6 +368,8 @@ bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, Failure& failure)
                         std::to_string(attempt) + ")");
         failure.set(FailureKind::Corrupt, asset.name + ": sha256 mismatch");
     }
+    // Whole and wrong: nothing to resume, and not a file to keep in the game folder.
+    fs::remove(pathFromUtf8(destination), error);
     return false;
 }
 

@@ -27,6 +27,15 @@ std::string releaseApiBaseUrl(const std::string& configured);
 bool isNetworkUrl(const std::string& url);
 std::string localSourcePath(const std::string& url);
 
+// "scheme://" other than http, https and file (ftp://, say): refused as a URL, never read
+// as a path.
+bool hasUnfetchableScheme(const std::string& url);
+
+// Where an index at indexUrl may send a download: anywhere over http or https, and to a
+// local path or file:// URL only when the index itself is local (one from the network must
+// not copy the player's own files into the game folder).
+bool mayFollowFromIndex(const std::string& indexUrl, const std::string& url);
+
 // Seconds without a byte after which curl gives a transfer up (and retries it).
 inline constexpr int kDefaultStallSeconds = 30;
 
@@ -46,7 +55,8 @@ bool downloadFile(RunContext& ctx, const std::string& url, const std::string& de
                   Failure& failure, std::uint64_t maxBytes = 0);
 
 // Into F/cache/downloads/<name>: reuses a cached file whose SHA-256 matches, else two
-// attempts (resume, then from scratch), each checked against asset.sha256.
+// attempts (resume, then from scratch), each checked against asset.sha256. A file that
+// still mismatches is removed; a transfer cut short stays for the next run to resume.
 bool fetchAsset(RunContext& ctx, const ReleaseAsset& asset, Failure& failure);
 
 }  // namespace vrek::prepare

@@ -50,13 +50,20 @@ FolderLock::Outcome FolderLock::acquire(const std::string& gameFolder, std::stri
 FolderLock::Outcome FolderLock::acquireFile(const std::string& path, std::string& detail)
 {
     release();
-    // Not inheritable: a child that outlived us must not keep the folder locked.
+    // Not inheritable: a child that outlived us must not keep the folder locked. A link at
+    // the lock's place is opened as itself, then refused: never a file elsewhere.
     HANDLE file = CreateFileW(widenUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         // system_category holds the Windows codes: GetLastError's own text.
         detail = "cannot open " + path + ": " + std::system_category().message(int(GetLastError()));
+        return Outcome::Unavailable;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        CloseHandle(file);
+        detail = "cannot open " + path + ": it is a link";
         return Outcome::Unavailable;
     }
     OVERLAPPED whole{};
@@ -89,10 +96,12 @@ bool FolderLock::held() const { return handle_ != nullptr; }
 FolderLock::Outcome FolderLock::acquireFile(const std::string& path, std::string& detail)
 {
     release();
-    // Close-on-exec: a child that outlived us must not keep the folder locked.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Close-on-exec: a child that outlived us must not keep the folder locked. No link is
+    // followed: one at the lock's place would make us create or lock a file elsewhere.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
-        detail = "cannot open " + path + ": " + std::generic_category().message(errno);
+        detail = errno == ELOOP ? "cannot open " + path + ": it is a link"
+                                : "cannot open " + path + ": " + std::generic_category().message(errno);
         return Outcome::Unavailable;
     }
     int rc = 0;

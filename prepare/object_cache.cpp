@@ -143,7 +143,8 @@ ObjectCache chooseObjectCache(const RunContext& ctx, std::string& why)
     std::error_code error;
     fs::create_directories(cache.directory, error);  // ccache says so itself when it cannot
     cache.prefix = ctx.request.compile_prefix;
-    cache.environment = objectCacheEnvironment(cache.directory, cache.prefix);
+    cache.environment =
+        objectCacheEnvironment(cache.directory, cache.prefix, compilerCheck(ctx.compiler_archive_sha256));
     return cache;
 }
 
@@ -157,7 +158,13 @@ std::string launcherLogLine(const ObjectCache& cache, const std::string& why)
     return line + ")";
 }
 
-ChildEnvironment objectCacheEnvironment(const std::string& directory, const std::string& prefix)
+std::string compilerCheck(const std::string& compilerArchiveSha256)
+{
+    return compilerArchiveSha256.empty() ? "content" : "string:" + compilerArchiveSha256;
+}
+
+ChildEnvironment objectCacheEnvironment(const std::string& directory, const std::string& prefix,
+                                        const std::string& compilerCheck)
 {
     ChildEnvironment environment;
     // A developer's or a CI machine's own ccache settings must not change what is reused.
@@ -170,7 +177,9 @@ ChildEnvironment objectCacheEnvironment(const std::string& directory, const std:
         // The pch rules: ccache cannot see macros or time macros behind a pch, and the pch
         // and the generated sources are always newer than the compilation's start.
         "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime",
-        "CCACHE_COMPILERCHECK=mtime",
+        // Archives are unpacked with the times the release maker fixed, so a new compiler
+        // can match the old one's size and time: only what it is counts.
+        "CCACHE_COMPILERCHECK=" + compilerCheck,
         "CCACHE_DIRECT=1",
         "CCACHE_DEPEND=1",
         // Every unit includes the same headers and the pch, which ccache would hash again

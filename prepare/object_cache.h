@@ -33,8 +33,13 @@ ObjectCache chooseObjectCache(const RunContext& ctx, std::string& why);
 // One line for the prepare log naming the launcher used.
 std::string launcherLogLine(const ObjectCache& cache, const std::string& why);
 
+// How ccache tells one compiler from another: "string:" + the compiler archive's SHA-256,
+// or, for a compiler the request names (no archive), the driver's content.
+std::string compilerCheck(const std::string& compilerArchiveSha256);
+
 // The ccache settings for every cached command, without the per-command statistics file.
-ChildEnvironment objectCacheEnvironment(const std::string& directory, const std::string& prefix);
+ChildEnvironment objectCacheEnvironment(const std::string& directory, const std::string& prefix,
+                                        const std::string& compilerCheck);
 
 // The command through ccache. Dependency output (-MD, into object + ".d") lets ccache
 // skip the preprocessor on a miss; a clang pch build loses its time stamps, which a cached

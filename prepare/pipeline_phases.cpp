@@ -156,6 +156,7 @@ bool PipelineRun::unpackPhase()
                            compiler_asset_.sha256, failure))
             return fail(Phase::Unpack, FailureStage::Unpack, failure);
         ctx_.result.compiler_dir = compilerRoot;
+        ctx_.compiler_archive_sha256 = compiler_asset_.sha256;
     } else {
         ctx_.result.compiler_dir = ctx_.request.compiler_dir;
     }

@@ -110,6 +110,25 @@ std::string withoutUrlPassword(const std::string& text)
     return out;
 }
 
+std::string escapeControlCharacters(std::string_view text)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const bool lineEnd = byte == '\n' || (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+        if ((byte >= 0x20 && byte != 0x7f) || byte == '\t' || lineEnd) {
+            out += text[i];
+            continue;
+        }
+        out += "\\x";
+        out += kHex[byte >> 4];
+        out += kHex[byte & 0xf];
+    }
+    return out;
+}
+
 std::string commandEcho(const std::vector<std::string>& argv)
 {
     std::string line;
@@ -179,8 +198,10 @@ void PrepareLog::setStartTime(std::chrono::steady_clock::time_point start)
     start_ = start;
 }
 
-void PrepareLog::logLine(const std::string& text)
+void PrepareLog::logLine(const std::string& unescaped)
 {
+    // Entries carry what servers, bundles and programs said; none of it may drive a terminal.
+    const std::string text = escapeControlCharacters(unescaped);
     std::lock_guard lock(mutex_);
     if (file_) {
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vrek::prepare {
@@ -29,7 +30,8 @@ public:
     // Time stamps count from here (steady clock); defaults to construction time.
     void setStartTime(std::chrono::steady_clock::time_point start);
 
-    // Thread-safe.
+    // Thread-safe. Control characters are escaped (escapeControlCharacters) in the file and
+    // for the listener alike.
     void logLine(const std::string& text);
     // The shortened output as one entry; empty output logs nothing.
     void logOutput(const std::string& output);
@@ -43,6 +45,9 @@ private:
     std::chrono::steady_clock::time_point start_;
 };
 
+// Every control character but a tab, a line break and the carriage return of a CR LF written
+// as "\x" and two hex digits ("\x1b" for ESC); everything else, backslashes too, unchanged.
+std::string escapeControlCharacters(std::string_view text);
 // "[%8.2f] " of the given seconds.
 std::string logPrefix(double seconds);
 // Arguments joined by spaces; one containing a space is put between double quotes as is.

@@ -1,12 +1,16 @@
 #include "prepare/release_index.h"
 
+#include "prepare/path_bounds.h"
 #include "prepare/path_text.h"
 #include "prepare/platform_files.h"
 #include "prepare/platform_host.h"
+#include "prepare/prepare_log.h"
 #include "prepare/release_listing.h"
 #include "prepare/run_context.h"
 
+#include <cctype>
 #include <filesystem>
+#include <set>
 
 namespace vrek::prepare {
 
@@ -36,10 +40,13 @@ ReleaseAsset releaseAsset(const ListedAsset& listed)
     return asset;
 }
 
-void readAssets(const ListedRelease& release, IndexChoice& choice)
+// A name the pipeline uses must be listed once: with two, which one counts would be the
+// listing's order, not what the publisher meant.
+bool readAssets(const ListedRelease& release, IndexChoice& choice, std::string& detail)
 {
     const std::string bundleName = choice.bundle.name;
     const std::string compilerName = choice.compiler.name;
+    std::set<std::string> seen;
     for (const ListedAsset& listed : release.assets) {
         const ReleaseAsset read = releaseAsset(listed);
         if (read.name == bundleName)
@@ -50,7 +57,32 @@ void readAssets(const ListedRelease& release, IndexChoice& choice)
             choice.sums_url = read.url;
         else if (read.name == "SHA256SUMS.minisig")
             choice.sums_signature_url = read.url;
+        else
+            continue;
+        if (!seen.insert(read.name).second) {
+            detail = "release " + release.tag + " lists " + read.name + " twice";
+            return false;
+        }
     }
+    return true;
+}
+
+std::string lowerCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// A digest the index gave must agree with the list's; the list's fills one it did not give.
+bool takeListedDigest(const std::string& listed, ReleaseAsset& asset, std::string& detail)
+{
+    if (!asset.sha256.empty() && !sameDigest(asset.sha256, listed)) {
+        detail = "the index's sha256 of " + asset.name + " disagrees with SHA256SUMS";
+        return false;
+    }
+    asset.sha256 = lowerCase(listed);
+    return true;
 }
 
 std::string effectivePlatform(const RunContext& ctx)
@@ -60,18 +92,20 @@ std::string effectivePlatform(const RunContext& ctx)
     return ctx.request.platform.empty() ? hostPlatform() : ctx.request.platform;
 }
 
-// The checksum list, when the index's digests leave a hash missing.
-void completeHashes(RunContext& ctx, IndexChoice& choice)
+// The checksum list, when the index's digests leave a hash missing. A list that cannot be
+// fetched or read leaves the hash missing, which the caller reports.
+bool completeHashes(RunContext& ctx, IndexChoice& choice, std::string& detail)
 {
     const bool missing =
         choice.bundle.sha256.empty() || (!choice.compiler.url.empty() && choice.compiler.sha256.empty());
     if (!missing || choice.sums_url.empty())
-        return;
+        return true;
     const std::string path = utf8FromPath(pathFromUtf8(ctx.downloadsDir()) / ("SHA256SUMS-" + choice.tag));
     Failure ignored;
     std::string sums;
     if (downloadFile(ctx, choice.sums_url, path, false, ignored, kMaxIndexBytes) && readTextFile(path, sums))
-        applyChecksumList(sums, choice);
+        return applyChecksumList(sums, choice, detail);
+    return true;
 }
 
 // The tag names folders and files under the cache; from a downloaded index it must not be
@@ -94,13 +128,34 @@ bool requireAssets(RunContext& ctx, IndexChoice& choice, std::string& detail)
         detail = "release " + choice.tag + " has no " + choice.compiler.name;
         return false;
     }
-    completeHashes(ctx, choice);
+    if (!completeHashes(ctx, choice, detail))
+        return false;
     if (choice.bundle.sha256.empty()) {
         detail = "no sha256 for " + choice.bundle.name + " (asset digest or SHA256SUMS)";
         return false;
     }
     if (!choice.compiler.url.empty() && choice.compiler.sha256.empty()) {
         detail = "no sha256 for " + choice.compiler.name;
+        return false;
+    }
+    return true;
+}
+
+// Every download the index names, before any of them is fetched.
+bool checkSources(const std::string& indexUrl, const IndexChoice& choice, std::string& detail)
+{
+    const std::pair<std::string, const std::string&> sources[] = {
+        {choice.bundle.name, choice.bundle.url},
+        {choice.compiler.name, choice.compiler.url},
+        {"SHA256SUMS", choice.sums_url},
+        {"SHA256SUMS.minisig", choice.sums_signature_url},
+    };
+    for (const auto& [name, url] : sources) {
+        if (url.empty() || mayFollowFromIndex(indexUrl, url))
+            continue;
+        const char* allowed = isNetworkUrl(indexUrl) ? "an http or https" : "an http, https or file";
+        detail = "release " + choice.tag + ": " + name + " is not at " + allowed + " URL (" + withoutUrlPassword(url) +
+                 ")";
         return false;
     }
     return true;
@@ -136,20 +191,29 @@ bool chooseRelease(const std::string& indexText, const std::string& requestedTag
     choice.tag = release->tag;
     choice.bundle.name = bundleAssetName(platform);
     choice.compiler.name = compilerAssetName(platform);
-    readAssets(*release, choice);
-    return true;
+    return readAssets(*release, choice, detail);
 }
 
-void applyChecksumList(const std::string& sumsText, IndexChoice& choice)
+bool sameDigest(const std::string& a, const std::string& b) { return lowerCase(a) == lowerCase(b); }
+
+bool applyChecksumList(const std::string& sumsText, IndexChoice& choice, std::string& detail)
 {
+    std::set<std::string> seen;
     for (const ChecksumLine& line : readChecksumList(sumsText)) {
-        if (line.name.empty())
+        ReleaseAsset* asset = line.name.empty()                  ? nullptr
+                              : line.name == choice.bundle.name   ? &choice.bundle
+                              : line.name == choice.compiler.name ? &choice.compiler
+                                                                  : nullptr;
+        if (!asset)
             continue;
-        if (line.name == choice.bundle.name)
-            choice.bundle.sha256 = line.sha256;
-        else if (line.name == choice.compiler.name)
-            choice.compiler.sha256 = line.sha256;
+        if (!seen.insert(line.name).second) {
+            detail = "SHA256SUMS lists " + line.name + " twice";
+            return false;
+        }
+        if (!takeListedDigest(line.sha256, *asset, detail))
+            return false;
     }
+    return true;
 }
 
 bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compiler, Failure& failure,
@@ -164,10 +228,13 @@ bool readReleaseIndex(RunContext& ctx, ReleaseAsset& bundle, ReleaseAsset& compi
     IndexChoice choice;
     if (!chooseRelease(text, ctx.request.release_tag, effectivePlatform(ctx), choice, failure.detail))
         return failure.as(FailureKind::Other);
+    // Checked before the tag reaches a detail or the log: it may carry terminal escapes.
+    if (holdsControlCharacter(choice.tag))
+        return failure.set(FailureKind::Other, "release tag holds a control character");
     if (!isPlainName(choice.tag))
         return failure.set(FailureKind::Other, "release tag " + choice.tag + " is not a plain name");
     ctx.result.release_tag = choice.tag;
-    if (!requireAssets(ctx, choice, failure.detail))
+    if (!checkSources(ctx.request.index_url, choice, failure.detail) || !requireAssets(ctx, choice, failure.detail))
         return failure.as(FailureKind::Other);
     ctx.log.logLine(describeChoice(choice));
     bundle = choice.bundle;

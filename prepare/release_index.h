@@ -26,12 +26,17 @@ struct IndexChoice {
     std::string sums_signature_url;  // its "SHA256SUMS.minisig", empty when none
 };
 
-// Pure reading of the index text. Never throws, whatever the JSON holds.
+// Pure reading of the index text. Never throws, whatever the JSON holds. A name the
+// pipeline uses (an archive, SHA256SUMS, its signature) listed twice is refused.
 bool chooseRelease(const std::string& indexText, const std::string& requestedTag, const std::string& platform,
                    IndexChoice& choice, std::string& detail);
 
-// The two assets' hashes as a SHA256SUMS text lists them (a listed hash wins).
-void applyChecksumList(const std::string& sumsText, IndexChoice& choice);
+// The two assets' hashes as a SHA256SUMS text lists them, taken in lower case. A hash the
+// choice already holds must agree; a name listed twice is refused. The detail names the asset.
+bool applyChecksumList(const std::string& sumsText, IndexChoice& choice, std::string& detail);
+
+// Hex digests compared without regard to case, as the self-updater compares them.
+bool sameDigest(const std::string& a, const std::string& b);
 
 // The index phase: downloads the index to F/cache/downloads/releases.json (and the
 // checksum list when needed), chooses, sets result.release_tag and logs the choice.

@@ -6,6 +6,7 @@
 #include "prepare/platform_files.h"
 #include "prepare/run_context.h"
 
+#include <chrono>
 #include <filesystem>
 
 namespace vrek::prepare {
@@ -40,8 +41,9 @@ bool fetchSignedList(RunContext& ctx, const IndexChoice& sources, std::string& s
     return true;
 }
 
-// The signature must be for this release, and no older than what the game folder holds
-// unless the player named this very release.
+// The signature must be for this release, at a time that can be, and no older than what
+// the game folder holds unless the player named this very release. A recorded time that
+// cannot be (an earlier version kept any) is no floor: it would refuse every release.
 bool checkReleaseFacts(const RunContext& ctx, const SignedRelease& release, std::string& detail)
 {
     const std::string& tag = ctx.result.release_tag;
@@ -49,10 +51,17 @@ bool checkReleaseFacts(const RunContext& ctx, const SignedRelease& release, std:
         detail = "SHA256SUMS is signed for release " + release.tag + ", not " + tag;
         return false;
     }
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (!checkSigningTime(release.signed_at, now, &detail)) {
+        detail = "SHA256SUMS of release " + tag + ": " + detail;
+        return false;
+    }
     std::string installedTag;
     std::string installedAt;
     recordedSignature(ctx.request.folder, installedTag, installedAt);
-    if (isSigningTime(installedAt) && release.signed_at < installedAt && ctx.request.release_tag != tag) {
+    if (checkSigningTime(installedAt, now, nullptr) && release.signed_at < installedAt &&
+        ctx.request.release_tag != tag) {
         detail = "release " + tag + " was signed " + release.signed_at + ", before the installed " + installedTag +
                  " (signed " + installedAt + ")";
         return false;
@@ -66,7 +75,7 @@ bool takeSignedDigest(const ReleaseAsset& listed, ReleaseAsset& asset, std::stri
         detail = "the signed SHA256SUMS does not list " + asset.name;
         return false;
     }
-    if (!asset.sha256.empty() && asset.sha256 != listed.sha256) {
+    if (!asset.sha256.empty() && !sameDigest(asset.sha256, listed.sha256)) {
         detail = "the index's sha256 of " + asset.name + " disagrees with the signed SHA256SUMS";
         return false;
     }
@@ -140,8 +149,7 @@ bool checkSignedChecksums(RunContext& ctx, const IndexChoice& sources, ReleaseAs
     IndexChoice listed;
     listed.bundle.name = bundle.name;
     listed.compiler.name = compiler.name;
-    applyChecksumList(sums, listed);
-    if (!takeSignedDigest(listed.bundle, bundle, detail) ||
+    if (!applyChecksumList(sums, listed, detail) || !takeSignedDigest(listed.bundle, bundle, detail) ||
         (ctx.request.compiler_dir.empty() && !takeSignedDigest(listed.compiler, compiler, detail)))
         return failure.as(FailureKind::Other);
     signedAt = release.signed_at;

@@ -32,6 +32,9 @@ public:
     std::atomic<bool> cancelled{false};
     // ${name} expansion of BUNDLE.json strings.
     std::map<std::string, std::string> variables;
+    // SHA-256 of the compiler archive unpacked for this run; empty with the request's own
+    // compiler. The object cache tells compilers apart by it.
+    std::string compiler_archive_sha256;
     // Serialises compile workers' bookkeeping and their listener calls.
     std::mutex compile_lock;
 

@@ -91,7 +91,7 @@ void readIndex(const std::string& text)
         IndexChoice choice;
         std::string detail;
         (void)chooseRelease(text, tag, "linux-x86_64", choice, detail);
-        applyChecksumList(text, choice);
+        (void)applyChecksumList(text, choice, detail);
     }
 }
 

@@ -326,6 +326,43 @@ TEST_F(DownloadTest, LocalCopyStopsAfterABlockWhenCancelled)
     EXPECT_FALSE(downloadFile(ctx_, served_ + "/big.bin", scratch_ / "big.bin", false, failure));
     EXPECT_EQ(failure.detail, "cancelled");
     EXPECT_EQ(ctx_.result.bytes_downloaded, 4u << 20);
+    EXPECT_FALSE(std::filesystem::exists(scratch_ / "big.bin"));  // no part of a copy stays
+}
+
+// Only http, https and file are URLs the pipeline fetches; another scheme is not a path
+// either, even where a folder of that name exists.
+TEST_F(DownloadTest, OtherSchemesAreRefusedNotReadAsPaths)
+{
+    testing::writeFile(scratch_ / "ftp:/host/engine.tar.xz", content_);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(scratch_.path());
+    for (const std::string url : {"ftp://host/engine.tar.xz", "FTP://host/engine.tar.xz", "gopher+x://h/a"}) {
+        SCOPED_TRACE(url);
+        Failure failure;
+        EXPECT_FALSE(downloadFile(ctx_, url, scratch_ / "copy", false, failure));
+        EXPECT_EQ(failure.detail, "not an http, https or file URL: " + url);
+        EXPECT_FALSE(std::filesystem::exists(scratch_ / "copy"));
+    }
+    std::filesystem::current_path(before);
+    EXPECT_TRUE(hasUnfetchableScheme("ftp://a"));
+    for (const std::string url : {"http://a", "https://a", "file:///a", "/srv/a", "C://a", "C:/a", "relative/a"})
+        EXPECT_FALSE(hasUnfetchableScheme(url)) << url;
+}
+
+TEST(MayFollowFromIndex, ANetworkIndexSendsOnlyToTheNetwork)
+{
+    for (const std::string index : {"http://127.0.0.1/r.json", "https://example.org/r.json"}) {
+        EXPECT_TRUE(mayFollowFromIndex(index, "https://example.org/a"));
+        EXPECT_TRUE(mayFollowFromIndex(index, "http://127.0.0.1/a"));
+        for (const std::string url : {"/etc/passwd", "file:///etc/passwd", "file://localhost/etc/passwd",
+                                      "relative/a", "ftp://example.org/a", ""})
+            EXPECT_FALSE(mayFollowFromIndex(index, url)) << index << " -> " << url;
+    }
+    for (const std::string index : {"/srv/r.json", "file:///srv/r.json"}) {
+        for (const std::string url : {"https://example.org/a", "/srv/a", "file:///srv/a", "relative/a"})
+            EXPECT_TRUE(mayFollowFromIndex(index, url)) << index << " -> " << url;
+        EXPECT_FALSE(mayFollowFromIndex(index, "ftp://example.org/a"));
+    }
 }
 
 TEST_F(DownloadTest, CurlFetchesAndCountsTheBytes)
@@ -498,7 +535,7 @@ TEST_F(DownloadTest, ChecksumsAreComparedAsTextSoBothAttemptsMismatch)
                               "engine.tar.xz: sha256 " + sha256Hex(content_) + " != " + asset_.sha256 + " (attempt 1)"),
               1u);
     EXPECT_EQ(countContaining(listener_.lines, "(attempt 2)"), 1u);
-    EXPECT_TRUE(std::filesystem::exists(cached()));  // left in place for the next run
+    EXPECT_FALSE(std::filesystem::exists(cached()));  // a whole wrong file is of no use to keep
 }
 
 TEST_F(DownloadTest, FetchFailsWithTheLastDownloadDetailAndHonoursCancel)

@@ -91,5 +91,28 @@ TEST(FolderLock, AFolderWhereNothingCanBeMadeIsUnavailableNotBusy)
     EXPECT_FALSE(detail.empty());
 }
 
+// A link at the lock's place (to the player's file, or to nothing yet) is never followed:
+// its target is neither created nor opened.
+TEST(FolderLock, ALinkAtTheLocksPlaceIsRefused)
+{
+    ScratchFolder scratch;
+    namespace fs = std::filesystem;
+    testing::writeFile(scratch / "players-file", "keep me");
+    const std::string targets[] = {scratch / "players-file", scratch / "made-through-the-link"};
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        const std::string folder = scratch / ("game-" + fs::path(target).filename().string());
+        fs::create_directories(folder + "/cache");
+        fs::create_symlink(target, folder + "/cache/prepare.lock");
+        FolderLock lock;
+        std::string detail;
+        EXPECT_EQ(lock.acquire(folder, detail), FolderLock::Outcome::Unavailable);
+        EXPECT_EQ(detail, "cannot open " + folder + "/cache/prepare.lock: it is a link");
+        EXPECT_FALSE(lock.held());
+    }
+    EXPECT_FALSE(fs::exists(scratch / "made-through-the-link"));
+    EXPECT_EQ(testing::readFile(scratch / "players-file"), "keep me");
+}
+
 }  // namespace
 }  // namespace vrek::prepare

@@ -18,7 +18,9 @@
 #include "prepare/prepare_log.h"
 #include "prepare/prepare_pipeline.h"
 #include "prepare/process.h"
+#include "prepare/sha256.h"
 #include "prepare/variables.h"
+#include "tests/prepare/handmade_release.h"
 #include "tests/prepare/recording_listener.h"
 #include "tests/prepare/scratch_folder.h"
 
@@ -274,6 +276,101 @@ TEST_F(ObjectCacheRelease, OffOrWithoutCcacheTheCommandsAreTheBundlesOwn)
         EXPECT_FALSE(fs::exists(F + "/cache/build"));
         EXPECT_EQ(fs::exists(F + "/cache/unit-times.json"), c.timesKept);
         play(result);
+    }
+}
+
+// A toolchain folder holding `driver` as bin/clang++, packed with one fixed time as a
+// release maker packs it, and the index pointed at it.
+void releaseCompiler(const testing::HandmadeRelease& release, const std::string& name, const std::string& driver)
+{
+    const std::string source = release.root + "/" + name;
+    testing::writeScript(source + "/toolchain/bin/clang++", driver);
+    testing::writeScript(source + "/toolchain/bin/llvm-ar", "exec ar \"$@\"\n");
+    const std::string archive = source + "/compiler-" + release.platform + ".tar.xz";
+    std::string output;
+    ASSERT_EQ(runCommand({"/bin/sh", "-c",
+                          "find toolchain -exec touch -h -d @1700000000 {} + && tar --sort=name --mtime=@1700000000 "
+                          "--owner=0 --group=0 -cJf '" +
+                              archive + "' toolchain",
+                          },
+                         false, source, &output),
+              0)
+        << output;
+    const std::string indexPath = release.root + "/release/releases.json";
+    nlohmann::json index = nlohmann::json::parse(readFile(indexPath));
+    for (nlohmann::json& asset : index[0]["assets"])
+        if (asset["name"] == fs::path(archive).filename().string()) {
+            asset["browser_download_url"] = "file://" + archive;
+            asset["size"] = fs::file_size(archive);
+            asset["digest"] = "sha256:" + sha256File(archive);
+        }
+    writeFile(indexPath, index.dump());
+}
+
+// A new compiler whose driver has the old one's size and time stamps (the release maker
+// fixes them) is still another compiler: nothing the old one compiled may be reused.
+TEST(ObjectCacheCompilerCheck, ANewCompilerArchiveReusesNoUnitOfTheOld)
+{
+    if (!onPath("ccache"))
+        GTEST_SKIP() << "ccache is not installed: the object cache cannot be tried here";
+    ScratchFolder scratch;
+    const testing::HandmadeRelease release = testing::makeHandmadeRelease(scratch / "release");
+    // The new driver compiles every source with the iop module's 40 made 41: the game then
+    // says "ran 43" instead of "ran 42".
+    const std::string newDriver =
+        "for a; do\n"
+        "  shift\n"
+        "  case $a in *.cpp) sed 's/return 40;/return 41;/' \"$a\" > \"$a.new.cpp\"; a=$a.new.cpp ;; esac\n"
+        "  set -- \"$@\" \"$a\"\n"
+        "done\n"
+        "exec clang++ \"$@\"\n";
+    std::string oldDriver = "exec clang++ \"$@\"\n#";
+    oldDriver += std::string(newDriver.size() - oldDriver.size() - 1, '#') + "\n";
+    ASSERT_EQ(oldDriver.size(), newDriver.size());
+
+    const std::string F = scratch / "game";
+    PrepareRequest r;
+    r.index_url = release.index;
+    r.iso = release.disc;
+    r.folder = F;
+    r.jobs = 2;
+    r.object_cache = true;
+    r.force = true;  // the same release again, built by another compiler
+    const char* const expected[] = {"ran 42\n", "ran 43\n"};
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build == 0 ? "old compiler" : "new compiler");
+        releaseCompiler(release, build == 0 ? "old" : "new", build == 0 ? oldDriver : newDriver);
+        testing::RecordingListener listener;
+        PrepareResult result;
+        ASSERT_TRUE(testing::runPipeline(r, listener, result)) << result.failure;
+        EXPECT_EQ(result.units_reused, 0);
+        std::string output;
+        EXPECT_EQ(runCommand({result.binary_path}, false, "", &output), 0) << output;
+        EXPECT_EQ(output, expected[build]);
+    }
+    const std::string driver = F + "/cache/compiler/toolchain/bin/clang++";
+    EXPECT_EQ(fs::file_size(driver), newDriver.size() + std::string("#!/bin/sh\n").size());
+
+    // The same compiler again reuses every unit: the check tells compilers apart, nothing more.
+    testing::RecordingListener listener;
+    PrepareResult result;
+    ASSERT_TRUE(testing::runPipeline(r, listener, result)) << result.failure;
+    EXPECT_EQ(result.units_reused, 5);
+
+    // A compiler folder of the player's own has no archive: its driver's content decides.
+    const std::string own = scratch / "own/bin/clang++";
+    r.compiler_dir = scratch / "own";
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build == 0 ? "own old compiler" : "own new compiler");
+        testing::writeScript(own, build == 0 ? oldDriver : newDriver);
+        testing::writeScript(scratch / "own/bin/llvm-ar", "exec ar \"$@\"\n");
+        std::string output;
+        ASSERT_EQ(runCommand({"/bin/sh", "-c", "touch -d @1700000000 bin/clang++"}, false, scratch / "own", &output), 0);
+        testing::RecordingListener ownListener;
+        ASSERT_TRUE(testing::runPipeline(r, ownListener, result)) << result.failure;
+        EXPECT_EQ(result.units_reused, 0);
+        EXPECT_EQ(runCommand({result.binary_path}, false, "", &output), 0) << output;
+        EXPECT_EQ(output, expected[build]);
     }
 }
 

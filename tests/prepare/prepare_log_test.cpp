@@ -130,6 +130,29 @@ TEST(PrepareLog, AppendsPrefixedFlushedEntriesAndTellsTheListener)
     EXPECT_EQ(listener.lines, (std::vector<std::string>{"first", "two\nlines", "$ tar -xf \"my archive.tar.xz\""}));
 }
 
+// Outside text (a server's tag, a program's output, a file name) reaches the log through
+// every writer, so the writer itself escapes; tabs and line ends stay as they are.
+TEST(PrepareLog, ControlCharactersAreWrittenAsVisibleEscapes)
+{
+    ScratchFolder scratch;
+    const std::string path = scratch / "prepare.log";
+    RecordingListener listener;
+    PrepareLog log(&listener);
+    ASSERT_TRUE(log.open(path));
+    log.logLine("release v1\x1b]0;owned\x07\x1b[2J: refused");
+    log.logOutput(std::string("a\tb\r\nover\rwritten\x7f") + '\0' + "end\n");
+    log.logCommand({"curl", "-o", "x\x1b[1m"});
+
+    const std::string written = testing::readFile(path);
+    EXPECT_EQ(written.find('\x1b'), std::string::npos) << written;
+    const std::vector<std::string> expected = {"release v1\\x1b]0;owned\\x07\\x1b[2J: refused",
+                                               "a\tb\r\nover\\x0dwritten\\x7f\\x00end\n", "$ curl -o x\\x1b[1m"};
+    EXPECT_EQ(listener.lines, expected);
+    for (const std::string& entry : expected)
+        EXPECT_NE(written.find(entry), std::string::npos) << entry;
+    EXPECT_EQ(escapeControlCharacters("C:\\Users\\n\x01"), "C:\\Users\\n\\x01");
+}
+
 TEST(PrepareLog, ALogThatCannotBeOpenedStillReachesTheListener)
 {
     ScratchFolder scratch;

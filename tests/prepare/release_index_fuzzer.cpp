@@ -19,7 +19,7 @@ void choose(const std::string& text, const std::string& tag)
     IndexChoice choice;
     std::string detail;
     if (vrek::prepare::chooseRelease(text, tag, kPlatform, choice, detail))
-        vrek::prepare::applyChecksumList(text, choice);
+        (void)vrek::prepare::applyChecksumList(text, choice, detail);
     else if (detail.empty())
         __builtin_trap();  // a failure always says why
 }

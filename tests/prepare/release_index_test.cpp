@@ -3,6 +3,7 @@
 
 #include "prepare/run_context.h"
 
+#include "http_server_process.h"
 #include "recording_listener.h"
 #include "scratch_folder.h"
 
@@ -12,6 +13,7 @@
 namespace vrek::prepare {
 namespace {
 
+using testing::HttpServerProcess;
 using testing::RecordingListener;
 using testing::ScratchFolder;
 
@@ -113,9 +115,12 @@ TEST(ApplyChecksumList, MatchesNamesWithOrWithoutTheBinaryStar)
     IndexChoice choice;
     choice.bundle.name = kBundle;
     choice.compiler.name = kCompiler;
-    applyChecksumList(kHashA + " *" + kBundle + "\r\n" + "garbage\n\n" + kHashB + "  " + kCompiler + "\n" +
-                          std::string(64, 'c') + "  unrelated.tar.xz\n",
-                      choice);
+    std::string detail;
+    EXPECT_TRUE(applyChecksumList(kHashA + " *" + kBundle + "\r\n" + "garbage\n\n" + kHashB + "  " + kCompiler +
+                                      "\n" + std::string(64, 'c') + "  unrelated.tar.xz\n" + std::string(64, 'd') +
+                                      "  unrelated.tar.xz\n",
+                                  choice, detail))
+        << detail;
     EXPECT_EQ(choice.bundle.sha256, kHashA);
     EXPECT_EQ(choice.compiler.sha256, kHashB);
 }
@@ -221,6 +226,110 @@ TEST_F(ReadReleaseIndexTest, MissingHashesComeFromTheChecksumList)
     EXPECT_EQ(bundle_.sha256, kHashA);
     EXPECT_EQ(compiler_.sha256, kHashB);
     EXPECT_TRUE(std::filesystem::exists(ctx_.downloadsDir() + "/SHA256SUMS-v3"));
+}
+
+// SHA256SUMS completes the index's digests; it never overrules one, and what it lists
+// twice (or the index lists twice) names no single file.
+TEST_F(ReadReleaseIndexTest, TheChecksumListAgreesWithTheIndexAndNamesEachFileOnce)
+{
+    const std::string upper(64, 'A');
+    const std::string sums = R"({"name":"SHA256SUMS","browser_download_url":"file://)" + scratch_ / "sums.txt" + "\"}";
+    const std::string bundleWithHash = asset(kBundle, R"(,"digest":"sha256:)" + kHashA + "\"");
+    const std::string compilerWithHash = asset(kCompiler, R"(,"digest":"sha256:)" + kHashB + "\"");
+    struct Case {
+        const char* what;
+        std::string assets;
+        std::string list;
+        std::string detail;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"the index's digest disagrees", bundleWithHash + "," + asset(kCompiler) + "," + sums,
+         std::string(64, 'e') + "  " + kBundle + "\n" + kHashB + "  " + kCompiler + "\n",
+         "the index's sha256 of " + kBundle + " disagrees with SHA256SUMS"},
+        {"upper-case digests agree", bundleWithHash + "," + asset(kCompiler) + "," + sums,
+         upper + "  " + kBundle + "\n" + std::string(64, 'B') + "  " + kCompiler + "\n", ""},
+        {"a name listed twice in SHA256SUMS", asset(kBundle) + "," + compilerWithHash + "," + sums,
+         kHashA + "  " + kBundle + "\n" + kHashA + " *" + kBundle + "\n", "SHA256SUMS lists " + kBundle + " twice"},
+        {"an asset listed twice in the release", bundleWithHash + "," + compilerWithHash + "," + bundleWithHash, "",
+         "release v1 lists " + kBundle + " twice"},
+        {"SHA256SUMS listed twice in the release", asset(kBundle) + "," + compilerWithHash + "," + sums + "," + sums,
+         kHashA + "  " + kBundle + "\n", "release v1 lists SHA256SUMS twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::writeFile(scratch_ / "sums.txt", c.list);
+        EXPECT_EQ(run("[" + release("v1", "", c.assets) + "]"), c.detail.empty()) << failure_.detail;
+        if (!c.detail.empty()) {
+            EXPECT_EQ(failure_.detail, c.detail);
+            continue;
+        }
+        EXPECT_EQ(bundle_.sha256, kHashA);
+        EXPECT_EQ(compiler_.sha256, kHashB);
+    }
+}
+
+// Where a downloaded index may send the pipeline: over the network only, when it came from
+// there; a local index may name local files but no other scheme.
+TEST_F(ReadReleaseIndexTest, ANetworkIndexNamesOnlyNetworkDownloads)
+{
+    const std::string secret = scratch_ / "players-secret";
+    testing::writeFile(secret, "the player's own file");
+    std::filesystem::permissions(secret, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_directories(scratch_ / "served");
+    HttpServerProcess server(scratch_ / "served", scratch_.path().string());
+    ASSERT_TRUE(server.running());
+    auto located = [](const std::string& name, const std::string& url, bool digest) {
+        nlohmann::json asset = {{"name", name}, {"browser_download_url", url}, {"size", 10}};
+        if (digest)
+            asset["digest"] = "sha256:" + kHashA;
+        return asset;
+    };
+    struct Case {
+        std::string url;
+        bool networkIndex;
+        const char* allowed;
+    };
+    const Case cases[] = {
+        {secret, true, "an http or https"},
+        {"file://" + secret, true, "an http or https"},
+        {"file://localhost" + secret, true, "an http or https"},
+        {"ftp://127.0.0.1/x", true, "an http or https"},
+        {"ftp://127.0.0.1/x", false, "an http, https or file"},
+    };
+    for (const Case& c : cases) {
+        for (const char* role : {"bundle", "compiler", "SHA256SUMS", "SHA256SUMS.minisig"}) {
+            SCOPED_TRACE(c.url + " as " + role + (c.networkIndex ? " from the network" : " from a file"));
+            const std::string r = role;
+            const std::string https = "https://127.0.0.1:1/";
+            nlohmann::json assets = {
+                located(kBundle, r == "bundle" ? c.url : https + kBundle, r != "SHA256SUMS"),
+                located(kCompiler, r == "compiler" ? c.url : https + kCompiler, true),
+                located("SHA256SUMS", r == "SHA256SUMS" ? c.url : https + "SHA256SUMS", false),
+                located("SHA256SUMS.minisig", r == "SHA256SUMS.minisig" ? c.url : https + "sig", false)};
+            const nlohmann::json index = {{{"tag_name", "v1"}, {"assets", assets}}};
+            testing::writeFile(scratch_ / "served/index.json", index.dump());
+            std::filesystem::remove_all(ctx_.downloadsDir());
+            ctx_.request.index_url = c.networkIndex ? server.url("index.json") : scratch_ / "served/index.json";
+            EXPECT_FALSE(readReleaseIndex(ctx_, bundle_, compiler_, failure_));
+            const std::string name = r == "bundle" ? kBundle : r == "compiler" ? kCompiler : r;
+            EXPECT_EQ(failure_.detail, "release v1: " + name + " is not at " + c.allowed + " URL (" + c.url + ")");
+            std::size_t files = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(ctx_.downloadsDir()))
+                files += entry.path().filename() != "releases.json";
+            EXPECT_EQ(files, 0u);
+        }
+    }
+}
+
+// A tag that would drive a terminal never reaches the log or a detail.
+TEST_F(ReadReleaseIndexTest, ATagWithControlCharactersIsRefusedUnlogged)
+{
+    const nlohmann::json index = nlohmann::json::array({{{"tag_name", "v1\x1b]0;owned\x07\x1b[2J"}}});
+    EXPECT_FALSE(run(index.dump()));
+    EXPECT_EQ(failure_.detail, "release tag holds a control character");
+    EXPECT_EQ(ctx_.result.release_tag, "");
+    for (const std::string& line : listener_.lines)
+        EXPECT_EQ(line.find("owned"), std::string::npos) << line;
 }
 
 TEST_F(ReadReleaseIndexTest, LocalCompilerNeedsNoCompilerAsset)

@@ -1,5 +1,6 @@
 // End to end over the sample release: an http:// index on 127.0.0.1, real curl, tar, the
 // sample generators and compiler, the link, and the installed game run once.
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -21,6 +22,15 @@ namespace {
 namespace fs = std::filesystem;
 using testing::readFile;
 using testing::ScratchFolder;
+
+// This second as a signing time.
+std::string utcNow()
+{
+    const std::time_t now = std::time(nullptr);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", std::gmtime(&now));
+    return text;
+}
 
 class SampleRelease : public ::testing::Test {
 protected:
@@ -176,6 +186,12 @@ protected:
         return r;
     }
 
+    // Where the server serves a file of a served copy's folder.
+    static std::string servedUrl(const std::string& dir, const std::string& file)
+    {
+        return server_->url(fs::path(dir).filename().string() + "/" + file);
+    }
+
     // A copy of the signed release under `name`, its index pointing there.
     static std::string servedCopy(const std::string& name)
     {
@@ -193,6 +209,24 @@ protected:
         return to.string();
     }
 };
+
+// What an earlier version may have recorded: a signing time far ahead is no floor.
+TEST_F(SignedSampleRelease, ARecordedFutureSigningTimeLocksNothingOut)
+{
+    const std::string F = scratch_ / "Game";
+    testing::RecordingListener first;
+    PrepareResult result;
+    ASSERT_TRUE(prepare(signedRequest(F), first, result)) << result.failure;
+    nlohmann::json record = nlohmann::json::parse(readFile(F + "/cache/prepared.json"));
+    record["signed_at"] = "2099-01-01T00:00:00Z";
+    testing::writeFile(F + "/cache/prepared.json", record.dump());
+    testing::RecordingListener again;
+    PrepareRequest r = signedRequest(F);
+    r.force = true;
+    EXPECT_TRUE(prepare(r, again, result)) << result.failure;
+    record = nlohmann::json::parse(readFile(F + "/cache/prepared.json"));
+    EXPECT_NE(record.value("signed_at", ""), "2099-01-01T00:00:00Z");
+}
 
 TEST_F(SignedSampleRelease, PreparesWhenTheSignatureIsRightAndKeepsItsTime)
 {
@@ -234,7 +268,7 @@ TEST_F(SignedSampleRelease, EveryTamperingIsRefusedBeforeAnythingIsUnpacked)
                   0)
             << output;
     }
-    const std::string comment = "tag:v1.1.0 signed:2099-01-01T00:00:00Z";
+    const std::string comment = "tag:v1.1.0 signed:" + utcNow();
     const std::string sums = "SHA256SUMS";
     const std::string signature = "SHA256SUMS-v1.1.0.minisig";
 
@@ -280,10 +314,10 @@ TEST_F(SignedSampleRelease, EveryTamperingIsRefusedBeforeAnythingIsUnpacked)
              for (auto& release : index)
                  for (auto& asset : release["assets"])
                      if (asset["name"] == "SHA256SUMS.minisig")
-                         asset["browser_download_url"] = "file://" + dir + "/absent.minisig";
+                         asset["browser_download_url"] = servedUrl(dir, "absent.minisig");
              testing::writeFile(dir + "/releases-signed.json", index.dump());
          },
-         "no such file: "},
+         "curl exit 22", messages::kConnection},
         {"signature file without end",
          [&](const std::string& dir) {
              // Sparse: what matters is that the fetch stops, not what it would have filled.
@@ -293,10 +327,10 @@ TEST_F(SignedSampleRelease, EveryTamperingIsRefusedBeforeAnythingIsUnpacked)
              for (auto& release : index)
                  for (auto& asset : release["assets"])
                      if (asset["name"] == "SHA256SUMS.minisig")
-                         asset["browser_download_url"] = "file://" + dir + "/endless.minisig";
+                         asset["browser_download_url"] = servedUrl(dir, "endless.minisig");
              testing::writeFile(dir + "/releases-signed.json", index.dump());
          },
-         "SHA256SUMS-v1.1.0.minisig: larger than 65536 bytes"},
+         "curl: (63) Maximum file size exceeded", messages::kConnection},
         {"signature truncated",
          [&](const std::string& dir) {
              const std::string text = readFile(dir + "/" + signature);
@@ -333,6 +367,12 @@ TEST_F(SignedSampleRelease, EveryTamperingIsRefusedBeforeAnythingIsUnpacked)
              sign(dir + "/" + sums, dir + "/" + signature, comment);
          },
          "the signed SHA256SUMS does not list compiler-"},
+        {"signed in the future",
+         [&](const std::string& dir) { sign(dir + "/" + sums, dir + "/" + signature, "tag:v1.1.0 signed:2099-01-01T00:00:00Z"); },
+         "SHA256SUMS of release v1.1.0: signing time 2099-01-01T00:00:00Z is more than a day ahead"},
+        {"signed at a time that is none",
+         [&](const std::string& dir) { sign(dir + "/" + sums, dir + "/" + signature, "tag:v1.1.0 signed:2027-99-99T99:99:99Z"); },
+         "SHA256SUMS of release v1.1.0: signing time 2027-99-99T99:99:99Z is not a valid UTC time"},
         {"an old signed release replayed",
          [&](const std::string& dir) {
              sign(dir + "/" + sums, dir + "/" + signature, "tag:v1.1.0 signed:2020-01-01T00:00:00Z");
