@@ -73,20 +73,32 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-bool blake2bOfFile(const std::string& path, unsigned char* digest)
+enum class Reading { Done, Failed, Stopped };
+
+// Hands the file to `take` block by block, looking at the stop flag before each.
+template <typename Take>
+Reading readBlocks(const std::string& path, const std::atomic<bool>* stop, Take take)
 {
     std::unique_ptr<std::FILE, FileCloser> file(openFile(path, "rb"));
     if (!file)
-        return false;
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+        return Reading::Failed;
     std::vector<unsigned char> block(kReadBlock);
-    std::size_t got = 0;
-    while ((got = std::fread(block.data(), 1, block.size(), file.get())) > 0)
-        crypto_generichash_update(&state, block.data(), got);
-    if (std::ferror(file.get()))
+    for (;;) {
+        if (stop && stop->load())
+            return Reading::Stopped;
+        const std::size_t got = std::fread(block.data(), 1, block.size(), file.get());
+        take(block.data(), got);
+        if (got < block.size())
+            break;
+    }
+    return std::ferror(file.get()) ? Reading::Failed : Reading::Done;
+}
+
+bool readingFailed(Reading reading, const std::string& path, std::string& detail)
+{
+    if (reading == Reading::Done)
         return false;
-    crypto_generichash_final(&state, digest, crypto_generichash_BYTES_MAX);
+    detail = reading == Reading::Stopped ? "stopped" : "cannot read " + path;
     return true;
 }
 
@@ -206,22 +218,65 @@ bool verifyMinisign(const MinisignKey& key, const MinisignSignature& signature, 
     return verifySignatures(key, signature, digest, sizeof digest, detail);
 }
 
+struct MinisignPrehasher::State {
+    crypto_generichash_state hash;
+};
+
+MinisignPrehasher::MinisignPrehasher() : state_(std::make_unique<State>())
+{
+    crypto_generichash_init(&state_->hash, nullptr, 0, crypto_generichash_BYTES_MAX);
+}
+
+MinisignPrehasher::~MinisignPrehasher() = default;
+
+void MinisignPrehasher::update(const void* data, std::size_t size)
+{
+    crypto_generichash_update(&state_->hash, static_cast<const unsigned char*>(data), size);
+}
+
+MinisignPrehash MinisignPrehasher::finish()
+{
+    MinisignPrehash digest{};
+    crypto_generichash_final(&state_->hash, digest.data(), digest.size());
+    return digest;
+}
+
 bool verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature, const std::string& path,
-                        std::string& detail)
+                        std::string& detail, const std::atomic<bool>* stop, const MinisignPrehash* prehash)
 {
     if (!checkKeyId(key, signature, detail))
         return false;
     if (signature.prehashed) {
-        unsigned char digest[crypto_generichash_BYTES_MAX];
-        if (!blake2bOfFile(path, digest)) {
-            detail = "cannot read " + path;
-            return false;
+        MinisignPrehash digest{};
+        if (prehash) {
+            digest = *prehash;
+        } else {
+            MinisignPrehasher hasher;
+            const Reading read =
+                readBlocks(path, stop, [&](const unsigned char* data, std::size_t size) { hasher.update(data, size); });
+            if (readingFailed(read, path, detail))
+                return false;
+            digest = hasher.finish();
         }
-        return verifySignatures(key, signature, digest, sizeof digest, detail);
+        return verifySignatures(key, signature, digest.data(), digest.size(), detail);
     }
     std::uintmax_t size = 0;
+    if (!fileSize(path, size) || size > kLargestLegacyMessage) {
+        detail = "cannot read " + path;
+        return false;
+    }
     std::string message;
-    if (!fileSize(path, size) || size > kLargestLegacyMessage || !readTextFile(path, message)) {
+    message.reserve(static_cast<std::size_t>(size));
+    // Never more than the ceiling, even from a file that grows while it is read.
+    const Reading read = readBlocks(path, stop, [&](const unsigned char* data, std::size_t got) {
+        if (message.size() + got <= kLargestLegacyMessage)
+            message.append(reinterpret_cast<const char*>(data), got);
+        else
+            message.resize(kLargestLegacyMessage + 1);
+    });
+    if (readingFailed(read, path, detail))
+        return false;
+    if (message.size() > kLargestLegacyMessage) {
         detail = "cannot read " + path;
         return false;
     }
@@ -286,11 +341,12 @@ bool verifySignedText(const MinisignKey& key, const std::string& message, const 
 }
 
 bool verifySignedFile(const MinisignKey& key, const std::string& path, const std::string& signatureText,
-                      const std::string& label, SignedRelease& release, std::string& detail)
+                      const std::string& label, SignedRelease& release, std::string& detail,
+                      const std::atomic<bool>* stop, const MinisignPrehash* prehash)
 {
     return verifySigned(signatureText, label, release, detail,
                         [&](const MinisignSignature& signature, std::string& why) {
-                            return verifyMinisignFile(key, signature, path, why);
+                            return verifyMinisignFile(key, signature, path, why, stop, prehash);
                         });
 }
 

@@ -6,7 +6,10 @@
 // cannot be passed off as the current one.
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vrek::prepare {
@@ -29,6 +32,27 @@ struct MinisignSignature {
     std::array<unsigned char, 64> global_signature{};
 };
 
+// The BLAKE2b-512 of a file, which a prehashed signature covers.
+using MinisignPrehash = std::array<unsigned char, 64>;
+
+// Takes a file block by block, so that a caller hashing it for another digest as well reads
+// it only once.
+class MinisignPrehasher {
+public:
+    MinisignPrehasher();
+    ~MinisignPrehasher();
+    MinisignPrehasher(const MinisignPrehasher&) = delete;
+    MinisignPrehasher& operator=(const MinisignPrehasher&) = delete;
+
+    void update(const void* data, std::size_t size);
+    // The object is spent afterwards.
+    MinisignPrehash finish();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // What a release's trusted comment says: "tag:<tag> signed:<YYYY-MM-DDTHH:MM:SSZ>".
 struct SignedRelease {
     std::string tag;
@@ -49,9 +73,12 @@ std::string minisignKeyIdText(const MinisignKeyId& keyId);
 bool verifyMinisign(const MinisignKey& key, const MinisignSignature& signature, const std::string& message,
                     std::string& detail);
 
-// The same over a file's content; a prehashed signature streams the file.
+// The same over a file's content; a prehashed signature streams the file. A stop flag, when
+// given, is looked at before every block: once set, the check fails ("stopped"). With the
+// file's prehash already at hand, a prehashed signature does not read the file again.
 bool verifyMinisignFile(const MinisignKey& key, const MinisignSignature& signature, const std::string& path,
-                        std::string& detail);
+                        std::string& detail, const std::atomic<bool>* stop = nullptr,
+                        const MinisignPrehash* prehash = nullptr);
 
 bool parseReleaseComment(const std::string& trustedComment, SignedRelease& release, std::string& detail);
 
@@ -68,6 +95,7 @@ bool readMinisignFile(const std::string& path, std::string& text);
 bool verifySignedText(const MinisignKey& key, const std::string& message, const std::string& signatureText,
                       const std::string& label, SignedRelease& release, std::string& detail);
 bool verifySignedFile(const MinisignKey& key, const std::string& path, const std::string& signatureText,
-                      const std::string& label, SignedRelease& release, std::string& detail);
+                      const std::string& label, SignedRelease& release, std::string& detail,
+                      const std::atomic<bool>* stop = nullptr, const MinisignPrehash* prehash = nullptr);
 
 }  // namespace vrek::prepare

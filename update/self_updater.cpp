@@ -238,7 +238,7 @@ SelfUpdater::SelfUpdater(const GameDescription& description, const QString& vers
 // data folder until some later update; after a hand-over the script still needs it.
 SelfUpdater::~SelfUpdater()
 {
-    const bool working = m_reply || m_unpacker || m_digesting;
+    const bool working = m_reply || m_unpacker || m_readingArchive;
     stopWork();
     if (working && !m_handedOver)
         removeUpdateFolder();
@@ -346,6 +346,7 @@ void SelfUpdater::startDownload()
     m_file.setFileName(archivePath());
     m_writeFailed = false;
     m_tooLarge = false;
+    m_prehash.reset();
     if (!madeAnew || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         fail(notUnpackedText(), QStringLiteral("cannot write ") + m_file.fileName());
         return;
@@ -446,22 +447,42 @@ void SelfUpdater::onChecksumFinished()
         verify(digestFromChecksumFile(reply->readAll()));
 }
 
-// The archive is hashed on a worker thread: a large one would stop the window answering.
+// Whatever reads the archive runs on a worker thread: a large one would stop the window
+// answering. Closing the launcher stops the read within a block.
+void SelfUpdater::readArchiveOffThread(FileWorkTask::Work work)
+{
+    m_readingArchive = true;
+    FileWorkTask::Work finishing = [this, work = std::move(work)](const std::atomic<bool>& stop) {
+        std::function<void()> answer = work(stop);
+        return std::function<void()>([this, answer] {
+            m_readingArchive = false;
+            answer();
+        });
+    };
+    if (!m_archiveWork.start(this, finishing)) {
+        const std::atomic<bool> never{false};
+        finishing(never)();  // no thread to be had: read here instead
+    }
+}
+
+// With the publisher's key, the signature's hash is taken in the same read as the digest.
 void SelfUpdater::verify(const QString& expectedDigest)
 {
     Q_EMIT progress(-1, -1, QStringLiteral("Checking the download"));
-    m_digesting = true;
-    const auto digested = [this, expectedDigest](const QString& actual) { checkDigest(actual, expectedDigest); };
-    if (!m_digest.start(archivePath(), this, digested))
-        digested(fileSha256Hex(archivePath()));  // no thread to be had: hashed here instead
+    const QString path = archivePath();
+    const bool withPrehash = !m_description.minisign_public_key.isEmpty();
+    readArchiveOffThread([this, path, withPrehash, expectedDigest](const std::atomic<bool>& stop) {
+        const FileDigests digests = fileDigests(path, withPrehash, &stop);
+        return std::function<void()>([this, digests, expectedDigest] { checkDigest(digests, expectedDigest); });
+    });
 }
 
 // An empty expected digest never matches: nothing is installed unchecked.
-void SelfUpdater::checkDigest(const QString& actual, const QString& expectedDigest)
+void SelfUpdater::checkDigest(const FileDigests& digests, const QString& expectedDigest)
 {
-    m_digesting = false;
     if (m_cancelled)
         return;
+    const QString& actual = digests.sha256;
     if (actual.isEmpty()) {
         fail(notUnpackedText(), QStringLiteral("cannot read ") + archivePath());
         return;
@@ -475,6 +496,7 @@ void SelfUpdater::checkDigest(const QString& actual, const QString& expectedDige
         unpack();
         return;
     }
+    m_prehash = digests.prehash;
     fetchSignature();
 }
 
@@ -497,22 +519,45 @@ void SelfUpdater::onSignatureFinished()
         checkSignature(reply->read(kLargestSignature + 1));
 }
 
+// A prehashed signature is checked against the hash taken with the digest; a legacy one
+// needs the whole archive, read off the GUI thread.
 void SelfUpdater::checkSignature(const QByteArray& signature)
 {
     prepare::MinisignKey key;
-    prepare::SignedRelease release;
     std::string detail;
     const std::string label = m_description.assetName(m_choice.tag, m_platform).toStdString();
     if (signature.size() > kLargestSignature) {
         fail(notInstalledText(), QStringLiteral("%1.minisig is too large").arg(QString::fromStdString(label)));
         return;
     }
-    if (!prepare::parseMinisignKey(m_description.minisign_public_key.toStdString(), key, detail) ||
-        !prepare::verifySignedFile(key, archivePath().toStdString(), signature.toStdString(), label, release, detail)) {
+    if (!prepare::parseMinisignKey(m_description.minisign_public_key.toStdString(), key, detail)) {
         fail(notInstalledText(), QString::fromStdString(detail));
         return;
     }
-    const QString keyId = QString::fromStdString(prepare::minisignKeyIdText(key.key_id));
+    const std::string path = archivePath().toStdString();
+    const std::string text = signature.toStdString();
+    const std::optional<prepare::MinisignPrehash> prehash = m_prehash;
+    readArchiveOffThread([this, key, path, text, label, prehash](const std::atomic<bool>& stop) {
+        prepare::SignedRelease release;
+        std::string why;
+        const bool verified = prepare::verifySignedFile(key, path, text, label, release, why, &stop,
+                                                        prehash ? &*prehash : nullptr);
+        const QString keyId = QString::fromStdString(prepare::minisignKeyIdText(key.key_id));
+        return std::function<void()>([this, verified, release, why, keyId] {
+            signatureChecked(verified, release, QString::fromStdString(why), keyId);
+        });
+    });
+}
+
+void SelfUpdater::signatureChecked(bool verified, const prepare::SignedRelease& release, const QString& detail,
+                                   const QString& keyId)
+{
+    if (m_cancelled)
+        return;
+    if (!verified) {
+        fail(notInstalledText(), detail);
+        return;
+    }
     const QString tag = QString::fromStdString(release.tag);
     const QString signedAt = QString::fromStdString(release.signed_at);
     if (tag != m_choice.tag) {
@@ -748,7 +793,7 @@ void SelfUpdater::cancel()
 void SelfUpdater::stopWork()
 {
     m_cancelled = true;
-    m_digest.cancel();
+    m_archiveWork.cancel();
     if (m_reply)
         m_reply->abort();
     if (m_unpacker && m_unpacker->state() != QProcess::NotRunning) {

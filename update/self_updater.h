@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <optional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 class QProcess;
@@ -40,7 +42,8 @@ QString updateGateRefusal(bool hasWindowSystem, const QString& version, const QS
 // Looks for a newer launcher in the description's release listing, downloads and
 // verifies it, unpacks it and hands over to a script that replaces the release folder's
 // files once this launcher has quit. Lives for one start; everything runs on the GUI
-// thread through the event loop. A failure or a cancel removes the update folder.
+// thread through the event loop, but for the reads of the archive (its digest and its
+// signature), which a worker thread does. A failure or a cancel removes the update folder.
 // When the description carries the publisher's key, the archive's ".minisig" must verify
 // for the chosen tag, signed no earlier than the running version and its build, before it
 // is unpacked.
@@ -65,6 +68,7 @@ public:
     void setRunningBuildTime(const QString& builtAt) { m_builtAt = builtAt; }
     // The release the player asked for: taken even when it is older than the running one.
     void setNamedRelease(const QString& tag) { m_namedRelease = tag; }
+    QString namedRelease() const { return m_namedRelease; }
     // The most an archive the release lists no size for may bring; tests lower it.
     void setUnlistedArchiveLimit(qint64 bytes) { m_unlistedArchiveLimit = bytes; }
     // The release API's base URL as start-up read it; empty: GitHub's.
@@ -94,11 +98,14 @@ private:
     void onDownloadFinished();
     QNetworkReply* finishedCompanion();
     void onChecksumFinished();
+    void readArchiveOffThread(FileWorkTask::Work work);
     void verify(const QString& expectedDigest);
-    void checkDigest(const QString& actual, const QString& expectedDigest);
+    void checkDigest(const FileDigests& digests, const QString& expectedDigest);
     void fetchSignature();
     void onSignatureFinished();
     void checkSignature(const QByteArray& signature);
+    void signatureChecked(bool verified, const prepare::SignedRelease& release, const QString& detail,
+                          const QString& keyId);
     bool recordSigningTime(const QString& signedAt, QString& detail) const;
     QString signingFloorRefusal(const QString& signedAt) const;
     QString signingRecordPath() const;
@@ -133,8 +140,9 @@ private:
     QNetworkAccessManager* m_network = nullptr;
     QPointer<QNetworkReply> m_reply;
     QPointer<QProcess> m_unpacker;
-    FileDigestTask m_digest;
-    bool m_digesting = false;  // the archive is being hashed
+    FileWorkTask m_archiveWork;
+    bool m_readingArchive = false;                     // hashed or its signature checked
+    std::optional<prepare::MinisignPrehash> m_prehash;  // taken with the digest when there is a key
     QFile m_file;
     bool m_writeFailed = false;
     qint64 m_unlistedArchiveLimit = qint64(prepare::kUnlistedAssetMaxBytes);
