@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The update archive's digest check (the updater's fileSha256Hex) and QCryptographicHash against
 # `openssl dgst -sha256` on the same file (page cache warm, best of 3 each).
-# The check runs on the GUI thread, so its speed is how long the window stalls.
+# Then the check of a signed archive, digest and signature, on a sparse file 8 times as large.
 # Usage: bench/update_digest/run.sh [BUILD_DIR] [SIZE_MIB]
 set -euo pipefail
 . "$(dirname "$0")/../common.sh"
@@ -27,3 +27,23 @@ for line in sys.stdin:
     assert digest == expected, name + " digest mismatch"
     print(f"{name:11s} {seconds:.3f} s ({gb / seconds:.2f} GB/s), ratio against openssl {openssl / seconds:.2f}")
 ' "$size_mib" "$best_openssl" "$expected"
+
+# The whole check of a signed archive (digest and prehashed signature) on a sparse file:
+# each hash read by itself, against both taken in one read.
+sparse="$work/sparse.zip"
+truncate -s "$((size_mib * 8))M" "$sparse"
+"$program" "$sparse" 3 verify | python3 -c '
+import sys
+mib = int(sys.argv[1])
+times, digests = {}, set()
+for line in sys.stdin:
+    name, digest, seconds = line.split()
+    times[name] = float(seconds)
+    digests.add(digest)
+assert len(digests) == 1 and "unverified" not in digests, "the two checks disagree"
+print(f"signed sparse archive: {mib} MiB")
+for name, seconds in times.items():
+    print(f"{name:11s} {seconds:.3f} s ({mib * 1048576 / 1e9 / seconds:.2f} GB/s)")
+share = times["one-pass"] / times["separate"] * 100
+print(f"one pass takes {share:.0f}% of the time of separate reads")
+' "$((size_mib * 8))"
