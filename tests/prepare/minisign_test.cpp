@@ -4,6 +4,11 @@
 
 #include "prepare/minisign.h"
 #include "tests/prepare/scratch_folder.h"
+#include "tests/support/fifo_feed.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
 
 namespace vrek::prepare {
 namespace {
@@ -158,6 +163,41 @@ TEST(Minisign, ALegacySignedFileBeyondTheCeilingIsNotRead)
     ASSERT_TRUE(parseMinisignSignature(kLegacy, signature, detail)) << detail;
     EXPECT_FALSE(verifyMinisignFile(key(), signature, path, detail));
     EXPECT_EQ(detail, "cannot read " + path);
+}
+
+// A prehash taken in another read of the file (with its SHA-256, say) stands for the file:
+// nothing is read again, and a wrong one is a signature that does not match.
+TEST(Minisign, APrehashAtHandIsCheckedWithoutReadingTheFile)
+{
+    MinisignSignature signature;
+    std::string detail;
+    ASSERT_TRUE(parseMinisignSignature(kPrehashed, signature, detail)) << detail;
+    MinisignPrehasher hasher;
+    hasher.update(kMessage.data(), 10);
+    hasher.update(kMessage.data() + 10, kMessage.size() - 10);
+    const MinisignPrehash prehash = hasher.finish();
+    EXPECT_TRUE(verifyMinisignFile(key(), signature, "/nonexistent/SUMS", detail, nullptr, &prehash)) << detail;
+    MinisignPrehash other = prehash;
+    other[0] ^= 1;
+    EXPECT_FALSE(verifyMinisignFile(key(), signature, "/nonexistent/SUMS", detail, nullptr, &other));
+    EXPECT_EQ(detail, "signature does not match the file");
+}
+
+// Told to stop, the check of a file ends within a block, even of a file that never ends:
+// the stop comes once the reader is megabytes into it.
+TEST(Minisign, AFileCheckToldToStopEndsWithinABlock)
+{
+    ScratchFolder folder;
+    const std::string fifo = folder / "endless.tar.xz";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    MinisignSignature signature;
+    std::string detail;
+    ASSERT_TRUE(parseMinisignSignature(kPrehashed, signature, detail)) << detail;
+    std::atomic<bool> stop{false};
+    test::EndlessFifo feed(fifo, std::string(8 << 20, 'k'), 10, [&stop] { stop = true; });
+    EXPECT_FALSE(verifyMinisignFile(key(), signature, fifo, detail, &stop));
+    EXPECT_EQ(detail, "stopped");
+    EXPECT_FALSE(feed.gaveUp()) << "the check read on after it was told to stop";
 }
 
 TEST(Minisign, ReleaseCommentsNameATagAndAUtcTime)

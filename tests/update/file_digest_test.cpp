@@ -1,6 +1,7 @@
 // The self-update's archive digest, hashed off the GUI thread: the thread keeps answering, the
 // digest comes back right, and a task that goes away takes its result with it.
 #include "update/file_digest.h"
+#include "tests/support/fifo_feed.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -9,16 +10,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using namespace vrek::launcher;
+using vrek::test::FifoWatchdog;
 
 namespace {
 
@@ -42,38 +39,6 @@ bool makeSparse(const QString& path, qint64 size, QByteArray* content = nullptr)
     return true;
 }
 
-// Opens a FIFO for writing and closes it after `seconds` unless released: a hashing that
-// wrongly blocks the test's own thread then sees the end instead of hanging the run.
-class FifoWatchdog {
-public:
-    FifoWatchdog(const QString& fifo, int seconds)
-        : m_thread([this, fifo, seconds] {
-              std::unique_lock lock(m_mutex);
-              if (m_changed.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_released; }))
-                  return;
-              const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
-              if (fd >= 0)
-                  ::close(fd);
-          })
-    {
-    }
-    ~FifoWatchdog()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_released = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_released = false;
-    std::thread m_thread;
-};
-
 }  // namespace
 
 class FileDigestTest : public QObject {
@@ -85,7 +50,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString fifo = dir.filePath(QStringLiteral("archive.zip"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-        FifoWatchdog watchdog(fifo, 10);
+        FifoWatchdog watchdog(QFile::encodeName(fifo).toStdString(), 10);
         QObject receiver;
         QString digest;
         bool done = false;
@@ -131,6 +96,40 @@ private Q_SLOTS:
                            [&](const QString& result) { digests << result; }));
         QTRY_COMPARE(digests.size(), 2);
         QCOMPARE(digests.last(), QString());
+    }
+
+    // Both digests from one read, the prehash on a thread of its own: every block is taken
+    // once and in order, up to a last one that is short, full or empty.
+    void bothDigestsFromOneRead_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("one byte") << 1;
+        QTest::newRow("one block exactly") << (1 << 20);
+        QTest::newRow("three blocks and a bit") << (3 << 20) + 5;
+    }
+
+    void bothDigestsFromOneRead()
+    {
+        QFETCH(int, size);
+        QTemporaryDir dir;
+        const QString archive = dir.filePath(QStringLiteral("update.zip"));
+        QByteArray content(size, '\0');
+        for (int i = 0; i < size; ++i)
+            content[i] = char((i * 7 + i / 4096) & 0xff);
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == size);
+        file.close();
+        const FileDigests both = fileDigests(archive, true);
+        QCOMPARE(both.sha256, qtDigest(content));
+        QVERIFY(both.prehash.has_value());
+        const QByteArray prehash(reinterpret_cast<const char*>(both.prehash->data()), int(both.prehash->size()));
+        QCOMPARE(prehash.toHex(), QCryptographicHash::hash(content, QCryptographicHash::Blake2b_512).toHex());
+        const FileDigests shaOnly = fileDigests(archive, false);
+        QCOMPARE(shaOnly.sha256, both.sha256);
+        QVERIFY(!shaOnly.prehash.has_value());
+        const FileDigests missing = fileDigests(dir.filePath(QStringLiteral("missing.zip")), true);
+        QVERIFY(missing.sha256.isEmpty() && !missing.prehash.has_value());
     }
 
     // A task cancelled or destroyed mid-file never calls back, and stops without reading the rest.

@@ -2,6 +2,7 @@
 // no-update cases, a cancel mid-download and a whole hand-over that really runs.
 #include "update/self_updater.h"
 #include "tests/prepare/small_disk.h"
+#include "tests/support/fifo_feed.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/update_world.h"
 #include "update/unpacked_tree.h"
@@ -16,11 +17,14 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <atomic>
 #include <cstring>
+#include <optional>
 
 using namespace vrek::launcher;
 using namespace vrek::test;
@@ -123,6 +127,9 @@ private Q_SLOTS:
     void signingTimesAndBuildFloor_data();
     void signingTimesAndBuildFloor();
     void olderSignedReleaseFirstOverThisBuild();
+    void aSignedArchiveIsReadOnceOffTheGuiThread();
+    void stoppedMidCheckTheReadEnds_data();
+    void stoppedMidCheckTheReadEnds();
 
 private:
     QTemporaryDir m_keys;
@@ -655,11 +662,15 @@ bool minisign(const QStringList& arguments, QByteArray* output = nullptr)
     return ok;
 }
 
-QByteArray signatureOf(const QString& file, const QString& secretKey, const QString& comment)
+// legacy: the old form that covers the file itself, not its BLAKE2b-512.
+QByteArray signatureOf(const QString& file, const QString& secretKey, const QString& comment, bool legacy = false)
 {
     const QString signature = file + QStringLiteral(".sig");
     QByteArray output;
-    if (!minisign({"-S", "-s", secretKey, "-m", file, "-x", signature, "-t", comment}, &output))
+    QStringList arguments{"-S", "-s", secretKey, "-m", file, "-x", signature, "-t", comment};
+    if (legacy)
+        arguments << "-l";
+    if (!minisign(arguments, &output))
         qWarning("minisign -S: %s", output.constData());
     return readFile(signature);
 }
@@ -668,6 +679,7 @@ QString publicKeyLine(const QString& path) { return QString::fromUtf8(readFile(p
 
 enum class Signing {
     Good,
+    Legacy,
     NotListed,
     OtherKey,
     CommentChanged,
@@ -700,6 +712,7 @@ void SelfUpdaterTest::signedUpdates_data()
     QTest::addColumn<int>("signing");
     QTest::addColumn<QString>("detail");  // part of the log's FAILED line; empty: the update goes through
     QTest::newRow("signed right") << int(Signing::Good) << QString();
+    QTest::newRow("signed in the legacy form") << int(Signing::Legacy) << QString();
     QTest::newRow("an old record of an older version") << int(Signing::RecordGarbage) << QString();
     QTest::newRow("no .minisig listed") << int(Signing::NotListed) << "release v2.0 has no {zip}.minisig";
     QTest::newRow("another key") << int(Signing::OtherKey) << "{zip}: signed with key ";
@@ -737,7 +750,7 @@ void SelfUpdaterTest::signedUpdates()
     const QString tag = kind == Signing::OtherTag ? QStringLiteral("v1.5") : QStringLiteral("v2.0");
     const QString when =
         kind == Signing::Replayed ? QStringLiteral("2020-01-01T00:00:00Z") : QStringLiteral("2026-06-01T12:00:00Z");
-    QByteArray signature = signatureOf(staged, key, "tag:" + tag + " signed:" + when);
+    QByteArray signature = signatureOf(staged, key, "tag:" + tag + " signed:" + when, kind == Signing::Legacy);
     QVERIFY(!signature.isEmpty());
     if (kind == Signing::CommentChanged)
         signature.replace("signed:2026", "signed:2027");
@@ -933,6 +946,123 @@ void SelfUpdaterTest::olderSignedReleaseFirstOverThisBuild()
     runToEnd(*asked, failed, restart);
     QVERIFY2(failed.isEmpty(), qPrintable(world.logText()));
     QCOMPARE(restart.size(), 1);
+}
+
+namespace {
+
+// Puts a FIFO where the downloaded archive is, the moment the updater starts checking it
+// (nothing has read the archive yet), and hands the archive's content to piped.
+void pipeArchiveWhenChecked(SelfUpdater& updater, const QString& archive, QObject* context,
+                            const std::function<void(const QByteArray& content)>& piped)
+{
+    QObject::connect(&updater, &SelfUpdater::progress, context,
+                     [archive, piped](qlonglong, qlonglong, const QString& phase) {
+                         if (phase != QLatin1String("Checking the download"))
+                             return;
+                         const QByteArray content = readFile(archive);
+                         QVERIFY(QFile::remove(archive));
+                         QCOMPARE(::mkfifo(QFile::encodeName(archive).constData(), 0600), 0);
+                         piped(content);
+                     });
+}
+
+void startUpdate(SelfUpdater& updater)
+{
+    QSignalSpy available(&updater, &SelfUpdater::updateAvailable);
+    updater.check();
+    QVERIFY(available.wait(15000));
+    updater.startDownload();
+}
+
+}  // namespace
+
+// The archive is read once, on a worker: this thread, free meanwhile, pipes it in, and that
+// one read gives both the digest and the hash the signature covers (a second read would
+// find the pipe empty and the signature not matching).
+void SelfUpdaterTest::aSignedArchiveIsReadOnceOffTheGuiThread()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("minisign")).isEmpty())
+        QSKIP("minisign is not installed");
+    const vrek::test::HangGuard guard(std::chrono::seconds(60), "a piped update run");
+    UpdateWorld world;
+    const QString error = setUpSignedWorld(world, m_keys.path(), "v2.0", "2026-06-01T12:00:00Z", {"v1.0"});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString archive = world.updateFolder() + "/" + world.assetName("v2.0");
+    const std::string fifo = QFile::encodeName(archive).toStdString();
+    std::optional<vrek::test::FifoWatchdog> watchdog;  // frees a reader stuck on the pipe
+    QByteArray content;
+    auto updater = world.makeUpdater();
+    pipeArchiveWhenChecked(*updater, archive, this, [&](const QByteArray& held) {
+        content = held;
+        watchdog.emplace(fifo, 10);
+    });
+    // The unpacker gets the archive back as a file.
+    connect(updater.get(), &SelfUpdater::progress, this, [&](qlonglong, qlonglong, const QString& phase) {
+        if (phase == QLatin1String("Unpacking the new version") && QFile::remove(archive))
+            QVERIFY(writeFile(archive, content));
+    });
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    QSignalSpy restart(updater.get(), &SelfUpdater::restartRequired);
+    startUpdate(*updater);
+    QTRY_VERIFY_WITH_TIMEOUT(watchdog.has_value() || !failed.isEmpty(), 20000);
+    QVERIFY2(failed.isEmpty(), qPrintable(world.logText()));
+
+    bool answered = false;
+    QTimer::singleShot(0, this, [&] { answered = true; });
+    QTRY_VERIFY(answered);
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    QVERIFY(fd >= 0);
+    qint64 written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
+        QVERIFY(n > 0);
+        written += n;
+    }
+    ::close(fd);
+    QTRY_VERIFY_WITH_TIMEOUT(failed.size() + restart.size() > 0, 20000);
+    const QString log = world.logText();
+    QVERIFY2(failed.isEmpty(), qPrintable(log));
+    QCOMPARE(restart.size(), 1);
+    QVERIFY2(log.contains("checksum ok") && log.contains("signature ok: key "), qPrintable(log));
+}
+
+void SelfUpdaterTest::stoppedMidCheckTheReadEnds_data()
+{
+    QTest::addColumn<bool>("destroyed");  // else cancelled ("Not now")
+    QTest::newRow("the player cancels") << false;
+    QTest::newRow("the launcher closes") << true;
+}
+
+// Stopped while it checks an archive that never ends, the updater stops reading within a
+// block: it never waits for the end. The stop comes once the read is megabytes in.
+void SelfUpdaterTest::stoppedMidCheckTheReadEnds()
+{
+    QFETCH(bool, destroyed);
+    if (QStandardPaths::findExecutable(QStringLiteral("minisign")).isEmpty())
+        QSKIP("minisign is not installed");
+    const vrek::test::HangGuard guard(std::chrono::seconds(60), "an endless archive's check");
+    UpdateWorld world;
+    const QString error = setUpSignedWorld(world, m_keys.path(), "v2.0", "2026-06-01T12:00:00Z", {"v1.0"});
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString archive = world.updateFolder() + "/" + world.assetName("v2.0");
+    std::atomic<bool> deepIn{false};
+    std::optional<vrek::test::EndlessFifo> feed;  // outlives the updater
+    auto updater = world.makeUpdater();
+    pipeArchiveWhenChecked(*updater, archive, this, [&](const QByteArray&) {
+        feed.emplace(QFile::encodeName(archive).toStdString(), std::string(8 << 20, 'z'), 10,
+                     [&deepIn] { deepIn = true; });
+    });
+    QSignalSpy failed(updater.get(), &SelfUpdater::failed);
+    startUpdate(*updater);
+    QTRY_VERIFY_WITH_TIMEOUT(deepIn.load() || !failed.isEmpty(), 20000);
+    QVERIFY2(failed.isEmpty(), qPrintable(world.logText()));
+    if (destroyed)
+        updater.reset();
+    else
+        updater->cancel();
+    QVERIFY2(!feed->gaveUp(), "the check read on after it was stopped");
+    QVERIFY(!QFileInfo::exists(world.updateFolder()));
+    QVERIFY(failed.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(SelfUpdaterTest)
