@@ -33,6 +33,8 @@ constexpr OptionSpec kOptions[] = {
      "the game folder."},
     {"no-update", "", "Do not look for a newer version of the launcher at start."},
     {"no-object-cache", "", "Compile every part of the game anew, reusing nothing compiled before."},
+    {"update-release", "tag",
+     "Update the launcher to this release (at start, in the window), even one older than the running version."},
 };
 
 QString valueOf(const QCommandLineParser& parser, const char* name, bool* isSet = nullptr)
@@ -101,6 +103,7 @@ LaunchOptions launchOptionsFrom(const QCommandLineParser& parser)
     options.prepare = parser.isSet(QStringLiteral("prepare"));
     options.noUpdate = parser.isSet(QStringLiteral("no-update"));
     options.noObjectCache = parser.isSet(QStringLiteral("no-object-cache"));
+    options.updateRelease = valueOf(parser, "update-release");
     return options;
 }
 

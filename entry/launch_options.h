@@ -20,6 +20,7 @@ struct LaunchOptions {
     bool prepare = false;
     bool noUpdate = false;       // --no-update, or VREK_LAUNCHER_NO_UPDATE set (even empty)
     bool noObjectCache = false;  // --no-object-cache, or VREK_LAUNCHER_OBJECT_CACHE=0
+    QString updateRelease;       // --update-release: the one release the updater takes though older
     bool identifySet = false;
     bool indexSet = false;
     bool releaseSet = false;

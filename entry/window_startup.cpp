@@ -67,7 +67,7 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
     if (!startScreenshotTourIfAsked(*m_mainWindow, *m_model, options.screenshots)) {
         LauncherApp* app = m_model.get();
         MainWindow* window = m_mainWindow.get();
-        startUpdatePrompt(*app, window, !options.noUpdate,
+        startUpdatePrompt(*app, window, !options.noUpdate, options.updateRelease,
                           [app, window, isoGiven] { continueWindowStartup(*app, *window, isoGiven); });
     }
     m_mainWindow->show();

@@ -168,13 +168,22 @@ void runUpdatePrompt(SelfUpdater* updater, QWidget* window, bool enabled, std::f
     updater->check();
 }
 
-void startUpdatePrompt(LauncherApp& app, QWidget* window, bool enabled, std::function<void()> continuation)
+SelfUpdater* makeStartupUpdater(LauncherApp& app, QWidget* window, const QString& logPath,
+                                const QString& namedRelease)
 {
-    const QString logPath = app.finishInterruptedUpdate();
     auto* updater = new SelfUpdater(app.description(), LauncherApp::launcherVersion(), app.targetName(),
                                     app.data().folder() + QStringLiteral("/update"), logPath, window);
     updater->setApiBaseUrl(app.prepareOptions().apiBaseUrl);
-    runUpdatePrompt(updater, window, enabled, std::move(continuation), {}, app.playerActivity());
+    updater->setNamedRelease(namedRelease);
+    return updater;
+}
+
+void startUpdatePrompt(LauncherApp& app, QWidget* window, bool enabled, const QString& namedRelease,
+                       std::function<void()> continuation)
+{
+    const QString logPath = app.finishInterruptedUpdate();
+    runUpdatePrompt(makeStartupUpdater(app, window, logPath, namedRelease), window, enabled, std::move(continuation),
+                    {}, app.playerActivity());
 }
 
 }  // namespace vrek::launcher

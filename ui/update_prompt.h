@@ -19,9 +19,16 @@ class SelfUpdater;
 // restart, the offer waits until it is over. The continuation runs at most once when no
 // restart follows; after a hand-over the launcher says so and quits.
 
-// Makes the updater (a child of window) for the model's description and data folder and
-// runs the prompt; an update cut short earlier is finished first, even with updates off.
-void startUpdatePrompt(LauncherApp& app, QWidget* window, bool enabled, std::function<void()> continuation);
+// Makes the updater (makeStartupUpdater) and runs the prompt; an update cut short earlier is
+// finished first, even with updates off. namedRelease: the release the player named at start
+// (--update-release), taken even when it is older than the running version; empty for none.
+void startUpdatePrompt(LauncherApp& app, QWidget* window, bool enabled, const QString& namedRelease,
+                       std::function<void()> continuation);
+
+// The prompt's updater, a child of window, for the model's description, data folder and
+// release API, logging to logPath.
+SelfUpdater* makeStartupUpdater(LauncherApp& app, QWidget* window, const QString& logPath,
+                                const QString& namedRelease);
 
 // The prompt over a given updater, which it deletes when done. quit defaults to quitting
 // the application; it runs 400 ms after a hand-over.

@@ -55,7 +55,7 @@ void CommandLineTest::readsLaunchOptions()
     addLauncherOptions(parser);
     QVERIFY2(parser.parse({"launcher", "--subfolder", "memcards=a", "--jobs", "12", "--iso=", "--no-object-cache",
                            "--subfolder", "saves=b", "--identify", "img.iso", "--no-update", "--json", "r.json",
-                           "--folder", "g", "--manifest", "m.json"}),
+                           "--folder", "g", "--manifest", "m.json", "--update-release", "win-test-6"}),
              qPrintable(parser.errorText()));
     const LaunchOptions options = launchOptionsFrom(parser);
     QCOMPARE(options.subfolders, QStringList({"memcards=a", "saves=b"}));
@@ -74,11 +74,17 @@ void CommandLineTest::readsLaunchOptions()
     QVERIFY(!options.indexSet);
     QVERIFY(!options.releaseSet);
     QCOMPARE(options.index, QString());
+    QCOMPARE(options.updateRelease, "win-test-6");
+    QCommandLineParser none;
+    addLauncherOptions(none);
+    QVERIFY(none.parse({"launcher"}));
+    QCOMPARE(launchOptionsFrom(none).updateRelease, QString());
 
     QCommandLineParser rejecting;
     addLauncherOptions(rejecting);
     QVERIFY(!rejecting.parse({"launcher", "--prepare=x"}));
     QVERIFY(!rejecting.parse({"launcher", "--jobs"}));
+    QVERIFY(!rejecting.parse({"launcher", "--update-release"}));
 }
 
 void CommandLineTest::convertsJobCounts()

@@ -2,6 +2,7 @@
 // continuation runs, the dialog and its "Not now", the failure box and the quit.
 #include "ui/update_prompt.h"
 #include "tests/support/update_world.h"
+#include "tests/ui/ui_fixture.h"
 #include "update/self_updater.h"
 
 #include <QAbstractButton>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void notNowCancelsAndContinuesOnce();
     void failureShowsTheBoxThenContinues();
     void handOverQuitsAfterADelay();
+    void theNamedReleaseReachesTheUpdater();
 };
 
 void UpdatePromptTest::skipsAtOnce_data()
@@ -234,6 +236,21 @@ void UpdatePromptTest::handOverQuitsAfterADelay()
     oldLauncher.end();  // lets the script finish its work
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(world.releaseFolder + "/new-ran"), 15000);
     QCOMPARE(continued, 0);
+}
+
+// --update-release, read at the entry, is the release the start-up's updater takes though
+// older; without it the updater takes none of its own.
+void UpdatePromptTest::theNamedReleaseReachesTheUpdater()
+{
+    UiFixture launcher;
+    LauncherApp& app = launcher.load();
+    QWidget window;
+    const QString log = launcher.root() + "/update.log";
+    QPointer<SelfUpdater> named = makeStartupUpdater(app, &window, log, QStringLiteral("win-test-6"));
+    QCOMPARE(named->parent(), &window);
+    QCOMPARE(named->namedRelease(), QStringLiteral("win-test-6"));
+    QCOMPARE(named->logPath(), log);
+    QCOMPARE(makeStartupUpdater(app, &window, log, QString())->namedRelease(), QString());
 }
 
 QTEST_MAIN(UpdatePromptTest)
