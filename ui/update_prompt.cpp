@@ -168,8 +168,7 @@ void runUpdatePrompt(SelfUpdater* updater, QWidget* window, bool enabled, std::f
     updater->check();
 }
 
-SelfUpdater* makeStartupUpdater(LauncherApp& app, QWidget* window, const QString& logPath,
-                                const QString& namedRelease)
+SelfUpdater* makeStartupUpdater(LauncherApp& app, QWidget* window, const QString& logPath, const QString& namedRelease)
 {
     auto* updater = new SelfUpdater(app.description(), LauncherApp::launcherVersion(), app.targetName(),
                                     app.data().folder() + QStringLiteral("/update"), logPath, window);

@@ -27,8 +27,7 @@ void startUpdatePrompt(LauncherApp& app, QWidget* window, bool enabled, const QS
 
 // The prompt's updater, a child of window, for the model's description, data folder and
 // release API, logging to logPath.
-SelfUpdater* makeStartupUpdater(LauncherApp& app, QWidget* window, const QString& logPath,
-                                const QString& namedRelease);
+SelfUpdater* makeStartupUpdater(LauncherApp& app, QWidget* window, const QString& logPath, const QString& namedRelease);
 
 // The prompt over a given updater, which it deletes when done. quit defaults to quitting
 // the application; it runs 400 ms after a hand-over.

@@ -540,8 +540,8 @@ void SelfUpdater::checkSignature(const QByteArray& signature)
     readArchiveOffThread([this, key, path, text, label, prehash](const std::atomic<bool>& stop) {
         prepare::SignedRelease release;
         std::string why;
-        const bool verified = prepare::verifySignedFile(key, path, text, label, release, why, &stop,
-                                                        prehash ? &*prehash : nullptr);
+        const bool verified =
+            prepare::verifySignedFile(key, path, text, label, release, why, &stop, prehash ? &*prehash : nullptr);
         const QString keyId = QString::fromStdString(prepare::minisignKeyIdText(key.key_id));
         return std::function<void()>([this, verified, release, why, keyId] {
             signatureChecked(verified, release, QString::fromStdString(why), keyId);

@@ -141,7 +141,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     QPointer<QProcess> m_unpacker;
     FileWorkTask m_archiveWork;
-    bool m_readingArchive = false;                     // hashed or its signature checked
+    bool m_readingArchive = false;                      // hashed or its signature checked
     std::optional<prepare::MinisignPrehash> m_prehash;  // taken with the digest when there is a key
     QFile m_file;
     bool m_writeFailed = false;

@@ -63,8 +63,8 @@ bool signFile(const QString& path, prepare::MinisignKey& key, prepare::MinisignS
     crypto_sign_detached(signature.signature.data(), nullptr, digests.prehash->data(), digests.prehash->size(), secret);
     std::string global(reinterpret_cast<const char*>(signature.signature.data()), signature.signature.size());
     global += signature.trusted_comment;
-    crypto_sign_detached(signature.global_signature.data(), nullptr, reinterpret_cast<const unsigned char*>(global.data()),
-                         global.size(), secret);
+    crypto_sign_detached(signature.global_signature.data(), nullptr,
+                         reinterpret_cast<const unsigned char*>(global.data()), global.size(), secret);
     return true;
 }
 
@@ -95,8 +95,8 @@ int measureVerify(const char* path, int runs)
         [&] {
             const vrek::launcher::FileDigests digests = vrek::launcher::fileDigests(file, true);
             std::string detail;
-            const bool verified = digests.prehash && prepare::verifyMinisignFile(key, signature, path, detail, nullptr,
-                                                                                 &*digests.prehash);
+            const bool verified = digests.prehash &&
+                                  prepare::verifyMinisignFile(key, signature, path, detail, nullptr, &*digests.prehash);
             return checked(digests.sha256.toStdString(), verified, detail);
         },
         runs);

@@ -55,7 +55,7 @@ void CommandLineTest::readsLaunchOptions()
     addLauncherOptions(parser);
     QVERIFY2(parser.parse({"launcher", "--subfolder", "memcards=a", "--jobs", "12", "--iso=", "--no-object-cache",
                            "--subfolder", "saves=b", "--identify", "img.iso", "--no-update", "--json", "r.json",
-                           "--folder", "g", "--manifest", "m.json", "--update-release", "win-test-6"}),
+                           "--folder", "g", "--manifest", "m.json"}),
              qPrintable(parser.errorText()));
     const LaunchOptions options = launchOptionsFrom(parser);
     QCOMPARE(options.subfolders, QStringList({"memcards=a", "saves=b"}));
@@ -74,11 +74,11 @@ void CommandLineTest::readsLaunchOptions()
     QVERIFY(!options.indexSet);
     QVERIFY(!options.releaseSet);
     QCOMPARE(options.index, QString());
-    QCOMPARE(options.updateRelease, "win-test-6");
-    QCommandLineParser none;
-    addLauncherOptions(none);
-    QVERIFY(none.parse({"launcher"}));
-    QCOMPARE(launchOptionsFrom(none).updateRelease, QString());
+    QCOMPARE(options.updateRelease, QString());
+    QCommandLineParser named;
+    addLauncherOptions(named);
+    QVERIFY(named.parse({"launcher", "--update-release", "win-test-6"}));
+    QCOMPARE(launchOptionsFrom(named).updateRelease, "win-test-6");
 
     QCommandLineParser rejecting;
     addLauncherOptions(rejecting);

@@ -17,6 +17,29 @@
 
 namespace vrek::test {
 
+// Writes all of data to fd; false once the reader has gone (or another error).
+inline bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+// Opens a FIFO for writing (waiting for its reader), writes all of data and closes it.
+inline bool writeFifo(const std::string& fifo, const std::string& data)
+{
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, data.data(), data.size());
+    return ::close(fd) == 0 && written;
+}
+
 // Opens a FIFO for writing and closes it after `seconds` unless released: a reader that
 // wrongly blocks the test's own thread then sees the end instead of hanging the run.
 class FifoWatchdog {
@@ -92,18 +115,6 @@ public:
     }
 
 private:
-    static bool writeAll(int fd, const char* data, std::size_t size)
-    {
-        while (size > 0) {
-            const ssize_t n = ::write(fd, data, size);
-            if (n <= 0)
-                return false;
-            data += n;
-            size -= std::size_t(n);
-        }
-        return true;
-    }
-
     bool m_gaveUp = false;
     std::thread m_thread;  // last: it starts once the members it writes exist
 };

@@ -10,7 +10,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,15 +64,7 @@ private Q_SLOTS:
 
         QByteArray content(3 << 20, 'k');
         content.replace(0, 5, "start");
-        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
-        QVERIFY(fd >= 0);
-        qint64 written = 0;
-        while (written < content.size()) {
-            const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
-            QVERIFY(n > 0);
-            written += n;
-        }
-        ::close(fd);
+        QVERIFY(vrek::test::writeFifo(QFile::encodeName(fifo).toStdString(), content.toStdString()));
         QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
         QCOMPARE(digest, qtDigest(content));
     }

@@ -17,7 +17,6 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -1010,15 +1009,7 @@ void SelfUpdaterTest::aSignedArchiveIsReadOnceOffTheGuiThread()
     bool answered = false;
     QTimer::singleShot(0, this, [&] { answered = true; });
     QTRY_VERIFY(answered);
-    const int fd = ::open(fifo.c_str(), O_WRONLY);
-    QVERIFY(fd >= 0);
-    qint64 written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.constData() + written, size_t(content.size() - written));
-        QVERIFY(n > 0);
-        written += n;
-    }
-    ::close(fd);
+    QVERIFY(vrek::test::writeFifo(fifo, content.toStdString()));
     QTRY_VERIFY_WITH_TIMEOUT(failed.size() + restart.size() > 0, 20000);
     const QString log = world.logText();
     QVERIFY2(failed.isEmpty(), qPrintable(log));
