@@ -1,5 +1,6 @@
 #include "app/launcher_app.h"
 
+#include "app/write_failure_messages.h"
 #include "description/bounded_read.h"
 #include "description/game_description.h"
 #include "description/platform.h"
@@ -38,13 +39,6 @@ bool isSettingsRowKey(const GameDescription& description, const QString& key)
 {
     const QList<SettingRowSpec> rows = description.allSettingRows();
     return std::any_of(rows.cbegin(), rows.cend(), [&key](const SettingRowSpec& row) { return row.key == key; });
-}
-
-// The sentence for a failed write into the game folder: a full disk asks for space, as the
-// pipeline does; any other detail is shown as it stands.
-QString gameFolderWriteMessage(const QString& detail)
-{
-    return isDiskFullDetail(detail) ? QString::fromUtf8(prepare::messages::kNoSpace) : detail;
 }
 
 // A refused operation: false, with the sentence for the player when one is wanted.
@@ -118,7 +112,7 @@ void LauncherApp::load(const GameDescription& description, const LoadOptions& op
     connect(m_library, &GameLibrary::changed, this, &LauncherApp::stateChanged);
     // A disc added or play time counted that launcher.json did not keep: the player is told.
     connect(m_library, &GameLibrary::saveFailed, this,
-            [this](const QString& detail) { reportLauncherDataSave(false, detail); });
+            [this](const WriteFailure& failure) { reportLauncherDataSave(false, failure); });
 }
 
 DiscIdentity LauncherApp::identifyDisc(const QString& imagePath)
@@ -149,8 +143,8 @@ void LauncherApp::setCurrentDisc(const QString& imagePath)
     const QJsonValue stored = m_data->value(QLatin1String(kCurrentDiscKey));
     if (!stored.isString() || stored.toString() != imagePath) {
         m_data->insert(QLatin1String(kCurrentDiscKey), imagePath);
-        QString detail;
-        reportLauncherDataSave(m_data->save(&detail), detail);
+        WriteFailure failure;
+        reportLauncherDataSave(m_data->save(&failure), failure);
     }
     Q_EMIT stateChanged();
 }
@@ -216,9 +210,9 @@ bool LauncherApp::prepare(const QString& imagePath, const QString& target, QStri
     m_settingsSnapshotPath = m_settingsPath;
     m_settingsSnapshot = settingsRowValues();
     m_settingsChosenMeanwhile.clear();
-    QString folderError;
-    if (!m_gameFolder->writeSubfolderKeys(&folderError) || !m_gameFolder->makeFolders(&folderError))
-        return refuse(error, gameFolderWriteMessage(folderError));
+    WriteFailure folderFailure;
+    if (!m_gameFolder->writeSubfolderKeys(&folderFailure) || !m_gameFolder->makeFolders(&folderFailure))
+        return refuse(error, gameFolderWriteMessage(folderFailure));
 
     const QString chosenTarget = target.isEmpty() ? targetName() : target;
     QString runnerError;
@@ -308,10 +302,10 @@ bool LauncherApp::setGameFolder(const QString& folder, bool exact, QString* erro
     // Checked before anything is written there: storing the folder writes its settings file.
     if (!m_gameFolder->mayHoldGame(chosen, error))
         return false;
-    QString detail;
-    const bool saved = m_gameFolder->setFolder(chosen, &detail);
+    WriteFailure failure;
+    const bool saved = m_gameFolder->setFolder(chosen, &failure);
     refreshSettingsPath();
-    reportLauncherDataSave(saved, detail);
+    reportLauncherDataSave(saved, failure);
     Q_EMIT foldersChanged();
     Q_EMIT stateChanged();
     return true;
@@ -321,7 +315,8 @@ bool LauncherApp::makeGameFolder(QString* error)
 {
     if (!m_gameFolder->hasFolder() && !setGameFolder(m_gameFolder->defaultFolder(), true, error))
         return false;
-    return m_gameFolder->makeFolders(error);
+    WriteFailure failure;
+    return m_gameFolder->makeFolders(&failure) || refuse(error, gameFolderWriteMessage(failure));
 }
 
 void LauncherApp::setSubfolder(const QString& id, const QString& folder)
@@ -354,9 +349,9 @@ bool LauncherApp::setSetting(const QString& key, const QString& value, QString* 
 {
     if (!m_gameFolder->hasFolder() || m_settingsPath.isEmpty())
         return refuse(error, QStringLiteral("Choose where the game lives first."));
-    QString detail;
-    if (!writeSettingValue(m_settingsPath, key, value, &detail))
-        return refuse(error, gameFolderWriteMessage(detail));
+    WriteFailure failure;
+    if (!writeSettingValue(m_settingsPath, key, value, &failure))
+        return refuse(error, gameFolderWriteMessage(failure));
     // A change while the game is being prepared must outlive the build's settings file too.
     if (!m_preparingIso.isEmpty() && m_settingsPath == m_settingsSnapshotPath &&
         isSettingsRowKey(*m_description, key)) {
@@ -378,8 +373,8 @@ bool LauncherApp::setObjectCache(bool on)
 void LauncherApp::saveWindowState(const WindowState& state)
 {
     m_data->setWindowState(state);
-    QString detail;
-    reportLauncherDataSave(m_data->save(&detail), detail);
+    WriteFailure failure;
+    reportLauncherDataSave(m_data->save(&failure), failure);
 }
 
 bool LauncherApp::forgetLauncherData() { return m_data->forget(); }
@@ -418,17 +413,10 @@ PlayerActivity LauncherApp::playerActivity()
 
 QString LauncherApp::targetName() const { return currentTarget(*m_description); }
 
-void LauncherApp::reportLauncherDataSave(bool saved, const QString& detail)
+void LauncherApp::reportLauncherDataSave(bool saved, const WriteFailure& failure)
 {
-    if (saved)
-        return;
-    Q_EMIT saveFailed(isDiskFullDetail(detail)
-                          ? QStringLiteral("There isn't enough free space for the launcher's own data, so "
-                                           "your choices are kept only until it closes. Free some space "
-                                           "and try again.")
-                          : QStringLiteral("The launcher could not save your choices (%1); they are kept "
-                                           "only until it closes.")
-                                .arg(detail));
+    if (!saved)
+        Q_EMIT saveFailed(launcherDataSaveMessage(failure));
 }
 
 void LauncherApp::refreshSettingsPath()
@@ -483,17 +471,11 @@ void LauncherApp::onRunnerFinished(const QString& binaryPath)
     record.binary = binaryPath;
     record.launcherVersion = launcherVersion();
     record.when = QDateTime::currentDateTime();
-    QString detail;
-    const bool recorded = m_gameFolder->writePrepared(record, &detail);
+    WriteFailure failure;
+    const bool recorded = m_gameFolder->writePrepared(record, &failure);
     m_preparingIso.clear();
     // Without its record the folder reads as not prepared: the player must hear of it.
-    const QString lost = recorded ? QString()
-                         : isDiskFullDetail(detail)
-                             ? QString::fromUtf8(prepare::messages::kNoSpace)
-                             : QStringLiteral(
-                                   "The game was prepared, but the launcher could not record it (%1). "
-                                   "Try again.")
-                                   .arg(detail);
+    const QString lost = recorded ? QString() : preparedRecordMessage(failure);
     if (!recorded)
         Q_EMIT saveFailed(lost);
     Q_EMIT prepared(binaryPath);

@@ -21,6 +21,7 @@ class GameFolder;
 class GameProcess;
 struct DiscIdentity;
 struct WindowState;
+struct WriteFailure;
 
 // What start-up hands the model for the whole run; the entry reads it once, from the command
 // line and the launcher's environment, so nothing below looks at the environment itself.
@@ -131,7 +132,7 @@ Q_SIGNALS:
 
 private:
     void refreshSettingsPath();
-    void reportLauncherDataSave(bool saved, const QString& detail);
+    void reportLauncherDataSave(bool saved, const WriteFailure& failure);
     PrepareJob jobFor(const QString& imagePath, const QString& discSha256, const QString& target) const;
     QMap<QString, QString> settingsRowValues() const;
     void restoreSettingsRows();

@@ -79,15 +79,12 @@ JsonFileOutcome readJsonObjectFile(const QString& path, QJsonObject& object, qin
     return outcome;
 }
 
-bool writeJsonObjectFile(const QString& path, const QJsonObject& object, QString* error)
+bool writeJsonObjectFile(const QString& path, const QJsonObject& object, WriteFailure* failure)
 {
     // QSaveFile writes through a link to whatever it names.
-    if (QFileInfo(path).isSymLink()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: it is a link").arg(path);
-        return false;
-    }
-    return writeFileWhole(path, QJsonDocument(object).toJson(QJsonDocument::Indented), error);
+    if (QFileInfo(path).isSymLink())
+        return failWrite(failure, QStringLiteral("cannot write %1: it is a link").arg(path));
+    return writeFileWhole(path, QJsonDocument(object).toJson(QJsonDocument::Indented), failure);
 }
 
 }  // namespace vrek::launcher

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "description/bounded_read.h"
+#include "description/whole_file_write.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -31,6 +32,6 @@ JsonFileOutcome readJsonObjectFile(const QString& path, QJsonObject& object, qin
 
 // Writes the object whole as indented JSON (writeFileWhole). A link at the path is
 // refused, never written through: "cannot write %1: it is a link".
-bool writeJsonObjectFile(const QString& path, const QJsonObject& object, QString* error = nullptr);
+bool writeJsonObjectFile(const QString& path, const QJsonObject& object, WriteFailure* failure = nullptr);
 
 }  // namespace vrek::launcher

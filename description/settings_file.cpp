@@ -144,13 +144,6 @@ QByteArray setSettingInByteLines(QList<SettingsLine> lines, const QString& key, 
     return result;
 }
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 }  // namespace
 
 QString settingsLineEnd()
@@ -247,22 +240,34 @@ QString setSettingInText(const QString& text, const QString& key, const QString&
 }
 
 bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const QString& value, const QString& lineEnd,
-                                  QString* error)
+                                  WriteFailure* failure)
 {
     // The file knows no escaping: a line break would end the value and let the rest of it
     // (a folder name, say) become lines and keys of its own.
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
-        return fail(error, QStringLiteral("cannot write a line break into %1").arg(path));
+        return failWrite(failure, QStringLiteral("cannot write a line break into %1").arg(path));
     if (!settingsFileCanHoldKey(key))
-        return fail(error, QStringLiteral("cannot write the key \"%1\" into %2").arg(key, path));
+        return failWrite(failure, QStringLiteral("cannot write the key \"%1\" into %2").arg(key, path));
     QList<SettingsLine> current;
     if (!readExistingSettingsLines(path, current))
-        return fail(error, QStringLiteral("cannot write %1").arg(path));
+        return failWrite(failure, QStringLiteral("cannot write %1").arg(path));
     const QByteArray bytes = setSettingInByteLines(std::move(current), key, value, lineEnd, nullptr);
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        return fail(error, QStringLiteral("cannot create the folder of %1").arg(path));
-    return writeFileWhole(path, bytes, error);
+        return failWrite(failure, QStringLiteral("cannot create the folder of %1").arg(path));
+    return writeFileWhole(path, bytes, failure);
+}
+
+bool writeSettingValueWithLineEnd(const QString& path, const QString& key, const QString& value, const QString& lineEnd,
+                                  QString* error)
+{
+    WriteFailure failure;
+    return keepDetail(writeSettingValueWithLineEnd(path, key, value, lineEnd, &failure), failure, error);
+}
+
+bool writeSettingValue(const QString& path, const QString& key, const QString& value, WriteFailure* failure)
+{
+    return writeSettingValueWithLineEnd(path, key, value, settingsLineEnd(), failure);
 }
 
 bool writeSettingValue(const QString& path, const QString& key, const QString& value, QString* error)

@@ -3,59 +3,88 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <cerrno>
-#include <cstring>
 
 namespace vrek::launcher {
 namespace {
 
-const char kDiskFull[] = "No space left on device";
-
-bool fail(QString* error, const QString& what, const QString& path, const QString& why)
-{
-    if (error)
-        *error =
-            why.isEmpty() ? QStringLiteral("%1 %2").arg(what, path) : QStringLiteral("%1 %2: %3").arg(what, path, why);
-    return false;
-}
+struct Reason {
+    WriteFailure::Kind kind = WriteFailure::Other;
+    QString text;
+};
 
 // QFileDevice keeps only its own error text; errno still holds the system's reason right
-// after the failing call, and "no space" is the one callers must tell apart.
-QString reasonOf(const QFileDevice& file, int savedErrno)
+// after the failing call. Qt reports ENOSPC as a ResourceError, which is also the only
+// trace left when a later call has overwritten errno; it then counts as a full disk only
+// when the disk has no space left.
+Reason reasonOf(const QFileDevice& file, int savedErrno, const QString& folder)
 {
-    if (savedErrno == ENOSPC || savedErrno == EDQUOT)
-        return QString::fromLatin1(kDiskFull);
-    return file.errorString();
+    if (savedErrno == ENOSPC)
+        return {WriteFailure::DiskFull, QStringLiteral("No space left on device")};
+    if (savedErrno == EDQUOT)
+        return {WriteFailure::DiskFull, QStringLiteral("Disk quota exceeded")};
+    if (file.error() == QFileDevice::ResourceError && QStorageInfo(folder).bytesAvailable() == 0)
+        return {WriteFailure::DiskFull, file.errorString()};
+    return {WriteFailure::Other, file.errorString()};
+}
+
+bool failWith(WriteFailure* failure, const QString& path, const Reason& why)
+{
+    const QString detail =
+        why.text.isEmpty() ? QStringLiteral("cannot write %1").arg(path) : QStringLiteral("cannot write %1: %2").arg(path, why.text);
+    return failWrite(failure, detail, why.kind);
 }
 
 }  // namespace
 
-bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error)
+bool failWrite(WriteFailure* failure, const QString& detail, WriteFailure::Kind kind)
+{
+    if (failure) {
+        failure->kind = kind;
+        failure->detail = detail;
+    }
+    return false;
+}
+
+bool keepDetail(bool written, const WriteFailure& failure, QString* error)
+{
+    if (!written && error)
+        *error = failure.detail;
+    return written;
+}
+
+bool writeFileWhole(const QString& path, const QByteArray& bytes, WriteFailure* failure)
 {
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return fail(error, QStringLiteral("cannot create"), folder, {});
+        return failWrite(failure, QStringLiteral("cannot create %1").arg(folder));
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(error, QStringLiteral("cannot write"), path, reasonOf(file, errno));
+        return failWith(failure, path, reasonOf(file, errno, folder));
     qint64 done = 0;
     while (done < bytes.size()) {
         errno = 0;
         const qint64 n = file.write(bytes.constData() + done, bytes.size() - done);
         if (n <= 0) {
-            const QString why = reasonOf(file, errno);
+            const Reason why = reasonOf(file, errno, folder);
             file.cancelWriting();
-            return fail(error, QStringLiteral("cannot write"), path, why);
+            return failWith(failure, path, why);
         }
         done += n;
     }
     errno = 0;
     if (!file.commit())
-        return fail(error, QStringLiteral("cannot write"), path, reasonOf(file, errno));
+        return failWith(failure, path, reasonOf(file, errno, folder));
     return true;
 }
 
-bool isDiskFullDetail(const QString& detail) { return detail.contains(QLatin1String(kDiskFull)); }
+bool writeFileWhole(const QString& path, const QByteArray& bytes, QString* error)
+{
+    WriteFailure failure;
+    return keepDetail(writeFileWhole(path, bytes, &failure), failure, error);
+}
 
 }  // namespace vrek::launcher

@@ -3,6 +3,7 @@
 #include "description/game_description.h"
 #include "description/platform.h"
 #include "description/settings_file.h"
+#include "description/whole_file_write.h"
 #include "library/launcher_data.h"
 
 #include <QDir>
@@ -71,11 +72,11 @@ bool GameFolder::hasFolder() const { return !folder().isEmpty(); }
 
 QString GameFolder::folder() const { return m_data.value(kGameFolderKey).toString(); }
 
-bool GameFolder::setFolder(const QString& path, QString* error)
+bool GameFolder::setFolder(const QString& path, WriteFailure* failure)
 {
     const QMap<QString, QString> captured = resolvedChoices();
     m_data.insert(kGameFolderKey, QDir::cleanPath(path));
-    const bool saved = m_data.save(error);
+    const bool saved = m_data.save(failure);
     for (auto it = captured.begin(); it != captured.end(); ++it)
         m_choices.insert(it.key(), it.value());
     writeSubfolderKeys();
@@ -210,52 +211,44 @@ void GameFolder::applyChoices(const QMap<QString, QString>& choices)
         writeSubfolderKeys();
 }
 
-bool GameFolder::writeSubfolderKeys(QString* error)
+bool GameFolder::writeSubfolderKeys(WriteFailure* failure)
 {
-    if (!hasFolder()) {
-        if (error)
-            *error = QStringLiteral("Choose where the game lives first.");
-        return false;
-    }
+    if (!hasFolder())
+        return failWrite(failure, QStringLiteral("Choose where the game lives first."));
     bool allWritten = true;
     for (const SubfolderSpec& spec : m_description.subfolders) {
         if (spec.key.isEmpty())
             continue;
         // A stored folder is read before it is written back: one in another encoding would
         // come back as another folder.
-        QString failure =
+        const QString unreadable =
             m_choices.contains(spec.name) ? QString() : unreadableSettingError(settingsFilePath(), spec.key);
-        if (!failure.isEmpty()) {
+        WriteFailure written;
+        if (!unreadable.isEmpty()) {
             allWritten = false;
-            if (error)
-                *error = failure;
-        } else if (writeSettingValue(settingsFilePath(), spec.key, subfolderPath(spec.name), &failure)) {
+            failWrite(failure, unreadable);
+        } else if (writeSettingValue(settingsFilePath(), spec.key, subfolderPath(spec.name), &written)) {
             m_choices.remove(spec.name);
         } else {
             allWritten = false;
-            if (error)
-                *error = failure;
+            if (failure)
+                *failure = written;
         }
     }
     return allWritten;
 }
 
-bool GameFolder::makeFolders(QString* error) const
+bool GameFolder::makeFolders(WriteFailure* failure) const
 {
-    if (!hasFolder()) {
-        if (error)
-            *error = QStringLiteral("Choose where the game lives first.");
-        return false;
-    }
+    if (!hasFolder())
+        return failWrite(failure, QStringLiteral("Choose where the game lives first."));
     QStringList paths{folder()};
     for (const SubfolderSpec& spec : m_description.subfolders)
         paths << subfolderPath(spec.name);
     for (const QString& path : paths) {
-        if (!QDir().mkpath(path)) {
-            if (error)
-                *error = QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(path));
-            return false;
-        }
+        if (!QDir().mkpath(path))
+            return failWrite(failure,
+                             QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(path)));
     }
     return true;
 }
@@ -265,14 +258,11 @@ PreparedRecord GameFolder::readPrepared() const
     return hasFolder() ? readPreparedRecord(preparedFilePath()) : PreparedRecord{};
 }
 
-bool GameFolder::writePrepared(const PreparedRecord& record, QString* error) const
+bool GameFolder::writePrepared(const PreparedRecord& record, WriteFailure* failure) const
 {
-    if (!hasFolder()) {
-        if (error)
-            *error = QStringLiteral("no game folder");
-        return false;
-    }
-    return writePreparedRecord(preparedFilePath(), record, error);
+    if (!hasFolder())
+        return failWrite(failure, QStringLiteral("no game folder"));
+    return writePreparedRecord(preparedFilePath(), record, failure);
 }
 
 bool GameFolder::isPreparedFor(const QString& discSha256, const QString& version) const

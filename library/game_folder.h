@@ -10,6 +10,7 @@ namespace vrek::launcher {
 
 class GameDescription;
 class LauncherData;
+struct WriteFailure;
 
 // Name to folder name: the nine characters Windows forbids become spaces, white space
 // simplified, trailing dots removed; "Game" when nothing is left.
@@ -30,7 +31,7 @@ public:
     // Stores the cleaned path and saves launcher.json; relative sub-folder choices move along.
     // False (with the detail) when launcher.json could not be saved: the choice then holds
     // for this run only.
-    bool setFolder(const QString& path, QString* error = nullptr);
+    bool setFolder(const QString& path, WriteFailure* failure = nullptr);
     QString defaultFolder() const;
     QString browseStart() const;
     // The game folder for a folder the player picked (it, or a new one inside it).
@@ -58,12 +59,12 @@ public:
     QMap<QString, QString> pendingChoices() const { return m_choices; }
 
     // Writes every changeable sub-folder's absolute path into the settings file.
-    bool writeSubfolderKeys(QString* error = nullptr);
+    bool writeSubfolderKeys(WriteFailure* failure = nullptr);
     // Creates the game folder and every sub-folder; stops at the first failure.
-    bool makeFolders(QString* error = nullptr) const;
+    bool makeFolders(WriteFailure* failure = nullptr) const;
 
     PreparedRecord readPrepared() const;
-    bool writePrepared(const PreparedRecord& record, QString* error = nullptr) const;
+    bool writePrepared(const PreparedRecord& record, WriteFailure* failure = nullptr) const;
     // The record exists and matches the hash, the version and this computer's target.
     bool isPreparedFor(const QString& discSha256, const QString& version) const;
 

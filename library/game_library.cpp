@@ -176,13 +176,13 @@ void GameLibrary::saveAndNotify()
         games.append(gameEntryToJson(entry));
     m_data.insert(kGamesKey, games);
     // The save brings in what another launcher stored meanwhile: the list shows it too.
-    QString detail;
-    const bool saved = m_data.save(&detail);
+    WriteFailure failure;
+    const bool saved = m_data.save(&failure);
     if (saved)
         load();
     Q_EMIT changed();
     if (!saved)
-        Q_EMIT saveFailed(detail);
+        Q_EMIT saveFailed(failure);
 }
 
 QString lastPlayedText(const QDateTime& lastPlayed, const QDateTime& now)

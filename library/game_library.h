@@ -1,5 +1,6 @@
 #pragma once
 
+#include "description/whole_file_write.h"
 #include "library/game_entry.h"
 
 #include <QDateTime>
@@ -36,9 +37,8 @@ public:
 
 Q_SIGNALS:
     void changed();
-    // launcher.json could not be written (detail: the writer's short phrase); the change
-    // stays in the list for this run only.
-    void saveFailed(const QString& detail);
+    // launcher.json could not be written; the change stays in the list for this run only.
+    void saveFailed(const vrek::launcher::WriteFailure& failure);
 
 private:
     void load();

@@ -2,6 +2,7 @@
 
 #include "description/json_file.h"
 #include "description/lock_file.h"
+#include "description/whole_file_write.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -236,44 +237,40 @@ bool LauncherData::ensureFolders(QString* error) const
     return true;
 }
 
-bool LauncherData::save(QString* error)
+bool LauncherData::save(WriteFailure* failure)
 {
-    if (m_forgotten) {
-        if (error)
-            *error = QStringLiteral("cannot write %1").arg(launcherJsonPath());
-        return false;
-    }
-    if (!QDir().mkpath(m_folder)) {
-        if (error)
-            *error = QStringLiteral("cannot create %1").arg(m_folder);
-        return false;
-    }
+    if (m_forgotten)
+        return failWrite(failure, QStringLiteral("cannot write %1").arg(launcherJsonPath()));
+    if (!QDir().mkpath(m_folder))
+        return failWrite(failure, QStringLiteral("cannot create %1").arg(m_folder));
     // Another launcher on this data folder may have saved since: read the file again under
     // the lock and change only what this process changed.
     QLockFile lock(launcherJsonPath() + QStringLiteral(".lock"));
     if (!takeSharedLock(lock, kLockWaitMs)) {
         // On a full disk even the lock file cannot be written; that is the reason to give.
-        const bool full = QStorageInfo(m_folder).bytesAvailable() == 0;
-        if (error)
-            *error = full ? QStringLiteral("cannot write %1: No space left on device").arg(launcherJsonPath())
-                          : QStringLiteral("cannot lock %1").arg(launcherJsonPath());
-        return false;
+        if (QStorageInfo(m_folder).bytesAvailable() == 0)
+            return failWrite(failure, QStringLiteral("cannot lock %1: the disk is full").arg(launcherJsonPath()),
+                             WriteFailure::DiskFull);
+        return failWrite(failure, QStringLiteral("cannot lock %1").arg(launcherJsonPath()));
     }
     QJsonObject stored;
     const JsonFileOutcome outcome = readJsonObjectFile(launcherJsonPath(), stored);
-    if (outcome.result == JsonFileRead::Stuck) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(launcherJsonPath(), outcome.detail);
-        return false;
-    }
+    if (outcome.result == JsonFileRead::Stuck)
+        return failWrite(failure, QStringLiteral("cannot write %1: %2").arg(launcherJsonPath(), outcome.detail));
     if (outcome.result == JsonFileRead::SetAside && m_notice.isEmpty())
         m_notice = noticeFor(outcome, displayPath(outcome.asidePath));
     const QJsonObject merged = mergedDocument(m_stored, m_document, stored);
-    if (!writeJsonObjectFile(launcherJsonPath(), merged, error))
+    if (!writeJsonObjectFile(launcherJsonPath(), merged, failure))
         return false;
     m_document = merged;
     m_stored = merged;
     return true;
+}
+
+bool LauncherData::save(QString* error)
+{
+    WriteFailure failure;
+    return keepDetail(save(&failure), failure, error);
 }
 
 QJsonValue LauncherData::value(const QString& key, const QJsonValue& fallback) const

@@ -6,6 +6,8 @@
 
 namespace vrek::launcher {
 
+struct WriteFailure;
+
 // Main window state kept under "window" in launcher.json, limits already applied.
 struct WindowState {
     int width = 1120;
@@ -37,6 +39,7 @@ public:
     bool ensureFolders(QString* error = nullptr) const;
     // Writes the document atomically; "cannot create %1" / "cannot lock %1" / "cannot write %1".
     // Afterwards the document also holds what other processes saved meanwhile.
+    bool save(WriteFailure* failure);
     bool save(QString* error = nullptr);
 
     QJsonValue value(const QString& key, const QJsonValue& fallback = QJsonValue()) const;

@@ -45,9 +45,9 @@ PreparedRecord readPreparedRecord(const QString& path)
     return record;
 }
 
-bool writePreparedRecord(const QString& path, const PreparedRecord& record, QString* error)
+bool writePreparedRecord(const QString& path, const PreparedRecord& record, WriteFailure* failure)
 {
-    return writeJsonObjectFile(path, preparedRecordToJson(record), error);
+    return writeJsonObjectFile(path, preparedRecordToJson(record), failure);
 }
 
 }  // namespace vrek::launcher

@@ -6,6 +6,8 @@
 
 namespace vrek::launcher {
 
+struct WriteFailure;
+
 // The game folder's prepared.json: which disc, target and launcher version the game in
 // the folder was prepared from.
 struct PreparedRecord {
@@ -27,6 +29,6 @@ PreparedRecord preparedRecordFromJson(const QJsonObject& object);
 PreparedRecord readPreparedRecord(const QString& path);
 // Replaces the file whole; false (with the writer's detail) when it cannot be written, and
 // the old file is then as it was.
-bool writePreparedRecord(const QString& path, const PreparedRecord& record, QString* error = nullptr);
+bool writePreparedRecord(const QString& path, const PreparedRecord& record, WriteFailure* failure = nullptr);
 
 }  // namespace vrek::launcher

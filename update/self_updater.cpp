@@ -633,7 +633,10 @@ bool SelfUpdater::recordSigningTime(const QString& signedAt, QString& detail) co
     if (isUsableFloor(old.value(m_version).toString()))
         record.insert(m_version, old.value(m_version));
     record.insert(m_choice.tag, signedAt);
-    return writeJsonObjectFile(signingRecordPath(), record, &detail);
+    WriteFailure failure;
+    const bool written = writeJsonObjectFile(signingRecordPath(), record, &failure);
+    detail = failure.detail;
+    return written;
 }
 
 // Each unpacker first lists the archive: a listing that fails means it cannot read the

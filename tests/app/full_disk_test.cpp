@@ -104,20 +104,24 @@ private Q_SLOTS:
         const QByteArray before[] = {readFile(launcherJson), readFile(ini), readFile(record)};
         QVERIFY(fillDisk(disk()));
 
-        QString error;
+        // The kind is what the player's sentence is chosen from; the detail is for the log.
+        WriteFailure failure;
         {
             EnvironmentScope onDisk{{"LOCALAPPDATA", disk() + QStringLiteral("/AppData")}};
             LauncherData data(QStringLiteral("Korvane"));
             data.insert(QStringLiteral("games"), QJsonArray{QString(100000, QLatin1Char('g'))});
-            QVERIFY(!data.save(&error));
-            QVERIFY2(isDiskFullDetail(error), qPrintable(error));
+            QVERIFY(!data.save(&failure));
+            QVERIFY2(failure.kind == WriteFailure::DiskFull, qPrintable(failure.detail));
         }
-        QVERIFY(!writeSettingValue(ini, QStringLiteral("ui.scale"), QString(5000, QLatin1Char('2')), &error));
-        QVERIFY2(isDiskFullDetail(error), qPrintable(error));
+        failure = {};
+        QVERIFY(!writeSettingValue(ini, QStringLiteral("ui.scale"), QString(5000, QLatin1Char('2')), &failure));
+        QVERIFY2(failure.kind == WriteFailure::DiskFull, qPrintable(failure.detail));
+        QVERIFY2(failure.detail.startsWith(QStringLiteral("cannot write ") + ini), qPrintable(failure.detail));
+        failure = {};
         PreparedRecord next;
         next.binary = QString(5000, QLatin1Char('b'));
-        QVERIFY(!writePreparedRecord(record, next, &error));
-        QVERIFY2(isDiskFullDetail(error), qPrintable(error));
+        QVERIFY(!writePreparedRecord(record, next, &failure));
+        QVERIFY2(failure.kind == WriteFailure::DiskFull, qPrintable(failure.detail));
 
         QCOMPARE(readFile(launcherJson), before[0]);
         QCOMPARE(readFile(ini), before[1]);

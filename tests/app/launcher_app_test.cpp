@@ -1,13 +1,16 @@
 #include "app/launcher_app.h"
+#include "app/write_failure_messages.h"
 
 #include "description/game_description.h"
 #include "description/platform.h"
+#include "description/whole_file_write.h"
 #include "disc/disc_identity.h"
 #include "library/game_folder.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
 #include "library/launcher_data.h"
 #include "library/prepared_record.h"
+#include "prepare/prepare_pipeline.h"
 #include "runners/bundled_prepare_runner.h"
 #include "runners/fake_prepare_runner.h"
 #include "runners/prepare_runner.h"
@@ -38,6 +41,22 @@ using vrek::test::writeFile;
 namespace {
 
 const QString kHere = QStringLiteral("linux-x86_64");
+
+// The three places a failed write is put into words.
+enum class WrittenFile { GameFolder, LauncherData, PreparedRecord };
+
+QString messageFor(WrittenFile file, const WriteFailure& failure)
+{
+    switch (file) {
+    case WrittenFile::GameFolder:
+        return gameFolderWriteMessage(failure);
+    case WrittenFile::LauncherData:
+        return launcherDataSaveMessage(failure);
+    case WrittenFile::PreparedRecord:
+        return preparedRecordMessage(failure);
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -484,6 +503,74 @@ private Q_SLOTS:
         QCOMPARE(saveFailed.count(), 1);
         QVERIFY2(saveFailed.first().first().toString().startsWith(QStringLiteral("The launcher could not save")),
                  qPrintable(saveFailed.first().first().toString()));
+    }
+
+    // The sentence follows the kind alone: a full disk reworded is still a full disk, and the
+    // system's words in a folder's name are not one.
+    void writeFailureMessages_data()
+    {
+        QTest::addColumn<WrittenFile>("file");
+        QTest::addColumn<WriteFailure::Kind>("kind");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("expected");
+        const QString noSpace = QString::fromUtf8(vrek::prepare::messages::kNoSpace);
+        const QString full = QStringLiteral("cannot write /g/game.ini: No space left on device");
+        const QString reworded = QStringLiteral("the disk said no");
+        const QString named = QStringLiteral("cannot write /No space left on device/game.ini: Is a directory");
+        const QString dataFull = QStringLiteral("There isn't enough free space for the launcher's own data, so your "
+                                                "choices are kept only until it closes. Free some space and try again.");
+        QTest::newRow("folder, full") << WrittenFile::GameFolder << WriteFailure::DiskFull << full << noSpace;
+        QTest::newRow("folder, full reworded")
+            << WrittenFile::GameFolder << WriteFailure::DiskFull << reworded << noSpace;
+        QTest::newRow("folder, named") << WrittenFile::GameFolder << WriteFailure::Other << named << named;
+        QTest::newRow("data, full") << WrittenFile::LauncherData << WriteFailure::DiskFull << full << dataFull;
+        QTest::newRow("data, full reworded")
+            << WrittenFile::LauncherData << WriteFailure::DiskFull << reworded << dataFull;
+        QTest::newRow("data, named")
+            << WrittenFile::LauncherData << WriteFailure::Other << named
+            << QStringLiteral("The launcher could not save your choices (%1); they are kept only until it closes.")
+                   .arg(named);
+        QTest::newRow("record, full") << WrittenFile::PreparedRecord << WriteFailure::DiskFull << full << noSpace;
+        QTest::newRow("record, full reworded")
+            << WrittenFile::PreparedRecord << WriteFailure::DiskFull << reworded << noSpace;
+        QTest::newRow("record, named")
+            << WrittenFile::PreparedRecord << WriteFailure::Other << named
+            << QStringLiteral("The game was prepared, but the launcher could not record it (%1). Try again.").arg(named);
+    }
+    void writeFailureMessages()
+    {
+        QFETCH(WrittenFile, file);
+        QFETCH(WriteFailure::Kind, kind);
+        QFETCH(QString, detail);
+        QFETCH(QString, expected);
+        QCOMPARE(messageFor(file, WriteFailure{kind, detail}), expected);
+    }
+
+    // Through the model, with real writers: folders named with the system's words for a full
+    // disk, on a disk with room, give the plain sentences.
+    void aFullDisksWordsInAFolderNameAreNoFullDisk()
+    {
+        const QString named = path(QStringLiteral("No space left on device"));
+        m_env = std::make_unique<EnvironmentScope>(std::initializer_list<QPair<const char*, QString>>{
+            {"LOCALAPPDATA", named + QStringLiteral("/AppData")}, {"USERPROFILE", path(QStringLiteral("home"))}});
+        auto app = makeApp();
+        QString message;
+        QVERIFY2(app->setGameFolder(named + QStringLiteral("/Game"), true, &message), qPrintable(message));
+        const QString ini = app->gameFolder().settingsFilePath();
+        QVERIFY(QFile::remove(ini));
+        QVERIFY(QDir().mkpath(ini + QStringLiteral("/x")));  // a folder where the file goes
+        QVERIFY(!app->setSetting(QStringLiteral("video.scale"), QStringLiteral("2"), &message));
+        QVERIFY2(message.startsWith(QStringLiteral("cannot write ") + ini), qPrintable(message));
+
+        const QString file = app->data().launcherJsonPath();
+        QFile::remove(file);
+        QVERIFY(QDir().mkpath(file + QStringLiteral("/x")));
+        QSignalSpy saveFailed(app.get(), &LauncherApp::saveFailed);
+        app->saveWindowState(WindowState{});
+        QCOMPARE(saveFailed.count(), 1);
+        const QString said = saveFailed.first().first().toString();
+        QVERIFY2(said.startsWith(QStringLiteral("The launcher could not save your choices (cannot write ") + file),
+                 qPrintable(said));
     }
 
     void gameFolderFromTheStartOnlyWhenNoneIsStored()

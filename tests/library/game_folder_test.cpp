@@ -1,6 +1,7 @@
 #include "library/game_folder.h"
 #include "description/platform.h"
 #include "description/settings_file.h"
+#include "description/whole_file_write.h"
 #include "library/launcher_data.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/files.h"
@@ -214,9 +215,9 @@ void GameFolderTest::choiceBeforeAnyFolder()
 void GameFolderTest::writeKeysNeedsAFolder()
 {
     Fixture f;
-    QString message;
-    QVERIFY(!f.folder.writeSubfolderKeys(&message));
-    QCOMPARE(message, QStringLiteral("Choose where the game lives first."));
+    WriteFailure failure;
+    QVERIFY(!f.folder.writeSubfolderKeys(&failure));
+    QCOMPARE(failure.detail, QStringLiteral("Choose where the game lives first."));
 }
 
 void GameFolderTest::makeFoldersStopsAtFirstFailure()
@@ -224,8 +225,8 @@ void GameFolderTest::makeFoldersStopsAtFirstFailure()
     Fixture f;
     const QString g = f.path("G");
     f.folder.setFolder(g);
-    QString message;
-    QVERIFY2(f.folder.makeFolders(&message), qPrintable(message));
+    WriteFailure failure;
+    QVERIFY2(f.folder.makeFolders(&failure), qPrintable(failure.detail));
     for (const char* sub : {"memcards", "saves", "cache"})
         QVERIFY(QFileInfo(g + "/" + sub).isDir());
 
@@ -233,8 +234,8 @@ void GameFolderTest::makeFoldersStopsAtFirstFailure()
     QVERIFY(vrek::test::writeFile(f.path("blocker"), "x"));
     f.folder.setFolder(f.path("K"));
     f.folder.applyChoices({{"memcards", f.path("blocker/cards")}, {"saves", "later"}});
-    QVERIFY(!f.folder.makeFolders(&message));
-    QCOMPARE(message,
+    QVERIFY(!f.folder.makeFolders(&failure));
+    QCOMPARE(failure.detail,
              QString("The folder %1 could not be made.").arg(QDir::toNativeSeparators(f.path("blocker/cards"))));
     QVERIFY(QFileInfo(f.path("K")).isDir());
     QVERIFY(!QFileInfo::exists(f.path("K/later")));
@@ -380,9 +381,9 @@ void GameFolderTest::damagedPreparedRecord()
     // Written through it never is, even when the link comes after the read.
     QFile::remove(g + "/prepared.json");
     QVERIFY(QFile::link(players, g + "/prepared.json"));
-    QString error;
-    QVERIFY(!f.folder.writePrepared(mine, &error));
-    QVERIFY2(error.contains("link"), qPrintable(error));
+    WriteFailure failure;
+    QVERIFY(!f.folder.writePrepared(mine, &failure));
+    QVERIFY2(failure.detail.contains("link"), qPrintable(failure.detail));
     QCOMPARE(vrek::test::readFile(players), QByteArray("{\"mine\": 1}"));
     QFile::remove(g + "/prepared.json");
     QVERIFY(vrek::test::writeFile(g + "/prepared.json",

@@ -1,4 +1,5 @@
 #include "library/game_library.h"
+#include "description/whole_file_write.h"
 #include "library/launcher_data.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/files.h"
@@ -304,8 +305,9 @@ void GameLibraryTest::aSaveThatFailsIsReported()
 
     library.addPlaytime("/d/a.iso", 30);
     QCOMPARE(failed.count(), 1);
-    QVERIFY2(failed.first().at(0).toString().startsWith("cannot write " + data.launcherJsonPath()),
-             qPrintable(failed.first().at(0).toString()));
+    const auto failure = failed.first().at(0).value<WriteFailure>();
+    QVERIFY2(failure.detail.startsWith("cannot write " + data.launcherJsonPath()), qPrintable(failure.detail));
+    QCOMPARE(failure.kind, WriteFailure::Other);
     QCOMPARE(library.find("/d/a.iso")->playtimeSeconds, 30);
 }
 
