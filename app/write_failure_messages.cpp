@@ -19,8 +19,9 @@ QString gameFolderWriteMessage(const WriteFailure& failure)
 QString launcherDataSaveMessage(const WriteFailure& failure)
 {
     if (failure.kind == WriteFailure::DiskFull)
-        return QStringLiteral("There isn't enough free space for the launcher's own data, so your choices are kept "
-                              "only until it closes. Free some space and try again.");
+        return QStringLiteral(
+            "There isn't enough free space for the launcher's own data, so your choices are kept "
+            "only until it closes. Free some space and try again.");
     return QStringLiteral("The launcher could not save your choices (%1); they are kept only until it closes.")
         .arg(failure.detail);
 }

@@ -32,8 +32,8 @@ Reason reasonOf(const QFileDevice& file, int savedErrno, const QString& folder)
 
 bool failWith(WriteFailure* failure, const QString& path, const Reason& why)
 {
-    const QString detail =
-        why.text.isEmpty() ? QStringLiteral("cannot write %1").arg(path) : QStringLiteral("cannot write %1: %2").arg(path, why.text);
+    const QString detail = why.text.isEmpty() ? QStringLiteral("cannot write %1").arg(path)
+                                              : QStringLiteral("cannot write %1: %2").arg(path, why.text);
     return failWrite(failure, detail, why.kind);
 }
 

@@ -517,8 +517,9 @@ private Q_SLOTS:
         const QString full = QStringLiteral("cannot write /g/game.ini: No space left on device");
         const QString reworded = QStringLiteral("the disk said no");
         const QString named = QStringLiteral("cannot write /No space left on device/game.ini: Is a directory");
-        const QString dataFull = QStringLiteral("There isn't enough free space for the launcher's own data, so your "
-                                                "choices are kept only until it closes. Free some space and try again.");
+        const QString dataFull = QStringLiteral(
+            "There isn't enough free space for the launcher's own data, so your "
+            "choices are kept only until it closes. Free some space and try again.");
         QTest::newRow("folder, full") << WrittenFile::GameFolder << WriteFailure::DiskFull << full << noSpace;
         QTest::newRow("folder, full reworded")
             << WrittenFile::GameFolder << WriteFailure::DiskFull << reworded << noSpace;
@@ -535,7 +536,8 @@ private Q_SLOTS:
             << WrittenFile::PreparedRecord << WriteFailure::DiskFull << reworded << noSpace;
         QTest::newRow("record, named")
             << WrittenFile::PreparedRecord << WriteFailure::Other << named
-            << QStringLiteral("The game was prepared, but the launcher could not record it (%1). Try again.").arg(named);
+            << QStringLiteral("The game was prepared, but the launcher could not record it (%1). Try again.")
+                   .arg(named);
     }
     void writeFailureMessages()
     {
@@ -551,6 +553,7 @@ private Q_SLOTS:
     void aFullDisksWordsInAFolderNameAreNoFullDisk()
     {
         const QString named = path(QStringLiteral("No space left on device"));
+        m_env.reset();  // restores what it changed: gone before the new one sets its own
         m_env = std::make_unique<EnvironmentScope>(std::initializer_list<QPair<const char*, QString>>{
             {"LOCALAPPDATA", named + QStringLiteral("/AppData")}, {"USERPROFILE", path(QStringLiteral("home"))}});
         auto app = makeApp();
@@ -563,6 +566,7 @@ private Q_SLOTS:
         QVERIFY2(message.startsWith(QStringLiteral("cannot write ") + ini), qPrintable(message));
 
         const QString file = app->data().launcherJsonPath();
+        QVERIFY(file.startsWith(named));
         QFile::remove(file);
         QVERIFY(QDir().mkpath(file + QStringLiteral("/x")));
         QSignalSpy saveFailed(app.get(), &LauncherApp::saveFailed);
