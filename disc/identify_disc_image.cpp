@@ -1,8 +1,9 @@
 #include "description/game_description.h"
 #include "disc/disc_identity.h"
+#include "disc/disc_image_device.h"
 #include "disc/iso_reader.h"
+#include "discimage/disc_image.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringList>
@@ -49,10 +50,10 @@ QString missingRequiredFile(const GameDescription& description, const QSet<QStri
     return {};
 }
 
-void judgeUnopenableImage(DiscIdentity& identity, const QString& fileName)
+void judgeUnopenableImage(DiscIdentity& identity, const QString& fileName, const QString& error)
 {
     identity.verdict = DiscVerdict::Unreadable;
-    identity.reason = QStringLiteral("\"%1\" could not be opened (cannot open the file).").arg(fileName);
+    identity.reason = QStringLiteral("\"%1\" could not be opened (%2).").arg(fileName, error);
 }
 
 void judgeUnreadableImage(DiscIdentity& identity, const QString& fileName, const QString& error)
@@ -60,8 +61,8 @@ void judgeUnreadableImage(DiscIdentity& identity, const QString& fileName, const
     identity.verdict = DiscVerdict::NotADisc;
     identity.reason = QStringLiteral(
                           "\"%1\" cannot be read as a disc image (%2). It may be a damaged download or a "
-                          "different format (a .bin with a .cue is not supported yet).")
-                          .arg(fileName, error);
+                          "different format (disc images are read as %3).")
+                          .arg(fileName, error, QString::fromLatin1(discimage::kReadFormats));
 }
 
 void judgeForeignDisc(DiscIdentity& identity, const GameDescription& description, const QString& fileName)
@@ -132,12 +133,16 @@ DiscIdentity identifyDiscImage(const GameDescription& description, const QString
     // Which step failed, not its error text, tells an unopenable file from one that is no disc.
     QList<IsoRootEntry> entries;
     {
-        QFile image;
-        if (!openDiscImage(image, imagePath)) {
-            judgeUnopenableImage(identity, fileName);
+        DiscImageDevice image;
+        QString error;
+        bool unopenable = false;
+        if (!openDiscImage(image, imagePath, &error, &unopenable)) {
+            if (unopenable)
+                judgeUnopenableImage(identity, fileName, error);
+            else
+                judgeUnreadableImage(identity, fileName, error);
             return identity;
         }
-        QString error;
         if (!listRootDirectory(image, entries, &error)) {
             judgeUnreadableImage(identity, fileName, error);
             return identity;

@@ -1,9 +1,8 @@
 #include "disc/iso_reader.h"
 
 #include "disc/content_hash.h"
+#include "disc/disc_image_device.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
@@ -166,12 +165,9 @@ QString hashExtent(QIODevice& device, const IsoRootEntry& file, const QString& f
 
 }  // namespace
 
-bool openDiscImage(QFile& file, const QString& path)
+bool openDiscImage(DiscImageDevice& image, const QString& path, QString* error, bool* unopenable)
 {
-    if (!QFileInfo(path).isFile())
-        return false;
-    file.setFileName(path);
-    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    return image.openImage(path, error, unopenable);
 }
 
 bool readPrimaryVolumeDescriptor(QIODevice& device, QByteArray& descriptor, QString* error)
@@ -211,10 +207,10 @@ bool listRootDirectory(QIODevice& device, QList<IsoRootEntry>& entries, QString*
 bool listRootDirectory(const QString& imagePath, QList<IsoRootEntry>& entries, QString* error)
 {
     entries.clear();
-    QFile file;
-    if (!openDiscImage(file, imagePath))
-        return fail(error, QStringLiteral("cannot open the file"));
-    return listRootDirectory(file, entries, error);
+    DiscImageDevice image;
+    if (!openDiscImage(image, imagePath, error))
+        return false;
+    return listRootDirectory(image, entries, error);
 }
 
 QString hashRootFile(QIODevice& device, const QString& fileName, QString* error)
@@ -236,12 +232,10 @@ QString hashRootFile(QIODevice& device, const QString& fileName, QString* error)
 
 QString hashRootFile(const QString& imagePath, const QString& fileName, QString* error)
 {
-    QFile file;
-    if (!openDiscImage(file, imagePath)) {
-        fail(error, QStringLiteral("cannot open the file"));
+    DiscImageDevice image;
+    if (!openDiscImage(image, imagePath, error))
         return {};
-    }
-    return hashRootFile(file, fileName, error);
+    return hashRootFile(image, fileName, error);
 }
 
 QString volumeIdentifier(QIODevice& device)
@@ -263,10 +257,10 @@ QString volumeIdentifier(QIODevice& device)
 
 QString volumeIdentifier(const QString& imagePath)
 {
-    QFile file;
-    if (!openDiscImage(file, imagePath))
+    DiscImageDevice image;
+    if (!openDiscImage(image, imagePath))
         return {};
-    return volumeIdentifier(file);
+    return volumeIdentifier(image);
 }
 
 }  // namespace vrek::launcher

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-class QFile;
-
 class QIODevice;
 
 namespace vrek::launcher {
+
+class DiscImageDevice;
 
 // One record of an ISO 9660 image's root directory.
 struct IsoRootEntry {
@@ -26,8 +26,10 @@ struct IsoRootEntry {
 // QFile, or a QBuffer over bytes in memory) and leave its position anywhere.
 // Failures return false or an empty text with one lower-case error text.
 
-// Opens a regular file for reading; false when there is none or it cannot be opened.
-bool openDiscImage(QFile& file, const QString& path);
+// Opens a disc image in any container the disc image reader knows. False with a reason;
+// `unopenable` tells a path (or a file its sheet names) that could not be opened at all
+// from a file that is no disc image.
+bool openDiscImage(DiscImageDevice& image, const QString& path, QString* error = nullptr, bool* unopenable = nullptr);
 
 bool readPrimaryVolumeDescriptor(QIODevice& device, QByteArray& descriptor, QString* error = nullptr);
 
