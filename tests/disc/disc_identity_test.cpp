@@ -127,8 +127,8 @@ void DiscIdentityTest::sampleDiscs_data()
     QTest::newRow("text file") << "not-a-disc.iso" << DiscVerdict::NotADisc << ""
                                << "" << false << ""
                                << "\"not-a-disc.iso\" cannot be read as a disc image (no ISO 9660 volume descriptor at "
-                                  "sector 16). It may be a damaged download or a different format (a .bin with a .cue "
-                                  "is not supported yet).";
+                                  "sector 16). It may be a damaged download or a different format (disc images are "
+                                  "read as ISO 9660, BIN/CUE, CHD, CSO and ZSO).";
 }
 
 void DiscIdentityTest::sampleDiscs()

@@ -106,8 +106,8 @@ void IdentifyCommandTest::foreignFilesExitOneWithEmptyEntryLines_data()
                                << QByteArray(
                                       "reason=\"not-a-disc.iso\" cannot be read as a disc image "
                                       "(no ISO 9660 volume descriptor at sector 16). It may be "
-                                      "a damaged download or a different format (a .bin with "
-                                      "a .cue is not supported yet).");
+                                      "a damaged download or a different format (disc images "
+                                      "are read as ISO 9660, BIN/CUE, CHD, CSO and ZSO).");
     QTest::newRow("missing") << "missing.iso" << QByteArray("unreadable")
                              << QByteArray("reason=\"missing.iso\" could not be opened (cannot open the file).");
 }
