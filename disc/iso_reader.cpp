@@ -57,20 +57,28 @@ bool placeAt(QIODevice& device, qint64 offset)
     return device.seek(std::min(offset, device.size()));
 }
 
-// Reads until `length` bytes arrived or the device gives no more; returns the count.
+// Reads until `length` bytes arrived or the device gives no more; returns the count, or -1
+// when the device failed (a damaged container: its error string says how).
 qint64 readFully(QIODevice& device, char* data, qint64 length)
 {
     qint64 total = 0;
     while (total < length) {
         const qint64 got = device.read(data + total, length - total);
-        if (got <= 0)
+        if (got < 0)
+            return -1;
+        if (got == 0)
             break;
         total += got;
     }
     return total;
 }
 
-// Opens an image for reading. Only regular files: opening a FIFO would wait for a writer.
+// The reason of a short read: the device's own when it failed, else `ended`.
+QString shortRead(QIODevice& device, qint64 got, const QString& ended)
+{
+    return got < 0 ? device.errorString() : ended;
+}
+
 IsoRootEntry entryFromRecord(const char* record, int nameLength)
 {
     IsoRootEntry entry;
@@ -127,8 +135,9 @@ bool readRootData(QIODevice& device, QByteArray& data, QString* error)
     if (!placeAt(device, qint64(extent) * kSectorSize))
         return fail(error, QStringLiteral("cannot read the root directory"));
     data.resize(length);
-    if (readFully(device, data.data(), length) < length)
-        return fail(error, QStringLiteral("the image ends before its root directory"));
+    const qint64 got = readFully(device, data.data(), length);
+    if (got < length)
+        return fail(error, shortRead(device, got, QStringLiteral("the image ends before its root directory")));
     return true;
 }
 
@@ -154,7 +163,7 @@ QString hashExtent(QIODevice& device, const IsoRootEntry& file, const QString& f
     while (remaining > 0) {
         const qint64 got = device.read(chunk.data(), std::min<qint64>(remaining, kHashChunk));
         if (got <= 0) {
-            fail(error, QStringLiteral("the image ends before %1 does").arg(fileName));
+            fail(error, shortRead(device, got, QStringLiteral("the image ends before %1 does").arg(fileName)));
             return {};
         }
         hash.add(chunk.data(), got);
@@ -176,9 +185,11 @@ bool readPrimaryVolumeDescriptor(QIODevice& device, QByteArray& descriptor, QStr
         return fail(error, QStringLiteral("too small to be a disc image"));
     QByteArray sector(kSectorSize, '\0');
     for (int i = 0; i < kDescriptorsExamined; ++i) {
-        if (!placeAt(device, (kFirstDescriptorSector + i) * kSectorSize) ||
-            readFully(device, sector.data(), kSectorSize) < kSectorSize)
+        if (!placeAt(device, (kFirstDescriptorSector + i) * kSectorSize))
             return fail(error, QString::fromLatin1(kNoPrimary));
+        const qint64 got = readFully(device, sector.data(), kSectorSize);
+        if (got < kSectorSize)
+            return fail(error, shortRead(device, got, QString::fromLatin1(kNoPrimary)));
         if (QByteArrayView(sector).sliced(1, 5) != "CD001") {
             return fail(error, i == 0 ? QStringLiteral("no ISO 9660 volume descriptor at sector 16")
                                       : QString::fromLatin1(kNoPrimary));

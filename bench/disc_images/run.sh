@@ -44,6 +44,7 @@ make_images() {
     left=$((left - part)); i=$((i + 1))
   done
   rm -f "$pool"
+  rm -f "$work/disc.iso"
   xorriso -no_rc -report_about FAILURE -outdev "$work/disc.iso" -volid BENCH -map "$root" / -commit
   /usr/bin/python3 "$top/bench/disc_images/raw_track.py" "$work/disc.iso" "$work/disc.bin"
   printf 'FILE "disc.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n' >"$work/disc.cue"

@@ -386,6 +386,10 @@ TEST(CueSheet, PlacesTheFirstDataTrack)
         {"FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 MODE1/2048\nINDEX 01 00:01:00\n"
          "TRACK 03 AUDIO\nINDEX 01 00:03:00\n",
          0, 75 * 2352, 150},
+        // Two audio tracks before it: both spans are counted in audio frames.
+        {"FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nTRACK 02 AUDIO\nINDEX 01 00:02:00\n"
+         "TRACK 03 MODE1/2048\nINDEX 01 00:04:00\n",
+         0, 300 * 2352, -1},
         {"FILE a.bin BINARY\nTRACK 01 AUDIO\nINDEX 01 00:00:00\nFILE \"b c.bin\" BINARY\nTRACK 02 MODE2/2352\n"
          "INDEX 00 00:00:00\nINDEX 01 00:02:00\n",
          1, 150 * 2352, -1},

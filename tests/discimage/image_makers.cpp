@@ -96,7 +96,7 @@ std::string rawTrack(const std::string& iso, RawMode mode, std::uint32_t firstLb
         std::string user = iso.substr(at, 2048);
         user.resize(2048, '\0');
         const std::uint32_t frame = firstLba + std::uint32_t(at / 2048) + 150;
-        const char header[4] = {char(bcd(frame / 4500)), char(bcd(frame / 75 % 60)), char(bcd(frame % 75)),
+        const char header[4] = {char(bcd(frame / 4500 % 100)), char(bcd(frame / 75 % 60)), char(bcd(frame % 75)),
                                 char(mode == RawMode::Mode1_2352 ? 1 : 2)};
         // Form 1 subheader, twice: file, channel, submode (data), coding.
         const char subheader[8] = {0, 0, 0x08, 0, 0, 0, 0x08, 0};
@@ -167,7 +167,8 @@ std::string compressedIso(const std::string& iso, CsoKind kind)
     return out + data;
 }
 
-std::string writeChd(const std::string& iso, ChdKind kind, const std::vector<ChdCopy>& copies)
+std::string writeChd(const std::string& iso, ChdKind kind, const std::vector<ChdCopy>& copies,
+                     std::vector<std::uint64_t>* hunkOffsets)
 {
     const bool cd = kind == ChdKind::CdZstd;
     const std::uint32_t unitBytes = cd ? std::uint32_t(kCdFrameBytes) : 2048;
@@ -258,6 +259,8 @@ std::string writeChd(const std::string& iso, ChdKind kind, const std::vector<Chd
     const std::uint64_t firstHunk = mapOffset + 16 + bits.bytes().size();
     std::uint64_t offset = firstHunk;
     for (std::uint64_t h = 0; h < hunks; ++h) {
+        if (hunkOffsets)
+            hunkOffsets->push_back(types[h] == 5 ? 0 : offset);
         if (types[h] == 5)
             continue;
         for (int k = 0; k < 6; ++k)

@@ -27,6 +27,8 @@ struct ChdCopy {
 enum class ChdKind { RawZstd, CdZstd };
 // A CHD v5 of `iso`: 2048-byte units in 4 KiB hunks with zstd, or one MODE1 CD track in
 // 8-frame hunks with cdzs. Hunks listed in `copies` are written as copies instead.
-std::string writeChd(const std::string& iso, ChdKind kind, const std::vector<ChdCopy>& copies = {});
+// `hunkOffsets`, when given, receives where each hunk's data begins in the file.
+std::string writeChd(const std::string& iso, ChdKind kind, const std::vector<ChdCopy>& copies = {},
+                     std::vector<std::uint64_t>* hunkOffsets = nullptr);
 
 }  // namespace vrek::discimage::testing
