@@ -48,8 +48,8 @@ make_images() {
   xorriso -no_rc -report_about FAILURE -outdev "$work/disc.iso" -volid BENCH -map "$root" / -commit
   /usr/bin/python3 "$top/bench/disc_images/raw_track.py" "$work/disc.iso" "$work/disc.bin"
   printf 'FILE "disc.bin" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n' >"$work/disc.cue"
-  chdman createcd -i "$work/disc.iso" -o "$work/cd.chd" -f >/dev/null
-  chdman createraw -i "$work/disc.iso" -o "$work/raw.chd" -hs 4096 -us 2048 -f >/dev/null
+  chdman createcd -i "$work/disc.iso" -o "$work/cd.chd" -f >/dev/null 2>&1
+  chdman createraw -i "$work/disc.iso" -o "$work/raw.chd" -hs 4096 -us 2048 -f >/dev/null 2>&1
   sha256sum "$root/BOOT.ELF" | cut -d' ' -f1 >"$work/boot.sha256"
   rm -rf "$root"
   touch "$work/made"

@@ -22,7 +22,8 @@ endfunction()
 run("configure" ${CMAKE_COMMAND} -S ${_here} -B ${_build} -G Ninja
   -DCMAKE_TOOLCHAIN_FILE=${_here}/toolchain.cmake -DCMAKE_BUILD_TYPE=
   -DVREK_SOURCE_DIR=${VREK_SOURCE_DIR} -DVREK_JSON_INCLUDE=${VREK_JSON_INCLUDE}
-  -DVREK_SODIUM_INCLUDE=${VREK_SODIUM_INCLUDE} -DVREK_WARNINGS_AS_ERRORS=${VREK_WARNINGS_AS_ERRORS})
+  -DVREK_SODIUM_INCLUDE=${VREK_SODIUM_INCLUDE} -DVREK_CODEC_INCLUDE=${VREK_CODEC_INCLUDE}
+  -DVREK_WARNINGS_AS_ERRORS=${VREK_WARNINGS_AS_ERRORS})
 run("Windows build of the pipeline" ${CMAKE_COMMAND} --build ${_build} -j 2)
 
 set(_archive ${_build}/libvrek_prepare_windows.a)
