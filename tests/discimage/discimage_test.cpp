@@ -3,8 +3,10 @@
 #include "discimage/containers.h"
 #include "discimage/cue_sheet.h"
 #include "discimage/disc_image.h"
+#include "discimage/iso_copy.h"
 #include "tests/discimage/image_makers.h"
 #include "tests/prepare/scratch_folder.h"
+#include "tests/prepare/small_disk.h"
 
 #include <gtest/gtest.h>
 
@@ -367,6 +369,78 @@ TEST_P(Damaged, GivesItsReason)
 
 INSTANTIATE_TEST_SUITE_P(Reader, Damaged, ::testing::Range<std::size_t>(0, damages().size()),
                          [](const auto& info) { return damages()[info.param].name; });
+
+class StopAfter : public CopyListener {
+public:
+    explicit StopAfter(std::uint64_t bytes) : m_bytes(bytes) {}
+    bool copied(std::uint64_t done, std::uint64_t total) override
+    {
+        EXPECT_LE(done, total);
+        EXPECT_GE(done, m_last);
+        m_last = done;
+        return done < m_bytes;
+    }
+    std::uint64_t m_last = 0;
+
+private:
+    std::uint64_t m_bytes;
+};
+
+// A plain ISO copy is the ISO, whatever the container and however many decoders; the
+// sample's zero-filled tail becomes a hole but keeps the file's length.
+TEST(CopyToIso, GivesTheIso)
+{
+    ScratchFolder folder;
+    const std::string iso = sampleIso() + std::string(3 << 20, '\0');
+    writeFile(folder / "cd.chd", writeChd(iso, ChdKind::CdZstd));
+    writeFile(folder / "raw.chd", writeChd(iso, ChdKind::RawZstd));
+    writeFile(folder / "disc.cso", compressedIso(iso, CsoKind::CsoV2));
+    for (const char* name : {"cd.chd", "raw.chd", "disc.cso"}) {
+        for (unsigned threads : {1u, 8u}) {
+            std::string error;
+            auto image = openDiscImage(folder / name, error);
+            ASSERT_TRUE(image) << error;
+            StopAfter listener(~std::uint64_t(0));
+            ASSERT_TRUE(copyToIso(*image, folder / "copy.iso", threads, &listener, error)) << name << ": " << error;
+            EXPECT_EQ(listener.m_last, iso.size());
+            EXPECT_TRUE(readFile(folder / "copy.iso") == iso) << name << " with " << threads << " threads";
+        }
+    }
+}
+
+TEST(CopyToIso, FailuresRemoveTheCopy)
+{
+    ScratchFolder folder;
+    const std::string iso = sampleIso() + sampleIso() + sampleIso();
+    writeFile(folder / "d.chd", writeChd(iso, ChdKind::RawZstd));
+    std::string error;
+    auto image = openDiscImage(folder / "d.chd", error);
+    ASSERT_TRUE(image) << error;
+
+    StopAfter stop(1 << 20);
+    EXPECT_FALSE(copyToIso(*image, folder / "stopped.iso", 4, &stop, error));
+    EXPECT_EQ(error, "stopped");
+    EXPECT_FALSE(std::filesystem::exists(folder / "stopped.iso"));
+
+    EXPECT_FALSE(copyToIso(*image, folder / "no/such/folder.iso", 4, nullptr, error));
+    EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+
+    std::string damaged = readFile(folder / "d.chd");
+    damaged[damaged.size() - 100] ^= 0x10;
+    writeFile(folder / "damaged.chd", damaged);
+    auto broken = openDiscImage(folder / "damaged.chd", error);
+    ASSERT_TRUE(broken) << error;
+    EXPECT_FALSE(copyToIso(*broken, folder / "damaged.iso", 4, nullptr, error));
+    EXPECT_NE(error.find("of the CHD"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(folder / "damaged.iso"));
+
+    prepare::testing::SmallDisk disk(folder / "small", "1M");
+    if (!disk.mounted())
+        GTEST_SKIP() << prepare::testing::kCannotMount;
+    EXPECT_FALSE(copyToIso(*image, folder / "small/full.iso", 4, nullptr, error));
+    EXPECT_NE(error.find("the disk may be full"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(folder / "small/full.iso"));
+}
 
 TEST(CueSheet, PlacesTheFirstDataTrack)
 {
