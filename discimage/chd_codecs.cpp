@@ -25,19 +25,10 @@ constexpr std::uint32_t kCdLzma = tag("cdlz");
 constexpr std::uint32_t kCdFlac = tag("cdfl");
 constexpr std::uint32_t kCdZstd = tag("cdzs");
 
-bool inflateRaw(const unsigned char* in, std::size_t inSize, unsigned char* out, std::size_t outSize)
+bool inflateFull(const unsigned char* in, std::size_t inSize, unsigned char* out, std::size_t outSize)
 {
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-        return false;
-    z.next_in = const_cast<unsigned char*>(in);
-    z.avail_in = uInt(inSize);
-    z.next_out = out;
-    z.avail_out = uInt(outSize);
-    const int rc = inflate(&z, Z_FINISH);
-    const bool full = z.avail_out == 0 && (rc == Z_STREAM_END || rc == Z_OK || rc == Z_BUF_ERROR);
-    inflateEnd(&z);
-    return full;
+    std::size_t produced = 0;
+    return inflateRaw(in, inSize, out, outSize, produced) && produced == outSize;
 }
 
 // Raw LZMA1 as the format writes it: lc 3, lp 0, pb 2, no end mark; any dictionary at
@@ -267,13 +258,30 @@ bool cdFlac(const unsigned char* in, std::size_t inSize, unsigned char* out, std
     FlacHunk audio(in, inSize, parts.data(), frames * kCdSectorBytes, true);
     const std::size_t used = audio.decode(flacBlockSize(frames * kCdSectorBytes, kCdSectorBytes));
     if (used == 0 || used > inSize ||
-        !inflateRaw(in + used, inSize - used, parts.data() + frames * kCdSectorBytes, frames * kCdSubcodeBytes))
+        !inflateFull(in + used, inSize - used, parts.data() + frames * kCdSectorBytes, frames * kCdSubcodeBytes))
         return false;
     interleaveFrames(parts, frames, out);
     return true;
 }
 
 }  // namespace
+
+bool inflateRaw(const unsigned char* in, std::size_t inSize, unsigned char* out, std::size_t outSize,
+                std::size_t& produced)
+{
+    z_stream z{};
+    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
+        return false;
+    z.next_in = const_cast<unsigned char*>(in);
+    z.avail_in = uInt(inSize);
+    z.next_out = out;
+    z.avail_out = uInt(outSize);
+    const int rc = inflate(&z, Z_FINISH);
+    produced = outSize - z.avail_out;
+    inflateEnd(&z);
+    // A full output buffer ends the hunk even where the stream would go on.
+    return rc == Z_STREAM_END || (z.avail_out == 0 && (rc == Z_OK || rc == Z_BUF_ERROR));
+}
 
 bool isKnownCodec(std::uint32_t codec)
 {
@@ -300,7 +308,7 @@ bool decompressHunk(std::uint32_t codec, const unsigned char* in, std::size_t in
     bool ok = false;
     switch (codec) {
     case kZlib:
-        ok = inflateRaw(in, inSize, out, outSize);
+        ok = inflateFull(in, inSize, out, outSize);
         break;
     case kLzma:
         ok = lzmaRaw(in, inSize, out, outSize);
@@ -315,10 +323,10 @@ bool decompressHunk(std::uint32_t codec, const unsigned char* in, std::size_t in
         ok = zstdFrame(in, inSize, out, outSize);
         break;
     case kCdZlib:
-        ok = cdCodec(inflateRaw, inflateRaw, in, inSize, out, outSize);
+        ok = cdCodec(inflateFull, inflateFull, in, inSize, out, outSize);
         break;
     case kCdLzma:
-        ok = cdCodec(lzmaRaw, inflateRaw, in, inSize, out, outSize);
+        ok = cdCodec(lzmaRaw, inflateFull, in, inSize, out, outSize);
         break;
     case kCdZstd:
         ok = cdCodec(zstdFrame, zstdFrame, in, inSize, out, outSize);

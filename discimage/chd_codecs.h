@@ -21,6 +21,11 @@ constexpr std::size_t kCdFrameBytes = kCdSectorBytes + kCdSubcodeBytes;
 bool isKnownCodec(std::uint32_t codec);
 std::string codecName(std::uint32_t codec);
 
+// Raw deflate into at most `outSize` bytes (CHD hunks and CSO blocks alike); true when the
+// stream ended or filled the output, with the bytes it gave in `produced`.
+bool inflateRaw(const unsigned char* in, std::size_t inSize, unsigned char* out, std::size_t outSize,
+                std::size_t& produced);
+
 // Decodes one hunk into exactly `outSize` bytes. False with a reason when the data does not
 // decode to that size.
 bool decompressHunk(std::uint32_t codec, const unsigned char* in, std::size_t inSize, unsigned char* out,

@@ -1,7 +1,7 @@
+#include "discimage/chd_codecs.h"
 #include "discimage/containers.h"
 
 #include <lz4.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <vector>
@@ -25,22 +25,6 @@ std::uint64_t littleEndian(const unsigned char* p, int bytes)
 }
 
 enum class Kind { CsoV1, CsoV2, Zso };
-
-bool inflateBlock(const unsigned char* in, std::size_t inSize, unsigned char* out, std::size_t outSize,
-                  std::size_t& produced)
-{
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-        return false;
-    z.next_in = const_cast<unsigned char*>(in);
-    z.avail_in = uInt(inSize);
-    z.next_out = out;
-    z.avail_out = uInt(outSize);
-    const int rc = inflate(&z, Z_FINISH);
-    produced = outSize - z.avail_out;
-    inflateEnd(&z);
-    return rc == Z_STREAM_END || (rc == Z_BUF_ERROR && z.avail_out == 0) || (rc == Z_OK && z.avail_out == 0);
-}
 
 class CompressedIso final : public DiscImage {
 public:
@@ -117,7 +101,7 @@ private:
             ok = got >= 0;
             produced = ok ? std::size_t(got) : 0;
         } else {
-            ok = inflateBlock(packed.data(), packed.size(), block.data(), block.size(), produced);
+            ok = inflateRaw(packed.data(), packed.size(), block.data(), block.size(), produced);
         }
         if (!ok || produced < want) {
             error = which + " does not decompress";

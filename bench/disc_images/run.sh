@@ -5,6 +5,8 @@
 #   identify on a CD CHD        against  chdman verify of the same file  (goal <= 0.1, RSS < 64 MB)
 #   identify on a raw CHD       against  chdman verify of the same file  (goal <= 0.1, RSS < 64 MB)
 #   identify on a MODE1/2352 BIN/CUE  against  identify on the plain ISO (goal <= 1.2)
+#   the plain-ISO copy of each CHD  against  chdman extractraw / extractcd of it
+#                               (throughput, goal >= 2x with 8 or more cores)
 # Each side is a fresh process; times are the median of RUNS (default 5) after a warm-up.
 # Usage: bench/disc_images/run.sh [build-dir] [image-MiB]
 # KEEP=folder keeps the images there and reuses them on the next run (making the CHDs
@@ -15,7 +17,8 @@ build=${1:-$top/build}
 size_mib=${2:-4096}
 runs=${RUNS:-5}
 launcher="$build/bin/launcher"
-[ -x "$launcher" ] || cmake --build "$build" --target launcher titles
+copier="$build/bench/disc_images/bench_disc_copy"
+cmake --build "$build" --target launcher titles bench_disc_copy >/dev/null
 command -v chdman >/dev/null || { echo "chdman is missing (apt-get install mame-tools)" >&2; exit 1; }
 
 if [ -n "${KEEP:-}" ]; then
@@ -88,6 +91,20 @@ read -r t_raw m_raw < <(median_of "$launcher" --identify "$work/raw.chd")
 RUNS_SAVED=$runs; runs=1
 read -r v_cd _ < <(median_of chdman verify -i "$work/cd.chd")
 read -r v_raw _ < <(median_of chdman verify -i "$work/raw.chd")
+# The copies, each checked against the ISO and removed; chdman's from the same CHDs.
+copy_of() {
+  local seconds
+  read -r seconds _ < <("$copier" "$1" "$work/copy.iso")
+  cmp -s "$work/copy.iso" "$work/disc.iso" || { echo "the copy of $1 differs from the ISO" >&2; exit 1; }
+  rm -f "$work/copy.iso"
+  echo "$seconds"
+}
+c_raw=$(copy_of "$work/raw.chd")
+c_cd=$(copy_of "$work/cd.chd")
+read -r x_raw _ < <(time_of chdman extractraw -i "$work/raw.chd" -o "$work/extract.iso" -f)
+rm -f "$work/extract.iso"
+read -r x_cd _ < <(time_of chdman extractcd -i "$work/cd.chd" -o "$work/extract.cue" -ob "$work/extract.bin" -f)
+rm -f "$work/extract.cue" "$work/extract.bin"
 runs=$RUNS_SAVED
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b <= 0) b = 0.001; printf "%.3f", a / b }'; }
@@ -96,4 +113,7 @@ printf '\n%-34s %10s %10s %8s %8s %10s\n' "measure" "ours (s)" "peer (s)" "ratio
 printf '%-34s %10s %10s %8s %8s %10s\n' "identify CD CHD / chdman verify" "$t_cd" "$v_cd" "$(ratio "$t_cd" "$v_cd")" "<= 0.1" "$(mb "$m_cd")"
 printf '%-34s %10s %10s %8s %8s %10s\n' "identify raw CHD / chdman verify" "$t_raw" "$v_raw" "$(ratio "$t_raw" "$v_raw")" "<= 0.1" "$(mb "$m_raw")"
 printf '%-34s %10s %10s %8s %8s %10s\n' "identify BIN/CUE / identify ISO" "$t_cue" "$t_iso" "$(ratio "$t_cue" "$t_iso")" "<= 1.2" "$(mb "$m_cue")"
-printf '%-34s %10s\n' "plain-ISO copy / chdman extract" "(not yet built)"
+# Throughput: the same disc in both, so the ratio is chdman's time over ours.
+printf '%-34s %10s %10s %8s %8s\n' "ISO copy raw CHD / extractraw (x)" "$c_raw" "$x_raw" "$(ratio "$x_raw" "$c_raw")" ">= 2"
+printf '%-34s %10s %10s %8s %8s\n' "ISO copy CD CHD / extractcd (x)" "$c_cd" "$x_cd" "$(ratio "$x_cd" "$c_cd")" ">= 2"
+echo "cores: $(nproc) (the copy runs one decoder per core)"

@@ -1,5 +1,6 @@
-// Any bytes as a CHD: the header, metadata and hunk map are checked, then the first, a
-// middle and the last sector are read, each hunk decoded by its codec and CRC-checked.
+// Any bytes as a container, built once per reader (VREK_FUZZ_OPEN names it: openChd for the
+// CHD header, metadata and hunk map; openCompressedIso for the CSO/ZSO header and block
+// index): checked at open, then the first, a middle and the last sector are decoded.
 #include "discimage/containers.h"
 
 #include <cstddef>
@@ -10,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace vrek::discimage;
     std::string error;
-    auto image = openChd(memorySource(std::vector<unsigned char>(data, data + size)), error);
+    auto image = VREK_FUZZ_OPEN(memorySource(std::vector<unsigned char>(data, data + size)), error);
     if (!image)
         return 0;
     std::vector<char> sector(kSectorSize);
