@@ -16,6 +16,7 @@ namespace {
 
 constexpr std::uint64_t kMaxSheetBytes = 256 * 1024;
 constexpr std::uint32_t kRawSectorBytes = 2352;
+constexpr std::uint32_t kRawRun = 256;
 const unsigned char kSync[12] = {0, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0};
 
 class TrackFile final : public DiscImage {
@@ -46,12 +47,19 @@ public:
             }
             return true;
         }
-        for (std::uint32_t s = 0; s < count; ++s) {
-            const std::uint64_t at = m_offset + (first + s) * m_stride + m_dataOffset;
-            if (!m_source->readAt(at, out + std::size_t(s) * kSectorSize, kSectorSize)) {
-                error = "the image cannot be read at sector " + std::to_string(first + s);
+        // Raw sectors are read a run at a time, their user data picked out of each.
+        std::vector<char> raw;
+        for (std::uint32_t done = 0; done < count;) {
+            const std::uint32_t run = std::min(count - done, kRawRun);
+            raw.resize(std::size_t(run) * m_stride);
+            if (!m_source->readAt(m_offset + (first + done) * m_stride, raw.data(), raw.size())) {
+                error = "the image cannot be read at sector " + std::to_string(first + done);
                 return false;
             }
+            for (std::uint32_t s = 0; s < run; ++s)
+                std::memcpy(out + std::size_t(done + s) * kSectorSize, raw.data() + std::size_t(s) * m_stride + m_dataOffset,
+                            kSectorSize);
+            done += run;
         }
         return true;
     }

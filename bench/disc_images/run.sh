@@ -66,7 +66,7 @@ echo "image: $(du -h --apparent-size "$work/disc.iso" | cut -f1) ISO, boot file 
 # time_of CMD...: "seconds peak-KiB" of one run, the command's output in $work/out.
 time_of() {
   /usr/bin/time -f '%e %M' -o "$work/time" "$@" >"$work/out" 2>/dev/null || true
-  cat "$work/time"
+  tail -n 1 "$work/time"
 }
 # median_of CMD...: median seconds and the largest peak KiB over the runs, after a warm-up.
 median_of() {
