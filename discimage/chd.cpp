@@ -177,8 +177,9 @@ bool readCompressedMap(const Source& source, const Header& h, std::vector<Hunk>&
         }
     }
 
-    // The CRC covers the map as 12-byte entries: type, 24-bit length, 48-bit offset, CRC.
-    std::vector<unsigned char> entries(h.hunkCount * 12, 0);
+    // The CRC covers the map as 12-byte entries: type, 24-bit length, 48-bit offset, CRC;
+    // it runs over them one at a time rather than over a second copy of the map.
+    std::uint16_t crc = 0xffff;
     hunks.assign(h.hunkCount, Hunk{});
     std::uint64_t lastSelf = 0;
     for (std::uint64_t i = 0; i < h.hunkCount; ++i) {
@@ -186,7 +187,7 @@ bool readCompressedMap(const Source& source, const Header& h, std::vector<Hunk>&
         std::uint8_t type = types[i];
         std::uint64_t at = offset;
         std::uint32_t length = 0;
-        std::uint16_t crc = 0;
+        std::uint16_t hunkCrc = 0;
         switch (type) {
         case 0:
         case 1:
@@ -194,12 +195,12 @@ bool readCompressedMap(const Source& source, const Header& h, std::vector<Hunk>&
         case 3:
             length = bits.read(lengthBits);
             offset += length;
-            crc = std::uint16_t(bits.read(16));
+            hunkCrc = std::uint16_t(bits.read(16));
             break;
         case Uncompressed:
             length = h.hunkBytes;
             offset += length;
-            crc = std::uint16_t(bits.read(16));
+            hunkCrc = std::uint16_t(bits.read(16));
             break;
         case SelfCopy:
             at = lastSelf = bits.read(selfBits);
@@ -221,14 +222,15 @@ bool readCompressedMap(const Source& source, const Header& h, std::vector<Hunk>&
         }
         if (bits.overflowed())
             return fail(error, "the CHD's hunk map is cut short");
-        unsigned char* e = entries.data() + 12 * i;
+        unsigned char e[12];
         e[0] = type;
         for (int k = 0; k < 3; ++k)
             e[1 + k] = std::uint8_t(length >> (16 - 8 * k));
         for (int k = 0; k < 6; ++k)
             e[4 + k] = std::uint8_t(at >> (40 - 8 * k));
-        e[10] = std::uint8_t(crc >> 8);
-        e[11] = std::uint8_t(crc);
+        e[10] = std::uint8_t(hunkCrc >> 8);
+        e[11] = std::uint8_t(hunkCrc);
+        crc = crc16(e, sizeof e, crc);
 
         if (type == SelfCopy) {
             // Copies point back to a hunk already placed, so no chain can loop.
@@ -245,10 +247,10 @@ bool readCompressedMap(const Source& source, const Header& h, std::vector<Hunk>&
         hunk.type = type;
         hunk.offset = at;
         hunk.length = length;
-        hunk.crc = crc;
+        hunk.crc = hunkCrc;
         hunk.checked = true;
     }
-    if (crc16(entries.data(), entries.size()) != mapCrc)
+    if (crc != mapCrc)
         return fail(error, "the CHD's hunk map fails its CRC check");
     return true;
 }
@@ -430,7 +432,7 @@ private:
 
 }  // namespace
 
-std::uint16_t crc16(const unsigned char* data, std::size_t size)
+std::uint16_t crc16(const unsigned char* data, std::size_t size, std::uint16_t crc)
 {
     static const auto table = [] {
         std::array<std::uint16_t, 256> t{};
@@ -442,7 +444,6 @@ std::uint16_t crc16(const unsigned char* data, std::size_t size)
         }
         return t;
     }();
-    std::uint16_t crc = 0xffff;
     for (std::size_t i = 0; i < size; ++i)
         crc = std::uint16_t(crc << 8 ^ table[(crc >> 8 ^ data[i]) & 0xff]);
     return crc;

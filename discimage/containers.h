@@ -18,7 +18,8 @@ std::unique_ptr<DiscImage> openTrackFile(std::string format, std::shared_ptr<Sou
 std::unique_ptr<DiscImage> openChd(std::shared_ptr<Source> source, std::string& error);
 std::unique_ptr<DiscImage> openCompressedIso(std::shared_ptr<Source> source, std::string& error);
 
-// The CRC-16 (CCITT, initial 0xffff) CHD uses for its map and its hunks.
-std::uint16_t crc16(const unsigned char* data, std::size_t size);
+// The CRC-16 (CCITT, initial 0xffff) CHD uses for its map and its hunks; `crc` continues
+// an earlier one.
+std::uint16_t crc16(const unsigned char* data, std::size_t size, std::uint16_t crc = 0xffff);
 
 }  // namespace vrek::discimage
