@@ -131,7 +131,7 @@ void ContainerIdentityTest::verdicts_data()
     }) << DiscVerdict::NotADisc << QStringLiteral("(the CHD's hunk map fails its CRC check)");
     QTest::newRow("sheet naming a missing file") << Maker([](const QDir& d, const std::string&) {
         return written(d, "disc.cue", "FILE \"gone.bin\" BINARY\n TRACK 01 MODE1/2352\n  INDEX 01 00:00:00\n");
-    }) << DiscVerdict::Unreadable << QStringLiteral("could not be opened (cannot open the cue sheet names \"gone.bin\"");
+    }) << DiscVerdict::Unreadable << QStringLiteral("could not be opened (cannot open \"gone.bin\", which the cue sheet names).");
     QTest::newRow("sheet naming a file outside its folder") << Maker([](const QDir& d, const std::string& iso) {
         writeBytes(d.filePath("outside.bin"), rawTrack(iso, RawMode::Mode1_2352));
         d.mkdir("sheet");

@@ -317,7 +317,7 @@ const std::vector<Damage>& damages()
          OpenFailure::NotADisc, "more than any disc"},
         {"sheet_missing_file",
          [](auto& f) { return sheet(f, "FILE \"gone.bin\" BINARY\n TRACK 01 MODE1/2352\n  INDEX 01 00:00:00\n", {}); },
-         OpenFailure::CannotOpen, "names \"gone.bin\", which cannot be opened"},
+         OpenFailure::CannotOpen, "cannot open \"gone.bin\", which the cue sheet names"},
         {"sheet_name_outside_folder",
          [](auto& f) {
              return sheet(f, "FILE \"../disc.bin\" BINARY\n TRACK 01 MODE1/2352\n  INDEX 01 00:00:00\n", {});
