@@ -48,7 +48,7 @@ qint64 DiscImageDevice::readData(char* data, qint64 maxSize)
     const qint64 end = std::min<qint64>(size(), at + maxSize);
     if (at >= end)
         return 0;
-    std::vector<char> run;
+    std::vector<char>& run = m_run;
     qint64 done = 0;
     while (at + done < end) {
         const qint64 offset = at + done;

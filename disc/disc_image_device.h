@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <vector>
 
 namespace vrek::launcher {
 
@@ -31,6 +32,7 @@ protected:
 
 private:
     std::unique_ptr<discimage::DiscImage> m_image;
+    std::vector<char> m_run;  // kept between reads: a large buffer is costly to map anew
 };
 
 }  // namespace vrek::launcher

@@ -47,8 +47,9 @@ public:
             }
             return true;
         }
-        // Raw sectors are read a run at a time, their user data picked out of each.
-        std::vector<char> raw;
+        // Raw sectors are read a run at a time, their user data picked out of each; the run's
+        // buffer stays with the thread, so a fresh one is not mapped and zeroed every call.
+        thread_local std::vector<char> raw;
         for (std::uint32_t done = 0; done < count;) {
             const std::uint32_t run = std::min(count - done, kRawRun);
             raw.resize(std::size_t(run) * m_stride);

@@ -7,7 +7,7 @@
 #   identify on a MODE1/2352 BIN/CUE  against  identify on the plain ISO (goal <= 1.2)
 #   the plain-ISO copy of each CHD  against  chdman extractraw / extractcd of it
 #                               (throughput, goal >= 2x with 8 or more cores)
-# Each side is a fresh process; times are the median of RUNS (default 5) after a warm-up.
+# Each side is a fresh process; times are the median of RUNS (default 9) after a warm-up.
 # Usage: bench/disc_images/run.sh [build-dir] [image-MiB]
 # KEEP=folder keeps the images there and reuses them on the next run (making the CHDs
 # takes several minutes).
@@ -15,7 +15,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$top/build}
 size_mib=${2:-4096}
-runs=${RUNS:-5}
+runs=${RUNS:-9}
 launcher="$build/bin/launcher"
 copier="$build/bench/disc_images/bench_disc_copy"
 cmake --build "$build" --target launcher titles bench_disc_copy >/dev/null
@@ -63,10 +63,14 @@ expected=$(cat "$work/boot.sha256")
 echo "image: $(du -h --apparent-size "$work/disc.iso" | cut -f1) ISO, boot file 64 MiB;" \
   "CD CHD $(du -h "$work/cd.chd" | cut -f1), raw CHD $(du -h "$work/raw.chd" | cut -f1); $(nproc) cores"
 
-# time_of CMD...: "seconds peak-KiB" of one run, the command's output in $work/out.
+# time_of CMD...: "seconds peak-KiB" of one run (the clock to the millisecond, the peak from
+# time(1)), the command's output in $work/out.
 time_of() {
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >"$work/out" 2>/dev/null || true
-  tail -n 1 "$work/time"
+  local start end
+  start=$(date +%s%N)
+  /usr/bin/time -f '%M' -o "$work/time" "$@" >"$work/out" 2>/dev/null || true
+  end=$(date +%s%N)
+  printf '%s %s\n' "$(awk -v n=$((end - start)) 'BEGIN { printf "%.3f", n / 1e9 }')" "$(tail -n 1 "$work/time")"
 }
 # median_of CMD...: median seconds and the largest peak KiB over the runs, after a warm-up.
 median_of() {
