@@ -8,7 +8,7 @@ their own folder's headers and those of every folder whose targets its targets l
 directly or through others (the configure step writes that graph: cmake/VrekBuildChecks.cmake);
 a folder of the build that is not linked is above or beside it. Inside ui/ the theme sits
 below the widgets, the widgets below the pages, and the window pieces at ui/'s top level
-above them all. The pipeline includes no Qt header at all.
+above them all. The pipeline and the disc image reader include no Qt header at all.
 """
 import pathlib
 import re
@@ -16,7 +16,8 @@ import sys
 
 UI_ROOMS = ["ui/theme", "ui/widgets", "ui/pages", "ui"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
-QT_FREE = "prepare"
+# The Qt-free layers, each with what it is called in a finding.
+QT_FREE = {"prepare": "the pipeline", "discimage": "the disc image reader"}
 
 
 def read_graph(text):
@@ -83,8 +84,8 @@ def problems(root, graph):
                 quote, target = match.groups()
                 where = f"{relative}:{number}: {line.strip()}"
                 if quote == "<":
-                    if layer == QT_FREE and re.match(r"Q[A-Za-z]", target):
-                        yield f"{where}: the pipeline includes no Qt"
+                    if layer in QT_FREE and re.match(r"Q[A-Za-z]", target):
+                        yield f"{where}: {QT_FREE[layer]} includes no Qt"
                     continue
                 there = top(target)
                 if there not in judged:
