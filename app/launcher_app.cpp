@@ -22,9 +22,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QJsonValue>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace vrek::launcher {
@@ -32,6 +35,23 @@ namespace vrek::launcher {
 namespace {
 
 const char* const kCurrentDiscKey = "current_disc";
+// Written into the game folder when a build starts and removed once the game is recorded:
+// a build that failed, was stopped or was cut short by a kill or a power cut leaves it.
+const char* const kUnfinishedName = "build-unfinished.json";
+constexpr qint64 kUnfinishedBytes = 64 * 1024;
+
+const QString kPreparingPlay = QStringLiteral("The game is being prepared; you can play it once it is ready.");
+const QString kPreparingResume =
+    QStringLiteral("The game is being prepared; you can resume a save state once it is ready.");
+const QString kPreparingFolder = QStringLiteral("The game folder cannot change while the game is being prepared.");
+const QString kPreparingSubfolder =
+    QStringLiteral("The game's folders cannot change while the game is being prepared.");
+const QString kPreparingRemove =
+    QStringLiteral("This disc is being prepared; you can remove it once the build has ended.");
+const QString kPlayingRemove = QStringLiteral("This game is running; you can remove it once it has ended.");
+const QString kPreparingAnother =
+    QStringLiteral("Another disc is being prepared; you can build this one once it is ready.");
+const QString kAlreadyPreparing = QStringLiteral("The game is already being prepared.");
 // BUILD-ID is a few short lines.
 constexpr qint64 kBuildIdBytes = 64 * 1024;
 
@@ -105,7 +125,7 @@ void LauncherApp::load(const GameDescription& description, const LoadOptions& op
         m_gameFolder->setFolder(absoluteFolder(options.gameFolder));
     refreshSettingsPath();
 
-    connect(m_runner, &PrepareRunner::progress, this, &LauncherApp::prepareProgress);
+    connect(m_runner, &PrepareRunner::progress, this, &LauncherApp::onRunnerProgress);
     connect(m_runner, &PrepareRunner::finished, this, &LauncherApp::onRunnerFinished);
     connect(m_runner, &PrepareRunner::failed, this, &LauncherApp::onRunnerFailed);
     connect(m_process, &GameProcess::finished, this, &LauncherApp::onProcessFinished);
@@ -185,7 +205,7 @@ bool LauncherApp::canPrepare(const QString& imagePath, QString* error) const
     if (entry->identity.verdict != DiscVerdict::Supported)
         return refuse(error, entry->identity.reason);
     if (m_runner->isBusy())
-        return refuse(error, QStringLiteral("The game is already being prepared."));
+        return refuse(error, m_build.disc == imagePath ? kAlreadyPreparing : kPreparingAnother);
     return true;
 }
 
@@ -204,7 +224,7 @@ bool LauncherApp::prepare(const QString& imagePath, const QString& target, QStri
     if (!m_gameFolder->hasFolder())
         return refuse(error, QStringLiteral("Choose where the game should live first."));
     if (m_runner->isBusy())
-        return refuse(error, QStringLiteral("The game is already being prepared."));
+        return refuse(error, m_build.disc == imagePath ? kAlreadyPreparing : kPreparingAnother);
 
     m_choicesSnapshot = m_gameFolder->resolvedChoices();
     m_settingsSnapshotPath = m_settingsPath;
@@ -219,9 +239,13 @@ bool LauncherApp::prepare(const QString& imagePath, const QString& target, QStri
     if (!m_runner->start(jobFor(imagePath, entry->identity.sha256, chosenTarget), &runnerError))
         return refuse(error, runnerError);
 
-    m_preparingIso = imagePath;
+    m_build = BuildProgress();
+    m_build.disc = imagePath;
+    m_build.folder = m_gameFolder->folder();
+    m_build.estimate = m_runner->estimate(chosenTarget);
     m_preparingTarget = chosenTarget;
     m_preparingSha = entry->identity.sha256;
+    noteUnfinishedBuild(m_build.folder, imagePath);
     setCurrentDisc(imagePath);  // emits stateChanged
     return true;
 }
@@ -244,6 +268,42 @@ PrepareJob LauncherApp::jobFor(const QString& imagePath, const QString& discSha2
 
 bool LauncherApp::isPreparing() const { return m_runner->isBusy(); }
 
+// The folder holds the game the build replaces: nothing may start it, move it or take the
+// disc away until the build has ended.
+bool LauncherApp::refuseWhilePreparing(QString* error, const QString& text) const
+{
+    if (!m_runner->isBusy())
+        return false;
+    refuse(error, text);
+    return true;
+}
+
+QString LauncherApp::unfinishedBuild() const
+{
+    if (m_runner->isBusy() || !m_gameFolder->hasFolder())
+        return {};
+    QByteArray bytes;
+    if (readBoundedFile(m_gameFolder->folder() + QLatin1Char('/') + QLatin1String(kUnfinishedName), bytes,
+                        kUnfinishedBytes) != BoundedRead::Read)
+        return {};
+    const QJsonValue disc = QJsonDocument::fromJson(bytes).object().value(QLatin1String("disc"));
+    return disc.isString() ? disc.toString() : QString();
+}
+
+// A note that cannot be written only costs the note at the next start; the build goes on.
+void LauncherApp::noteUnfinishedBuild(const QString& folder, const QString& disc)
+{
+    const QString path = folder + QLatin1Char('/') + QLatin1String(kUnfinishedName);
+    if (disc.isEmpty()) {
+        QFile::remove(path);
+        return;
+    }
+    QJsonObject note;
+    note.insert(QLatin1String("disc"), disc);
+    note.insert(QLatin1String("disc_sha256"), m_preparingSha);
+    writeFileWhole(path, QJsonDocument(note).toJson());
+}
+
 void LauncherApp::cancelPreparation() { m_runner->cancel(); }
 
 QString LauncherApp::prepareLogPath() const { return m_runner->logPath(); }
@@ -252,6 +312,8 @@ bool LauncherApp::play(const QString& imagePath, QString* error, const QString& 
 {
     if (m_process->isRunning())
         return refuse(error, QStringLiteral("The game is already running."));
+    if (refuseWhilePreparing(error, saveStatePath.isEmpty() ? kPreparingPlay : kPreparingResume))
+        return false;
     const PreparedRecord record = m_gameFolder->readPrepared();
     if (!record.exists)
         return refuse(error, QStringLiteral("The game has not been prepared yet."));
@@ -276,7 +338,22 @@ void LauncherApp::stopGame()
         m_process->stop();
 }
 
-void LauncherApp::removeDisc(const QString& imagePath) { m_library->remove(imagePath); }
+bool LauncherApp::canRemoveDisc(const QString& imagePath, QString* error) const
+{
+    if (m_runner->isBusy() && m_build.disc == imagePath)
+        return refuse(error, kPreparingRemove);
+    if (m_process->isRunning() && m_process->isoPath() == imagePath)
+        return refuse(error, kPlayingRemove);
+    return true;
+}
+
+bool LauncherApp::removeDisc(const QString& imagePath, QString* error)
+{
+    if (!canRemoveDisc(imagePath, error))
+        return false;
+    m_library->remove(imagePath);
+    return true;
+}
 
 bool LauncherApp::reprepareIfOutdated()
 {
@@ -297,6 +374,8 @@ bool LauncherApp::reprepareIfOutdated()
 
 bool LauncherApp::setGameFolder(const QString& folder, bool exact, QString* error)
 {
+    if (refuseWhilePreparing(error, kPreparingFolder))
+        return false;
     const QString absolute = absoluteFolder(folder);
     const QString chosen = exact ? absolute : m_gameFolder->normalizeFolder(absolute);
     // Checked before anything is written there: storing the folder writes its settings file.
@@ -319,16 +398,16 @@ bool LauncherApp::makeGameFolder(QString* error)
     return m_gameFolder->makeFolders(&failure) || refuse(error, gameFolderWriteMessage(failure));
 }
 
-void LauncherApp::setSubfolder(const QString& id, const QString& folder)
+bool LauncherApp::setSubfolder(const QString& id, const QString& folder, QString* error)
 {
+    if (refuseWhilePreparing(error, kPreparingSubfolder))
+        return false;
     m_gameFolder->setChoice(id, folder);
-    // The build rewrites the settings file: the choice made now is the one to put back.
-    if (!m_preparingIso.isEmpty() && m_choicesSnapshot.contains(id))
-        m_choicesSnapshot.insert(id, m_gameFolder->resolvedChoices().value(id));
     const QString key = m_gameFolder->subfolderKey(id);
     if (!key.isEmpty() && m_gameFolder->hasFolder())
         Q_EMIT settingsChanged(key);
     Q_EMIT foldersChanged();
+    return true;
 }
 
 QString LauncherApp::setting(const QString& key) const
@@ -353,7 +432,7 @@ bool LauncherApp::setSetting(const QString& key, const QString& value, QString* 
     if (!writeSettingValue(m_settingsPath, key, value, &failure))
         return refuse(error, gameFolderWriteMessage(failure));
     // A change while the game is being prepared must outlive the build's settings file too.
-    if (!m_preparingIso.isEmpty() && m_settingsPath == m_settingsSnapshotPath &&
+    if (m_runner->isBusy() && m_settingsPath == m_settingsSnapshotPath &&
         isSettingsRowKey(*m_description, key)) {
         m_settingsSnapshot.insert(key, value);
         m_settingsChosenMeanwhile.insert(key);
@@ -460,38 +539,60 @@ void LauncherApp::restoreSettingsRows()
     }
 }
 
+void LauncherApp::onRunnerProgress(double fraction, qlonglong etaSeconds, const QString& phaseText)
+{
+    // A fraction outside 0…1 (or not a number) must not turn into a wild bar anywhere.
+    m_build.fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    m_build.etaSeconds = etaSeconds;
+    m_build.phase = phaseText;
+    Q_EMIT prepareProgress(m_build.fraction, etaSeconds, phaseText);
+}
+
 void LauncherApp::onRunnerFinished(const QString& binaryPath)
 {
-    m_gameFolder->applyChoices(m_choicesSnapshot);
-    restoreSettingsRows();
+    // The folder cannot change during a build; should it differ all the same, the record
+    // still goes where the game was built, and the current folder's files are left alone.
+    const QString disc = std::exchange(m_build.disc, {});
+    const QString folder = std::exchange(m_build.folder, {});
+    const bool sameFolder = m_gameFolder->hasFolder() && m_gameFolder->folder() == folder;
+    if (sameFolder) {
+        m_gameFolder->applyChoices(m_choicesSnapshot);
+        restoreSettingsRows();
+    }
     PreparedRecord record;
     record.discSha256 = m_preparingSha;
-    record.disc = m_preparingIso;
+    record.disc = disc;
     record.target = m_preparingTarget;
     record.binary = binaryPath;
     record.launcherVersion = launcherVersion();
     record.when = QDateTime::currentDateTime();
     WriteFailure failure;
-    const bool recorded = m_gameFolder->writePrepared(record, &failure);
-    m_preparingIso.clear();
+    const bool recorded = writePreparedRecord(
+        folder + QLatin1Char('/') + QFileInfo(m_gameFolder->preparedFilePath()).fileName(), record, &failure);
+    if (recorded)
+        noteUnfinishedBuild(folder, {});
     // Without its record the folder reads as not prepared: the player must hear of it.
     const QString lost = recorded ? QString() : preparedRecordMessage(failure);
     if (!recorded)
         Q_EMIT saveFailed(lost);
     Q_EMIT prepared(binaryPath);
     Q_EMIT stateChanged();
+    m_build.detail = lost;
     if (recorded)
-        Q_EMIT prepareFinished(binaryPath);
+        Q_EMIT prepareFinished(binaryPath, disc, folder);
     else
-        Q_EMIT prepareFailed(lost, m_runner->logPath());
+        Q_EMIT prepareFailed(lost, m_runner->logPath(), disc, folder);
 }
 
 void LauncherApp::onRunnerFailed(const QString& message, const QString& log)
 {
-    restoreSettingsRows();
-    m_preparingIso.clear();
+    const QString disc = std::exchange(m_build.disc, {});
+    const QString folder = std::exchange(m_build.folder, {});
+    if (m_gameFolder->hasFolder() && m_gameFolder->folder() == folder)
+        restoreSettingsRows();
+    m_build.detail = message;
     Q_EMIT stateChanged();
-    Q_EMIT prepareFailed(message, log);
+    Q_EMIT prepareFailed(message, log, disc, folder);
 }
 
 void LauncherApp::onProcessFinished(bool, qint64 seconds)

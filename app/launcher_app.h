@@ -30,6 +30,18 @@ struct LoadOptions {
     QString gameFolder;  // taken as the game folder when none is stored yet
 };
 
+// The preparation that runs, as the model knows it, so that a view made at any moment
+// shows the build as it is. Disc and folder are the job's; both empty while none runs.
+struct BuildProgress {
+    QString disc;
+    QString folder;
+    QString phase;
+    double fraction = 0.0;
+    qlonglong etaSeconds = -1;  // -1: not known
+    QString estimate;           // the runner's estimate at the start ("about 2 minutes")
+    QString detail;             // the last failure's sentence once a build has ended badly
+};
+
 // The model behind the window and the headless prepare command: the loaded description,
 // the launcher's data, the library, the game folder, the prepare runner and the running
 // game, and the few actions a player takes. Lives on the GUI thread; every refusal is a
@@ -60,6 +72,12 @@ public:
     // An empty target means this computer's target.
     bool prepare(const QString& imagePath, const QString& target = {}, QString* error = nullptr);
     bool isPreparing() const;
+    // The running build (disc, folder, phase, fraction, time left), or the last one's end.
+    const BuildProgress& build() const { return m_build; }
+    // The disc whose last build in the game folder did not finish (it failed, was stopped, or
+    // the launcher or the machine went away meanwhile); empty when the folder shows none or
+    // a build runs.
+    QString unfinishedBuild() const;
     // Asks the running preparation to stop; it then ends with prepareFailed.
     void cancelPreparation();
     // The log that best tells of the current or last preparation.
@@ -67,8 +85,10 @@ public:
     bool play(const QString& imagePath, QString* error = nullptr, const QString& saveStatePath = {});
     // Stops the running game, if any; its end is reported as for any game that ends.
     void stopGame();
-    // Takes the disc out of the library (its image stays where it is).
-    void removeDisc(const QString& imagePath);
+    // Takes the disc out of the library (its image stays where it is); refused while that
+    // disc plays or is being prepared.
+    bool removeDisc(const QString& imagePath, QString* error = nullptr);
+    bool canRemoveDisc(const QString& imagePath, QString* error = nullptr) const;
     // Re-prepares a shipped game prepared by another launcher version; true when started.
     bool reprepareIfOutdated();
 
@@ -77,7 +97,8 @@ public:
     // Takes the default game folder as it stands when none is chosen, then makes it and
     // its sub-folders.
     bool makeGameFolder(QString* error = nullptr);
-    void setSubfolder(const QString& id, const QString& folder);
+    // Refused while a game is being prepared, like a change of the game folder.
+    bool setSubfolder(const QString& id, const QString& folder, QString* error = nullptr);
     QString setting(const QString& key) const;
     bool setSetting(const QString& key, const QString& value, QString* error = nullptr);
     // Reusing compiled units applies to the next build at once; false when launcher.json
@@ -104,7 +125,7 @@ public:
     // Empty when no game folder is chosen.
     QString settingsPath() const { return m_settingsPath; }
     QString playingIso() const { return m_playingIso; }
-    QString preparingIso() const { return m_preparingIso; }
+    QString preparingIso() const { return m_build.disc; }
 
     const GameDescription& description() const { return *m_description; }
     LauncherData& data() const { return *m_data; }
@@ -124,8 +145,9 @@ Q_SIGNALS:
     // Exactly one of these ends every preparation that prepare started, after prepared.json,
     // the sub-folder keys and the settings rows are written: whatever a listener then writes
     // into the settings file stays. A game built but not recorded ends with prepareFailed.
-    void prepareFailed(const QString& message, const QString& log);
-    void prepareFinished(const QString& binaryPath);
+    // Disc and folder are the job's, whatever is current now.
+    void prepareFailed(const QString& message, const QString& log, const QString& disc, const QString& folder);
+    void prepareFinished(const QString& binaryPath, const QString& disc, const QString& folder);
     // launcher.json or the game folder's prepared.json could not be written; the sentence
     // says what is lost and, on a full disk, that space must be freed.
     void saveFailed(const QString& message);
@@ -136,6 +158,10 @@ private:
     PrepareJob jobFor(const QString& imagePath, const QString& discSha256, const QString& target) const;
     QMap<QString, QString> settingsRowValues() const;
     void restoreSettingsRows();
+    bool refuseWhilePreparing(QString* error, const QString& text) const;
+    // An empty disc takes the note away.
+    void noteUnfinishedBuild(const QString& folder, const QString& disc);
+    void onRunnerProgress(double fraction, qlonglong etaSeconds, const QString& phaseText);
     void onRunnerFinished(const QString& binaryPath);
     void onRunnerFailed(const QString& message, const QString& log);
     void onProcessFinished(bool ok, qint64 seconds);
@@ -149,7 +175,7 @@ private:
     GameProcess* m_process = nullptr;  // child QObject
     QString m_settingsPath;
     QString m_playingIso;
-    QString m_preparingIso;
+    BuildProgress m_build;
     QString m_preparingTarget;
     QString m_preparingSha;
     QMap<QString, QString> m_choicesSnapshot;

@@ -261,25 +261,138 @@ private Q_SLOTS:
         QCOMPARE(app->setting(QStringLiteral("video.scale")), QStringLiteral("2"));
     }
 
-    // The build rewrites the settings file with the folders it was started with; the
-    // player's move while it ran must win, or the game writes to the old folder.
-    void aSubfolderMovedDuringAPreparationStaysMoved()
+    // While a build replaces the game in its folder, nothing may start that game, move the
+    // folder, take the disc away or start a second build; each refusal has its own sentence
+    // and changes nothing.
+    void actionsWhilePreparing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("play") << "play" << "The game is being prepared; you can play it once it is ready.";
+        QTest::newRow("resume") << "resume"
+                                << "The game is being prepared; you can resume a save state once it is ready.";
+        QTest::newRow("set the game folder")
+            << "folder" << "The game folder cannot change while the game is being prepared.";
+        QTest::newRow("set a sub-folder")
+            << "subfolder" << "The game's folders cannot change while the game is being prepared.";
+        QTest::newRow("remove") << "remove"
+                                << "This disc is being prepared; you can remove it once the build has ended.";
+        QTest::newRow("prepare another disc")
+            << "prepare" << "Another disc is being prepared; you can build this one once it is ready.";
+    }
+
+    void actionsWhilePreparing()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, sentence);
+        const EnvironmentScope hang({{"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("hang")}});
+        const QString twin = path(QStringLiteral("discs/twin.iso"));
+        QVERIFY(vrek::test::makeSupportedIso(twin));
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->identifyDisc(twin);
+        app->setGameFolder(gameFolder(), true);
+        // The game the build replaces is there and ready: only the rule keeps it from starting.
+        const QString program = gameFolder() + QStringLiteral("/old-game");
+        QVERIFY(writeFile(program, "#!/bin/sh\nexit 0\n"));
+        QFile(program).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeRecord(*app, m_supported, LauncherApp::launcherVersion(), program);
+        QCOMPARE(app->discState(m_supported), DiscState::Ready);
+        QVERIFY(app->prepare(m_supported));
+        const QString cardsBefore = app->gameFolder().subfolderPath(QStringLiteral("memcards"));
+
+        QSignalSpy folders(app.get(), &LauncherApp::foldersChanged);
+        QString message;
+        bool done = true;
+        if (action == QLatin1String("play"))
+            done = app->play(m_supported, &message);
+        else if (action == QLatin1String("resume"))
+            done = app->play(m_supported, &message, path(QStringLiteral("state.sav")));
+        else if (action == QLatin1String("folder"))
+            done = app->setGameFolder(path(QStringLiteral("Elsewhere")), true, &message);
+        else if (action == QLatin1String("subfolder"))
+            done = app->setSubfolder(QStringLiteral("memcards"), path(QStringLiteral("Elsewhere/cards")), &message);
+        else if (action == QLatin1String("remove"))
+            done = app->removeDisc(m_supported, &message);
+        else if (action == QLatin1String("prepare"))
+            done = app->prepare(twin, QString(), &message);
+        QVERIFY(!done);
+        QCOMPARE(message, sentence);
+        if (action == QLatin1String("prepare")) {
+            QVERIFY(!app->canPrepare(twin, &message));
+            QCOMPARE(message, sentence);
+        }
+
+        QVERIFY(!app->process().isRunning());
+        QCOMPARE(app->gameFolder().folder(), gameFolder());
+        QCOMPARE(app->gameFolder().subfolderPath(QStringLiteral("memcards")), cardsBefore);
+        QCOMPARE(folders.size(), 0);
+        QCOMPARE(app->library().entries().size(), 2);
+        QCOMPARE(app->build().disc, m_supported);
+        QCOMPARE(app->build().folder, gameFolder());
+        app->cancelPreparation();
+    }
+
+    // The outcome names the job's disc and folder and the record goes where the game was
+    // built, whatever was tried meanwhile.
+    void theRecordGoesIntoTheJobsFolder()
+    {
+        auto app = makeApp();
+        app->identifyDisc(m_supported);
+        app->setGameFolder(gameFolder(), true);
+        QSignalSpy finished(app.get(), &LauncherApp::prepareFinished);
+        QVERIFY(app->prepare(m_supported));
+        const QString elsewhere = path(QStringLiteral("Elsewhere"));
+        QVERIFY(!app->setGameFolder(elsewhere, true));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(finished.first().at(1).toString(), m_supported);
+        QCOMPARE(finished.first().at(2).toString(), gameFolder());
+        QVERIFY(QFileInfo::exists(gameFolder() + QStringLiteral("/prepared.json")));
+        QVERIFY(!QFileInfo::exists(elsewhere + QStringLiteral("/prepared.json")));
+        QCOMPARE(app->discState(m_supported), DiscState::Ready);
+        QVERIFY(app->build().disc.isEmpty());
+        // Afterwards the folder may change again.
+        QVERIFY(app->setGameFolder(elsewhere, true));
+    }
+
+    // The model keeps the build's phase, fraction and time left for views made mid-build.
+    void theBuildIsKeptForViewsMadeLater()
     {
         auto app = makeApp();
         app->identifyDisc(m_supported);
         app->setGameFolder(gameFolder(), true);
         QVERIFY(app->prepare(m_supported));
-        const QString oldCards = app->setting(QStringLiteral("paths.mc_dir"));
-        const QString moved = path(QStringLiteral("Elsewhere/cards"));
-        app->setSubfolder(QStringLiteral("memcards"), moved);
-        QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), moved);
-        QVERIFY(writeFile(app->settingsPath(), "paths.mc_dir = " + oldCards.toUtf8() + "\n"));
+        QCOMPARE(app->build().estimate, QStringLiteral("a few seconds"));
+        QSignalSpy progress(app.get(), &LauncherApp::prepareProgress);
+        QVERIFY(progress.wait(5000));
+        const QList<QVariant> last = progress.last();
+        QCOMPARE(app->build().phase, last.at(2).toString());
+        QCOMPARE(app->build().fraction, last.at(0).toDouble());
+        QCOMPARE(app->build().etaSeconds, last.at(1).toLongLong());
+        QVERIFY(!app->build().phase.isEmpty());
+        app->cancelPreparation();
+        QCOMPARE(app->build().detail, QStringLiteral("Preparing was stopped."));
+    }
 
-        QSignalSpy prepared(app.get(), &LauncherApp::prepared);
-        QVERIFY(prepared.wait(5000));
-        QCOMPARE(app->setting(QStringLiteral("paths.mc_dir")), moved);
-        QCOMPARE(app->gameFolder().subfolderPath(QStringLiteral("memcards")), moved);
-        QCOMPARE(app->setting(QStringLiteral("paths.savestate_dir")), gameFolder() + QStringLiteral("/cache/saves"));
+    // A build that did not end with the game recorded (stopped, failed, or the launcher gone)
+    // is said at the next start from the note it left in the game folder.
+    void anUnfinishedBuildIsSaidFromTheFolder()
+    {
+        {
+            const EnvironmentScope hang({{"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("hang")}});
+            auto app = makeApp();
+            app->identifyDisc(m_supported);
+            app->setGameFolder(gameFolder(), true);
+            QVERIFY(app->prepare(m_supported));
+            QCOMPARE(app->unfinishedBuild(), QString());  // not while it runs
+        }  // the launcher goes away mid-build
+        auto app = makeApp();
+        QCOMPARE(app->unfinishedBuild(), m_supported);
+        QSignalSpy finished(app.get(), &LauncherApp::prepareFinished);
+        QVERIFY(app->prepare(m_supported));
+        QVERIFY(finished.wait(5000));
+        QCOMPARE(app->unfinishedBuild(), QString());
+        QCOMPARE(makeApp()->unfinishedBuild(), QString());
     }
 
     // Another computer's target gets that target's program name, and what it made is not

@@ -15,6 +15,7 @@
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/game_card.h"
 #include "ui/widgets/generated_artwork.h"
+#include "ui/widgets/progress_panel.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -56,6 +57,24 @@ void sendDrop(QWidget* target, const QList<QUrl>& urls)
     QCoreApplication::sendEvent(target, &enter);
     QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(target, &drop);
+}
+
+// Answers the removal sheet over window: Remove, or Cancel (which must hold the focus, so
+// that Return or a stray key press keeps the disc).
+void confirmRemoval(QWidget* window, bool remove)
+{
+    QWidget* sheet = nullptr;
+    QTRY_VERIFY((sheet = window->findChild<QWidget*>(QStringLiteral("remove_sheet"))) != nullptr &&
+                sheet->isVisibleTo(window));
+    auto* keep = sheet->findChild<FlatButton*>(QStringLiteral("remove_keep"));
+    auto* confirm = sheet->findChild<FlatButton*>(QStringLiteral("remove_confirm"));
+    QVERIFY(keep && confirm);
+    if (window->isVisible())
+        QCOMPARE(window->focusWidget(), keep);
+    QCOMPARE(keep->text(), QStringLiteral("Cancel"));
+    QVERIFY(sheet->findChild<QLabel*>(QStringLiteral("remove_text"))->text().contains(QStringLiteral("No file is deleted")));
+    QTest::mouseClick(remove ? confirm : keep, Qt::LeftButton);
+    QTRY_VERIFY(window->findChild<QWidget*>(QStringLiteral("remove_sheet")) == nullptr);
 }
 
 // Opens the card's context menu and chooses its first entry; returns the entry's text, or
@@ -128,8 +147,8 @@ private Q_SLOTS:
             << "Made by an older version of the launcher. Build it again to play with this one." << int(R::Warning)
             << "Build the game" << int(FlatButton::Primary) << true << "Never played \u00b7 Prepared 2026-03-04 05:06";
         QTest::newRow("preparing") << "preparing"
-                                   << "Preparing your game\u2026" << int(R::TextMuted) << "Build the game"
-                                   << int(FlatButton::Primary) << false << "Never played";
+                                   << "Preparing your game\u2026" << int(R::TextMuted) << "" << 0 << false
+                                   << "Never played";
         QTest::newRow("ready") << "ready"
                                << "Ready to play." << int(R::Success) << "Play" << int(FlatButton::Primary) << true
                                << "Last played just now \u00b7 1 h 1 min \u00b7 Prepared 2026-03-04 05:06";
@@ -184,11 +203,15 @@ private Q_SLOTS:
         GameCard card(app, disc);
         QCOMPARE(card.status()->text(), status);
         QCOMPARE(card.status()->styleSheet(), colorStyleOf(R(color)));
-        QCOMPARE(card.action()->isVisibleTo(&card), !button.isEmpty());
+        QCOMPARE(card.action()->isVisibleTo(&card), !button.isEmpty() && setup != QLatin1String("preparing"));
+        // A build shows its progress and Stop in place of the action; a running game has Stop.
+        QCOMPARE(card.stopButton()->isVisibleTo(&card),
+                 setup == QLatin1String("preparing") || setup == QLatin1String("playing"));
+        QCOMPARE(card.progress()->isVisibleTo(&card), setup == QLatin1String("preparing"));
         QCOMPARE(card.notSupportedBadge()->isVisibleTo(&card), setup == QLatin1String("other_region"));
         QCOMPARE(card.notSupportedBadge()->styleSheet(),
                  QStringLiteral("color: #b7791f; background: #fbf1dc; border-radius: 9px; padding: 1px 8px;"));
-        if (!button.isEmpty()) {
+        if (!button.isEmpty() && setup != QLatin1String("preparing")) {
             QCOMPARE(card.action()->text(), button);
             QCOMPARE(card.action()->accessibleName(), button);
             QCOMPARE(card.action()->kindValue(), kind);
@@ -439,9 +462,11 @@ private Q_SLOTS:
                 next = next->nextInFocusChain();
             return next;
         };
-        QCOMPARE(nextStop(cards[0]), cards[0]->action());
+        QCOMPARE(nextStop(cards[0]), cards[0]->removeButton());
+        QCOMPARE(nextStop(cards[0]->removeButton()), cards[0]->action());
         QCOMPARE(nextStop(cards[0]->action()), cards[1]);
-        QCOMPARE(nextStop(cards[1]), cards[1]->action());
+        QCOMPARE(nextStop(cards[1]), cards[1]->removeButton());
+        QCOMPARE(nextStop(cards[1]->removeButton()), cards[1]->action());
         auto* add = qobject_cast<FlatButton*>(nextStop(cards[1]->action()));
         QVERIFY(add);
         QCOMPARE(add->text(), QStringLiteral("Add a game\u2026"));
@@ -466,6 +491,43 @@ private Q_SLOTS:
         }
     }
 
+    // Remove is on the card itself, asks first, and is refused while that game runs or builds.
+    void removeIsAskedAndRefusedWhileInUse()
+    {
+        UiFixture fx;
+        const QString ready = fx.writeReadyDisc();
+        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
+        LauncherApp& app = fx.load();
+        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
+        DiscList list(app);
+        list.resize(900, 800);
+        list.show();
+        QTRY_VERIFY(list.cardList().at(0)->removeButton()->isVisible());
+
+        QTest::mouseClick(list.cardList().at(0)->removeButton(), Qt::LeftButton);
+        confirmRemoval(&list, false);
+        QCOMPARE(app.library().entries().size(), 1);
+
+        QString message;
+        QVERIFY2(app.play(ready, &message), qPrintable(message));
+        QTest::mouseClick(list.cardList().at(0)->removeButton(), Qt::LeftButton);
+        QTRY_COMPARE(list.empty()->text()->text(),
+                     QStringLiteral("This game is running; you can remove it once it has ended."));
+        QVERIFY(list.findChild<QWidget*>(QStringLiteral("remove_sheet")) == nullptr);
+        app.stopGame();
+        QTRY_VERIFY(!app.process().isRunning());
+
+        QVERIFY2(app.prepare(ready, QString(), &message), qPrintable(message));
+        QTest::mouseClick(list.cardList().at(0)->removeButton(), Qt::LeftButton);
+        QTRY_COMPARE(list.empty()->text()->text(),
+                     QStringLiteral("This disc is being prepared; you can remove it once the build has ended."));
+        app.cancelPreparation();
+
+        QTest::mouseClick(list.cardList().at(0)->removeButton(), Qt::LeftButton);
+        confirmRemoval(&list, true);
+        QTRY_VERIFY(app.library().entries().isEmpty());
+    }
+
     void contextMenuRemovesTheDisc()
     {
         UiFixture fx;
@@ -477,6 +539,7 @@ private Q_SLOTS:
         list.resize(900, 800);
         list.show();
         QCOMPARE(chooseFirstMenuEntry(list.cardList().at(1)), QStringLiteral("Remove from the list"));
+        confirmRemoval(&list, true);
         QTRY_COMPARE(app.library().entries().size(), 1);
         QCOMPARE(app.library().entries().first().path, first);
         QCOMPARE(list.cardList().size(), 1);
@@ -594,6 +657,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!page.isTicking());
 
         Q_EMIT list->actionRequested(gone);
+        confirmRemoval(list->window(), true);
         QCOMPARE(app.library().indexOf(gone), -1);
         QVERIFY(setup.isEmpty());
     }

@@ -182,7 +182,7 @@ private Q_SLOTS:
         QVERIFY(controls(page).stop()->isVisible());
         QVERIFY(controls(page).details()->isVisible());
         QVERIFY(!controls(page).build()->isVisible());
-        QVERIFY(!controls(page).leave()->isVisible());
+        QVERIFY(controls(page).leave()->isVisible());  // the build goes on behind the other pages
         QVERIFY(!controls(page).discPath()->isEnabled());
         QVERIFY(!controls(page).folderRow()->isEnabled());
         QVERIFY(!vsync->isEnabled());

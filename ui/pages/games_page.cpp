@@ -68,7 +68,7 @@ void GamesPage::act(const QString& isoPath)
         break;
     }
     case DiscState::Missing:
-        m_app.removeDisc(isoPath);
+        m_discList->askToRemove(isoPath);
         break;
     case DiscState::Playing:
     case DiscState::CannotPrepare:

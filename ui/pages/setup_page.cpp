@@ -12,32 +12,19 @@
 #include "ui/theme/launcher_theme.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/drop_hint.h"
+#include "ui/widgets/game_card.h"
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/progress_panel.h"
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <algorithm>
-#include <cmath>
-
 namespace vrek::launcher {
-
-QString timeLeftText(qint64 seconds)
-{
-    if (seconds < 0)
-        return {};
-    if (seconds <= 59)
-        return QStringLiteral("under a minute left");
-    if (seconds <= 89)
-        return QStringLiteral("about a minute left");
-    // Rounded to the nearest minute; (seconds + 30) would overflow at the top of the range.
-    return QStringLiteral("about %1 minutes left").arg(seconds / 60 + (seconds % 60 >= 30 ? 1 : 0));
-}
 
 SetupPage::SetupPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     : QWidget(parent), m_app(model), m_detailsSheet(sheet)
@@ -62,6 +49,7 @@ SetupPage::SetupPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     connectModel();
     refreshFolders();
     m_state = Idle;
+    followModelBuild();
     updateControls();
 }
 
@@ -135,16 +123,45 @@ void SetupPage::connectModel()
     });
     // The model's outcome comes after its own writes into the game folder, so the choices
     // written again here are the last word.
+    connect(&m_app, &LauncherApp::stateChanged, this, [this] {
+        if (m_state != Building && m_app.isPreparing()) {
+            followModelBuild();
+            updateControls();
+        }
+    });
     connect(&m_app, &LauncherApp::prepareProgress, this, &SetupPage::onProgress);
     connect(&m_app, &LauncherApp::prepareFailed, this, &SetupPage::onFailed);
     connect(&m_app, &LauncherApp::prepareFinished, this, &SetupPage::onFinished);
 }
 
+void SetupPage::followModelBuild()
+{
+    if (!m_app.isPreparing())
+        return;
+    const BuildProgress& build = m_app.build();
+    if (chosenDisc().path != build.disc)
+        m_discSection->choose(build.disc);
+    m_buildPanel->progress().showBuild(build);
+    m_state = Building;
+}
+
+// The game folder still holds the note of a build that did not end with the game recorded.
+void SetupPage::showUnfinishedBuild()
+{
+    if (chosenDisc().path.isEmpty() || m_app.unfinishedBuild() != chosenDisc().path)
+        return;
+    m_failureLog = m_app.build().detail;
+    fail(unfinishedBuildText());
+}
+
 void SetupPage::open(const QString& isoPath)
 {
     // A running build keeps its progress, Stop and, when it is done, Play.
-    if (m_state == Building)
+    if (m_app.isPreparing() || m_state == Building) {
+        followModelBuild();
+        updateControls();
         return;
+    }
     m_openPath = isoPath;
     m_settingsSection->forgetChosen();
     m_errorText.clear();
@@ -163,6 +180,7 @@ void SetupPage::open(const QString& isoPath)
     m_settingsSection->refresh();
     m_advancedSection->resetTarget();
     updateControls();
+    showUnfinishedBuild();
 }
 
 const DiscIdentity& SetupPage::chosenDisc() const { return m_discSection->disc(); }
@@ -200,6 +218,17 @@ void SetupPage::dropEvent(QDropEvent* event)
             return;
         }
     }
+}
+
+void SetupPage::keyPressEvent(QKeyEvent* event)
+{
+    // Escape leaves as Leave does; a build goes on behind the other pages.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        leaveSetup();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void SetupPage::finishBuilding()
@@ -247,8 +276,10 @@ void SetupPage::updateControls()
     controls.details = m_state == Building || m_state == Failed;
     controls.tryAgain = m_state == Failed;
     controls.play = m_state == Ready && m_advancedSection->isHostTarget();
-    controls.leave = m_state != Building;
-    controls.leaveText = m_state == Ready ? QStringLiteral("Go to the launcher") : QStringLiteral("Not now");
+    controls.leave = true;
+    controls.leaveText = m_state == Ready      ? QStringLiteral("Go to the launcher")
+                         : m_state == Building ? QStringLiteral("Leave")
+                                               : QStringLiteral("Not now");
     controls.progress = m_state == Building || m_state == Ready;
     // A refused folder choice leaves the page idle with its reason in sight; a save that
     // failed during or after a build stays beside it.
@@ -284,44 +315,28 @@ void SetupPage::startBuild()
     m_errorText.clear();
     m_buildPanel->setError(QString());
 
-    const QString target = selectedTarget();
-    const QString estimate = m_app.prepareEstimate(target);
-    ProgressPanel& progress = m_buildPanel->progress();
-    progress.setTitle(QStringLiteral("Preparing your game"));
-    progress.setIndeterminate(true);
-    // Estimates written as whole sentences ("Usually under two minutes…") are shown as they are.
-    if (estimate.isEmpty())
-        progress.setDetail(QStringLiteral("time left not known yet"));
-    else if (estimate.startsWith(QLatin1String("usually"), Qt::CaseInsensitive))
-        progress.setDetail(estimate);
-    else
-        progress.setDetail(QStringLiteral("usually %1").arg(estimate));
-    m_state = Building;
-    updateControls();
-
-    if (!m_app.prepare(chosenDisc().path, target, &error))
+    // The model's stateChanged on acceptance puts the page into Building.
+    if (!m_app.prepare(chosenDisc().path, selectedTarget(), &error)) {
         fail(error);
+        return;
+    }
+    followModelBuild();
+    updateControls();
 }
 
-void SetupPage::onProgress(double fraction, qlonglong etaSeconds, const QString& phaseText)
+void SetupPage::onProgress(double, qlonglong, const QString&)
 {
     if (m_state != Building)
         return;
-    // A fraction outside 0…1 (or not a number) must not turn into a wild bar or percentage.
-    fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
-    ProgressPanel& progress = m_buildPanel->progress();
-    progress.setTitle(phaseText);
-    progress.setProgress(int(std::floor(fraction * 1000.0)), 1000);
-    QString left = timeLeftText(etaSeconds);
-    if (left.isEmpty())
-        left = QStringLiteral("time left not known yet");
-    progress.setDetail(QStringLiteral("%1% \u00b7 %2").arg(int(std::floor(fraction * 100.0))).arg(left));
+    m_buildPanel->progress().showBuild(m_app.build());
 }
 
-void SetupPage::onFailed(const QString& plainText, const QString& log)
+void SetupPage::onFailed(const QString& plainText, const QString& log, const QString& disc)
 {
     if (m_state != Building)
         return;
+    if (chosenDisc().path != disc)
+        m_discSection->choose(disc);
     m_failureLog = log;
     fail(plainText);
 }

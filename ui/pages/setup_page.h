@@ -17,9 +17,6 @@ class PageHeader;
 class SettingsSection;
 struct DiscIdentity;
 
-// "under a minute left", "about a minute left", "about %1 minutes left"; empty below 0.
-QString timeLeftText(qint64 seconds);
-
 // The whole-window flow from a disc image to a prepared game: disc, folders, settings
 // ahead of time, the target computer, then build, watch and play. Every decision is the
 // model's; the sections (ui/pages/setup/) hold the controls, and the page keeps a small
@@ -32,8 +29,8 @@ public:
 
     SetupPage(LauncherApp& app, DetailsSheet& details, QWidget* parent = nullptr);
 
-    // Resets the page for a new setup; an empty path starts without a disc. A page whose
-    // build is running is left as it is.
+    // Resets the page for a new setup; an empty path starts without a disc. While a build
+    // runs the page shows that build instead, whichever disc it was asked for.
     void open(const QString& isoPath);
     QString openedPath() const { return m_openPath; }
 
@@ -53,6 +50,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -61,12 +59,15 @@ private:
     void connectModel();
 
     void refreshFolders();
+    // Takes up a build the model runs, whoever started it.
+    void followModelBuild();
+    void showUnfinishedBuild();
     void updateControls();
     bool isBuildable(QString* error) const;
 
     void startBuild();
     void onProgress(double fraction, qlonglong etaSeconds, const QString& phaseText);
-    void onFailed(const QString& plainText, const QString& log);
+    void onFailed(const QString& plainText, const QString& log, const QString& disc);
     void onFinished(const QString& binaryPath);
     void playGame();
     void leaveSetup();

@@ -5,6 +5,7 @@
 #include "disc/disc_identity.h"
 #include "library/game_library.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/confirm_sheet.h"
 #include "ui/widgets/drop_hint.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/flat_button.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QUrl>
@@ -88,7 +90,7 @@ void DiscList::rebuild()
         card->setObjectName(QStringLiteral("card_%1").arg(m_cards.size()));
         const QString path = entry.path;
         connect(card, &GameCard::actionRequested, this, [this, path] { Q_EMIT actionRequested(path); });
-        connect(card, &GameCard::removeRequested, this, [this, path] { m_app.removeDisc(path); });
+        connect(card, &GameCard::removeRequested, this, [this, path] { askToRemove(path); });
         m_cardsBox->layout()->addWidget(card);
         m_cards.append(card);
     }
@@ -126,6 +128,30 @@ void DiscList::restoreFocus(const FocusSpot& spot)
             card->setFocus(Qt::OtherFocusReason);
         return;
     }
+}
+
+// Asked first: a click too many must not take a disc off. The model refuses while the game
+// runs or builds; the sentence is shown as for any other refusal.
+void DiscList::askToRemove(const QString& isoPath)
+{
+    QString error;
+    if (!m_app.canRemoveDisc(isoPath, &error)) {
+        showError(error);
+        return;
+    }
+    ConfirmTexts texts;
+    texts.title = QStringLiteral("Remove from the list");
+    texts.text = QStringLiteral("%1 is taken off the list of games. No file is deleted: the disc image and the game "
+                                "folder stay where they are, and you can add the disc again at any time.")
+                     .arg(QFileInfo(isoPath).fileName());
+    texts.keep = QStringLiteral("Cancel");
+    texts.confirm = QStringLiteral("Remove");
+    texts.name = QStringLiteral("remove");
+    openConfirmSheet(window(), texts, [this, isoPath] {
+        QString refused;
+        if (!m_app.removeDisc(isoPath, &refused))
+            showError(refused);
+    });
 }
 
 void DiscList::refreshCards()

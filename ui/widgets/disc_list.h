@@ -20,6 +20,8 @@ public:
     void rebuild();
     void refreshCards();
     void showError(const QString& message);
+    // Asks before it takes the disc off the list.
+    void askToRemove(const QString& isoPath);
 
     const QList<GameCard*>& cardList() const { return m_cards; }
     EmptyState* empty() const { return m_emptyState; }

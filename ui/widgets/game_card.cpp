@@ -14,6 +14,7 @@
 #include "ui/widgets/generated_artwork.h"
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/plain_label.h"
+#include "ui/widgets/progress_panel.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -53,6 +54,11 @@ ElidedLabel* makeOneLineLabel(LauncherTheme::FontRole font, Qt::TextElideMode mo
 
 }  // namespace
 
+QString unfinishedBuildText()
+{
+    return QStringLiteral("The last build did not finish. Press Try again to build the game again.");
+}
+
 QString runningTimeText(qint64 seconds)
 {
     if (seconds <= 59)
@@ -74,6 +80,9 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
       m_statusLabel(cardLabel(LauncherTheme::Body, true, this)),
       m_noteLabel(cardLabel(LauncherTheme::Caption, true, this)),
       m_actionButton(new FlatButton(QStringLiteral("Play"), FlatButton::Primary, this)),
+      m_stopButton(new FlatButton(QStringLiteral("Stop"), FlatButton::Secondary, this)),
+      m_removeButton(new FlatButton(QStringLiteral("Remove from the list"), FlatButton::Quiet, this)),
+      m_progress(new ProgressPanel(this)),
       m_actionRow(new QWidget(this)),
       m_artwork(new GeneratedArtwork(model.description().name, model.description().id + path, kArtworkSize, this)),
       m_statusColor(R::TextMuted)
@@ -88,10 +97,21 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     m_badge->setAccessibleName(QStringLiteral("Not supported yet"));
     m_badge->hide();
     m_actionButton->setLarge(true);
+    m_stopButton->setObjectName(QStringLiteral("card_stop"));
+    m_removeButton->setObjectName(QStringLiteral("card_remove"));
+    m_progress->setObjectName(QStringLiteral("card_progress"));
+    m_progress->hide();
 
     layOut();
+    // The keyboard reads the action row as the eye does: Remove on the left, then Stop, then
+    // the card's action.
+    setTabOrder(m_removeButton, m_stopButton);
+    setTabOrder(m_stopButton, m_actionButton);
 
     connect(m_actionButton, &FlatButton::clicked, this, &GameCard::requestAction);
+    connect(m_stopButton, &FlatButton::clicked, this, &GameCard::requestStop);
+    // Queued, so that the list is rebuilt (and this card let go) once the click is handled.
+    connect(m_removeButton, &FlatButton::clicked, this, &GameCard::removeRequested, Qt::QueuedConnection);
     followBuilds();
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [this] {
         applyColors();
@@ -113,7 +133,9 @@ void GameCard::layOut()
     auto* buttons = new QHBoxLayout(m_actionRow);
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
+    buttons->addWidget(m_removeButton);
     buttons->addStretch();
+    buttons->addWidget(m_stopButton);
     buttons->addWidget(m_actionButton);
 
     auto* column = new QVBoxLayout;
@@ -123,6 +145,7 @@ void GameCard::layOut()
     column->addWidget(m_summaryLabel);
     column->addWidget(m_statusLabel);
     column->addWidget(m_noteLabel);
+    column->addWidget(m_progress);
     column->addStretch();
     column->addWidget(m_actionRow);
 
@@ -133,25 +156,25 @@ void GameCard::layOut()
     layout->addLayout(column, 1);
 }
 
-// Whether the last build of this disc failed or was stopped. The model has forgotten which
-// disc it built by the time it reports the end, so the card notes it at the start.
+// Everything the card says of a build is the model's, so a card made mid-build shows it.
 void GameCard::followBuilds()
 {
-    connect(&m_app, &LauncherApp::stateChanged, this, [this] {
-        if (m_app.isPreparing() && m_app.preparingIso() == m_isoPath) {
-            m_building = true;
-            m_buildFailed = false;
-        }
+    connect(&m_app, &LauncherApp::prepareProgress, this, [this] {
+        if (isBuilding())
+            m_progress->showBuild(m_app.build());
     });
-    connect(&m_app, &LauncherApp::prepareFailed, this, [this] {
-        m_buildFailed = m_building;
-        m_building = false;
-        refresh();
-    });
-    connect(&m_app, &LauncherApp::prepareFinished, this, [this] {
-        m_building = false;
-        m_buildFailed = false;
-    });
+    connect(&m_app, &LauncherApp::prepareFailed, this, &GameCard::refresh);
+    connect(&m_app, &LauncherApp::prepareFinished, this, &GameCard::refresh);
+}
+
+bool GameCard::isBuilding() const { return m_app.isPreparing() && m_app.preparingIso() == m_isoPath; }
+
+void GameCard::requestStop()
+{
+    if (isBuilding())
+        m_app.cancelPreparation();
+    else if (m_app.discState(m_isoPath) == DiscState::Playing)
+        m_app.stopGame();
 }
 
 // The state table of the card: status line, its colour and the action button.
@@ -161,13 +184,16 @@ GameCard::Status GameCard::statusFor(int state) const
     const auto setUp = QStringLiteral("Set up\u2026");
     const bool canBuild = !m_app.isPreparing();
     switch (static_cast<DiscState>(state)) {
-    case DiscState::NotPrepared:
+    case DiscState::NotPrepared: {
         // The setup flow's own card too: "Press Build the game below." is wrong while it builds.
         if (m_app.isPreparing())
             return {QStringLiteral("Preparing your game\u2026"), R::TextMuted, build, FlatButton::Primary, false};
+        const bool unfinished = m_app.unfinishedBuild() == m_isoPath;
         if (m_selectable)
-            return {m_buildFailed ? kSelectableFailedText : kSelectableText, R::TextMuted, build, FlatButton::Primary,
+            return {unfinished ? kSelectableFailedText : kSelectableText, R::TextMuted, build, FlatButton::Primary,
                     canBuild};
+        if (unfinished)
+            return {unfinishedBuildText(), R::Warning, QStringLiteral("Try again"), FlatButton::Primary, canBuild};
         if (m_app.gameFolder().readPrepared().exists)
             return {QStringLiteral("Made by an older version of the launcher. Build it again to play "
                                    "with this one."),
@@ -175,6 +201,7 @@ GameCard::Status GameCard::statusFor(int state) const
         return {QStringLiteral("Not built yet. Building reads your disc and makes the game for this "
                                "computer; it takes a minute or two, once."),
                 R::TextMuted, build, FlatButton::Primary, canBuild};
+    }
     case DiscState::Ready:
         return {QStringLiteral("Ready to play."), R::Success, QStringLiteral("Play"), FlatButton::Primary, true};
     case DiscState::Playing:
@@ -223,7 +250,8 @@ void GameCard::refresh()
     const DiscState state = m_app.discState(m_isoPath);
     m_shownState = int(state);
     m_badge->setVisible(state == DiscState::CannotPrepare);
-    m_actionButton->setVisible(!m_selectable && state != DiscState::CannotPrepare);
+    const bool building = isBuilding();
+    m_actionButton->setVisible(!m_selectable && state != DiscState::CannotPrepare && !building);
 
     const Status status = statusFor(int(state));
     m_actionButton->setText(status.button);
@@ -233,6 +261,14 @@ void GameCard::refresh()
     m_statusLabel->setText(status.text);
     m_statusColor = status.color;
     m_noteLabel->setText(noteText(int(state)));
+
+    m_progress->setVisible(building && !m_selectable);
+    if (building)
+        m_progress->showBuild(m_app.build());
+    m_stopButton->setVisible(!m_selectable && (building || state == DiscState::Playing));
+    m_stopButton->setAccessibleName(building ? QStringLiteral("Stop the build") : QStringLiteral("Stop the game"));
+    // A missing disc's own action is Remove already.
+    m_removeButton->setVisible(isRemovable() && state != DiscState::Missing);
     applyColors();
 }
 
@@ -336,6 +372,13 @@ void GameCard::pick()
 }
 
 bool GameCard::isRemovable() const { return isSignalConnected(QMetaMethod::fromSignal(&GameCard::removeRequested)); }
+
+void GameCard::connectNotify(const QMetaMethod& signal)
+{
+    QWidget::connectNotify(signal);
+    if (signal == QMetaMethod::fromSignal(&GameCard::removeRequested))
+        QMetaObject::invokeMethod(this, &GameCard::refresh, Qt::QueuedConnection);
+}
 
 void GameCard::keyPressEvent(QKeyEvent* event)
 {

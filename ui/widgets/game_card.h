@@ -9,9 +9,13 @@ namespace vrek::launcher {
 class FlatButton;
 class GeneratedArtwork;
 class LauncherApp;
+class ProgressPanel;
 
-// One library disc: its picture, summary, state in words and the one action it offers.
-// In its selectable form (the setup page) the action row is hidden and the card is picked
+// Said by the card and the setup page when the game folder shows a build that did not end.
+QString unfinishedBuildText();
+
+// One library disc: its picture, summary, state in words and the one action it offers; a
+// build of it shows its progress and Stop, a running game Stop. In its selectable form (the setup page) the action row is hidden and the card is picked
 // by click or key.
 class GameCard : public QWidget {
     Q_OBJECT
@@ -25,7 +29,7 @@ public:
     // Asks to be chosen, as a click on the selectable card does; a disc that cannot be
     // prepared is never chosen.
     void pick();
-    // Whether the card offers "Remove from the list" on its context menu.
+    // Whether the card offers "Remove from the list" (its button and its context menu).
     bool isRemovable() const;
 
     QString path() const { return m_isoPath; }
@@ -36,6 +40,9 @@ public:
     QLabel* note() const { return m_noteLabel; }
     QLabel* notSupportedBadge() const { return m_badge; }
     FlatButton* action() const { return m_actionButton; }
+    FlatButton* stopButton() const { return m_stopButton; }
+    FlatButton* removeButton() const { return m_removeButton; }
+    ProgressPanel* progress() const { return m_progress; }
 
 Q_SIGNALS:
     void actionRequested();
@@ -43,6 +50,8 @@ Q_SIGNALS:
     void removeRequested();
 
 protected:
+    void connectNotify(const QMetaMethod& signal) override;
+
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -61,6 +70,8 @@ private:
     void layOut();
     void followBuilds();
     void requestAction();
+    void requestStop();
+    bool isBuilding() const;
     Status statusFor(int state) const;
     QString noteText(int state) const;
     bool isUsable() const;
@@ -74,13 +85,14 @@ private:
     QLabel* m_statusLabel;
     QLabel* m_noteLabel;
     FlatButton* m_actionButton;
+    FlatButton* m_stopButton;
+    FlatButton* m_removeButton;
+    ProgressPanel* m_progress;
     QWidget* m_actionRow;
     GeneratedArtwork* m_artwork;
     int m_statusColor;
     int m_shownState = -1;
     bool m_hovered = false;
-    bool m_building = false;
-    bool m_buildFailed = false;
     bool m_selectable = false;
     bool m_selected = false;
 };

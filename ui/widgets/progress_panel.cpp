@@ -1,5 +1,6 @@
 #include "ui/widgets/progress_panel.h"
 
+#include "app/launcher_app.h"
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
 #include "ui/widgets/page_header.h"
@@ -9,8 +10,21 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vrek::launcher {
+
+QString timeLeftText(qint64 seconds)
+{
+    if (seconds < 0)
+        return {};
+    if (seconds <= 59)
+        return QStringLiteral("under a minute left");
+    if (seconds <= 89)
+        return QStringLiteral("about a minute left");
+    // Rounded to the nearest minute; (seconds + 30) would overflow at the top of the range.
+    return QStringLiteral("about %1 minutes left").arg(seconds / 60 + (seconds % 60 >= 30 ? 1 : 0));
+}
 
 ProgressPanel::ProgressPanel(QWidget* parent)
     : QWidget(parent), m_titleLabel(new QLabel(this)), m_bar(new QWidget(this)), m_detailLabel(new QLabel(this))
@@ -71,6 +85,28 @@ void ProgressPanel::clear()
     m_indeterminate = false;
     m_timer.stop();
     update();
+}
+
+void ProgressPanel::showBuild(const BuildProgress& build)
+{
+    if (build.phase.isEmpty()) {
+        setTitle(QStringLiteral("Preparing your game"));
+        setIndeterminate(true);
+        // Estimates written as whole sentences ("Usually under two minutes…") are shown as they are.
+        if (build.estimate.isEmpty())
+            setDetail(QStringLiteral("time left not known yet"));
+        else if (build.estimate.startsWith(QLatin1String("usually"), Qt::CaseInsensitive))
+            setDetail(build.estimate);
+        else
+            setDetail(QStringLiteral("usually %1").arg(build.estimate));
+        return;
+    }
+    setTitle(build.phase);
+    setProgress(int(std::floor(build.fraction * 1000.0)), 1000);
+    QString left = timeLeftText(build.etaSeconds);
+    if (left.isEmpty())
+        left = QStringLiteral("time left not known yet");
+    setDetail(QStringLiteral("%1% \u00b7 %2").arg(int(std::floor(build.fraction * 100.0))).arg(left));
 }
 
 // A hidden panel runs no timer: the sweep costs nothing while nobody can see it.

@@ -7,6 +7,11 @@ class QLabel;
 
 namespace vrek::launcher {
 
+struct BuildProgress;
+
+// "under a minute left", "about a minute left", "about %1 minutes left"; empty below 0.
+QString timeLeftText(qint64 seconds);
+
 // A title, a thin bar that is either a fraction or an endless sweep, and a detail line.
 class ProgressPanel : public QWidget {
     Q_OBJECT
@@ -20,6 +25,9 @@ public:
     // total <= 0 means the amount is not known: the bar sweeps.
     void setProgress(int done, int total);
     void clear();
+    // A running build as the model keeps it: its phase, bar and time left, or the runner's
+    // estimate before the first report.
+    void showBuild(const BuildProgress& build);
 
     QLabel* title() const { return m_titleLabel; }
     QLabel* detail() const { return m_detailLabel; }

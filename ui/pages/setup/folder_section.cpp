@@ -123,7 +123,9 @@ void FolderSection::browseForSubfolder(const QString& id, const QString& label)
         askForFolder(this, QStringLiteral("Choose where the %1 should be").arg(label.toLower()), start);
     if (chosen.isEmpty())
         return;
-    m_app.setSubfolder(id, chosen);
+    QString error;
+    if (!m_app.setSubfolder(id, chosen, &error))
+        Q_EMIT gameFolderRefused(error);
     refresh();
 }
 

@@ -24,7 +24,7 @@ public:
 Q_SIGNALS:
     // The player chose a game folder and the model took it.
     void gameFolderChosen();
-    // The model refused the folder the player chose; error is its sentence.
+    // The model refused the folder (or sub-folder) the player chose; error is its sentence.
     void gameFolderRefused(const QString& error);
 
 private:
