@@ -550,6 +550,9 @@ void LauncherApp::onRunnerProgress(double fraction, qlonglong etaSeconds, const 
 
 void LauncherApp::onRunnerFinished(const QString& binaryPath)
 {
+    // A late report of a run that already ended has no job to record.
+    if (m_build.disc.isEmpty())
+        return;
     // The folder cannot change during a build; should it differ all the same, the record
     // still goes where the game was built, and the current folder's files are left alone.
     const QString disc = std::exchange(m_build.disc, {});
@@ -586,6 +589,8 @@ void LauncherApp::onRunnerFinished(const QString& binaryPath)
 
 void LauncherApp::onRunnerFailed(const QString& message, const QString& log)
 {
+    if (m_build.disc.isEmpty())
+        return;
     const QString disc = std::exchange(m_build.disc, {});
     const QString folder = std::exchange(m_build.folder, {});
     if (m_gameFolder->hasFolder() && m_gameFolder->folder() == folder)

@@ -334,9 +334,57 @@ private Q_SLOTS:
         QTRY_COMPARE(page.stateValue(), int(SetupPage::Failed));
         QCOMPARE(controls(page).error()->text(), QStringLiteral("Preparing was stopped."));
         QVERIFY(!app.isPreparing());
-        // A late report from a finished run changes nothing.
+        // A late report from a finished run changes nothing: no record anywhere.
         Q_EMIT app.runner().finished(QStringLiteral("/nowhere/korvane"));
         QCOMPARE(page.stateValue(), int(SetupPage::Failed));
+        QVERIFY(!app.gameFolder().readPrepared().exists);
+        QVERIFY(!QFileInfo::exists(app.gameFolder().preparedFilePath()));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("/prepared.json")));
+    }
+
+    // A page or a card made (or opened on another disc) while the model builds shows that
+    // build as it is, whoever started it.
+    void viewsMadeMidBuildShowTheBuild()
+    {
+        UiFixture launcher;
+        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
+        qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
+        LauncherApp& app = launcher.load();
+        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
+        qunsetenv("VREK_LAUNCHER_GAME_FOLDER");
+        QCOMPARE(app.identifyDisc(sampleDisc()).verdict, DiscVerdict::Supported);
+        QString message;
+        QVERIFY2(app.prepare(sampleDisc(), QString(), &message), qPrintable(message));
+        Q_EMIT app.runner().progress(0.5, 150, QStringLiteral("Making the game for this computer"));
+
+        SetupWindow w(app);
+        SetupPage& page = *w.page;
+        for (const QString& asked : {QString(), sampleDisc()}) {
+            page.open(asked);
+            QCOMPARE(page.stateValue(), int(SetupPage::Building));
+            QCOMPARE(page.chosenDisc().path, sampleDisc());
+            QCOMPARE(controls(page).progress()->title()->text(), QStringLiteral("Making the game for this computer"));
+            QCOMPARE(controls(page).progress()->detail()->text(), QStringLiteral("50% \u00b7 about 3 minutes left"));
+            QVERIFY(controls(page).stop()->isVisible());
+            QVERIFY(controls(page).leave()->isVisible());
+            QVERIFY(!controls(page).folderRow()->isEnabled());
+        }
+
+        GameCard card(app, sampleDisc());
+        QVERIFY(card.progress()->isVisibleTo(&card));
+        QVERIFY(card.stopButton()->isVisibleTo(&card));
+        QVERIFY(!card.action()->isVisibleTo(&card));
+        QCOMPARE(card.progress()->detail()->text(), QStringLiteral("50% \u00b7 about 3 minutes left"));
+        Q_EMIT app.runner().progress(0.75, 30, QStringLiteral("Almost done"));
+        QCOMPARE(card.progress()->title()->text(), QStringLiteral("Almost done"));
+
+        // Stop on the card ends the build; the page and the card then say it did not finish.
+        QTest::mouseClick(card.stopButton(), Qt::LeftButton);
+        QVERIFY(!app.isPreparing());
+        QCOMPARE(page.stateValue(), int(SetupPage::Failed));
+        QVERIFY(!card.progress()->isVisibleTo(&card));
+        QCOMPARE(card.status()->text(), unfinishedBuildText());
+        QCOMPARE(card.action()->text(), QStringLiteral("Try again"));
     }
 
     void timeLeft_data()
