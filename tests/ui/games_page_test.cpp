@@ -528,6 +528,35 @@ private Q_SLOTS:
         QTRY_VERIFY(app.library().entries().isEmpty());
     }
 
+    // Stop on the card of a running game: the request, then the kill after the wait for a game
+    // that does not listen; the time played ends at the request.
+    void stopARunningGameFromTheCard()
+    {
+        UiFixture fx;
+        const QString disc = fx.writeReadyDisc();
+        fx.makeStubbornGame();
+        LauncherApp& app = fx.load();
+        DiscList list(app);
+        list.resize(900, 800);
+        list.show();
+        QVERIFY(!list.cardList().at(0)->stopButton()->isVisible());
+        QString message;
+        QVERIFY2(app.play(disc, &message), qPrintable(message));
+        GameCard* card = list.cardList().at(0);  // made anew: playing changed the library
+        QTRY_VERIFY(card->stopButton()->isVisible());
+        QCOMPARE(card->stopButton()->accessibleName(), QStringLiteral("Stop the game"));
+        QTest::qWait(1100);
+        QSignalSpy ended(&app.process(), &GameProcess::finished);
+        QTest::mouseClick(card->stopButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+        QCOMPARE(ended.first().at(1).toLongLong(), 1);  // not the seconds of the wait
+        QCOMPARE(app.library().find(disc)->playtimeSeconds, 1);
+        card = list.cardList().at(0);
+        QTRY_VERIFY(card->isVisible());
+        QVERIFY(!card->stopButton()->isVisible());
+        QCOMPARE(card->action()->text(), QStringLiteral("Play"));
+    }
+
     void contextMenuRemovesTheDisc()
     {
         UiFixture fx;

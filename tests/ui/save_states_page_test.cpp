@@ -214,6 +214,26 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), resumed->resume());
     }
 
+    // A game resumed from this page is stopped from it too.
+    void stopTheGameFromThePage()
+    {
+        UiFixture launcher;
+        const QString disc = launcher.writeReadyDisc();
+        launcher.makeStubbornGame();
+        LauncherApp& app = launcher.load();
+        SaveStatesPage page(app);
+        page.resize(1000, 800);
+        page.show();
+        QVERIFY(!page.stopButton()->isVisible());
+        QString message;
+        QVERIFY2(app.play(disc, &message), qPrintable(message));
+        QVERIFY(page.stopButton()->isVisible());
+        // Deaf to the request: the kill after the wait ends it.
+        QTest::mouseClick(page.stopButton(), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.process().isRunning(), 10000);
+        QVERIFY(!page.stopButton()->isVisible());
+    }
+
     void openTheFolderCreatesIt()
     {
         UiFixture launcher;

@@ -41,6 +41,15 @@ QString UiFixture::makeIdleGame() const
     return path;
 }
 
+QString UiFixture::makeStubbornGame() const
+{
+    const QString path = gameFolder() + QStringLiteral("/korvane");
+    // An ignored signal stays ignored across exec.
+    writeFile(path, "#!/bin/sh\ntrap '' TERM\nexec sleep 30\n");
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
 void UiFixture::writeLauncherJson(const QJsonObject& document) const
 {
     writeFile(m_data + QStringLiteral("/launcher.json"), QJsonDocument(document).toJson());

@@ -33,6 +33,8 @@ public:
     QString makeFile(const QString& name, qint64 size = 16) const;
     // A program in the game folder that stays running until it is stopped.
     QString makeIdleGame() const;
+    // The same program, deaf to the polite stop request: only the kill after the wait ends it.
+    QString makeStubbornGame() const;
     void writeLauncherJson(const QJsonObject& document) const;
     void writePrepared(const QString& sha256, const QString& version, const QString& binary) const;
     // A library of one supported disc whose game is prepared in the game folder by this

@@ -70,7 +70,12 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
     m_summaryLabel->setMinimumWidth(160);
     m_openFolderButton = new FlatButton(QStringLiteral("Open the folder"), FlatButton::Secondary, content);
     m_refreshButton = new FlatButton(QStringLiteral("Refresh"), FlatButton::Quiet, content);
+    // A state resumed from here is stopped from here too, without going back to the card.
+    m_stopButton = new FlatButton(QStringLiteral("Stop the game"), FlatButton::Secondary, content);
+    m_stopButton->setObjectName(QStringLiteral("save_states_stop"));
+    m_stopButton->setVisible(m_app.process().isRunning());
     row->addWidget(m_summaryLabel, 1);
+    row->addWidget(m_stopButton);
     row->addWidget(m_openFolderButton);
     row->addWidget(m_refreshButton);
     column->addLayout(row);
@@ -84,6 +89,9 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
     connect(&m_app, &LauncherApp::foldersChanged, this, &SaveStatesPage::refresh);
     // The game writes its states while it runs; the list would stay as it was before.
     connect(&m_app.process(), &GameProcess::finished, this, &SaveStatesPage::refresh);
+    connect(&m_app.process(), &GameProcess::started, m_stopButton, &QWidget::show);
+    connect(&m_app.process(), &GameProcess::finished, m_stopButton, &QWidget::hide);
+    connect(m_stopButton, &FlatButton::clicked, &m_app, &LauncherApp::stopGame);
     applyColors();
     refresh();
 }
@@ -141,7 +149,8 @@ void SaveStatesPage::rebuildCards()
     // New cards join the focus chain at its end, after the buttons below them; Tab follows
     // the page from top to bottom instead, each Resume before the page's own buttons.
     if (!m_cards.isEmpty()) {
-        setTabOrder(m_cards.last()->resume(), m_openFolderButton);
+        setTabOrder(m_cards.last()->resume(), m_stopButton);
+        setTabOrder(m_stopButton, m_openFolderButton);
         setTabOrder(m_openFolderButton, m_refreshButton);
     }
     for (SaveStateCard* card : std::as_const(m_cards)) {

@@ -32,6 +32,8 @@ public:
     QLabel* summary() const { return m_summaryLabel; }
     FlatButton* openFolder() const { return m_openFolderButton; }
     FlatButton* refreshButtonWidget() const { return m_refreshButton; }
+    // Shown while the game runs.
+    FlatButton* stopButton() const { return m_stopButton; }
 
 private:
     void rebuildCards();
@@ -50,6 +52,7 @@ private:
     QLabel* m_summaryLabel = nullptr;
     FlatButton* m_openFolderButton = nullptr;
     FlatButton* m_refreshButton = nullptr;
+    FlatButton* m_stopButton = nullptr;
     int m_refreshes = 0;
 };
 
