@@ -11,8 +11,11 @@
 #include "ui/pages/setup_page.h"
 #include "ui/theme/apply_theme.h"
 #include "ui/theme/launcher_theme.h"
+#include "library/game_process.h"
+#include "ui/widgets/confirm_sheet.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/file_helpers.h"
+#include "ui/widgets/sheet_overlay.h"
 #include "ui/widgets/sidebar.h"
 
 #include <QAction>
@@ -20,7 +23,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QSessionManager>
 #include <QStackedWidget>
 
 namespace vrek::launcher {
@@ -74,6 +79,8 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     connect(m_sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
     connect(&m_app, &LauncherApp::foldersChanged, this, [this] { m_sidebar->setFolder(sidebarFolder()); });
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [] { applyTheme(); });
+    // A session that ends does not wait for a question nobody will answer.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_closeAnswered = true; });
     addShortcuts();
 
     restoreWindowState();
@@ -105,6 +112,11 @@ void MainWindow::addShortcuts()
         });
         addAction(action);
     }
+    // Ctrl+Q closes as the window's close button does, questions included.
+    auto* quit = new QAction(QStringLiteral("Quit"), this);
+    quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+    addAction(quit);
     auto* screenshot = new QAction(QStringLiteral("Save a screenshot"), this);
     screenshot->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     connect(screenshot, &QAction::triggered, this, [this] { saveScreenshot(QString()); });
@@ -266,8 +278,50 @@ QString MainWindow::saveScreenshot(const QString& path)
     return target;
 }
 
+SheetOverlay* MainWindow::closePrompt() const { return m_closePrompt.data(); }
+
+bool MainWindow::mayCloseNow()
+{
+    const bool playing = m_app.process().isRunning();
+    const bool building = m_app.isPreparing();
+    if (m_closeAnswered || (!playing && !building))
+        return true;
+    if (m_closePrompt)
+        return false;
+    ConfirmTexts texts;
+    texts.name = QStringLiteral("close");
+    if (building) {
+        texts.title = QStringLiteral("The game is still being built");
+        texts.text = QStringLiteral("Closing the launcher stops the build, and the next one starts over. Keep "
+                                    "building and the launcher stays open; you can use it meanwhile.");
+        if (playing)
+            texts.text += QStringLiteral(" The game that is running is stopped too.");
+        texts.keep = QStringLiteral("Keep building");
+        texts.confirm = QStringLiteral("Stop the build and quit");
+    } else {
+        texts.title = QStringLiteral("The game is still running");
+        texts.text = QStringLiteral("Closing the launcher stops %1 too. Keep playing and the launcher stays open.")
+                         .arg(m_app.description().name);
+        texts.keep = QStringLiteral("Keep playing");
+        texts.confirm = QStringLiteral("Quit both");
+    }
+    m_closePrompt = openConfirmSheet(this, texts, [this] { quitAnyway(); });
+    return false;
+}
+
+void MainWindow::quitAnyway()
+{
+    m_closeAnswered = true;
+    m_app.cancelPreparation();
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    if (!mayCloseNow()) {
+        event->ignore();
+        return;
+    }
     WindowState state;
     state.width = width();
     state.height = height();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 
 class QStackedWidget;
 
@@ -13,6 +14,7 @@ class LauncherApp;
 class SaveStatesPage;
 class SettingsPage;
 class SetupPage;
+class SheetOverlay;
 class Sidebar;
 
 // The launcher's only window: the setup flow, or the sidebar with its four pages.
@@ -36,6 +38,8 @@ public:
     QWidget* currentPageWidget() const;
     Sidebar* pageList() const { return m_sidebar; }
     DetailsSheet* details() const { return m_detailsSheet; }
+    // The question a close asks while a game or a build runs, while it is open.
+    SheetOverlay* closePrompt() const;
     // The pages, built on first use.
     GamesPage* games();
     SaveStatesPage* saveStates();
@@ -53,6 +57,9 @@ private:
     void addShortcuts();
     void restoreWindowState();
     void leaveSetup();
+    // Closing while a game or a build runs asks first; false when the close waits for the answer.
+    bool mayCloseNow();
+    void quitAnyway();
     QWidget* ensurePage(int index);
     QWidget* buildPage(int index);
     QWidget* builtPage(int index) const;
@@ -69,6 +76,8 @@ private:
     AboutPage* m_aboutPage = nullptr;
     DetailsSheet* m_detailsSheet;
     SetupPage* m_setupPage = nullptr;
+    QPointer<SheetOverlay> m_closePrompt;
+    bool m_closeAnswered = false;  // the player chose to quit, or the session ends
 };
 
 }  // namespace vrek::launcher

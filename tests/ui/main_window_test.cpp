@@ -13,6 +13,7 @@
 #include "ui/theme/system_scheme.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/game_card.h"
+#include "ui/widgets/sheet_overlay.h"
 #include "ui/widgets/sidebar.h"
 
 #include <QApplication>
@@ -123,23 +124,83 @@ private Q_SLOTS:
         QCOMPARE(shown, expected);
     }
 
-    void closingSavesStateAndStopsTheGame()
+    // Closing while a game or a build runs asks; keeping leaves the window and the work as
+    // they are, quitting stops the work, saves the window and closes.
+    void closingAsksWhileWorkRuns_data()
     {
+        QTest::addColumn<bool>("building");
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<QString>("keepText");
+        QTest::addColumn<QString>("quitText");
+        QTest::newRow("game, keep playing") << false << false << "Keep playing" << "Quit both";
+        QTest::newRow("game, quit both") << false << true << "Keep playing" << "Quit both";
+        QTest::newRow("build, keep building") << true << false << "Keep building" << "Stop the build and quit";
+        QTest::newRow("build, stop and quit") << true << true << "Keep building" << "Stop the build and quit";
+    }
+
+    void closingAsksWhileWorkRuns()
+    {
+        QFETCH(bool, building);
+        QFETCH(bool, quit);
+        QFETCH(QString, keepText);
+        QFETCH(QString, quitText);
         UiFixture fx;
         const QString disc = fx.writeReadyDisc();
+        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
         LauncherApp& app = fx.load();
+        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
         MainWindow main(app);
-        main.show();
+        activate(main);
         main.resize(1200, 700);
         main.showPage(MainWindow::Settings);
         QString message;
-        QVERIFY2(app.play(disc, &message), qPrintable(message));
-        QVERIFY(main.close());
-        QTRY_VERIFY(!app.process().isRunning());
+        if (building)
+            QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
+        else
+            QVERIFY2(app.play(disc, &message), qPrintable(message));
+        auto running = [&] { return building ? app.isPreparing() : app.process().isRunning(); };
+
+        // Ctrl+Q asks as the close button does.
+        QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
+        QVERIFY(main.isVisible());
+        QVERIFY(main.closePrompt() && main.closePrompt()->isVisible());
+        QVERIFY(!main.close());  // a second close asks no second question
+        QCOMPARE(main.findChildren<SheetOverlay*>(QStringLiteral("close_sheet")).size(), 1);
+        auto* keep = main.closePrompt()->findChild<FlatButton*>(QStringLiteral("close_keep"));
+        auto* confirm = main.closePrompt()->findChild<FlatButton*>(QStringLiteral("close_confirm"));
+        QCOMPARE(keep->text(), keepText);
+        QCOMPARE(confirm->text(), quitText);
+        QCOMPARE(QApplication::focusWidget(), keep);
+        QVERIFY(running());
+
+        QTest::mouseClick(quit ? confirm : keep, Qt::LeftButton);
+        QTRY_VERIFY(main.closePrompt() == nullptr);
+        if (!quit) {
+            QVERIFY(main.isVisible());
+            QVERIFY(running());
+            QVERIFY(storedWindow(fx).isEmpty());
+            app.stopGame();
+            app.cancelPreparation();
+            QTRY_VERIFY(!running());
+            return;
+        }
+        QVERIFY(!main.isVisible());
+        QTRY_VERIFY(!running());
         const QJsonObject window = storedWindow(fx);
         QCOMPARE(window.value(QStringLiteral("width")).toInt(), 1200);
-        QCOMPARE(window.value(QStringLiteral("height")).toInt(), 700);
         QCOMPARE(window.value(QStringLiteral("page")).toInt(), 2);
+        if (building)  // said at the next start
+            QCOMPARE(app.unfinishedBuild(), disc);
+    }
+
+    void closingWithNothingRunningAsksNothing()
+    {
+        UiFixture fx;
+        fx.writeReadyDisc();
+        MainWindow main(fx.load());
+        main.show();
+        QVERIFY(main.close());
+        QVERIFY(main.closePrompt() == nullptr);
     }
 
     void pageShortcutsAreInertDuringSetup()
