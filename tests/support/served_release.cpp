@@ -41,9 +41,9 @@ QString HttpServer::url(const QString& path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path);
 }
 
-bool ServedRelease::start(QString* error)
+bool ServedRelease::start(QString* error, const QStringList& serverOptions)
 {
-    if (!m_server.start(m_root.path(), {}, error))
+    if (!m_server.start(m_root.path(), serverOptions, error))
         return false;
     QProcess maker;
     maker.setProcessChannelMode(QProcess::MergedChannels);

@@ -32,8 +32,9 @@ private:
 // The sample release, made once per test binary for its end-to-end tests.
 class ServedRelease {
 public:
-    // Starts the server, then makes the release with URLs pointing at it.
-    bool start(QString* error);
+    // Starts the server (with http_server.py's options), then makes the release with URLs
+    // pointing at it.
+    bool start(QString* error, const QStringList& serverOptions = {});
 
     QString root() const { return m_root.path(); }
     QString disc(const QString& name = QStringLiteral("korvane-sample.iso")) const;
