@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -88,13 +90,24 @@ bool writeWhole(const std::string& path, const std::string& text)
 
 // What the workers share; every member is guarded by RunContext::compile_lock.
 struct Schedule {
-    Schedule(const std::vector<CompileJob>& all, CompileSetup* with) : jobs(all), setup(with) {}
+    Schedule(const std::vector<CompileJob>& all, std::vector<double> expectedSeconds, CompileSetup* with, int threads)
+        : jobs(all), expected(std::move(expectedSeconds)), startedAt(all.size()), running(all.size(), false),
+          setup(with), workers(std::max(threads, 1))
+    {
+    }
     const std::vector<CompileJob>& jobs;
+    const std::vector<double> expected;  // per job: its time in the last build, else its weight
+    std::vector<Clock::time_point> startedAt;
+    std::vector<bool> running;
     CompileSetup* setup;  // null: plain commands, nothing recorded
+    int workers;
     std::size_t next = 0;
     std::size_t finished = 0;
     double finishedWeight = 0;
     double untakenWeight = 0;
+    double finishedExpected = 0;
+    double finishedSeconds = 0;
+    double untakenExpected = 0;
     bool failed = false;
     Failure failure;
     Clock::time_point start = Clock::now();
@@ -102,13 +115,22 @@ struct Schedule {
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Learnt from the finished units: the weight still waiting, at the rate seen so far, plus
-// the link and the write.
+// Learnt from this build's finished units, plus the link and the write.
 double compileEta(const Schedule& schedule)
 {
-    if (schedule.finishedWeight <= 0)
-        return -1;
-    return schedule.untakenWeight * (secondsSince(schedule.start) / schedule.finishedWeight) + 1 + 1;
+    CompileProgress progress;
+    progress.finishedExpected = schedule.finishedExpected;
+    progress.finishedSeconds = schedule.finishedSeconds;
+    progress.untakenExpected = schedule.untakenExpected;
+    progress.workers = schedule.workers;
+    const Clock::time_point now = Clock::now();
+    for (std::size_t i = 0; i < schedule.jobs.size(); ++i) {
+        if (schedule.running[i])
+            progress.running.push_back(
+                {schedule.expected[i], std::chrono::duration<double>(now - schedule.startedAt[i]).count()});
+    }
+    const double left = remainingCompileSeconds(progress);
+    return left < 0 ? -1 : left + 1 + 1;
 }
 
 void recordFailure(Schedule& schedule, FailureKind kind, std::string detail)
@@ -147,6 +169,10 @@ void unitSucceeded(RunContext& ctx, Schedule& schedule, const CompileJob& job, c
 {
     ++schedule.finished;
     schedule.finishedWeight += job.weight;
+    const std::size_t index = static_cast<std::size_t>(&job - schedule.jobs.data());
+    schedule.running[index] = false;
+    schedule.finishedExpected += schedule.expected[index];
+    schedule.finishedSeconds += seconds;
     if (schedule.setup) {
         // A reused unit's time says nothing about compiling it: the last measured one stays.
         if (run.reused)
@@ -177,8 +203,12 @@ const CompileJob* takeJob(RunContext& ctx, Schedule& schedule)
     std::lock_guard<std::mutex> lock(ctx.compile_lock);
     if (schedule.failed || ctx.isCancelled() || schedule.next >= schedule.jobs.size())
         return nullptr;
-    const CompileJob& job = schedule.jobs[schedule.next++];
+    const std::size_t index = schedule.next++;
+    const CompileJob& job = schedule.jobs[index];
     schedule.untakenWeight -= job.weight;
+    schedule.untakenExpected -= schedule.expected[index];
+    schedule.running[index] = true;
+    schedule.startedAt[index] = Clock::now();
     return &job;
 }
 
@@ -239,8 +269,8 @@ std::vector<CompileJob> sortedByWeight(std::vector<CompileJob> jobs)
 
 // Runs the jobs in the order given; an object that leaves the game folder fails before
 // anything runs.
-bool runSchedule(RunContext& ctx, const std::vector<CompileJob>& jobs, int threads, CompileSetup* setup,
-                 Failure& failure)
+bool runSchedule(RunContext& ctx, const std::vector<CompileJob>& jobs, std::vector<double> expected, int threads,
+                 CompileSetup* setup, Failure& failure)
 {
     for (const CompileJob& job : jobs)
         if (!requireInsideGameFolder(ctx, job.object, job.where + ".object", failure.detail))
@@ -248,9 +278,16 @@ bool runSchedule(RunContext& ctx, const std::vector<CompileJob>& jobs, int threa
     for (const CompileJob& job : jobs)
         createParentFolder(job.object);
 
-    Schedule schedule(jobs, setup);
-    for (const CompileJob& job : jobs)
-        schedule.untakenWeight += job.weight;
+    if (expected.size() != jobs.size()) {
+        expected.clear();
+        for (const CompileJob& job : jobs)
+            expected.push_back(job.weight);
+    }
+    Schedule schedule(jobs, std::move(expected), setup, threads);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        schedule.untakenWeight += jobs[i].weight;
+        schedule.untakenExpected += schedule.expected[i];
+    }
     schedule.start = Clock::now();
     runWorkers(ctx, schedule, threads);
 
@@ -265,6 +302,23 @@ bool runSchedule(RunContext& ctx, const std::vector<CompileJob>& jobs, int threa
 }
 
 }  // namespace
+
+double remainingCompileSeconds(const CompileProgress& progress)
+{
+    if (!(progress.finishedExpected > 0) || !(progress.finishedSeconds >= 0))
+        return -1;
+    // Seconds a unit really takes per expected second, as this build has shown so far.
+    const double scale = progress.finishedSeconds / progress.finishedExpected;
+    double work = std::max(progress.untakenExpected, 0.0) * scale;
+    double longest = 0;
+    for (const CompileProgress::Running& unit : progress.running) {
+        // A unit that has outlived its estimate still needs a quarter of its age, never nothing.
+        const double left = std::max(unit.expected * scale - unit.age, unit.age * 0.25);
+        work += left;
+        longest = std::max(longest, left);
+    }
+    return std::max(work / std::max(progress.workers, 1), longest);
+}
 
 double compileWeight(const std::string& source)
 {
@@ -379,7 +433,7 @@ bool buildPrecompiledHeader(RunContext& ctx, const nlohmann::json& bundle, const
 
 bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, Failure& failure)
 {
-    return runSchedule(ctx, sortedByWeight(std::move(jobs)), threads, nullptr, failure);
+    return runSchedule(ctx, sortedByWeight(std::move(jobs)), {}, threads, nullptr, failure);
 }
 
 bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, Failure& failure, CompileSetup& setup)
@@ -387,7 +441,7 @@ bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, Fail
     setup.compiled.clear();
     setup.reused = 0;
     if (!setup.timings)
-        return runSchedule(ctx, sortedByWeight(std::move(jobs)), threads, &setup, failure);
+        return runSchedule(ctx, sortedByWeight(std::move(jobs)), {}, threads, &setup, failure);
     // Heaviest first by what the units took last time, so the phase does not end on a tail.
     const std::vector<double> expected = expectedSeconds(jobs, *setup.timings);
     std::vector<std::size_t> order(jobs.size());
@@ -396,10 +450,13 @@ bool compileAll(RunContext& ctx, std::vector<CompileJob> jobs, int threads, Fail
     std::stable_sort(order.begin(), order.end(),
                      [&expected](std::size_t a, std::size_t b) { return expected[a] > expected[b]; });
     std::vector<CompileJob> sorted;
+    std::vector<double> sortedExpected;
     sorted.reserve(jobs.size());
-    for (const std::size_t i : order)
+    for (const std::size_t i : order) {
         sorted.push_back(std::move(jobs[i]));
-    return runSchedule(ctx, std::move(sorted), threads, &setup, failure);
+        sortedExpected.push_back(expected[i]);
+    }
+    return runSchedule(ctx, std::move(sorted), std::move(sortedExpected), threads, &setup, failure);
 }
 
 }  // namespace vrek::prepare

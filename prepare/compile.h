@@ -27,6 +27,26 @@ struct CompileJob {
 // 40 for the main recompiled unit, 5.5 for its shards, 1 for anything else.
 double compileWeight(const std::string& source);
 
+// What the compile phase knows when it estimates the time left. "Expected" is a unit's
+// expected seconds (its weight, or its time in the last build): only their ratios count,
+// scaled by how long the finished units of this build really took.
+struct CompileProgress {
+    struct Running {
+        double expected = 0;
+        double age = 0;  // seconds it has been compiling
+    };
+    double finishedExpected = 0;
+    double finishedSeconds = 0;  // the finished units' own times, summed
+    double untakenExpected = 0;
+    std::vector<Running> running;
+    int workers = 1;
+};
+
+// Seconds until the last unit is compiled, from the measured rate; -1 before any unit ended.
+// A running unit never counts as nearer its end than its age allows, and the work left is
+// never less than its longest running unit.
+double remainingCompileSeconds(const CompileProgress& progress);
+
 // Units of "compile" (groups in order) then of "on_machine_sources" (weight 1).
 bool buildJobList(const nlohmann::json& bundle, const Variables& variables, std::vector<CompileJob>& jobs,
                   double& weightSum, std::string& detail);

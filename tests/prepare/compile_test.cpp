@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -322,6 +323,104 @@ TEST_F(CompileTest, LinkReplacesTheBinaryOnlyWhenItSucceeds)
     EXPECT_FALSE(linkWith("echo new > \"$1\""));
     EXPECT_EQ(failure_.detail.rfind("cannot place " + binary + ": ", 0), 0u) << failure_.detail;
     EXPECT_EQ(failure_.kind, FailureKind::CannotPlace);
+}
+
+// A build's compile phase played out on paper: units heaviest first (by what was expected)
+// on `workers`, each taking its true time. At every unit's end the estimate is compared with
+// the time the phase really has left.
+struct EstimateCheck {
+    double worstRatio = 1;  // max over the checked moments of max(estimate/true, true/estimate)
+    int checked = 0;
+};
+
+EstimateCheck playCompilePhase(std::vector<double> expected, const std::vector<double>& trueSeconds, int workers)
+{
+    std::vector<std::size_t> order(expected.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return expected[a] > expected[b]; });
+    // List scheduling: each unit starts on the worker that frees first.
+    std::vector<double> freeAt(static_cast<std::size_t>(workers), 0.0);
+    std::vector<double> start(expected.size());
+    std::vector<double> end(expected.size());
+    for (const std::size_t unit : order) {
+        auto worker = std::min_element(freeAt.begin(), freeAt.end());
+        start[unit] = *worker;
+        end[unit] = *worker + trueSeconds[unit];
+        *worker = end[unit];
+    }
+    const double makespan = *std::max_element(end.begin(), end.end());
+
+    EstimateCheck check;
+    std::vector<double> moments = end;
+    std::sort(moments.begin(), moments.end());
+    // From the moment as many units have ended as there are workers: the first units.
+    for (std::size_t m = static_cast<std::size_t>(workers) - 1; m < moments.size(); ++m) {
+        const double now = moments[m];
+        const double left = makespan - now;
+        if (left < 0.5)  // the link and the write follow; a ratio of two tiny times says nothing
+            continue;
+        CompileProgress progress;
+        progress.workers = workers;
+        for (std::size_t unit = 0; unit < expected.size(); ++unit) {
+            if (end[unit] <= now) {
+                progress.finishedExpected += expected[unit];
+                progress.finishedSeconds += trueSeconds[unit];
+            } else if (start[unit] <= now) {
+                progress.running.push_back({expected[unit], now - start[unit]});
+            } else {
+                progress.untakenExpected += expected[unit];
+            }
+        }
+        const double estimate = remainingCompileSeconds(progress);
+        EXPECT_GT(estimate, 0) << "at " << now;
+        check.worstRatio = std::max({check.worstRatio, estimate / left, left / estimate});
+        ++check.checked;
+    }
+    return check;
+}
+
+// The sample's mix: the main unit, its shards, small units.
+std::vector<double> bundleWeights()
+{
+    std::vector<double> weights{40.0};
+    weights.insert(weights.end(), 12, 5.5);
+    weights.insert(weights.end(), 30, 1.0);
+    return weights;
+}
+
+TEST(CompileEstimate, WeightsWrongByTenHoldWithinTwo)
+{
+    for (const double factor : {0.1, 10.0}) {
+        for (const int workers : {1, 2, 4, 8}) {
+            const std::vector<double> weights = bundleWeights();
+            std::vector<double> truth;
+            for (const double weight : weights)
+                truth.push_back(weight * factor);
+            const EstimateCheck check = playCompilePhase(weights, truth, workers);
+            EXPECT_GT(check.checked, 0);
+            EXPECT_LE(check.worstRatio, 2.0) << "weights off by " << 1 / factor << ", " << workers << " workers";
+        }
+    }
+}
+
+TEST(CompileEstimate, NothingBeforeTheFirstUnitEnds)
+{
+    CompileProgress progress;
+    progress.untakenExpected = 50;
+    progress.running.push_back({40, 3});
+    EXPECT_EQ(remainingCompileSeconds(progress), -1);
+}
+
+// Eight workers do not make one long unit end sooner.
+TEST(CompileEstimate, TheLongestRunningUnitBoundsTheTimeLeft)
+{
+    CompileProgress progress;
+    progress.workers = 8;
+    progress.finishedExpected = 10;
+    progress.finishedSeconds = 10;
+    progress.running.push_back({40, 10});
+    EXPECT_NEAR(remainingCompileSeconds(progress), 30.0, 1e-9);
 }
 
 }  // namespace
