@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kDefaultApiBase = "https://api.github.com";
 constexpr auto kPollInterval = std::chrono::milliseconds(200);
+constexpr const char* kWaitingForServer = "Waiting for the server\xE2\x80\xA6";
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -106,22 +107,61 @@ private:
 
 // Follows the destination's size: growth counts as downloaded bytes; a shrink means the
 // transfer began anew and only moves the reference.
+// Counts the bytes as the file grows; a transfer that stays silent for the request's quiet
+// time says so in place of its phase, until bytes come again or it ends.
 class GrowthCounter {
 public:
-    GrowthCounter(RunContext& ctx, std::string path) : ctx_(ctx), path_(std::move(path)), last_(sizeOrZero(path_)) {}
+    GrowthCounter(RunContext& ctx, std::string path)
+        : ctx_(ctx), path_(std::move(path)), last_(sizeOrZero(path_)), grew_(Clock::now())
+    {
+    }
+    // The phase comes back once the transfer ended; a listener's throw must not leave here.
+    ~GrowthCounter()
+    {
+        try {
+            sayWaiting(false);
+        } catch (...) {
+        }
+    }
+    GrowthCounter(const GrowthCounter&) = delete;
+    GrowthCounter& operator=(const GrowthCounter&) = delete;
+
     void poll()
     {
         const std::uint64_t now = sizeOrZero(path_);
-        if (now > last_)
+        if (now > last_) {
+            sayWaiting(false);
+            grew_ = Clock::now();
             ctx_.addDownloaded(now - last_);
+        } else if (ctx_.request.quiet_seconds > 0 &&
+                   Clock::now() - grew_ >= std::chrono::seconds(ctx_.request.quiet_seconds)) {
+            sayWaiting(true);
+        }
         last_ = now;
     }
     std::uint64_t size() const { return last_; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    void sayWaiting(bool waiting)
+    {
+        if (waiting == waiting_)
+            return;
+        waiting_ = waiting;
+        if (waiting) {
+            phaseBefore_ = ctx_.phase_text;
+            ctx_.log.logLine("no bytes for " + std::to_string(ctx_.request.quiet_seconds) + " s");
+        }
+        ctx_.reportProgress(ctx_.workFraction(), -1.0, waiting ? kWaitingForServer : phaseBefore_);
+    }
+
     RunContext& ctx_;
     std::string path_;
     std::uint64_t last_;
+    Clock::time_point grew_;
+    bool waiting_ = false;
+    std::string phaseBefore_;
 };
 
 std::string curlProgram(const RunContext& ctx) { return ctx.request.curl.empty() ? "curl" : ctx.request.curl; }

@@ -30,6 +30,9 @@ struct PrepareRequest {
     // The publisher's minisign public key; empty = the release's checksums are unsigned.
     std::string minisign_public_key;
     int stall_seconds = 30;  // a transfer without a byte for this long is given up; tests shorten it
+    // A transfer without a byte for this long says "Waiting for the server…" until bytes come
+    // again; tests shorten it.
+    int quiet_seconds = 10;
     std::uint64_t unlisted_asset_max_bytes = kUnlistedAssetMaxBytes;
     // Reuse compiled units through ccache (cache in F/cache/objects) and order units by the
     // times they took last time; false = the bundle's commands, heaviest weight first.

@@ -298,6 +298,42 @@ TEST_F(DownloadTest, StalledTransferIsGivenUpAndRetriedLikeACut)
     EXPECT_EQ(failure.detail.rfind("curl exit 28", 0), 0u) << failure.detail;
 }
 
+// A server gone quiet is said while nothing comes, and the phase is back once bytes flow.
+TEST_F(DownloadTest, ASilentServerIsSaidUntilBytesComeAgain)
+{
+    ctx_.request.stall_seconds = 3;
+    ctx_.request.quiet_seconds = 1;
+    ctx_.phase_text = "Getting the files your game needs";
+    HttpServerProcess server(served_, scratch_.path().string(), {"--stall-after", "50000", "--stall-count", "1"});
+    ASSERT_TRUE(server.running());
+    asset_.url = server.url("engine.tar.xz");
+    std::string detail;
+    ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+    EXPECT_EQ(testing::readFile(cached()), content_);
+
+    std::vector<std::string> texts;
+    for (const testing::ProgressCall& call : listener_.progressCalls)
+        if (texts.empty() || texts.back() != call.text)
+            texts.push_back(call.text);
+    const std::vector<std::string> expected{"Getting the files your game needs", "Waiting for the server\xE2\x80\xA6",
+                                            "Getting the files your game needs"};
+    EXPECT_EQ(texts, expected);
+    EXPECT_TRUE(listener_.logged("no bytes for 1 s"));
+}
+
+// Bytes that keep coming, however slowly, never read as a silent server.
+TEST_F(DownloadTest, ASlowButSteadyServerIsNotSilent)
+{
+    ctx_.request.quiet_seconds = 1;
+    HttpServerProcess server(served_, scratch_.path().string(), {"--rate", "150000"});
+    ASSERT_TRUE(server.running());
+    asset_.url = server.url("engine.tar.xz");
+    std::string detail;
+    ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+    for (const testing::ProgressCall& call : listener_.progressCalls)
+        EXPECT_EQ(call.text.find("Waiting"), std::string::npos);
+}
+
 TEST_F(DownloadTest, StopEndsARunningTransferWithinASecond)
 {
     const HangGuard guard(15s, "a stopped transfer");
