@@ -285,7 +285,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, action);
         QFETCH(QString, sentence);
-        const EnvironmentScope hang({{"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("hang")}});
+        m_options.prepare.fakePrepare = QStringLiteral("hang");
         const QString twin = path(QStringLiteral("discs/twin.iso"));
         QVERIFY(vrek::test::makeSupportedIso(twin));
         auto app = makeApp();
@@ -378,14 +378,15 @@ private Q_SLOTS:
     // is said at the next start from the note it left in the game folder.
     void anUnfinishedBuildIsSaidFromTheFolder()
     {
+        m_options.prepare.fakePrepare = QStringLiteral("hang");
         {
-            const EnvironmentScope hang({{"VREK_LAUNCHER_FAKE_PREPARE", QStringLiteral("hang")}});
             auto app = makeApp();
             app->identifyDisc(m_supported);
             app->setGameFolder(gameFolder(), true);
             QVERIFY(app->prepare(m_supported));
             QCOMPARE(app->unfinishedBuild(), QString());  // not while it runs
         }  // the launcher goes away mid-build
+        m_options.prepare.fakePrepare = QStringLiteral("ok:0.2");
         auto app = makeApp();
         QCOMPARE(app->unfinishedBuild(), m_supported);
         QSignalSpy finished(app.get(), &LauncherApp::prepareFinished);

@@ -307,8 +307,8 @@ TEST_F(DownloadTest, ASilentServerIsSaidUntilBytesComeAgain)
     HttpServerProcess server(served_, scratch_.path().string(), {"--stall-after", "50000", "--stall-count", "1"});
     ASSERT_TRUE(server.running());
     asset_.url = server.url("engine.tar.xz");
-    std::string detail;
-    ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+    Failure failure;
+    ASSERT_TRUE(fetchAsset(ctx_, asset_, failure)) << failure.detail;
     EXPECT_EQ(testing::readFile(cached()), content_);
 
     std::vector<std::string> texts;
@@ -328,8 +328,8 @@ TEST_F(DownloadTest, ASlowButSteadyServerIsNotSilent)
     HttpServerProcess server(served_, scratch_.path().string(), {"--rate", "150000"});
     ASSERT_TRUE(server.running());
     asset_.url = server.url("engine.tar.xz");
-    std::string detail;
-    ASSERT_TRUE(fetchAsset(ctx_, asset_, detail)) << detail;
+    Failure failure;
+    ASSERT_TRUE(fetchAsset(ctx_, asset_, failure)) << failure.detail;
     for (const testing::ProgressCall& call : listener_.progressCalls)
         EXPECT_EQ(call.text.find("Waiting"), std::string::npos);
 }

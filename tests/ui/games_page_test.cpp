@@ -496,9 +496,8 @@ private Q_SLOTS:
     {
         UiFixture fx;
         const QString ready = fx.writeReadyDisc();
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
+        fx.options.prepare.fakePrepare = QStringLiteral("hang");
         LauncherApp& app = fx.load();
-        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
         DiscList list(app);
         list.resize(900, 800);
         list.show();

@@ -146,9 +146,8 @@ private Q_SLOTS:
         QFETCH(QString, quitText);
         UiFixture fx;
         const QString disc = fx.writeReadyDisc();
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
+        fx.options.prepare.fakePrepare = QStringLiteral("hang");
         LauncherApp& app = fx.load();
-        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
         MainWindow main(app);
         activate(main);
         main.resize(1200, 700);

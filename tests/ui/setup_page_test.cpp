@@ -347,11 +347,9 @@ private Q_SLOTS:
     void viewsMadeMidBuildShowTheBuild()
     {
         UiFixture launcher;
-        qputenv("VREK_LAUNCHER_FAKE_PREPARE", "hang");
-        qputenv("VREK_LAUNCHER_GAME_FOLDER", launcher.gameFolder().toUtf8());
+        launcher.options.prepare.fakePrepare = QStringLiteral("hang");
+        launcher.options.gameFolder = launcher.gameFolder();
         LauncherApp& app = launcher.load();
-        qunsetenv("VREK_LAUNCHER_FAKE_PREPARE");
-        qunsetenv("VREK_LAUNCHER_GAME_FOLDER");
         QCOMPARE(app.identifyDisc(sampleDisc()).verdict, DiscVerdict::Supported);
         QString message;
         QVERIFY2(app.prepare(sampleDisc(), QString(), &message), qPrintable(message));
