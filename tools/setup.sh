@@ -9,7 +9,7 @@ packages=(cmake ninja-build clang libclang-rt-14-dev g++ libgtest-dev googletest
   qt6-base-dev qt6-base-dev-tools libqt6test6 nlohmann-json3-dev
   curl tar xz-utils zip unzip openssl python3 xorriso libarchive-tools
   xvfb xauth fonts-dejavu-core desktop-file-utils appstream dpkg-dev libsodium-dev minisign
-  ccache distcc g++-mingw-w64-x86-64-posix libfontconfig-dev
+  ccache distcc g++-mingw-w64-x86-64-posix libfontconfig-dev dbus-daemon
   pkg-config zlib1g-dev liblzma-dev libzstd-dev libflac-dev liblz4-dev mame-tools)
 
 missing=()

@@ -4,6 +4,7 @@
 #include "description/game_description.h"
 #include "library/game_folder.h"
 #include "library/launcher_data.h"
+#include "ui/build_notifier.h"
 #include "ui/pages/about_page.h"
 #include "ui/pages/games_page.h"
 #include "ui/pages/save_states_page.h"
@@ -79,6 +80,9 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     connect(m_sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
     connect(&m_app, &LauncherApp::foldersChanged, this, [this] { m_sidebar->setFolder(sidebarFolder()); });
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [] { applyTheme(); });
+    // The desktop file's name, as dist/ installs it: docks match the progress to it.
+    new BuildNotifier(m_app, QStringLiteral("io.github.korvane.KorvaneLauncher"), [this] { return isActiveWindow(); },
+                      this);
     // A session that ends does not wait for a question nobody will answer.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_closeAnswered = true; });
     addShortcuts();
