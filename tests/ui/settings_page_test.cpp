@@ -141,6 +141,33 @@ private Q_SLOTS:
         QCOMPARE(dialog.start, launcher.gameFolder());  // memcards does not exist yet
         QCOMPARE(cards->path(), dialog.answer);
         QCOMPARE(cards->shownText(), QString());  // outside: the full path is shown
+        QVERIFY(!page.folderError()->isVisible());
+    }
+
+    // A move while the game is being built is refused in sight, and the row stays.
+    void aSubfolderMoveDuringABuildIsRefusedInSight()
+    {
+        UiFixture launcher;
+        const QString disc = launcher.writeReadyDisc();
+        launcher.options.prepare.fakePrepare = QStringLiteral("hang");
+        LauncherApp& app = launcher.load();
+        SettingsPage page(app);
+        page.resize(1000, 1400);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QString message;
+        QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
+        FolderRow* cards = folderFor(page, QStringLiteral("memcards"));
+        const QString before = cards->path();
+        DialogRecorder dialog;
+        dialog.answer = launcher.root() + QStringLiteral("/cards");
+        QDir().mkpath(dialog.answer);
+        QTest::mouseClick(cards->change(), Qt::LeftButton);
+        QVERIFY(page.folderError()->isVisible());
+        QCOMPARE(page.folderError()->text(),
+                 QStringLiteral("The game's folders cannot change while the game is being prepared."));
+        QCOMPARE(cards->path(), before);
+        app.cancelPreparation();
     }
 };
 

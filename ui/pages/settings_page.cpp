@@ -77,6 +77,13 @@ SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent
     bodyColumn->setSpacing(4);
     addGroups(bodyColumn);
     addFolders(bodyColumn);
+    m_folderError = new WrappedLabel(m_body);
+    m_folderError->setObjectName(QStringLiteral("settings_folder_error"));
+    m_folderError->setFont(LauncherTheme::instance().font(LauncherTheme::Body));
+    m_folderError->setTextFormat(Qt::PlainText);
+    m_folderError->setWordWrap(true);
+    m_folderError->hide();
+    bodyColumn->addWidget(m_folderError);
     bodyColumn->addSpacing(16);
     m_noteLabel = new WrappedLabel(noteText(), m_body);
     m_noteLabel->setObjectName(QStringLiteral("settings_note"));
@@ -90,6 +97,7 @@ SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent
     for (QLabel* heading : m_headings)
         setLabelColor(heading, LauncherTheme::Text);
     setLabelColor(m_noteLabel, LauncherTheme::TextMuted);
+    setLabelColor(m_folderError, LauncherTheme::Danger);
     connect(&m_app, &LauncherApp::foldersChanged, this, [this] {
         refreshFolders();
         reload();
@@ -189,8 +197,12 @@ void SettingsPage::chooseSubfolder(const QString& id, const QString& label)
     const QString start = QDir(current).exists() ? current : folder.folder();
     const QString chosen =
         askForFolder(this, QStringLiteral("Choose where the %1 should be").arg(label.toLower()), start);
-    if (!chosen.isEmpty())
-        m_app.setSubfolder(id, chosen);
+    if (chosen.isEmpty())
+        return;
+    QString error;
+    const bool moved = m_app.setSubfolder(id, chosen, &error);
+    m_folderError->setText(error);
+    m_folderError->setVisible(!moved);
 }
 
 }  // namespace vrek::launcher

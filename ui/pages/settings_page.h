@@ -34,6 +34,8 @@ public:
     EmptyState* empty() const { return m_emptyState; }
     QWidget* content() const { return m_body; }
     QLabel* note() const { return m_noteLabel; }
+    // Why the last folder change was refused; hidden when none was.
+    QLabel* folderError() const { return m_folderError; }
 
 Q_SIGNALS:
     void folderRequested();
@@ -52,6 +54,7 @@ private:
     EmptyState* m_emptyState = nullptr;
     QWidget* m_body = nullptr;
     QLabel* m_noteLabel = nullptr;
+    QLabel* m_folderError = nullptr;
     QList<QLabel*> m_headings;
     int m_reloads = 0;
 };
