@@ -150,7 +150,8 @@ void SetupPage::showUnfinishedBuild()
 {
     if (chosenDisc().path.isEmpty() || m_app.unfinishedBuild() != chosenDisc().path)
         return;
-    m_failureLog = m_app.build().detail;
+    // At a new start nothing of that run is known but the note itself.
+    m_failureLog = m_app.build().detail.isEmpty() ? unfinishedBuildText() : m_app.build().detail;
     fail(unfinishedBuildText());
 }
 
