@@ -120,6 +120,9 @@ void addLaunchEnvironment(LaunchOptions& options, const QProcessEnvironment& env
     options.scheme = text("VREK_LAUNCHER_SCHEME");
     options.screenshots = text("VREK_LAUNCHER_SCREENSHOTS");
     options.firstPaint = !text("VREK_LAUNCHER_FIRST_PAINT").isEmpty();
+    // Only a bus the session names: asked for one without it, the D-Bus library would start
+    // a bus of its own (dbus-launch), which a desktop without one must not get.
+    options.sessionBus = !text("DBUS_SESSION_BUS_ADDRESS").isEmpty();
 }
 
 PrepareOptions prepareOptionsFor(const LaunchOptions& options)

@@ -34,6 +34,7 @@ struct LaunchOptions {
     QString scheme;           // VREK_LAUNCHER_SCHEME
     QString screenshots;      // VREK_LAUNCHER_SCREENSHOTS
     bool firstPaint = false;  // VREK_LAUNCHER_FIRST_PAINT not empty
+    bool sessionBus = false;  // DBUS_SESSION_BUS_ADDRESS not empty: the desktop hears of builds
 
     // An argument's bytes were not UTF-8: its value holds U+FFFD where they were, and a
     // path made of it names another file.

@@ -57,6 +57,8 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
     finishFontConfigWarmup();
     m_mainWindow = std::make_unique<MainWindow>(*m_model);
     startFirstPaintProbeIfAsked(*m_mainWindow, options.firstPaint);
+    if (options.sessionBus)
+        m_mainWindow->showBuildsOnDesktop();
     // The desktop entry's "--iso=%f" is an empty --iso when the launcher is started from
     // the menu without a file: that is no disc given.
     const bool isoGiven = options.isoSet && !options.iso.isEmpty();

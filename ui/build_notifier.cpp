@@ -16,21 +16,6 @@
 
 namespace vrek::launcher {
 
-#ifdef VREK_HAVE_DBUS
-namespace {
-
-// Only a bus the session names: asked for one without it, the D-Bus library would start a
-// bus of its own (dbus-launch), which is just what a desktop without one must not get.
-QDBusConnection sessionBusIfAny()
-{
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-        return QDBusConnection(QStringLiteral("vrek-no-session-bus"));
-    return QDBusConnection::sessionBus();
-}
-
-}  // namespace
-#endif
-
 BuildNotifier::BuildNotifier(LauncherApp& app, const QString& desktopId, std::function<bool()> windowActive,
                              QObject* parent)
     : QObject(parent),
@@ -39,7 +24,7 @@ BuildNotifier::BuildNotifier(LauncherApp& app, const QString& desktopId, std::fu
       m_gameName(app.description().name)
 #ifdef VREK_HAVE_DBUS
       ,
-      m_bus(sessionBusIfAny())
+      m_bus(QDBusConnection::sessionBus())
 #endif
 {
     connectModel(app);

@@ -21,8 +21,9 @@ class BuildNotifier : public QObject {
     Q_OBJECT
 
 public:
-    // desktopId names the launcher's .desktop file, without ".desktop"; windowActive says
-    // whether the player looks at the window now.
+    // On the session bus, which the caller knows the session to have. desktopId names the
+    // launcher's .desktop file, without ".desktop"; windowActive says whether the player
+    // looks at the window now.
     BuildNotifier(LauncherApp& app, const QString& desktopId, std::function<bool()> windowActive,
                   QObject* parent = nullptr);
 #ifdef VREK_HAVE_DBUS

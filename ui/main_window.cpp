@@ -80,9 +80,6 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     connect(m_sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
     connect(&m_app, &LauncherApp::foldersChanged, this, [this] { m_sidebar->setFolder(sidebarFolder()); });
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [] { applyTheme(); });
-    // The desktop file's name, as dist/ installs it: docks match the progress to it.
-    new BuildNotifier(m_app, QStringLiteral("io.github.korvane.KorvaneLauncher"), [this] { return isActiveWindow(); },
-                      this);
     // A session that ends does not wait for a question nobody will answer.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_closeAnswered = true; });
     addShortcuts();
@@ -280,6 +277,13 @@ QString MainWindow::saveScreenshot(const QString& path)
     }
     grab(rect()).save(target, "PNG");
     return target;
+}
+
+void MainWindow::showBuildsOnDesktop()
+{
+    // The desktop file's name, as dist/ installs it: docks match the progress to it.
+    new BuildNotifier(m_app, QStringLiteral("io.github.korvane.KorvaneLauncher"), [this] { return isActiveWindow(); },
+                      this);
 }
 
 SheetOverlay* MainWindow::closePrompt() const { return m_closePrompt.data(); }

@@ -38,6 +38,8 @@ public:
     QWidget* currentPageWidget() const;
     Sidebar* pageList() const { return m_sidebar; }
     DetailsSheet* details() const { return m_detailsSheet; }
+    // The dock entry's progress and a notification at a build's end, on the session bus.
+    void showBuildsOnDesktop();
     // The question a close asks while a game or a build runs, while it is open.
     SheetOverlay* closePrompt() const;
     // The pages, built on first use.

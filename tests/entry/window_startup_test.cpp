@@ -63,8 +63,10 @@ private Q_SLOTS:
         environment.insert(QStringLiteral("VREK_LAUNCHER_SCHEME"), QStringLiteral("dark"));
         environment.insert(QStringLiteral("VREK_LAUNCHER_SCREENSHOTS"), QStringLiteral("/pictures"));
         environment.insert(QStringLiteral("VREK_LAUNCHER_FIRST_PAINT"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/run/user/1000/bus"));
         LaunchOptions options;
         addLaunchEnvironment(options, environment);
+        QVERIFY(options.sessionBus);
         QCOMPARE(options.gameFolder, QStringLiteral("/games/k"));
         QCOMPARE(options.scheme, QStringLiteral("dark"));
         QCOMPARE(options.screenshots, QStringLiteral("/pictures"));
@@ -85,6 +87,7 @@ private Q_SLOTS:
         QTest::newRow("none") << QString() << QString();
         QTest::newRow("object cache 1") << QStringLiteral("VREK_LAUNCHER_OBJECT_CACHE") << QStringLiteral("1");
         QTest::newRow("first paint empty") << QStringLiteral("VREK_LAUNCHER_FIRST_PAINT") << QString();
+        QTest::newRow("session bus empty") << QStringLiteral("DBUS_SESSION_BUS_ADDRESS") << QString();
     }
 
     void variablesLeftOutKeepTheDefaults()
@@ -99,6 +102,7 @@ private Q_SLOTS:
         QVERIFY(!options.noUpdate);
         QVERIFY(!options.noObjectCache);
         QVERIFY(!options.firstPaint);
+        QVERIFY(!options.sessionBus);  // no bus is started where the session names none
         QCOMPARE(loadOptionsFor(options).prepare, PrepareOptions());
         QVERIFY(loadOptionsFor(options).gameFolder.isEmpty());
     }
