@@ -432,8 +432,7 @@ bool LauncherApp::setSetting(const QString& key, const QString& value, QString* 
     if (!writeSettingValue(m_settingsPath, key, value, &failure))
         return refuse(error, gameFolderWriteMessage(failure));
     // A change while the game is being prepared must outlive the build's settings file too.
-    if (m_runner->isBusy() && m_settingsPath == m_settingsSnapshotPath &&
-        isSettingsRowKey(*m_description, key)) {
+    if (m_runner->isBusy() && m_settingsPath == m_settingsSnapshotPath && isSettingsRowKey(*m_description, key)) {
         m_settingsSnapshot.insert(key, value);
         m_settingsChosenMeanwhile.insert(key);
     }

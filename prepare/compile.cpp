@@ -91,8 +91,12 @@ bool writeWhole(const std::string& path, const std::string& text)
 // What the workers share; every member is guarded by RunContext::compile_lock.
 struct Schedule {
     Schedule(const std::vector<CompileJob>& all, std::vector<double> expectedSeconds, CompileSetup* with, int threads)
-        : jobs(all), expected(std::move(expectedSeconds)), startedAt(all.size()), running(all.size(), false),
-          setup(with), workers(std::max(threads, 1))
+        : jobs(all),
+          expected(std::move(expectedSeconds)),
+          startedAt(all.size()),
+          running(all.size(), false),
+          setup(with),
+          workers(std::max(threads, 1))
     {
     }
     const std::vector<CompileJob>& jobs;

@@ -80,9 +80,9 @@ void BuildNotifier::showProgress(double fraction, bool visible)
         return;
     m_shownPercent = percent;
     const QString uri = QStringLiteral("application://%1.desktop").arg(m_desktopId);
-    QDBusMessage update = QDBusMessage::createSignal(
-        QStringLiteral("/com/canonical/unity/launcherentry/%1").arg(qHash(uri)),
-        QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
+    QDBusMessage update =
+        QDBusMessage::createSignal(QStringLiteral("/com/canonical/unity/launcherentry/%1").arg(qHash(uri)),
+                                   QStringLiteral("com.canonical.Unity.LauncherEntry"), QStringLiteral("Update"));
     QVariantMap properties;
     properties.insert(QStringLiteral("progress"), fraction);
     properties.insert(QStringLiteral("progress-visible"), visible);

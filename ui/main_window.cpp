@@ -3,6 +3,7 @@
 #include "app/launcher_app.h"
 #include "description/game_description.h"
 #include "library/game_folder.h"
+#include "library/game_process.h"
 #include "library/launcher_data.h"
 #include "ui/build_notifier.h"
 #include "ui/pages/about_page.h"
@@ -12,7 +13,6 @@
 #include "ui/pages/setup_page.h"
 #include "ui/theme/apply_theme.h"
 #include "ui/theme/launcher_theme.h"
-#include "library/game_process.h"
 #include "ui/widgets/confirm_sheet.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/file_helpers.h"
@@ -23,8 +23,8 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
-#include <QHBoxLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QPixmap>
 #include <QSessionManager>
 #include <QStackedWidget>
@@ -282,8 +282,8 @@ QString MainWindow::saveScreenshot(const QString& path)
 void MainWindow::showBuildsOnDesktop()
 {
     // The desktop file's name, as dist/ installs it: docks match the progress to it.
-    new BuildNotifier(m_app, QStringLiteral("io.github.korvane.KorvaneLauncher"), [this] { return isActiveWindow(); },
-                      this);
+    new BuildNotifier(
+        m_app, QStringLiteral("io.github.korvane.KorvaneLauncher"), [this] { return isActiveWindow(); }, this);
 }
 
 SheetOverlay* MainWindow::closePrompt() const { return m_closePrompt.data(); }
@@ -300,8 +300,9 @@ bool MainWindow::mayCloseNow()
     texts.name = QStringLiteral("close");
     if (building) {
         texts.title = QStringLiteral("The game is still being built");
-        texts.text = QStringLiteral("Closing the launcher stops the build, and the next one starts over. Keep "
-                                    "building and the launcher stays open; you can use it meanwhile.");
+        texts.text = QStringLiteral(
+            "Closing the launcher stops the build, and the next one starts over. Keep "
+            "building and the launcher stays open; you can use it meanwhile.");
         if (playing)
             texts.text += QStringLiteral(" The game that is running is stopped too.");
         texts.keep = QStringLiteral("Keep building");

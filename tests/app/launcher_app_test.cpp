@@ -268,17 +268,19 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("sentence");
-        QTest::newRow("play") << "play" << "The game is being prepared; you can play it once it is ready.";
+        QTest::newRow("play") << "play"
+                              << "The game is being prepared; you can play it once it is ready.";
         QTest::newRow("resume") << "resume"
                                 << "The game is being prepared; you can resume a save state once it is ready.";
-        QTest::newRow("set the game folder")
-            << "folder" << "The game folder cannot change while the game is being prepared.";
-        QTest::newRow("set a sub-folder")
-            << "subfolder" << "The game's folders cannot change while the game is being prepared.";
+        QTest::newRow("set the game folder") << "folder"
+                                             << "The game folder cannot change while the game is being prepared.";
+        QTest::newRow("set a sub-folder") << "subfolder"
+                                          << "The game's folders cannot change while the game is being prepared.";
         QTest::newRow("remove") << "remove"
                                 << "This disc is being prepared; you can remove it once the build has ended.";
         QTest::newRow("prepare another disc")
-            << "prepare" << "Another disc is being prepared; you can build this one once it is ready.";
+            << "prepare"
+            << "Another disc is being prepared; you can build this one once it is ready.";
     }
 
     void actionsWhilePreparing()
@@ -385,7 +387,7 @@ private Q_SLOTS:
             app->setGameFolder(gameFolder(), true);
             QVERIFY(app->prepare(m_supported));
             QCOMPARE(app->unfinishedBuild(), QString());  // not while it runs
-        }  // the launcher goes away mid-build
+        }                                                 // the launcher goes away mid-build
         m_options.prepare.fakePrepare = QStringLiteral("ok:0.2");
         auto app = makeApp();
         QCOMPARE(app->unfinishedBuild(), m_supported);

@@ -338,7 +338,8 @@ EstimateCheck playCompilePhase(std::vector<double> expected, const std::vector<d
     std::vector<std::size_t> order(expected.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return expected[a] > expected[b]; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return expected[a] > expected[b]; });
     // List scheduling: each unit starts on the worker that frees first.
     std::vector<double> freeAt(static_cast<std::size_t>(workers), 0.0);
     std::vector<double> start(expected.size());

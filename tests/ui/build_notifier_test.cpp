@@ -73,9 +73,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         m_address = QStringLiteral("unix:path=%1/bus").arg(m_busFolder.path());
-        m_daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                       QStringLiteral("--address=") + m_address,
-                                                       QStringLiteral("--print-address")});
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--address=") + m_address, QStringLiteral("--print-address")});
         QVERIFY2(m_daemon.waitForStarted(5000), "dbus-daemon did not start");
         QVERIFY(m_daemon.waitForReadyRead(5000));  // it prints its address once it listens
         QDBusConnection desktop = connect(QStringLiteral("desktop"));
@@ -112,8 +112,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("summary");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("ready") << "ok:0.3" << "Korvane Sample is ready to play" << true;
-        QTest::newRow("failed") << "fail:0.5:0.3" << "Korvane Sample was not built" << false;
+        QTest::newRow("ready") << "ok:0.3"
+                               << "Korvane Sample is ready to play" << true;
+        QTest::newRow("failed") << "fail:0.5:0.3"
+                                << "Korvane Sample was not built" << false;
     }
 
     void aBuildEndWhileTheWindowIsAway()
@@ -125,8 +127,9 @@ private Q_SLOTS:
         const QString disc = fx.writeReadyDisc();
         fx.options.prepare.fakePrepare = mode;
         LauncherApp& app = fx.load();
-        const BuildNotifier notifier(app, QStringLiteral("io.github.korvane.KorvaneLauncher"), [] { return false; },
-                                     connect(QStringLiteral("launcher-away-") + mode));
+        const BuildNotifier notifier(
+            app, QStringLiteral("io.github.korvane.KorvaneLauncher"), [] { return false; },
+            connect(QStringLiteral("launcher-away-") + mode));
         QVERIFY(notifier.isConnected());
         QSignalSpy failed(&app, &LauncherApp::prepareFailed);
         QString message;
@@ -150,8 +153,9 @@ private Q_SLOTS:
         const QString disc = fx.writeReadyDisc();
         fx.options.prepare.fakePrepare = QStringLiteral("ok:0.2");
         LauncherApp& app = fx.load();
-        const BuildNotifier notifier(app, QStringLiteral("io.github.korvane.KorvaneLauncher"), [] { return true; },
-                                     connect(QStringLiteral("launcher-active")));
+        const BuildNotifier notifier(
+            app, QStringLiteral("io.github.korvane.KorvaneLauncher"), [] { return true; },
+            connect(QStringLiteral("launcher-active")));
         QSignalSpy finished(&app, &LauncherApp::prepareFinished);
         QString message;
         QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));

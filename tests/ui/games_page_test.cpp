@@ -72,7 +72,9 @@ void confirmRemoval(QWidget* window, bool remove)
     if (window->isVisible())
         QCOMPARE(window->focusWidget(), keep);
     QCOMPARE(keep->text(), QStringLiteral("Cancel"));
-    QVERIFY(sheet->findChild<QLabel*>(QStringLiteral("remove_text"))->text().contains(QStringLiteral("No file is deleted")));
+    QVERIFY(sheet->findChild<QLabel*>(QStringLiteral("remove_text"))
+                ->text()
+                .contains(QStringLiteral("No file is deleted")));
     QTest::mouseClick(remove ? confirm : keep, Qt::LeftButton);
     QTRY_VERIFY(window->findChild<QWidget*>(QStringLiteral("remove_sheet")) == nullptr);
 }

@@ -132,10 +132,14 @@ private Q_SLOTS:
         QTest::addColumn<bool>("quit");
         QTest::addColumn<QString>("keepText");
         QTest::addColumn<QString>("quitText");
-        QTest::newRow("game, keep playing") << false << false << "Keep playing" << "Quit both";
-        QTest::newRow("game, quit both") << false << true << "Keep playing" << "Quit both";
-        QTest::newRow("build, keep building") << true << false << "Keep building" << "Stop the build and quit";
-        QTest::newRow("build, stop and quit") << true << true << "Keep building" << "Stop the build and quit";
+        QTest::newRow("game, keep playing") << false << false << "Keep playing"
+                                            << "Quit both";
+        QTest::newRow("game, quit both") << false << true << "Keep playing"
+                                         << "Quit both";
+        QTest::newRow("build, keep building") << true << false << "Keep building"
+                                              << "Stop the build and quit";
+        QTest::newRow("build, stop and quit") << true << true << "Keep building"
+                                              << "Stop the build and quit";
     }
 
     void closingAsksWhileWorkRuns()

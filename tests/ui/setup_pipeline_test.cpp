@@ -13,8 +13,8 @@
 #include "setup_controls.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_description.h"
-#include "tests/support/served_release.h"
 #include "tests/support/sample_discs.h"
+#include "tests/support/served_release.h"
 #include "ui/main_window.h"
 #include "ui/pages/games_page.h"
 #include "ui/pages/save_states_page.h"
@@ -28,8 +28,8 @@
 #include "ui/widgets/settings_row.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -177,9 +177,9 @@ private Q_SLOTS:
         const QString disc = vrek::test::sampleDiscFolder() + QStringLiteral("/korvane-sample.iso");
         QProcess child;
         child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(kLauncher, {QStringLiteral("--prepare"), QStringLiteral("--iso"), disc, QStringLiteral("--folder"),
-                                launcher.gameFolder(), QStringLiteral("--index"),
-                                silent.url(QStringLiteral("/releases.json"))});
+        child.start(kLauncher,
+                    {QStringLiteral("--prepare"), QStringLiteral("--iso"), disc, QStringLiteral("--folder"),
+                     launcher.gameFolder(), QStringLiteral("--index"), silent.url(QStringLiteral("/releases.json"))});
         QVERIFY(child.waitForStarted(10000));
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += child.readAllStandardError()).contains("Getting the files"), 60000);

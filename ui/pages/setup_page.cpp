@@ -18,8 +18,8 @@
 
 #include <QCoreApplication>
 #include <QDragEnterEvent>
-#include <QKeyEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QVBoxLayout>

@@ -141,8 +141,9 @@ void DiscList::askToRemove(const QString& isoPath)
     }
     ConfirmTexts texts;
     texts.title = QStringLiteral("Remove from the list");
-    texts.text = QStringLiteral("%1 is taken off the list of games. No file is deleted: the disc image and the game "
-                                "folder stay where they are, and you can add the disc again at any time.")
+    texts.text = QStringLiteral(
+                     "%1 is taken off the list of games. No file is deleted: the disc image and the game "
+                     "folder stay where they are, and you can add the disc again at any time.")
                      .arg(QFileInfo(isoPath).fileName());
     texts.keep = QStringLiteral("Cancel");
     texts.confirm = QStringLiteral("Remove");

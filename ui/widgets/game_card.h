@@ -15,8 +15,8 @@ class ProgressPanel;
 QString unfinishedBuildText();
 
 // One library disc: its picture, summary, state in words and the one action it offers; a
-// build of it shows its progress and Stop, a running game Stop. In its selectable form (the setup page) the action row is hidden and the card is picked
-// by click or key.
+// build of it shows its progress and Stop, a running game Stop. In its selectable form (the setup page) the action row
+// is hidden and the card is picked by click or key.
 class GameCard : public QWidget {
     Q_OBJECT
 
