@@ -55,6 +55,15 @@ public Q_SLOTS:
     }
 };
 
+// A whole build of the disc with the simulated runner.
+void buildToTheEnd(LauncherApp& app, const QString& disc)
+{
+    QSignalSpy finished(&app, &LauncherApp::prepareFinished);
+    QString message;
+    QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
+    QVERIFY(finished.wait(10000));
+}
+
 }  // namespace
 
 class BuildNotifierTest : public QObject {
@@ -156,10 +165,7 @@ private Q_SLOTS:
         const BuildNotifier notifier(
             app, QStringLiteral("io.github.korvane.KorvaneLauncher"), [] { return true; },
             connect(QStringLiteral("launcher-active")));
-        QSignalSpy finished(&app, &LauncherApp::prepareFinished);
-        QString message;
-        QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
-        QVERIFY(finished.wait(10000));
+        buildToTheEnd(app, disc);
         QTRY_VERIFY(!m_dock->updates.isEmpty() &&
                     !m_dock->updates.last().value(QStringLiteral("progress-visible")).toBool());
         QTest::qWait(200);  // a notification sent would have arrived by now
@@ -178,10 +184,7 @@ private Q_SLOTS:
             QDBusConnection::connectToBus(QStringLiteral("unix:path=%1/none").arg(m_busFolder.path()),
                                           QStringLiteral("nowhere")));
         QVERIFY(!notifier.isConnected());
-        QSignalSpy finished(&app, &LauncherApp::prepareFinished);
-        QString message;
-        QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
-        QVERIFY(finished.wait(10000));
+        buildToTheEnd(app, disc);
         QVERIFY(m_server->summaries.isEmpty());
     }
 };
