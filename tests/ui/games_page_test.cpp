@@ -259,10 +259,15 @@ private Q_SLOTS:
         QCOMPARE(card.status()->text(), QStringLiteral("Preparing your game\u2026"));
         app.runner().cancel();
         QTRY_COMPARE(card.status()->text(), again);
-        // Another disc's failure is not this card's.
+        // Another disc's failure is not this card's, nor is its build.
         GameCard other(app, otherDisc);
         other.setSelectable(true);
         QCOMPARE(other.status()->text(), choose);
+        QVERIFY2(app.prepare(disc, QString(), &message), qPrintable(message));
+        other.refresh();
+        QCOMPARE(other.status()->text(),
+                 QStringLiteral("Another disc is being built; you can build this one once it is ready."));
+        app.runner().cancel();
     }
 
     // A build that fails on its own, not stopped, says the same.

@@ -186,8 +186,11 @@ GameCard::Status GameCard::statusFor(int state) const
     switch (static_cast<DiscState>(state)) {
     case DiscState::NotPrepared: {
         // The setup flow's own card too: "Press Build the game below." is wrong while it builds.
-        if (m_app.isPreparing())
+        if (isBuilding())
             return {QStringLiteral("Preparing your game\u2026"), R::TextMuted, build, FlatButton::Primary, false};
+        if (m_app.isPreparing())
+            return {QStringLiteral("Another disc is being built; you can build this one once it is ready."),
+                    R::TextMuted, build, FlatButton::Primary, false};
         const bool unfinished = m_app.unfinishedBuild() == m_isoPath;
         if (m_selectable)
             return {unfinished ? kSelectableFailedText : kSelectableText, R::TextMuted, build, FlatButton::Primary,
