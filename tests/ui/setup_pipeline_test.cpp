@@ -120,8 +120,8 @@ private Q_SLOTS:
     {
         vrek::test::ServedRelease release;
         QString error;
-        // Slow enough that the build is still downloading while the player looks around.
-        QVERIFY2(release.start(&error, {QStringLiteral("--rate"), QStringLiteral("400000")}), qPrintable(error));
+        // About five seconds of download: the build is still under way while the player looks around.
+        QVERIFY2(release.start(&error, {QStringLiteral("--rate"), QStringLiteral("10000")}), qPrintable(error));
         UiFixture launcher;
         GameDescription description = sampleDescription();
         description.index_url = release.indexUrl();
