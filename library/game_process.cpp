@@ -57,6 +57,8 @@ bool GameProcess::isRunning() const { return m_runner->isRunning(); }
 
 qint64 GameProcess::elapsedSeconds() const { return isRunning() && m_clock.isValid() ? m_clock.elapsed() / 1000 : 0; }
 
+int GameProcess::exitCode() const { return m_runner->exitCode(); }
+
 void GameProcess::stop()
 {
     if (isRunning() && m_clock.isValid() && m_stopAskedMs < 0)

@@ -25,6 +25,8 @@ public:
     QString isoPath() const { return m_isoPath; }
     // Whole seconds since the start while running; 0 otherwise.
     qint64 elapsedSeconds() const;
+    // How the last game ended: its exit code, -1 when it crashed or could not start.
+    int exitCode() const;
     // Play time ends here: a game that ignores the request is not credited the wait
     // before it is killed.
     void stop();

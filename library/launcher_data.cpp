@@ -306,6 +306,7 @@ WindowState LauncherData::windowState() const
     state.width = qMax(window.value(QStringLiteral("width")).toInt(state.width), 1024);
     state.height = qMax(window.value(QStringLiteral("height")).toInt(state.height), 640);
     state.page = clamped(window.value(QStringLiteral("page")).toInt(state.page), 0, 3);
+    state.fullScreen = window.value(QStringLiteral("fullscreen")).toBool(false);
     return state;
 }
 
@@ -315,6 +316,7 @@ void LauncherData::setWindowState(const WindowState& state)
     window.insert(QStringLiteral("width"), state.width);
     window.insert(QStringLiteral("height"), state.height);
     window.insert(QStringLiteral("page"), state.page);
+    window.insert(QStringLiteral("fullscreen"), state.fullScreen);
     insert(QStringLiteral("window"), window);
 }
 

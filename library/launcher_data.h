@@ -13,6 +13,7 @@ struct WindowState {
     int width = 1120;
     int height = 720;
     int page = 0;  // 0 Games, 1 Save States, 2 Settings, 3 About
+    bool fullScreen = false;  // "fullscreen"; width and height stay the window's own size
 };
 
 // The launcher's own per-user data folder and its launcher.json document.
