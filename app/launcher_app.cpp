@@ -11,6 +11,7 @@
 #include "library/game_library.h"
 #include "library/game_process.h"
 #include "library/launcher_data.h"
+#include "library/steam_shortcuts.h"
 #include "prepare/prepare_pipeline.h"
 #include "runners/bundled_prepare_runner.h"
 #include "runners/prepare_runner.h"
@@ -353,6 +354,33 @@ bool LauncherApp::removeDisc(const QString& imagePath, QString* error)
         return false;
     m_library->remove(imagePath);
     return true;
+}
+
+bool LauncherApp::addToSteam(const QString& imagePath, const SteamArtwork& artwork, QString* error)
+{
+    const std::optional<GameEntry> entry = imagePath.isEmpty() ? std::nullopt : m_library->find(imagePath);
+    if (!entry)
+        return refuse(error, QStringLiteral("Choose your disc image first."));
+    if (!QFileInfo::exists(imagePath))
+        return refuse(error, QStringLiteral("The disc image is no longer where it was."));
+    if (entry->identity.verdict != DiscVerdict::Supported)
+        return refuse(error, entry->identity.reason);
+    SteamShortcut shortcut;
+    shortcut.appName = m_description->name;
+    shortcut.program = launcherProgram();
+    shortcut.discImage = QFileInfo(imagePath).absoluteFilePath();
+    shortcut.artwork = artwork;
+    // Steam lives under the home of the user it runs for, whatever USERPROFILE says.
+    return addSteamShortcut(QDir::homePath(), shortcut, error);
+}
+
+QString LauncherApp::launcherProgram()
+{
+    // Inside an AppImage the running program is in a mount that goes away when it ends.
+    const QString appImage = qEnvironmentVariable("APPIMAGE");
+    if (!appImage.isEmpty() && QFileInfo(appImage).isFile())
+        return QFileInfo(appImage).absoluteFilePath();
+    return QCoreApplication::applicationFilePath();
 }
 
 bool LauncherApp::reprepareIfOutdated()

@@ -20,6 +20,7 @@ class GameLibrary;
 class GameFolder;
 class GameProcess;
 struct DiscIdentity;
+struct SteamArtwork;
 struct WindowState;
 struct WriteFailure;
 
@@ -89,6 +90,11 @@ public:
     // disc plays or is being prepared.
     bool removeDisc(const QString& imagePath, QString* error = nullptr);
     bool canRemoveDisc(const QString& imagePath, QString* error = nullptr) const;
+    // A shortcut in every Steam user's library that starts this launcher on the disc with
+    // --play; the disc must be one this launcher can prepare.
+    bool addToSteam(const QString& imagePath, const SteamArtwork& artwork, QString* error = nullptr);
+    // The launcher program a shortcut starts: the AppImage file when run from one.
+    static QString launcherProgram();
     // Re-prepares a shipped game prepared by another launcher version; true when started.
     bool reprepareIfOutdated();
 

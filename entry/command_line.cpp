@@ -35,6 +35,11 @@ constexpr OptionSpec kOptions[] = {
     {"no-object-cache", "", "Compile every part of the game anew, reusing nothing compiled before."},
     {"update-release", "tag",
      "Update the launcher to this release (at start, in the window), even one older than the running version."},
+    {"play", "image",
+     "Play the game prepared from this disc image at once, without the window, and end with the game "
+     "(the setup window opens when it is not ready)."},
+    {"add-to-steam", "image", "Add a shortcut that plays this disc image to every Steam user's library, and exit."},
+    {"fullscreen", "", "Open the window in full screen (F11 switches back)."},
 };
 
 QString valueOf(const QCommandLineParser& parser, const char* name, bool* isSet = nullptr)
@@ -60,6 +65,16 @@ bool hasArgumentNotText(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
         if (argv[i] && QFile::encodeName(QFile::decodeName(QByteArray(argv[i]))) != QByteArray(argv[i]))
+            return true;
+    }
+    return false;
+}
+
+bool hasAddToSteamArgument(int argc, const char* const* argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (argument && (std::strcmp(argument, "--add-to-steam") == 0 || std::strncmp(argument, "--add-to-steam=", 15) == 0))
             return true;
     }
     return false;
@@ -104,6 +119,9 @@ LaunchOptions launchOptionsFrom(const QCommandLineParser& parser)
     options.noUpdate = parser.isSet(QStringLiteral("no-update"));
     options.noObjectCache = parser.isSet(QStringLiteral("no-object-cache"));
     options.updateRelease = valueOf(parser, "update-release");
+    options.play = valueOf(parser, "play", &options.playSet);
+    options.addToSteam = valueOf(parser, "add-to-steam", &options.addToSteamSet);
+    options.fullScreen = parser.isSet(QStringLiteral("fullscreen"));
     return options;
 }
 

@@ -18,6 +18,10 @@ bool hasExactPrepareArgument(int argc, const char* const* argv);
 // True when some argument is not UTF-8 text, so that its decoded form lost bytes.
 bool hasArgumentNotText(int argc, const char* const* argv);
 
+// True when --add-to-steam is among the arguments: its pictures are painted with the
+// widget toolkit's fonts, so that run needs a GUI application even without a display.
+bool hasAddToSteamArgument(int argc, const char* const* argv);
+
 // Application and organisation names; to be set before the application object exists.
 void setApplicationIdentity();
 

@@ -16,4 +16,16 @@ LaunchMode chooseLaunchMode(bool descriptionLoaded, bool identifySet, bool headl
     return LaunchMode::NoDescriptionWindow;
 }
 
+LaunchMode chooseLaunchMode(bool descriptionLoaded, const LaunchOptions& options, bool headless, bool windowsAvailable)
+{
+    const LaunchMode mode = chooseLaunchMode(descriptionLoaded, options.identifySet, headless, windowsAvailable);
+    if (!descriptionLoaded || mode == LaunchMode::Identify || mode == LaunchMode::HeadlessPrepare)
+        return mode;
+    if (options.addToSteamSet)
+        return LaunchMode::AddToSteam;
+    if (options.playSet)
+        return LaunchMode::Play;
+    return mode;
+}
+
 }  // namespace vrek::launcher

@@ -17,15 +17,20 @@ struct LaunchOptions {
     QString json;
     int jobs = 0;
     QStringList subfolders;
+    QString play;        // --play: the disc whose game to start at once
+    QString addToSteam;  // --add-to-steam: the disc a Steam shortcut plays
     bool prepare = false;
     bool noUpdate = false;       // --no-update, or VREK_LAUNCHER_NO_UPDATE set (even empty)
     bool noObjectCache = false;  // --no-object-cache, or VREK_LAUNCHER_OBJECT_CACHE=0
     QString updateRelease;       // --update-release: the one release the updater takes though older
+    bool fullScreen = false;     // --fullscreen
     bool identifySet = false;
     bool indexSet = false;
     bool releaseSet = false;
     bool jobsSet = false;
     bool isoSet = false;
+    bool playSet = false;
+    bool addToSteamSet = false;
 
     QString gameFolder;       // VREK_LAUNCHER_GAME_FOLDER
     QString fakePrepare;      // VREK_LAUNCHER_FAKE_PREPARE

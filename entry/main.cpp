@@ -4,6 +4,7 @@
 #include "entry/find_game_description.h"
 #include "entry/headless_prepare.h"
 #include "entry/launch_mode.h"
+#include "entry/steam_commands.h"
 #include "entry/window_startup.h"
 #include "ui/theme/font_warmup.h"
 
@@ -25,6 +26,10 @@ int main(int argc, char** argv)
 {
     const bool headless = hasExactPrepareArgument(argc, argv);
     setApplicationIdentity();
+    // The shortcut's pictures are painted with fonts, which need a GUI application; without
+    // a display it draws off screen.
+    if (!headless && hasAddToSteamArgument(argc, argv) && !windowSystemConfigured())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     // Without a display a widget application would abort, so such runs stay console-only.
     const bool withWindows = !headless && windowSystemConfigured();
     if (withWindows)
@@ -38,13 +43,17 @@ int main(int argc, char** argv)
     QString loadError;
     const auto description = findGameDescription(options.manifest, &loadError);
 
-    switch (chooseLaunchMode(description.has_value(), options.identifySet, headless, withWindows)) {
+    switch (chooseLaunchMode(description.has_value(), options, headless, withWindows)) {
     case LaunchMode::Identify:
         return runIdentifyCommand(*description, options.identify);
     case LaunchMode::HeadlessPrepare:
         return runHeadlessPrepare(*description, options);
     case LaunchMode::Window:
         return runWindowMode(*description, options);
+    case LaunchMode::Play:
+        return runPlayCommand(*description, options, withWindows);
+    case LaunchMode::AddToSteam:
+        return runAddToSteamCommand(*description, options);
     case LaunchMode::NoWindowAvailable:
         return reportOnStderr(QString::fromUtf8(kNoWindowSentence));
     case LaunchMode::NoDescriptionReport:

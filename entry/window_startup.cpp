@@ -56,6 +56,8 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
     // The font configuration was read meanwhile; the window measures text from here on.
     finishFontConfigWarmup();
     m_mainWindow = std::make_unique<MainWindow>(*m_model);
+    if (options.fullScreen)
+        m_mainWindow->setWindowState(m_mainWindow->windowState() | Qt::WindowFullScreen);
     startFirstPaintProbeIfAsked(*m_mainWindow, options.firstPaint);
     if (options.sessionBus)
         m_mainWindow->showBuildsOnDesktop();

@@ -118,6 +118,10 @@ void MainWindow::addShortcuts()
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     connect(quit, &QAction::triggered, this, &QWidget::close);
     addAction(quit);
+    auto* fullScreen = new QAction(QStringLiteral("Full screen"), this);
+    fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(fullScreen, &QAction::triggered, this, [this] { setFullScreen(!isFullScreenChosen()); });
+    addAction(fullScreen);
     auto* screenshot = new QAction(QStringLiteral("Save a screenshot"), this);
     screenshot->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     connect(screenshot, &QAction::triggered, this, [this] { saveScreenshot(QString()); });
@@ -134,6 +138,36 @@ void MainWindow::restoreWindowState()
     m_pageStack->setCurrentIndex(page);
     m_sidebar->setCurrentIndex(page);
     m_shell->installEventFilter(this);
+    // Before the window is first shown, so that it opens in full screen at once.
+    if (state.fullScreen)
+        setWindowState(windowState() | Qt::WindowFullScreen);
+}
+
+bool MainWindow::isFullScreenChosen() const { return windowState().testFlag(Qt::WindowFullScreen); }
+
+void MainWindow::setFullScreen(bool on)
+{
+    if (on == isFullScreenChosen())
+        return;
+    setWindowState(on ? windowState() | Qt::WindowFullScreen : windowState() & ~Qt::WindowFullScreen);
+    m_app.saveWindowState(currentWindowState());
+}
+
+// In full screen the size kept is the one the window returns to.
+WindowState MainWindow::currentWindowState() const
+{
+    WindowState state;
+    state.fullScreen = isFullScreenChosen();
+    QSize size = state.fullScreen ? normalGeometry().size() : this->size();
+    // A window that opened in full screen has never had a size of its own.
+    if (size.isEmpty()) {
+        const WindowState stored = m_app.data().windowState();
+        size = QSize(stored.width, stored.height);
+    }
+    state.width = size.width();
+    state.height = size.height();
+    state.page = m_pageStack->currentIndex();
+    return state;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -331,11 +365,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    WindowState state;
-    state.width = width();
-    state.height = height();
-    state.page = m_pageStack->currentIndex();
-    m_app.saveWindowState(state);
+    m_app.saveWindowState(currentWindowState());
     m_app.stopGame();
     QMainWindow::closeEvent(event);
 }

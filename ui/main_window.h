@@ -7,6 +7,8 @@ class QStackedWidget;
 
 namespace vrek::launcher {
 
+struct WindowState;
+
 class AboutPage;
 class DetailsSheet;
 class GamesPage;
@@ -32,6 +34,9 @@ public:
     // Writes a picture of the whole window; an empty path names one in the Logs folder.
     QString saveScreenshot(const QString& path);
     void showPage(int index);
+    // Full screen and back (F11); the choice is kept for the next start.
+    void setFullScreen(bool on);
+    bool isFullScreenChosen() const;
 
     bool isSetupShown() const;
     int currentPage() const;
@@ -58,6 +63,7 @@ private:
     QString versionLine() const;
     void addShortcuts();
     void restoreWindowState();
+    WindowState currentWindowState() const;
     void leaveSetup();
     // Closing while a game or a build runs asks first; false when the close waits for the answer.
     bool mayCloseNow();

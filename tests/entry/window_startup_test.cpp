@@ -5,8 +5,11 @@
 #include "entry/command_line.h"
 #include "entry/find_game_description.h"
 #include "entry/launch_options.h"
+#include "entry/steam_commands.h"
 #include "entry/window_startup.h"
+#include "library/game_process.h"
 #include "runners/bundled_prepare_runner.h"
+#include "tests/support/sample_discs.h"
 #include "ui/main_window.h"
 #include "ui/pages/setup_page.h"
 #include "ui/theme/system_scheme.h"
@@ -224,6 +227,40 @@ private Q_SLOTS:
         // Said once: the next start finds no launcher.json to complain of.
         WindowSession again(sampleDescription(), options);
         QVERIFY(!again.window().details()->sheet() || !again.window().details()->sheet()->isVisible());
+    }
+
+    // --play on a disc whose game is not prepared: no game, the window on its setup flow.
+    void playOpensSetupWhenNotReady()
+    {
+        UiFixture fx;
+        fx.writeLauncherJson({});
+        const QString disc = fx.root() + QStringLiteral("/discs/new.iso");
+        QVERIFY(QDir().mkpath(fx.root() + QStringLiteral("/discs")));
+        QVERIFY(vrek::test::makeSupportedIso(disc));
+        LaunchOptions options;
+        options.playSet = true;
+        options.play = disc;
+        {
+            LauncherApp app;
+            app.load(vrek::test::testDescription());
+            QCOMPARE(startPlaying(app, disc), PlayStart::NotReady);
+            QVERIFY(!app.process().isRunning());
+        }
+        WindowSession session(vrek::test::testDescription(), setupWindowOptions(options));
+        QVERIFY(session.window().isSetupShown());
+        QCOMPARE(setupDiscPath(session.window()), disc);
+        QVERIFY(session.window().isVisible());
+    }
+
+    // --fullscreen opens the window in full screen without changing the kept choice.
+    void fullScreenOption()
+    {
+        UiFixture fx;
+        fx.writeLauncherJson({});
+        LaunchOptions options;
+        options.fullScreen = true;
+        WindowSession session(sampleDescription(), options);
+        QTRY_VERIFY(session.window().isFullScreen());
     }
 
     void continuationKeepsShellWhenReady()

@@ -1,10 +1,12 @@
 #include "ui_fixture.h"
 
+#include "tests/support/environment_scope.h"
 #include "tests/support/sample_discs.h"
 
 #include "app/launcher_app.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
+#include "library/steam_shortcuts.h"
 #include "runners/prepare_runner.h"
 #include "ui/pages/games_page.h"
 #include "ui/theme/launcher_theme.h"
@@ -19,6 +21,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -450,7 +453,8 @@ private Q_SLOTS:
         QCOMPARE(card->height(), needed);
     }
 
-    // Tab goes down the page: each card, its button, then "Add a game…" below the cards.
+    // Tab goes down the page: each card, its buttons left to right, then "Add a game…"
+    // below the cards.
     void tabFollowsThePage()
     {
         UiFixture fx;
@@ -470,10 +474,12 @@ private Q_SLOTS:
             return next;
         };
         QCOMPARE(nextStop(cards[0]), cards[0]->removeButton());
-        QCOMPARE(nextStop(cards[0]->removeButton()), cards[0]->action());
+        QCOMPARE(nextStop(cards[0]->removeButton()), cards[0]->steamAction());
+        QCOMPARE(nextStop(cards[0]->steamAction()), cards[0]->action());
         QCOMPARE(nextStop(cards[0]->action()), cards[1]);
         QCOMPARE(nextStop(cards[1]), cards[1]->removeButton());
-        QCOMPARE(nextStop(cards[1]->removeButton()), cards[1]->action());
+        QCOMPARE(nextStop(cards[1]->removeButton()), cards[1]->steamAction());
+        QCOMPARE(nextStop(cards[1]->steamAction()), cards[1]->action());
         auto* add = qobject_cast<FlatButton*>(nextStop(cards[1]->action()));
         QVERIFY(add);
         QCOMPARE(add->text(), QStringLiteral("Add a game\u2026"));
@@ -777,6 +783,62 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, initials);
         QCOMPARE(vrek::launcher::artworkInitials(name), initials);
+    }
+
+    // "Add to Steam" on a card says what happened beside the button: no Steam, then a
+    // shortcut with the card's picture in Steam's sizes once a Steam user is there.
+    void addToSteamFromTheCard()
+    {
+        UiFixture fx;
+        const QString disc = fx.writeReadyDisc();
+        const vrek::test::EnvironmentScope home({{"HOME", fx.home()}});
+        LauncherApp& app = fx.load();
+        GameCard card(app, disc);
+        card.show();
+        QVERIFY(card.steamAction()->isVisible());
+        QVERIFY(!card.steamResult()->isVisible());
+        QTest::mouseClick(card.steamAction(), Qt::LeftButton);
+        QCOMPARE(card.steamResult()->text(), QStringLiteral("Steam was not found on this computer, so there is no "
+                                                            "Steam library to add the game to."));
+        QCOMPARE(card.steamResult()->styleSheet(), colorStyleOf(R::Danger));
+        QVERIFY(card.steamResult()->isVisible());
+
+        const QString config = fx.home() + QStringLiteral("/.local/share/Steam/userdata/77/config");
+        QVERIFY(QDir().mkpath(config));
+        QTest::mouseClick(card.steamAction(), Qt::LeftButton);
+        QCOMPARE(card.steamResult()->text(), QStringLiteral("Added to Steam: the game is in your Steam library the "
+                                                            "next time Steam starts."));
+        QCOMPARE(card.steamResult()->styleSheet(), colorStyleOf(R::Success));
+        QVERIFY(QFile::exists(config + QStringLiteral("/shortcuts.vdf")));
+        const quint32 id = steamShortcutAppId(steamExeText(LauncherApp::launcherProgram()), app.description().name);
+        const QImage cover(config + QStringLiteral("/grid/%1p.png").arg(id));
+        QCOMPARE(cover.size(), SteamArtwork::kPortrait);
+        // The card's picture: its background colour at a corner, not an empty image.
+        QCOMPARE(cover.pixelColor(1, 1), LauncherTheme::colorFor(R::AccentSoft, true));
+    }
+
+    void steamActionOnlyForDiscsItCanPlay_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("there");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("supported") << "supported" << true << true;
+        QTest::newRow("other region") << "other_region" << true << false;
+        QTest::newRow("image gone") << "supported" << false << false;
+    }
+
+    void steamActionOnlyForDiscsItCanPlay()
+    {
+        QFETCH(QString, status);
+        QFETCH(bool, there);
+        QFETCH(bool, offered);
+        UiFixture fx;
+        const QString disc = there ? fx.makeFile(QStringLiteral("korvane.iso")) : fx.root() + QStringLiteral("/gone.iso");
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, status, UiFixture::boot())}, fx.gameFolder()));
+        GameCard card(fx.load(), disc);
+        QCOMPARE(card.steamAction()->isVisibleTo(&card), offered);
+        card.setSelectable(true);
+        QVERIFY(!card.steamAction()->isVisibleTo(&card));
     }
 
     void artworkIsDeterministicPerSeed()

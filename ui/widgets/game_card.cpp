@@ -83,6 +83,9 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
       m_stopButton(new FlatButton(QStringLiteral("Stop"), FlatButton::Secondary, this)),
       m_removeButton(new FlatButton(QStringLiteral("Remove from the list"), FlatButton::Quiet, this)),
       m_progress(new ProgressPanel(this)),
+      m_steamButton(new FlatButton(QStringLiteral("Add to Steam"), FlatButton::Quiet, this)),
+      m_steamResult(cardLabel(LauncherTheme::Caption, true, this)),
+      m_steamColor(R::TextMuted),
       m_actionRow(new QWidget(this)),
       m_artwork(new GeneratedArtwork(model.description().name, model.description().id + path, kArtworkSize, this)),
       m_statusColor(R::TextMuted)
@@ -101,15 +104,19 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     m_removeButton->setObjectName(QStringLiteral("card_remove"));
     m_progress->setObjectName(QStringLiteral("card_progress"));
     m_progress->hide();
+    m_steamButton->setAccessibleName(QStringLiteral("Add to Steam"));
+    m_steamResult->hide();
 
     layOut();
-    // The keyboard reads the action row as the eye does: Remove on the left, then Stop, then
-    // the card's action.
-    setTabOrder(m_removeButton, m_stopButton);
+    // The keyboard reads the action row as the eye does: Remove on the left, then Add to
+    // Steam, Stop, and the card's action.
+    setTabOrder(m_removeButton, m_steamButton);
+    setTabOrder(m_steamButton, m_stopButton);
     setTabOrder(m_stopButton, m_actionButton);
 
     connect(m_actionButton, &FlatButton::clicked, this, &GameCard::requestAction);
     connect(m_stopButton, &FlatButton::clicked, this, &GameCard::requestStop);
+    connect(m_steamButton, &FlatButton::clicked, this, &GameCard::addToSteam);
     // Queued, so that the list is rebuilt (and this card let go) once the click is handled.
     connect(m_removeButton, &FlatButton::clicked, this, &GameCard::removeRequested, Qt::QueuedConnection);
     followBuilds();
@@ -134,7 +141,9 @@ void GameCard::layOut()
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
     buttons->addWidget(m_removeButton);
+    buttons->addWidget(m_steamResult, 1);
     buttons->addStretch();
+    buttons->addWidget(m_steamButton);
     buttons->addWidget(m_stopButton);
     buttons->addWidget(m_actionButton);
 
@@ -255,6 +264,9 @@ void GameCard::refresh()
     m_badge->setVisible(state == DiscState::CannotPrepare);
     const bool building = isBuilding();
     m_actionButton->setVisible(!m_selectable && state != DiscState::CannotPrepare && !building);
+    // Steam's shortcut plays the disc, or opens the setup flow when its game is not ready.
+    m_steamButton->setVisible(!m_selectable && state != DiscState::CannotPrepare && state != DiscState::Missing &&
+                              !building);
 
     const Status status = statusFor(int(state));
     m_actionButton->setText(status.button);
@@ -294,10 +306,24 @@ void GameCard::applyColors()
     m_noteLabel->setStyleSheet(colorStyle(R::TextMuted));
     // Kept with the card so that a change of scheme recolours the state line too.
     m_statusLabel->setStyleSheet(colorStyle(m_statusColor));
+    m_steamResult->setStyleSheet(colorStyle(m_steamColor));
     // Lower case like every colour that colorName puts into a style sheet.
     m_badge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
             .arg(theme.colorName(R::Warning), theme.isDark() ? QStringLiteral("#3a3220") : QStringLiteral("#fbf1dc")));
+}
+
+void GameCard::addToSteam()
+{
+    const GameDescription& description = m_app.description();
+    QString message;
+    const bool added = m_app.addToSteam(m_isoPath, steamArtwork(description.name, description.id + m_isoPath), &message);
+    m_steamResult->setText(added ? QStringLiteral("Added to Steam: the game is in your Steam library the next time "
+                                                  "Steam starts.")
+                                 : message);
+    m_steamColor = added ? R::Success : R::Danger;
+    m_steamResult->show();
+    applyColors();
 }
 
 bool GameCard::isUsable() const

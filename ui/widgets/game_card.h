@@ -43,6 +43,8 @@ public:
     FlatButton* stopButton() const { return m_stopButton; }
     FlatButton* removeButton() const { return m_removeButton; }
     ProgressPanel* progress() const { return m_progress; }
+    FlatButton* steamAction() const { return m_steamButton; }
+    QLabel* steamResult() const { return m_steamResult; }
 
 Q_SIGNALS:
     void actionRequested();
@@ -76,6 +78,7 @@ private:
     QString noteText(int state) const;
     bool isUsable() const;
     void applyColors();
+    void addToSteam();
 
     LauncherApp& m_app;
     QString m_isoPath;
@@ -88,6 +91,9 @@ private:
     FlatButton* m_stopButton;
     FlatButton* m_removeButton;
     ProgressPanel* m_progress;
+    FlatButton* m_steamButton;
+    QLabel* m_steamResult;  // what the last "Add to Steam" did
+    int m_steamColor;
     QWidget* m_actionRow;
     GeneratedArtwork* m_artwork;
     int m_statusColor;

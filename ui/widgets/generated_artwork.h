@@ -1,7 +1,11 @@
 #pragma once
 
+#include "library/steam_shortcuts.h"
+
 #include <QPixmap>
 #include <QWidget>
+
+class QPainter;
 
 namespace vrek::launcher {
 
@@ -24,6 +28,12 @@ private:
     QString m_seed;
     int m_side;
 };
+
+// The picture on any rectangle: on a square of the card's side, the card's own.
+void paintArtwork(QPainter& painter, const QSizeF& size, const QString& name, const QString& seed, bool dark,
+                  qreal radius);
+// The picture in the sizes of Steam's grid folder, in the dark scheme.
+SteamArtwork steamArtwork(const QString& name, const QString& seed);
 
 // Up to two upper-case initials of the name's words, or "?".
 QString artworkInitials(const QString& name);
