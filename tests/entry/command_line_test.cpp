@@ -20,6 +20,8 @@ private slots:
     void convertsJobCounts();
     void choosesMode_data();
     void choosesMode();
+    void choosesDiscModes_data();
+    void choosesDiscModes();
 };
 
 void CommandLineTest::findsOnlyTheExactPrepareArgument_data()
@@ -121,6 +123,51 @@ void CommandLineTest::choosesMode()
     QFETCH(bool, windows);
     QFETCH(LaunchMode, mode);
     QCOMPARE(chooseLaunchMode(loaded, identify, headless, windows), mode);
+}
+
+void CommandLineTest::choosesDiscModes_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("loaded");
+    QTest::addColumn<bool>("windows");
+    QTest::addColumn<LaunchMode>("mode");
+    const QStringList play{"--play", "d.iso"};
+    QTest::newRow("play") << play << true << true << LaunchMode::Play;
+    // A ready game needs no display.
+    QTest::newRow("play without display") << play << true << false << LaunchMode::Play;
+    QTest::newRow("identify wins over play") << play + QStringList{"--identify", "d.iso"} << true << true
+                                             << LaunchMode::Identify;
+    QTest::newRow("prepare wins over play") << play + QStringList{"--prepare"} << true << false
+                                            << LaunchMode::HeadlessPrepare;
+    QTest::newRow("add to Steam") << QStringList{"--add-to-steam=d.iso"} << true << false << LaunchMode::AddToSteam;
+    QTest::newRow("add to Steam wins over play") << play + QStringList{"--add-to-steam", "d.iso"} << true << true
+                                                 << LaunchMode::AddToSteam;
+    QTest::newRow("play, no description") << play << false << true << LaunchMode::NoDescriptionWindow;
+    QTest::newRow("full screen is a window") << QStringList{"--fullscreen"} << true << true << LaunchMode::Window;
+}
+
+void CommandLineTest::choosesDiscModes()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, loaded);
+    QFETCH(bool, windows);
+    QFETCH(LaunchMode, mode);
+    QCommandLineParser parser;
+    addLauncherOptions(parser);
+    QVERIFY2(parser.parse(QStringList{"launcher"} + arguments), qPrintable(parser.errorText()));
+    const LaunchOptions options = launchOptionsFrom(parser);
+    QCOMPARE(options.fullScreen, arguments.contains("--fullscreen"));
+    if (options.playSet)
+        QCOMPARE(options.play, "d.iso");
+    std::vector<QByteArray> bytes{"launcher"};
+    for (const QString& argument : arguments)
+        bytes.push_back(argument.toUtf8());
+    std::vector<const char*> argv;
+    for (const QByteArray& argument : bytes)
+        argv.push_back(argument.constData());
+    const bool headless = hasExactPrepareArgument(int(argv.size()), argv.data());
+    QCOMPARE(hasAddToSteamArgument(int(argv.size()), argv.data()), mode == LaunchMode::AddToSteam);
+    QCOMPARE(chooseLaunchMode(loaded, options, headless, windows), mode);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

@@ -113,7 +113,12 @@ void EntryModesTest::helpListsOptionsInOrder()
                               "--json <report> Write the report here (--prepare).",
                               "--subfolder <id=dir> Where the memory cards or save states go (--prepare), e.g. "
                               "memcards=DIR; else inside the game folder.",
-                              "--no-update Do not look for a newer version of the launcher at start."};
+                              "--no-update Do not look for a newer version of the launcher at start.",
+                              "--play <image> Play the game prepared from this disc image at once, without the "
+                              "window, and end with the game (the setup window opens when it is not ready).",
+                              "--add-to-steam <image> Add a shortcut that plays this disc image to every Steam "
+                              "user's library, and exit.",
+                              "--fullscreen Open the window in full screen (F11 switches back)."};
     qsizetype from = 0;
     for (const QString& entry : entries) {
         const qsizetype at = help.indexOf(entry, from);
