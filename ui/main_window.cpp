@@ -158,12 +158,7 @@ WindowState MainWindow::currentWindowState() const
 {
     WindowState state;
     state.fullScreen = isFullScreenChosen();
-    QSize size = state.fullScreen ? normalGeometry().size() : this->size();
-    // A window that opened in full screen has never had a size of its own.
-    if (size.isEmpty()) {
-        const WindowState stored = m_app.data().windowState();
-        size = QSize(stored.width, stored.height);
-    }
+    const QSize size = state.fullScreen ? normalGeometry().size() : this->size();
     state.width = size.width();
     state.height = size.height();
     state.page = m_pageStack->currentIndex();

@@ -9,6 +9,8 @@
 #include "entry/window_startup.h"
 #include "library/game_process.h"
 #include "runners/bundled_prepare_runner.h"
+#include "library/launcher_data.h"
+#include "tests/support/files.h"
 #include "tests/support/sample_discs.h"
 #include "ui/main_window.h"
 #include "ui/pages/setup_page.h"
@@ -19,6 +21,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -233,7 +236,13 @@ private Q_SLOTS:
     void playOpensSetupWhenNotReady()
     {
         UiFixture fx;
-        fx.writeLauncherJson({});
+        // Another disc is the current one: the setup flow must open on the one Steam named.
+        const QString current = fx.makeFile(QStringLiteral("current.iso"));
+        QJsonObject document = oneDisc(current);
+        document.insert(QStringLiteral("current_disc"), current);
+        const GameDescription description = vrek::test::testDescription();
+        QVERIFY(vrek::test::writeFile(launcherDataFolder(description.app_data_folder) + QStringLiteral("/launcher.json"),
+                                      QJsonDocument(document).toJson()));
         const QString disc = fx.root() + QStringLiteral("/discs/new.iso");
         QVERIFY(QDir().mkpath(fx.root() + QStringLiteral("/discs")));
         QVERIFY(vrek::test::makeSupportedIso(disc));
@@ -242,11 +251,11 @@ private Q_SLOTS:
         options.play = disc;
         {
             LauncherApp app;
-            app.load(vrek::test::testDescription());
+            app.load(description);
             QCOMPARE(startPlaying(app, disc), PlayStart::NotReady);
             QVERIFY(!app.process().isRunning());
         }
-        WindowSession session(vrek::test::testDescription(), setupWindowOptions(options));
+        WindowSession session(description, setupWindowOptions(options));
         QVERIFY(session.window().isSetupShown());
         QCOMPARE(setupDiscPath(session.window()), disc);
         QVERIFY(session.window().isVisible());

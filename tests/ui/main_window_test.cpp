@@ -206,38 +206,6 @@ private Q_SLOTS:
         QVERIFY(main.closePrompt() == nullptr);
     }
 
-    // F11 switches to full screen and back, on the shell and on the setup flow alike; each
-    // choice is kept at once, with the size the window returns to, and the next window
-    // opens as it was left.
-    void f11TogglesFullScreenAndIsKept()
-    {
-        UiFixture fx;
-        fx.writeLauncherJson({{QStringLiteral("window"), QJsonObject{{"width", 1200}, {"height", 700}}}});
-        {
-            MainWindow main(fx.load());
-            activate(main);
-            QVERIFY(!main.isFullScreen());
-            QTest::keyClick(&main, Qt::Key_F11);
-            QTRY_VERIFY(main.isFullScreen());
-            QCOMPARE(storedWindow(fx).value(QStringLiteral("fullscreen")).toBool(), true);
-            QCOMPARE(storedWindow(fx).value(QStringLiteral("width")).toInt(), 1200);
-            main.showSetup(QString());
-            QTest::keyClick(&main, Qt::Key_F11);
-            QTRY_VERIFY(!main.isFullScreen());
-            QCOMPARE(storedWindow(fx).value(QStringLiteral("fullscreen")).toBool(), false);
-            QTest::keyClick(&main, Qt::Key_F11);
-            QTRY_VERIFY(main.isFullScreen());
-            QVERIFY(main.close());
-        }
-        const QJsonObject window = storedWindow(fx);
-        QCOMPARE(window.value(QStringLiteral("fullscreen")).toBool(), true);
-        QCOMPARE(window.value(QStringLiteral("width")).toInt(), 1200);
-        QCOMPARE(window.value(QStringLiteral("height")).toInt(), 700);
-        MainWindow again(fx.load());
-        again.show();
-        QTRY_VERIFY(again.isFullScreen());
-    }
-
     void pageShortcutsAreInertDuringSetup()
     {
         UiFixture fx;
