@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 using namespace vrek::launcher;
 using vrek::test::LauncherRun;
 using vrek::test::readFile;
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void playsReadyGameAndEndsWithItsExitCode();
+    void stoppedBySteamStillCountsPlayTime();
     void playWithoutAGameToStart_data();
     void playWithoutAGameToStart();
     void addedShortcutStartsTheGameAsSteamWould();
@@ -115,6 +118,25 @@ void PlayFromSteamTest::playsReadyGameAndEndsWithItsExitCode()
     const QJsonObject disc = storedDisc();
     QVERIFY(disc.value("playtime_seconds").toInt() >= 1);
     QVERIFY(!disc.value("last_played").toString().isEmpty());
+}
+
+// Steam's "Stop" signals the launcher it started: the game is stopped, its time counted.
+void PlayFromSteamTest::stoppedBySteamStillCountsPlayTime()
+{
+    prepareGame(0);
+    const QString started = path("game/started");
+    QVERIFY(writeFile(path("game/game"),
+                      QStringLiteral("#!/bin/sh\ntouch '%1'\nexec sleep 60\n").arg(started).toUtf8(), true));
+    QProcess launcher;
+    launcher.setProcessEnvironment(environment());
+    launcher.start(m_launcher, {"--play", m_disc});
+    QVERIFY(launcher.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 30000);
+    QTest::qWait(1200);
+    QCOMPARE(::kill(pid_t(launcher.processId()), SIGTERM), 0);
+    QVERIFY(launcher.waitForFinished(20000));
+    QCOMPARE(launcher.exitStatus(), QProcess::NormalExit);
+    QVERIFY(storedDisc().value("playtime_seconds").toInt() >= 1);
 }
 
 void PlayFromSteamTest::playWithoutAGameToStart_data()
