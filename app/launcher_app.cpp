@@ -198,6 +198,15 @@ DiscState LauncherApp::discState(const QString& imagePath) const
 
 bool LauncherApp::canPrepare(const QString& imagePath, QString* error) const
 {
+    if (!isLibraryDiscToPrepare(imagePath, error))
+        return false;
+    if (m_runner->isBusy())
+        return refuse(error, m_build.disc == imagePath ? kAlreadyPreparing : kPreparingAnother);
+    return true;
+}
+
+bool LauncherApp::isLibraryDiscToPrepare(const QString& imagePath, QString* error) const
+{
     const std::optional<GameEntry> entry = imagePath.isEmpty() ? std::nullopt : m_library->find(imagePath);
     if (!entry)
         return refuse(error, QStringLiteral("Choose your disc image first."));
@@ -205,8 +214,6 @@ bool LauncherApp::canPrepare(const QString& imagePath, QString* error) const
         return refuse(error, QStringLiteral("The disc image is no longer where it was."));
     if (entry->identity.verdict != DiscVerdict::Supported)
         return refuse(error, entry->identity.reason);
-    if (m_runner->isBusy())
-        return refuse(error, m_build.disc == imagePath ? kAlreadyPreparing : kPreparingAnother);
     return true;
 }
 
@@ -358,13 +365,8 @@ bool LauncherApp::removeDisc(const QString& imagePath, QString* error)
 
 bool LauncherApp::addToSteam(const QString& imagePath, const SteamArtwork& artwork, QString* error)
 {
-    const std::optional<GameEntry> entry = imagePath.isEmpty() ? std::nullopt : m_library->find(imagePath);
-    if (!entry)
-        return refuse(error, QStringLiteral("Choose your disc image first."));
-    if (!QFileInfo::exists(imagePath))
-        return refuse(error, QStringLiteral("The disc image is no longer where it was."));
-    if (entry->identity.verdict != DiscVerdict::Supported)
-        return refuse(error, entry->identity.reason);
+    if (!isLibraryDiscToPrepare(imagePath, error))
+        return false;
     SteamShortcut shortcut;
     shortcut.appName = m_description->name;
     shortcut.program = launcherProgram();

@@ -160,6 +160,8 @@ Q_SIGNALS:
 
 private:
     void refreshSettingsPath();
+    // The disc is in the library, still where it was, and this game's supported disc.
+    bool isLibraryDiscToPrepare(const QString& imagePath, QString* error) const;
     void reportLauncherDataSave(bool saved, const WriteFailure& failure);
     PrepareJob jobFor(const QString& imagePath, const QString& discSha256, const QString& target) const;
     QMap<QString, QString> settingsRowValues() const;

@@ -11,8 +11,16 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QSocketNotifier>
 
 #include <cstdio>
+#include <memory>
+
+#if defined(__linux__)
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace vrek::launcher {
 
@@ -26,6 +34,63 @@ void writeLine(std::FILE* stream, const QString& text)
 }
 
 QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+#if defined(__linux__)
+int g_stopPipe[2] = {-1, -1};
+
+void askToStop(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_stopPipe[1], &byte, 1);
+}
+
+// Steam ends a session by signalling the launcher it started: the game is stopped the way
+// closing the window stops it, so that its play time is still counted.
+class StopOnSignal {
+public:
+    explicit StopOnSignal(LauncherApp& app)
+    {
+        if (::pipe2(g_stopPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(g_stopPipe[0], QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [&app] {
+            char byte = 0;
+            while (::read(g_stopPipe[0], &byte, 1) > 0) {
+            }
+            app.stopGame();
+        });
+        struct sigaction action = {};
+        action.sa_handler = askToStop;
+        sigemptyset(&action.sa_mask);
+        for (int i = 0; i < kSignalCount; ++i)
+            ::sigaction(kSignals[i], &action, &m_previous[i]);
+    }
+    ~StopOnSignal()
+    {
+        if (!m_notifier)
+            return;
+        for (int i = 0; i < kSignalCount; ++i)
+            ::sigaction(kSignals[i], &m_previous[i], nullptr);
+        m_notifier.reset();
+        ::close(g_stopPipe[0]);
+        ::close(g_stopPipe[1]);
+        g_stopPipe[0] = g_stopPipe[1] = -1;
+    }
+    StopOnSignal(const StopOnSignal&) = delete;
+    StopOnSignal& operator=(const StopOnSignal&) = delete;
+
+private:
+    static constexpr int kSignalCount = 3;
+    static constexpr int kSignals[kSignalCount] = {SIGTERM, SIGINT, SIGHUP};
+    struct sigaction m_previous[kSignalCount] = {};
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+#else
+class StopOnSignal {
+public:
+    explicit StopOnSignal(LauncherApp&) {}
+};
+#endif
 
 QString goneSentence(const QString& discImage)
 {
@@ -68,6 +133,7 @@ int runPlayCommand(const GameDescription& description, const LaunchOptions& opti
         case PlayStart::Playing: {
             // The model counts the play time on the same signal, before the loop returns.
             QEventLoop loop;
+            const StopOnSignal stop(app);
             QObject::connect(&app.process(), &GameProcess::finished, &loop, [&loop] { loop.exit(); });
             loop.exec();
             const int code = app.process().exitCode();

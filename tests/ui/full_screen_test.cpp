@@ -5,25 +5,13 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScreen>
 #include <QTest>
 
 using namespace vrek::launcher;
+using vrek::test::storedWindow;
 using vrek::test::UiFixture;
-
-namespace {
-
-QJsonObject storedWindow(const UiFixture& fx)
-{
-    QFile file(fx.dataFolder() + QStringLiteral("/launcher.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("window")).toObject();
-}
-
-}  // namespace
 
 class TestFullScreen : public QObject {
     Q_OBJECT

@@ -33,17 +33,10 @@
 #include <QUrl>
 
 using namespace vrek::launcher;
+using vrek::test::storedWindow;
 using vrek::test::UiFixture;
 
 namespace {
-
-QJsonObject storedWindow(const UiFixture& fx)
-{
-    QFile file(fx.dataFolder() + QStringLiteral("/launcher.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("window")).toObject();
-}
 
 // The setup page shows the disc it was opened on.
 QString setupDiscPath(MainWindow& window)

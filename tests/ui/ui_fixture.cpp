@@ -96,6 +96,12 @@ QJsonObject UiFixture::disc(const QString& path, const QString& status, const QS
             {QStringLiteral("reason"), reason}};
 }
 
+QJsonObject storedWindow(const UiFixture& fx)
+{
+    const QByteArray bytes = readFile(fx.dataFolder() + QStringLiteral("/launcher.json"));
+    return QJsonDocument::fromJson(bytes).object().value(QStringLiteral("window")).toObject();
+}
+
 bool showsLiterally(const QLabel* label)
 {
     return label->sizeHint().width() >= QFontMetrics(label->font()).horizontalAdvance(label->text());

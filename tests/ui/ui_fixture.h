@@ -57,6 +57,9 @@ private:
     std::unique_ptr<vrek::launcher::LauncherApp> m_model;
 };
 
+// The "window" object of the sample title's launcher.json as it is on disk.
+QJsonObject storedWindow(const UiFixture& fx);
+
 // True when the label lays out its text character for character: markup in a file or
 // folder name is shown, not obeyed (it would hide its tags and draw narrower).
 bool showsLiterally(const QLabel* label);
