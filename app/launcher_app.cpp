@@ -376,14 +376,7 @@ bool LauncherApp::addToSteam(const QString& imagePath, const SteamArtwork& artwo
     return addSteamShortcut(QDir::homePath(), shortcut, error);
 }
 
-QString LauncherApp::launcherProgram()
-{
-    // Inside an AppImage the running program is in a mount that goes away when it ends.
-    const QString appImage = qEnvironmentVariable("APPIMAGE");
-    if (!appImage.isEmpty() && QFileInfo(appImage).isFile())
-        return QFileInfo(appImage).absoluteFilePath();
-    return QCoreApplication::applicationFilePath();
-}
+QString LauncherApp::launcherProgram() { return QCoreApplication::applicationFilePath(); }
 
 bool LauncherApp::reprepareIfOutdated()
 {

@@ -93,7 +93,7 @@ public:
     // A shortcut in every Steam user's library that starts this launcher on the disc with
     // --play; the disc must be one this launcher can prepare.
     bool addToSteam(const QString& imagePath, const SteamArtwork& artwork, QString* error = nullptr);
-    // The launcher program a shortcut starts: the AppImage file when run from one.
+    // The launcher program a shortcut starts.
     static QString launcherProgram();
     // Re-prepares a shipped game prepared by another launcher version; true when started.
     bool reprepareIfOutdated();

@@ -127,7 +127,7 @@ int runPlayCommand(const GameDescription& description, const LaunchOptions& opti
 {
     {
         LauncherApp app;
-        app.load(description, prepareOptionsFor(options));
+        app.load(description, loadOptionsFor(options));
         QString message;
         switch (startPlaying(app, options.play, &message)) {
         case PlayStart::Playing: {
@@ -156,7 +156,7 @@ int runPlayCommand(const GameDescription& description, const LaunchOptions& opti
 int runAddToSteamCommand(const GameDescription& description, const LaunchOptions& options)
 {
     LauncherApp app;
-    app.load(description, prepareOptionsFor(options));
+    app.load(description, loadOptionsFor(options));
     const QString disc = absolute(options.addToSteam);
     if (!QFileInfo(disc).isFile()) {
         writeLine(stderr, goneSentence(disc));
