@@ -74,7 +74,8 @@ bool hasAddToSteamArgument(int argc, const char* const* argv)
 {
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
-        if (argument && (std::strcmp(argument, "--add-to-steam") == 0 || std::strncmp(argument, "--add-to-steam=", 15) == 0))
+        if (argument &&
+            (std::strcmp(argument, "--add-to-steam") == 0 || std::strncmp(argument, "--add-to-steam=", 15) == 0))
             return true;
     }
     return false;

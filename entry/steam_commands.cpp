@@ -17,9 +17,9 @@
 #include <memory>
 
 #if defined(__linux__)
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
+#include <csignal>
 #endif
 
 namespace vrek::launcher {

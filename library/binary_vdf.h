@@ -23,7 +23,7 @@ struct VdfNode {
 
     unsigned char type = Map;
     QByteArray key;
-    QByteArray value;  // a string without its terminator, or the number's little-endian bytes
+    QByteArray value;               // a string without its terminator, or the number's little-endian bytes
     std::vector<VdfNode> children;  // of a map
 
     static VdfNode string(const QByteArray& key, const QString& text);

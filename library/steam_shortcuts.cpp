@@ -73,8 +73,9 @@ struct UserFile {
 
 QString damagedSentence(const QString& path)
 {
-    return QStringLiteral("Steam's list of shortcuts in %1 is damaged, so the launcher leaves it as it is and "
-                          "adds nothing to Steam.")
+    return QStringLiteral(
+               "Steam's list of shortcuts in %1 is damaged, so the launcher leaves it as it is and "
+               "adds nothing to Steam.")
         .arg(QDir::toNativeSeparators(path));
 }
 
@@ -218,8 +219,8 @@ QString steamLaunchOptions(const QString& discImage)
 QStringList steamRoots(const QString& home)
 {
     QStringList roots;
-    for (const QString& relative :
-         {QStringLiteral("/.steam/steam"), QStringLiteral("/.local/share/Steam"), kFlatpakHome + "/.local/share/Steam"}) {
+    for (const QString& relative : {QStringLiteral("/.steam/steam"), QStringLiteral("/.local/share/Steam"),
+                                    kFlatpakHome + "/.local/share/Steam"}) {
         const QString canonical = QFileInfo(home + relative).canonicalFilePath();
         if (!canonical.isEmpty() && QFileInfo(canonical).isDir() && !roots.contains(canonical))
             roots << canonical;
@@ -244,7 +245,8 @@ QStringList steamUserConfigFolders(const QString& home)
 
 bool isSteamRunning(const QString& home)
 {
-    for (const QString& pidFile : {home + QStringLiteral("/.steam/steam.pid"), home + kFlatpakHome + "/.steam/steam.pid"}) {
+    for (const QString& pidFile :
+         {home + QStringLiteral("/.steam/steam.pid"), home + kFlatpakHome + "/.steam/steam.pid"}) {
         QByteArray text;
         if (readBoundedFile(pidFile, text, kPidFileBytes) != BoundedRead::Read)
             continue;
@@ -331,7 +333,8 @@ bool addSteamShortcut(const QString& home, const SteamShortcut& shortcut, QStrin
         setText(*entry, "Exe", exe);
         setText(*entry, "StartDir", steamStartDirText(shortcut.program));
         if (!shortcut.artwork.icon.isEmpty())
-            setText(*entry, "icon", QDir::toNativeSeparators(grid + QLatin1Char('/') + id + QStringLiteral("_icon.png")));
+            setText(*entry, "icon",
+                    QDir::toNativeSeparators(grid + QLatin1Char('/') + id + QStringLiteral("_icon.png")));
         setText(*entry, "LaunchOptions", launchOptions);
 
         if (file.existed && !writeFileWhole(file.path + QStringLiteral(".bak"), file.oldBytes, &detail))

@@ -9,10 +9,10 @@ namespace vrek::launcher {
 
 // The pictures of a shortcut in the sizes Steam's grid folder uses, each a PNG file.
 struct SteamArtwork {
-    static constexpr QSize kWide{920, 430};       // "<id>.png", the library's wide capsule
-    static constexpr QSize kPortrait{600, 900};   // "<id>p.png", the library's cover
-    static constexpr QSize kHero{1920, 620};      // "<id>_hero.png", behind the game's page
-    static constexpr QSize kIcon{256, 256};       // "<id>_icon.png", the shortcut's icon
+    static constexpr QSize kWide{920, 430};      // "<id>.png", the library's wide capsule
+    static constexpr QSize kPortrait{600, 900};  // "<id>p.png", the library's cover
+    static constexpr QSize kHero{1920, 620};     // "<id>_hero.png", behind the game's page
+    static constexpr QSize kIcon{256, 256};      // "<id>_icon.png", the shortcut's icon
     QByteArray wide;
     QByteArray portrait;
     QByteArray hero;
@@ -22,8 +22,8 @@ struct SteamArtwork {
 // A non-Steam shortcut that starts the launcher on one disc.
 struct SteamShortcut {
     QString appName;
-    QString program;     // the launcher, absolute
-    QString discImage;   // absolute
+    QString program;    // the launcher, absolute
+    QString discImage;  // absolute
     SteamArtwork artwork;
 };
 

@@ -135,13 +135,13 @@ void CommandLineTest::choosesDiscModes_data()
     QTest::newRow("play") << play << true << true << LaunchMode::Play;
     // A ready game needs no display.
     QTest::newRow("play without display") << play << true << false << LaunchMode::Play;
-    QTest::newRow("identify wins over play") << play + QStringList{"--identify", "d.iso"} << true << true
-                                             << LaunchMode::Identify;
-    QTest::newRow("prepare wins over play") << play + QStringList{"--prepare"} << true << false
-                                            << LaunchMode::HeadlessPrepare;
+    QTest::newRow("identify wins over play")
+        << play + QStringList{"--identify", "d.iso"} << true << true << LaunchMode::Identify;
+    QTest::newRow("prepare wins over play")
+        << play + QStringList{"--prepare"} << true << false << LaunchMode::HeadlessPrepare;
     QTest::newRow("add to Steam") << QStringList{"--add-to-steam=d.iso"} << true << false << LaunchMode::AddToSteam;
-    QTest::newRow("add to Steam wins over play") << play + QStringList{"--add-to-steam", "d.iso"} << true << true
-                                                 << LaunchMode::AddToSteam;
+    QTest::newRow("add to Steam wins over play")
+        << play + QStringList{"--add-to-steam", "d.iso"} << true << true << LaunchMode::AddToSteam;
     QTest::newRow("play, no description") << play << false << true << LaunchMode::NoDescriptionWindow;
     QTest::newRow("full screen is a window") << QStringList{"--fullscreen"} << true << true << LaunchMode::Window;
 }

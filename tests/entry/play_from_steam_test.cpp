@@ -125,8 +125,8 @@ void PlayFromSteamTest::stoppedBySteamStillCountsPlayTime()
 {
     prepareGame(0);
     const QString started = path("game/started");
-    QVERIFY(writeFile(path("game/game"),
-                      QStringLiteral("#!/bin/sh\ntouch '%1'\nexec sleep 60\n").arg(started).toUtf8(), true));
+    QVERIFY(writeFile(path("game/game"), QStringLiteral("#!/bin/sh\ntouch '%1'\nexec sleep 60\n").arg(started).toUtf8(),
+                      true));
     QProcess launcher;
     launcher.setProcessEnvironment(environment());
     launcher.start(m_launcher, {"--play", m_disc});

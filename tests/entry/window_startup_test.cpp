@@ -8,8 +8,8 @@
 #include "entry/steam_commands.h"
 #include "entry/window_startup.h"
 #include "library/game_process.h"
-#include "runners/bundled_prepare_runner.h"
 #include "library/launcher_data.h"
+#include "runners/bundled_prepare_runner.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_discs.h"
 #include "ui/main_window.h"
@@ -241,8 +241,9 @@ private Q_SLOTS:
         QJsonObject document = oneDisc(current);
         document.insert(QStringLiteral("current_disc"), current);
         const GameDescription description = vrek::test::testDescription();
-        QVERIFY(vrek::test::writeFile(launcherDataFolder(description.app_data_folder) + QStringLiteral("/launcher.json"),
-                                      QJsonDocument(document).toJson()));
+        QVERIFY(
+            vrek::test::writeFile(launcherDataFolder(description.app_data_folder) + QStringLiteral("/launcher.json"),
+                                  QJsonDocument(document).toJson()));
         const QString disc = fx.root() + QStringLiteral("/discs/new.iso");
         QVERIFY(QDir().mkpath(fx.root() + QStringLiteral("/discs")));
         QVERIFY(vrek::test::makeSupportedIso(disc));

@@ -1,7 +1,7 @@
 // Steam shortcuts written into a home folder the test owns and read back by Debian's
 // python3-vdf, a reader that shares no code with the launcher's.
-#include "library/binary_vdf.h"
 #include "library/steam_shortcuts.h"
+#include "library/binary_vdf.h"
 #include "tests/support/files.h"
 
 #include <QDir>
@@ -238,7 +238,8 @@ void SteamShortcutsTest::refusedWhileSteamRuns()
 void SteamShortcutsTest::damagedFileRefusedAndNeverReplaced_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    const QByteArray good = writeBinaryVdf({VdfNode::map("shortcuts", {VdfNode::map("0", {VdfNode::string("AppName", "x")})})});
+    const QByteArray good =
+        writeBinaryVdf({VdfNode::map("shortcuts", {VdfNode::map("0", {VdfNode::string("AppName", "x")})})});
     QTest::newRow("cut in a string") << good.left(good.indexOf("x") + 1);
     QTest::newRow("no end mark") << good.chopped(1);
     QTest::newRow("bytes after the end") << good + "\x01";

@@ -833,7 +833,8 @@ private Q_SLOTS:
         QFETCH(bool, there);
         QFETCH(bool, offered);
         UiFixture fx;
-        const QString disc = there ? fx.makeFile(QStringLiteral("korvane.iso")) : fx.root() + QStringLiteral("/gone.iso");
+        const QString disc =
+            there ? fx.makeFile(QStringLiteral("korvane.iso")) : fx.root() + QStringLiteral("/gone.iso");
         fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, status, UiFixture::boot())}, fx.gameFolder()));
         GameCard card(fx.load(), disc);
         QCOMPARE(card.steamAction()->isVisibleTo(&card), offered);

@@ -317,7 +317,8 @@ void GameCard::addToSteam()
 {
     const GameDescription& description = m_app.description();
     QString message;
-    const bool added = m_app.addToSteam(m_isoPath, steamArtwork(description.name, description.id + m_isoPath), &message);
+    const bool added =
+        m_app.addToSteam(m_isoPath, steamArtwork(description.name, description.id + m_isoPath), &message);
     m_steamResult->setText(added ? QStringLiteral("Added to Steam: the game is in your Steam library the next time "
                                                   "Steam starts.")
                                  : message);
