@@ -184,6 +184,21 @@ VdfNode newShortcut(const QByteArray& key)
     return node;
 }
 
+// Steam knows a shortcut by the id of its Exe and name: a second disc of the game, beside
+// the first one's shortcut, is named with its file so that the two start their own discs.
+QString distinctName(const VdfNode& shortcuts, const VdfNode& entry, const QString& exe, const SteamShortcut& shortcut)
+{
+    const quint32 id = steamShortcutAppId(exe, shortcut.appName);
+    for (const VdfNode& other : shortcuts.children) {
+        const VdfNode* otherExe = other.child("Exe");
+        const VdfNode* otherName = other.child("AppName");
+        if (&other != &entry && other.type == VdfNode::Map && otherExe && otherName &&
+            steamShortcutAppId(otherExe->text(), otherName->text()) == id)
+            return QStringLiteral("%1 (%2)").arg(shortcut.appName, QFileInfo(shortcut.discImage).completeBaseName());
+    }
+    return shortcut.appName;
+}
+
 struct GridPicture {
     QString suffix;
     const QByteArray* png;
@@ -301,35 +316,35 @@ bool addSteamShortcut(const QString& home, const SteamShortcut& shortcut, QStrin
 
     const QString exe = steamExeText(shortcut.program);
     const QString launchOptions = steamLaunchOptions(shortcut.discImage);
-    const quint32 appId = steamShortcutAppId(exe, shortcut.appName);
-    const QString id = QString::number(appId);
-    const GridPicture pictures[] = {
-        {QStringLiteral(".png"), &shortcut.artwork.wide},
-        {QStringLiteral("p.png"), &shortcut.artwork.portrait},
-        {QStringLiteral("_hero.png"), &shortcut.artwork.hero},
-        {QStringLiteral("_icon.png"), &shortcut.artwork.icon},
-    };
-
     for (UserFile& file : files) {
-        const QString grid = gridFolder(file.configFolder);
-        if (!QDir().mkpath(grid))
-            return refuse(error, writeFailure(grid, QStringLiteral("cannot create the folder")));
-        QString detail;
-        for (const GridPicture& picture : pictures) {
-            const QString path = grid + QLatin1Char('/') + id + picture.suffix;
-            if (!picture.png->isEmpty() && !writeFileWhole(path, *picture.png, &detail))
-                return refuse(error, writeFailure(path, detail));
-        }
-
         VdfNode& shortcuts = shortcutsMap(file.entries);
         VdfNode* entry = shortcutFor(shortcuts, launchOptions);
         if (!entry) {
             shortcuts.children.push_back(newShortcut(nextShortcutKey(shortcuts)));
             entry = &shortcuts.children.back();
         }
+        const QString appName = distinctName(shortcuts, *entry, exe, shortcut);
+        const QString id = QString::number(steamShortcutAppId(exe, appName));
+
+        const QString grid = gridFolder(file.configFolder);
+        if (!QDir().mkpath(grid))
+            return refuse(error, writeFailure(grid, QStringLiteral("cannot create the folder")));
+        QString detail;
+        const GridPicture pictures[] = {
+            {QStringLiteral(".png"), &shortcut.artwork.wide},
+            {QStringLiteral("p.png"), &shortcut.artwork.portrait},
+            {QStringLiteral("_hero.png"), &shortcut.artwork.hero},
+            {QStringLiteral("_icon.png"), &shortcut.artwork.icon},
+        };
+        for (const GridPicture& picture : pictures) {
+            const QString path = grid + QLatin1Char('/') + id + picture.suffix;
+            if (!picture.png->isEmpty() && !writeFileWhole(path, *picture.png, &detail))
+                return refuse(error, writeFailure(path, detail));
+        }
+
         // Steam keeps the id as a signed number.
-        setInt32(*entry, "appid", qint32(appId));
-        setText(*entry, "AppName", shortcut.appName);
+        setInt32(*entry, "appid", qint32(id.toUInt()));
+        setText(*entry, "AppName", appName);
         setText(*entry, "Exe", exe);
         setText(*entry, "StartDir", steamStartDirText(shortcut.program));
         if (!shortcut.artwork.icon.isEmpty())

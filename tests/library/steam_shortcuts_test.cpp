@@ -66,6 +66,7 @@ private Q_SLOTS:
     void writesEveryUserOnceReadableBySteamsFormat();
     void keepsOtherShortcutsAndUnknownKeysByteForByte();
     void updatesInsteadOfDoubling();
+    void secondDiscGetsAShortcutOfItsOwn();
     void refusedWhileSteamRuns();
     void damagedFileRefusedAndNeverReplaced_data();
     void damagedFileRefusedAndNeverReplaced();
@@ -201,6 +202,27 @@ void SteamShortcutsTest::updatesInsteadOfDoubling()
         QCOMPARE(qint64(entry.value("appid").toDouble()),
                  qint64(qint32(steamShortcutAppId(entry.value("Exe").toString(), "Korvane"))));
     }
+}
+
+// Steam tells shortcuts apart by the id of their Exe and name: two discs of the game must
+// not share one, or either shortcut could start the other disc.
+void SteamShortcutsTest::secondDiscGetsAShortcutOfItsOwn()
+{
+    makeUser("111");
+    SteamShortcut second = shortcut();
+    second.discImage = home() + "/Games/Korvane (US).iso";
+    QString error;
+    for (const SteamShortcut& s : {shortcut(), second, shortcut()})
+        QVERIFY2(addSteamShortcut(home(), s, &error), qPrintable(error));
+    const QJsonObject file = readWithPython(userFile("111"));
+    QCOMPARE(file.value("shortcuts").toObject().size(), 2);
+    const QJsonObject first = shortcutWithOptions(file, "--play \"" + disc() + '"');
+    const QJsonObject other = shortcutWithOptions(file, "--play \"" + second.discImage + '"');
+    QCOMPARE(first.value("AppName").toString(), QStringLiteral("Korvane"));
+    QCOMPARE(other.value("AppName").toString(), QStringLiteral("Korvane (Korvane (US))"));
+    QVERIFY(first.value("appid") != other.value("appid"));
+    QCOMPARE(qint64(other.value("appid").toDouble()),
+             qint64(qint32(steamShortcutAppId(other.value("Exe").toString(), other.value("AppName").toString()))));
 }
 
 void SteamShortcutsTest::refusedWhileSteamRuns()
