@@ -206,10 +206,13 @@ struct GridPicture {
 
 QString gridFolder(const QString& configFolder) { return configFolder + QStringLiteral("/grid"); }
 
-QString writeFailure(const QString& path, const QString& detail)
+QString writeFailure(const QString& path, const WriteFailure& failure)
 {
+    if (failure.kind == WriteFailure::DiskFull)
+        return QStringLiteral("There isn't enough free space to add the game to Steam. Free some space and try "
+                              "again.");
     return QStringLiteral("The launcher could not write %1 (%2); that file is as it was.")
-        .arg(QDir::toNativeSeparators(path), detail);
+        .arg(QDir::toNativeSeparators(path), failure.detail);
 }
 
 }  // namespace
@@ -328,8 +331,8 @@ bool addSteamShortcut(const QString& home, const SteamShortcut& shortcut, QStrin
 
         const QString grid = gridFolder(file.configFolder);
         if (!QDir().mkpath(grid))
-            return refuse(error, writeFailure(grid, QStringLiteral("cannot create the folder")));
-        QString detail;
+            return refuse(error, writeFailure(grid, {WriteFailure::Other, QStringLiteral("cannot create the folder")}));
+        WriteFailure failure;
         const GridPicture pictures[] = {
             {QStringLiteral(".png"), &shortcut.artwork.wide},
             {QStringLiteral("p.png"), &shortcut.artwork.portrait},
@@ -338,8 +341,8 @@ bool addSteamShortcut(const QString& home, const SteamShortcut& shortcut, QStrin
         };
         for (const GridPicture& picture : pictures) {
             const QString path = grid + QLatin1Char('/') + id + picture.suffix;
-            if (!picture.png->isEmpty() && !writeFileWhole(path, *picture.png, &detail))
-                return refuse(error, writeFailure(path, detail));
+            if (!picture.png->isEmpty() && !writeFileWhole(path, *picture.png, &failure))
+                return refuse(error, writeFailure(path, failure));
         }
 
         // Steam keeps the id as a signed number.
@@ -352,10 +355,10 @@ bool addSteamShortcut(const QString& home, const SteamShortcut& shortcut, QStrin
                     QDir::toNativeSeparators(grid + QLatin1Char('/') + id + QStringLiteral("_icon.png")));
         setText(*entry, "LaunchOptions", launchOptions);
 
-        if (file.existed && !writeFileWhole(file.path + QStringLiteral(".bak"), file.oldBytes, &detail))
-            return refuse(error, writeFailure(file.path + QStringLiteral(".bak"), detail));
-        if (!writeFileWhole(file.path, writeBinaryVdf(file.entries), &detail))
-            return refuse(error, writeFailure(file.path, detail));
+        if (file.existed && !writeFileWhole(file.path + QStringLiteral(".bak"), file.oldBytes, &failure))
+            return refuse(error, writeFailure(file.path + QStringLiteral(".bak"), failure));
+        if (!writeFileWhole(file.path, writeBinaryVdf(file.entries), &failure))
+            return refuse(error, writeFailure(file.path, failure));
         if (written)
             *written << file.path;
     }

@@ -2,6 +2,7 @@
 // python3-vdf, a reader that shares no code with the launcher's.
 #include "library/steam_shortcuts.h"
 #include "library/binary_vdf.h"
+#include "tests/prepare/small_disk.h"
 #include "tests/support/files.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 
 using namespace vrek::launcher;
+using vrek::prepare::testing::SmallDisk;
 using vrek::test::readFile;
 using vrek::test::writeFile;
 
@@ -71,6 +73,7 @@ private Q_SLOTS:
     void damagedFileRefusedAndNeverReplaced_data();
     void damagedFileRefusedAndNeverReplaced();
     void noSteamSaysSo();
+    void fullDiskLeavesTheFileAsItWas();
     void pathsSteamsShellWouldReadAreRefused();
     void codecRoundTripsAndBoundsNesting();
 
@@ -306,6 +309,37 @@ void SteamShortcutsTest::noSteamSaysSo()
                                    "try again."));
     QVERIFY(QDir().mkpath(home() + "/.var/app/com.valvesoftware.Steam/.local/share/Steam/userdata/5"));
     QVERIFY2(addSteamShortcut(home(), shortcut(), &error), qPrintable(error));
+}
+
+// On a genuinely full disk (a small tmpfs) the old file stays whole and the player is asked
+// for space.
+void SteamShortcutsTest::fullDiskLeavesTheFileAsItWas()
+{
+    SmallDisk disk(steam().toStdString(), "1m");
+    if (!disk.mounted())
+        QSKIP(vrek::prepare::testing::kCannotMount);
+    makeUser("111");
+    QVERIFY(QDir().mkpath(steam() + "/userdata/111/config"));
+    bool ok = false;
+    runVdfTool({"fixture", userFile("111"), "/elsewhere/other.iso"}, &ok);
+    QVERIFY(ok);
+    const QByteArray before = readFile(userFile("111"));
+    QFile filler(steam() + "/filler");
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(4096, 'f')) == 4096) {
+    }
+    while (filler.write("f", 1) == 1) {
+    }
+    for (const bool pictures : {true, false}) {
+        SteamShortcut s = shortcut();
+        if (!pictures)
+            s.artwork = {};  // so that the list itself is the first write
+        QString error;
+        QVERIFY(!addSteamShortcut(home(), s, &error));
+        QCOMPARE(error, QStringLiteral("There isn't enough free space to add the game to Steam. Free some space and "
+                                       "try again."));
+        QCOMPARE(readFile(userFile("111")), before);
+    }
 }
 
 // Steam starts a shortcut through a shell: a path with a quote, $( ) or a backquote in it
