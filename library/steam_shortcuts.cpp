@@ -209,8 +209,9 @@ QString gridFolder(const QString& configFolder) { return configFolder + QStringL
 QString writeFailure(const QString& path, const WriteFailure& failure)
 {
     if (failure.kind == WriteFailure::DiskFull)
-        return QStringLiteral("There isn't enough free space to add the game to Steam. Free some space and try "
-                              "again.");
+        return QStringLiteral(
+            "There isn't enough free space to add the game to Steam. Free some space and try "
+            "again.");
     return QStringLiteral("The launcher could not write %1 (%2); that file is as it was.")
         .arg(QDir::toNativeSeparators(path), failure.detail);
 }
