@@ -82,6 +82,14 @@ private:
     QString steam() const { return home() + "/.local/share/Steam"; }
     QString userFile(const QString& id) const { return steam() + "/userdata/" + id + "/config/shortcuts.vdf"; }
     void makeUser(const QString& id) const { QVERIFY(QDir().mkpath(steam() + "/userdata/" + id)); }
+    // The user's shortcuts.vdf as Steam leaves it, with a shortcut made for disc before.
+    bool writeSteamsFile(const QString& id, const QString& disc) const
+    {
+        bool ok = false;
+        QDir().mkpath(steam() + "/userdata/" + id + "/config");
+        runVdfTool({"fixture", userFile(id), disc}, &ok);
+        return ok;
+    }
     SteamShortcut shortcut() const;
     QString disc() const { return home() + "/Games/Korvane (EU) ü.iso"; }
 
@@ -152,11 +160,7 @@ void SteamShortcutsTest::writesEveryUserOnceReadableBySteamsFormat()
 
 void SteamShortcutsTest::keepsOtherShortcutsAndUnknownKeysByteForByte()
 {
-    makeUser("111");
-    QVERIFY(QDir().mkpath(steam() + "/userdata/111/config"));
-    bool ok = false;
-    runVdfTool({"fixture", userFile("111"), "/elsewhere/other.iso"}, &ok);
-    QVERIFY(ok);
+    QVERIFY(writeSteamsFile("111", "/elsewhere/other.iso"));
     const QByteArray before = readFile(userFile("111"));
     const QJsonObject old = readWithPython(userFile("111"));
 
@@ -185,11 +189,7 @@ void SteamShortcutsTest::keepsOtherShortcutsAndUnknownKeysByteForByte()
 // its path, id and options change, what Steam added to it stays.
 void SteamShortcutsTest::updatesInsteadOfDoubling()
 {
-    makeUser("111");
-    QVERIFY(QDir().mkpath(steam() + "/userdata/111/config"));
-    bool ok = false;
-    runVdfTool({"fixture", userFile("111"), disc()}, &ok);
-    QVERIFY(ok);
+    QVERIFY(writeSteamsFile("111", disc()));
     const QString options = "--play \"" + disc() + '"';
     for (int round = 0; round < 2; ++round) {
         QString error;
@@ -318,11 +318,7 @@ void SteamShortcutsTest::fullDiskLeavesTheFileAsItWas()
     SmallDisk disk(steam().toStdString(), "1m");
     if (!disk.mounted())
         QSKIP(vrek::prepare::testing::kCannotMount);
-    makeUser("111");
-    QVERIFY(QDir().mkpath(steam() + "/userdata/111/config"));
-    bool ok = false;
-    runVdfTool({"fixture", userFile("111"), "/elsewhere/other.iso"}, &ok);
-    QVERIFY(ok);
+    QVERIFY(writeSteamsFile("111", "/elsewhere/other.iso"));
     const QByteArray before = readFile(userFile("111"));
     QFile filler(steam() + "/filler");
     QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
