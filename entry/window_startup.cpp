@@ -79,6 +79,7 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
     const QString notice = m_model->data().notice();
     if (!notice.isEmpty())
         m_mainWindow->details()->showText(notice);
+    m_mainWindow->startGameControllers();
 }
 
 WindowSession::~WindowSession() = default;

@@ -6,6 +6,8 @@
 #include "library/game_process.h"
 #include "library/launcher_data.h"
 #include "ui/build_notifier.h"
+#include "ui/game_controller.h"
+#include "ui/pad_navigator.h"
 #include "ui/pages/about_page.h"
 #include "ui/pages/games_page.h"
 #include "ui/pages/save_states_page.h"
@@ -13,6 +15,7 @@
 #include "ui/pages/setup_page.h"
 #include "ui/theme/apply_theme.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/button_hints.h"
 #include "ui/widgets/confirm_sheet.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/file_helpers.h"
@@ -28,6 +31,7 @@
 #include <QPixmap>
 #include <QSessionManager>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace vrek::launcher {
 
@@ -52,9 +56,17 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
 
     auto* central = new QWidget(this);
     m_rootStack = new QStackedWidget(central);
-    flatRow(central)->addWidget(m_rootStack);
+    // The controller's hints sit under the pages, never over them; hidden, they take no room.
+    m_buttonHints = new ButtonHints(central);
+    m_buttonHints->hide();
+    auto* centralColumn = new QVBoxLayout(central);
+    centralColumn->setContentsMargins(0, 0, 0, 0);
+    centralColumn->setSpacing(0);
+    centralColumn->addWidget(m_rootStack, 1);
+    centralColumn->addWidget(m_buttonHints);
     setCentralWidget(central);
     m_detailsSheet = new DetailsSheet(central);
+    m_padNavigator = new PadNavigator(m_app, *this, *m_buttonHints);
 
     m_shell = new QWidget(m_rootStack);
     auto* shellLayout = flatRow(m_shell);
@@ -353,6 +365,15 @@ void MainWindow::quitAnyway()
     m_app.cancelPreparation();
     close();
 }
+
+bool MainWindow::startGameControllers()
+{
+    if (m_gameController == nullptr)
+        m_gameController = new GameController(*m_padNavigator, this);
+    return m_gameController->start();
+}
+
+void MainWindow::toggleFullScreen() { setWindowState(windowState() ^ Qt::WindowFullScreen); }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {

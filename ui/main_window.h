@@ -10,9 +10,12 @@ namespace vrek::launcher {
 struct WindowState;
 
 class AboutPage;
+class ButtonHints;
 class DetailsSheet;
+class GameController;
 class GamesPage;
 class LauncherApp;
+class PadNavigator;
 class SaveStatesPage;
 class SettingsPage;
 class SetupPage;
@@ -41,6 +44,8 @@ public:
     bool isSetupShown() const;
     int currentPage() const;
     QWidget* currentPageWidget() const;
+    // The sidebar and the current page, as shown whenever the setup flow is not.
+    QWidget* shell() const { return m_shell; }
     Sidebar* pageList() const { return m_sidebar; }
     DetailsSheet* details() const { return m_detailsSheet; }
     // The dock entry's progress and a notification at a build's end, on the session bus.
@@ -53,6 +58,16 @@ public:
     SettingsPage* settings();
     AboutPage* about();
     SetupPage* setup();
+
+    // Starts reading game controllers (SDL is opened here, not before the window starts);
+    // false when this build or this computer reads none.
+    bool startGameControllers();
+    PadNavigator* padNavigator() const { return m_padNavigator; }
+    GameController* gameController() const { return m_gameController; }
+    ButtonHints* buttonHints() const { return m_buttonHints; }
+
+public Q_SLOTS:
+    void toggleFullScreen();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -86,6 +101,9 @@ private:
     SetupPage* m_setupPage = nullptr;
     QPointer<SheetOverlay> m_closePrompt;
     bool m_closeAnswered = false;  // the player chose to quit, or the session ends
+    ButtonHints* m_buttonHints;
+    PadNavigator* m_padNavigator;
+    GameController* m_gameController = nullptr;
 };
 
 }  // namespace vrek::launcher

@@ -1,0 +1,496 @@
+#include "ui_fixture.h"
+
+#include "app/launcher_app.h"
+#include "library/game_process.h"
+#include "ui/game_controller.h"
+#include "ui/main_window.h"
+#include "ui/pad_navigator.h"
+#include "ui/pages/about_page.h"
+#include "ui/pages/games_page.h"
+#include "ui/pages/settings_page.h"
+#include "ui/pages/setup_page.h"
+#include "ui/theme/system_scheme.h"
+#include "ui/widgets/button_hints.h"
+#include "ui/widgets/details_sheet.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/game_card.h"
+#include "ui/widgets/segmented_control.h"
+#include "ui/widgets/settings_row.h"
+#include "ui/widgets/sheet_overlay.h"
+#include "ui/widgets/sidebar.h"
+#include "ui/widgets/spatial_focus.h"
+#include "ui/widgets/switch_control.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <SDL.h>
+
+#include <functional>
+#include <memory>
+
+using namespace vrek::launcher;
+using vrek::test::UiFixture;
+
+namespace {
+
+// A pad as SDL's virtual joystick driver makes one: every game-controller button and axis,
+// mapped one to one, seen by the launcher exactly as a plugged-in pad is.
+class VirtualPad {
+public:
+    VirtualPad()
+    {
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Test pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        if (index >= 0)
+            m_joystick = SDL_JoystickOpen(index);
+        if (m_joystick != nullptr)
+            m_id = SDL_JoystickInstanceID(m_joystick);
+    }
+    ~VirtualPad() { unplug(); }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    bool isAttached() const { return m_joystick != nullptr; }
+    void setButton(SDL_GameControllerButton button, bool down)
+    {
+        SDL_JoystickSetVirtualButton(m_joystick, button, down ? 1 : 0);
+    }
+    void setAxis(SDL_GameControllerAxis axis, int value) { SDL_JoystickSetVirtualAxis(m_joystick, axis, Sint16(value)); }
+    void unplug()
+    {
+        if (m_joystick == nullptr)
+            return;
+        SDL_JoystickClose(m_joystick);
+        m_joystick = nullptr;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == m_id) {
+                SDL_JoystickDetachVirtual(i);
+                break;
+            }
+        }
+    }
+
+private:
+    SDL_Joystick* m_joystick = nullptr;
+    SDL_JoystickID m_id = -1;
+};
+
+// The window at the Steam Deck's size with its controllers started and one pad plugged in.
+struct PadWindow {
+    UiFixture fx;
+    QString disc;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<VirtualPad> pad;
+
+    PadWindow()
+    {
+        disc = fx.writeReadyDisc();
+        window = std::make_unique<MainWindow>(fx.load());
+        window->resize(1280, 800);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+    }
+    ~PadWindow()
+    {
+        pad.reset();
+        if (window && window->gameController())
+            window->gameController()->poll();
+    }
+
+    GameController& controller() { return *window->gameController(); }
+    PadNavigator& navigator() { return *window->padNavigator(); }
+
+    bool plugIn()
+    {
+        if (!QTest::qWaitForWindowActive(window.get()) || !window->startGameControllers())
+            return false;
+        pad = std::make_unique<VirtualPad>();
+        if (!pad->isAttached())
+            return false;
+        return QTest::qWaitFor([this] { return controller().connectedCount() == 1; }, 5000);
+    }
+
+    // A press and release, each read as the poll timer reads them, then what they queued.
+    void tap(SDL_GameControllerButton button)
+    {
+        pad->setButton(button, true);
+        controller().poll();
+        pad->setButton(button, false);
+        controller().poll();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    SettingsRow* row(const char* key)
+    {
+        return window->settings()->findChild<SettingsRow*>(QStringLiteral("setting_%1").arg(QLatin1String(key)));
+    }
+};
+
+QString describe(const QWidget* widget)
+{
+    if (widget == nullptr)
+        return QStringLiteral("(nothing)");
+    QString text = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        text += QLatin1Char('#') + widget->objectName();
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget))
+        text += QStringLiteral(" \"%1\"").arg(button->text());
+    return text;
+}
+
+FlatButton* buttonWithText(QWidget* within, const QString& text)
+{
+    for (FlatButton* button : within->findChildren<FlatButton*>()) {
+        if (button->text() == text && button->isVisible())
+            return button;
+    }
+    return nullptr;
+}
+
+SheetOverlay* openSheet(MainWindow& window)
+{
+    for (SheetOverlay* sheet : window.findChildren<SheetOverlay*>()) {
+        if (sheet->isVisible())
+            return sheet;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+class TestGameController : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { forceScheme(QStringLiteral("light")); }
+
+    void spatialChoice_data()
+    {
+        QTest::addColumn<QRect>("from");
+        QTest::addColumn<QList<QRect>>("candidates");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("expected");
+        const QRect from(100, 100, 100, 40);
+        QTest::newRow("nearest below") << from << QList<QRect>{{100, 300, 100, 40}, {100, 180, 100, 40}}
+                                       << int(FocusDirection::Down) << 1;
+        // In line but farther beats off to the side and a little nearer.
+        QTest::newRow("in line beats diagonal") << from << QList<QRect>{{400, 170, 100, 40}, {120, 220, 60, 40}}
+                                                << int(FocusDirection::Down) << 1;
+        QTest::newRow("nothing that way") << from << QList<QRect>{{100, 20, 100, 40}} << int(FocusDirection::Down)
+                                          << -1;
+        // A tall control starting level with this one stands beside it, not below.
+        QTest::newRow("tall neighbour is beside") << from << QList<QRect>{{260, 100, 300, 400}}
+                                                  << int(FocusDirection::Down) << -1;
+        QTest::newRow("tall neighbour to the right") << from << QList<QRect>{{260, 100, 300, 400}}
+                                                     << int(FocusDirection::Right) << 0;
+        QTest::newRow("left of two, nearer") << from << QList<QRect>{{0, 100, 40, 40}, {50, 100, 40, 40}}
+                                             << int(FocusDirection::Left) << 1;
+        QTest::newRow("up, ties to the closer centre")
+            << from << QList<QRect>{{20, 40, 100, 40}, {90, 40, 100, 40}} << int(FocusDirection::Up) << 1;
+    }
+
+    void spatialChoice()
+    {
+        QFETCH(QRect, from);
+        QFETCH(QList<QRect>, candidates);
+        QFETCH(int, direction);
+        QFETCH(int, expected);
+        QCOMPARE(nearestInDirection(from, candidates, FocusDirection(direction)), expected);
+    }
+
+    // Each row: where the window stands, the focus it starts from, one button or direction,
+    // and where the focus or the window must be after it.
+    void padDrivesEveryPage()
+    {
+        struct Row {
+            const char* name;
+            std::function<QWidget*(PadWindow&)> start;  // also shows the page, sheet or flow
+            SDL_GameControllerButton input;
+            std::function<bool(PadWindow&)> expected;
+        };
+        const auto focusIs = [](std::function<QWidget*(PadWindow&)> target) {
+            return [target](PadWindow& w) { return QApplication::focusWidget() == target(w); };
+        };
+        const auto onPage = [](int page) {
+            return [page](PadWindow& w) -> QWidget* {
+                w.window->showPage(page);
+                return nullptr;
+            };
+        };
+        const auto card = [](PadWindow& w) -> QWidget* {
+            w.window->showPage(MainWindow::Games);
+            return w.window->games()->findChild<GameCard*>(QStringLiteral("card_0"));
+        };
+        const auto cardPlay = [card](PadWindow& w) -> QWidget* {
+            return static_cast<GameCard*>(card(w))->action();
+        };
+        const auto addGame = [](PadWindow& w) -> QWidget* {
+            return buttonWithText(w.window->games(), QStringLiteral("Add a game\u2026"));
+        };
+        const auto sidebar = [](PadWindow& w) -> QWidget* { return w.window->pageList(); };
+        const auto renderer = [](PadWindow& w) -> QWidget* {
+            w.window->showPage(MainWindow::Settings);
+            return w.row("video.renderer")->control();
+        };
+        const auto resolution = [](PadWindow& w) -> QWidget* { return w.row("video.resolution")->control(); };
+        const auto vsync = [](PadWindow& w) -> QWidget* { return w.row("video.vsync")->control(); };
+        const auto vsyncOff = [vsync](PadWindow& w) -> QWidget* {
+            w.window->showPage(MainWindow::Settings);
+            auto* toggle = static_cast<SwitchControl*>(vsync(w));
+            toggle->setChecked(false);
+            return toggle;
+        };
+        const auto discPath = [](PadWindow& w) -> QWidget* {
+            w.window->showSetup(QString());
+            return w.window->setup()->findChild<QLineEdit*>(QStringLiteral("setup_disc_path"));
+        };
+        const auto chooseDisc = [](PadWindow& w) -> QWidget* {
+            return w.window->setup()->findChild<QWidget*>(QStringLiteral("setup_choose_disc"));
+        };
+        const auto detailsSheet = [](PadWindow& w) -> QWidget* {
+            w.window->details()->showText(QStringLiteral("line one\nline two"));
+            return buttonWithText(w.window->details()->sheet(), QStringLiteral("Copy"));
+        };
+        const auto detailsClose = [](PadWindow& w) -> QWidget* {
+            return buttonWithText(w.window->details()->sheet(), QStringLiteral("Close"));
+        };
+        const auto forget = [](PadWindow& w) -> QWidget* {
+            w.window->showPage(MainWindow::About);
+            return w.window->about()->findChild<QWidget*>(QStringLiteral("about_forget"));
+        };
+        const auto forgetSheet = [forget](PadWindow& w) -> QWidget* {
+            QWidget* button = forget(w);
+            button->setFocus(Qt::TabFocusReason);
+            static_cast<QAbstractButton*>(button)->click();
+            return w.window->findChild<QWidget*>(QStringLiteral("forget_confirm"));
+        };
+
+        const QList<Row> rows = {
+            {"games: sidebar right to the card", [sidebar](PadWindow& w) { w.window->showPage(0); return sidebar(w); },
+             SDL_CONTROLLER_BUTTON_DPAD_RIGHT, focusIs(card)},
+            {"games: card down to Add a game", card, SDL_CONTROLLER_BUTTON_DPAD_DOWN, focusIs(addGame)},
+            // The card itself is nearer than its Play button, and in line.
+            {"games: Add a game up to the card", addGame, SDL_CONTROLLER_BUTTON_DPAD_UP, focusIs(card)},
+            {"games: Play left to the sidebar", cardPlay, SDL_CONTROLLER_BUTTON_DPAD_LEFT, focusIs(sidebar)},
+            {"games: Start plays the focused game", card, SDL_CONTROLLER_BUTTON_START,
+             [](PadWindow& w) { return w.window->currentPage() == 0 && w.fx.app().process().isRunning(); }},
+            {"games: right shoulder to Save States", card, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+             [](PadWindow& w) {
+                 return w.window->currentPage() == MainWindow::SaveStates &&
+                        w.window->currentPageWidget()->isAncestorOf(QApplication::focusWidget());
+             }},
+            {"games: left shoulder wraps to About", onPage(MainWindow::Games), SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+             [](PadWindow& w) { return w.window->currentPage() == MainWindow::About; }},
+            {"games: Guide to full screen", card, SDL_CONTROLLER_BUTTON_GUIDE,
+             [](PadWindow& w) { return w.window->isFullScreen(); }},
+            {"settings: segments right changes the value, focus stays", renderer, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+             [renderer](PadWindow& w) {
+                 auto* segments = static_cast<SegmentedControl*>(renderer(w));
+                 return segments->currentIndex() == 1 && QApplication::focusWidget() == segments;
+             }},
+            {"settings: segments down to the menu button", renderer, SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+             focusIs(resolution)},
+            {"settings: switch right turns it on", vsyncOff, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+             [vsync](PadWindow& w) { return static_cast<SwitchControl*>(vsync(w))->isChecked(); }},
+            {"settings: A flips the switch", vsyncOff, SDL_CONTROLLER_BUTTON_A,
+             [vsync](PadWindow& w) { return static_cast<SwitchControl*>(vsync(w))->isChecked(); }},
+            {"setup: disc path right to Choose", discPath, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, focusIs(chooseDisc)},
+            {"setup: shoulders stay on the setup flow", discPath, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+             [](PadWindow& w) { return w.window->isSetupShown() && w.window->currentPage() == 0; }},
+            {"setup: B leaves like Not now", discPath, SDL_CONTROLLER_BUTTON_B,
+             [](PadWindow& w) { return !w.window->isSetupShown(); }},
+            {"details sheet: right stays on the panel", detailsSheet, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+             focusIs(detailsClose)},
+            {"details sheet: B closes it", detailsSheet, SDL_CONTROLLER_BUTTON_B,
+             [](PadWindow& w) { return openSheet(*w.window) == nullptr; }},
+            {"about: A opens the forget sheet", forget, SDL_CONTROLLER_BUTTON_A,
+             [](PadWindow& w) { return openSheet(*w.window) != nullptr; }},
+            {"forget sheet: B closes it, focus back on the button", forgetSheet, SDL_CONTROLLER_BUTTON_B,
+             [forget](PadWindow& w) {
+                 return openSheet(*w.window) == nullptr && QApplication::focusWidget() == forget(w);
+             }},
+        };
+        for (const Row& row : rows) {
+            PadWindow w;
+            QVERIFY2(w.plugIn(), row.name);
+            // The first touch wakes the window for the pad; the row's start is set after it.
+            w.tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+            QWidget* start = row.start(w);
+            if (start != nullptr)
+                start->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            w.tap(row.input);
+            QVERIFY2(QTest::qWaitFor([&] { return row.expected(w); }, 3000),
+                     qPrintable(QStringLiteral("%1: focus on %2")
+                                    .arg(QLatin1String(row.name), describe(QApplication::focusWidget()))));
+            w.fx.app().stopGame();
+        }
+    }
+
+    // A menu runs its own event loop: the pad still moves through it and picks from it.
+    void menuChoiceByPad()
+    {
+        PadWindow w;
+        QVERIFY(w.plugIn());
+        w.window->showPage(MainWindow::Settings);
+        SettingsRow* row = w.row("video.resolution");
+        const QString before = row->value();
+        row->control()->setFocus(Qt::TabFocusReason);
+        w.tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        row->control()->setFocus(Qt::TabFocusReason);
+        QString shownHints;
+        QTimer driver;
+        int step = 0;
+        connect(&driver, &QTimer::timeout, &driver, [&] {
+            if (step == 0 && qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr) {
+                step = 1;
+                w.tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+                shownHints = w.window->buttonHints()->text();
+                w.tap(SDL_CONTROLLER_BUTTON_A);
+            }
+        });
+        driver.start(10);
+        w.tap(SDL_CONTROLLER_BUTTON_A);
+        QTRY_VERIFY(step == 1 && QApplication::activePopupWidget() == nullptr);
+        QCOMPARE(shownHints, QStringLiteral("\u24b6 Choose  \u24b7 Close"));
+        QVERIFY(row->value() != before);
+    }
+
+    void heldDirectionRepeats()
+    {
+        PadWindow w;
+        QVERIFY(w.plugIn());
+        w.window->showPage(MainWindow::Settings);
+        w.tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        QWidget* first = w.row("video.renderer")->control();
+        QWidget* third = w.row("video.aspect")->control();
+        first->setFocus(Qt::TabFocusReason);
+        w.pad->setButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+        w.controller().poll();
+        QVERIFY(QApplication::focusWidget() != first);
+        QVERIFY(w.navigator().isRepeating());
+        // Held on, it goes on without another press.
+        QTRY_COMPARE(QApplication::focusWidget(), third);
+        w.pad->setButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+        w.controller().poll();
+        QVERIFY(!w.navigator().isRepeating());
+        QWidget* stopped = QApplication::focusWidget();
+        QTest::qWait(3 * PadNavigator::kRepeatDelayMs);
+        QCOMPARE(QApplication::focusWidget(), stopped);
+    }
+
+    void stickHasADeadZone()
+    {
+        PadWindow w;
+        QVERIFY(w.plugIn());
+        w.window->showPage(MainWindow::Settings);
+        w.tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        QWidget* first = w.row("video.renderer")->control();
+        QWidget* second = w.row("video.resolution")->control();
+        first->setFocus(Qt::TabFocusReason);
+        w.pad->setAxis(SDL_CONTROLLER_AXIS_LEFTY, GameController::kStickPushed - 2000);
+        w.controller().poll();
+        QCOMPARE(QApplication::focusWidget(), first);  // resting inside the dead zone
+        w.pad->setAxis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
+        w.controller().poll();
+        QCOMPARE(QApplication::focusWidget(), second);
+        // Easing back, but not out of the push, is still the same push.
+        w.pad->setAxis(SDL_CONTROLLER_AXIS_LEFTY, GameController::kStickReleased + 1000);
+        w.controller().poll();
+        QVERIFY(w.navigator().isRepeating());
+        QCOMPARE(QApplication::focusWidget(), second);
+        w.pad->setAxis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+        w.controller().poll();
+        QVERIFY(!w.navigator().isRepeating());
+        // Up, with the other axis off centre but weaker.
+        w.pad->setAxis(SDL_CONTROLLER_AXIS_LEFTX, 12000);
+        w.pad->setAxis(SDL_CONTROLLER_AXIS_LEFTY, -30000);
+        w.controller().poll();
+        QCOMPARE(QApplication::focusWidget(), first);
+        w.pad->setAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+        w.pad->setAxis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+        w.controller().poll();
+    }
+
+    void hotPlugAndUnplug()
+    {
+        PadWindow w;
+        QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+        QVERIFY(w.window->startGameControllers());
+        w.window->showPage(MainWindow::Settings);
+        QWidget* first = w.row("video.renderer")->control();
+        first->setFocus(Qt::TabFocusReason);
+        // Started, with no pad: nothing shows and nothing moves.
+        w.controller().poll();
+        QCOMPARE(w.controller().connectedCount(), 0);
+        QVERIFY(!w.window->buttonHints()->isVisible());
+        QVERIFY(!w.navigator().isInUse());
+
+        w.pad = std::make_unique<VirtualPad>();
+        QVERIFY(w.pad->isAttached());
+        QTRY_COMPARE(w.controller().connectedCount(), 1);
+        w.pad->setButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+        w.controller().poll();
+        QVERIFY(w.navigator().isRepeating());
+        QWidget* reached = QApplication::focusWidget();
+        QVERIFY(reached != first);
+
+        // Pulled out with the direction held: the repeat ends with it, and the window is the
+        // mouse's and keyboard's again.
+        w.pad->unplug();
+        QTRY_COMPARE(w.controller().connectedCount(), 0);
+        QVERIFY(!w.navigator().isRepeating());
+        QVERIFY(!w.navigator().isInUse());
+        QVERIFY(!w.window->buttonHints()->isVisible());
+        QTest::qWait(2 * PadNavigator::kRepeatDelayMs);
+        QCOMPARE(QApplication::focusWidget(), reached);
+
+        // Plugged in again, it works again.
+        w.pad = std::make_unique<VirtualPad>();
+        QTRY_COMPARE(w.controller().connectedCount(), 1);
+        w.tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+        QCOMPARE(QApplication::focusWidget(), first);
+    }
+
+    void hintRowFollowsTheInput()
+    {
+        PadWindow w;
+        QVERIFY(w.plugIn());
+        ButtonHints* hints = w.window->buttonHints();
+        QVERIFY(!hints->isVisible());
+        w.window->showPage(MainWindow::Games);
+        w.tap(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        QVERIFY(hints->isVisible());
+        // The first touch puts the focus ring on the page.
+        QVERIFY(w.window->games()->isAncestorOf(QApplication::focusWidget()));
+        w.window->games()->findChild<GameCard*>(QStringLiteral("card_0"))->setFocus(Qt::TabFocusReason);
+        QCOMPARE(hints->text(), QStringLiteral("\u24b6 Select  Start Play  LB RB Pages"));
+        // Nothing is hidden under it.
+        QVERIFY(hints->geometry().top() >= w.window->shell()->mapTo(w.window->centralWidget(), QPoint()).y() +
+                                               w.window->shell()->height());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+        QVERIFY(!hints->isVisible());
+        w.tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        QVERIFY(hints->isVisible());
+        w.window->showSetup(QString());
+        w.tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        QCOMPARE(hints->text(), QStringLiteral("\u24b6 Select  \u24b7 Back"));
+        QTest::mouseClick(w.window->setup(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!hints->isVisible());
+    }
+};
+
+QTEST_MAIN(TestGameController)
+#include "game_controller_test.moc"
