@@ -2,12 +2,14 @@
 
 #include "app/launcher_app.h"
 #include "description/game_description.h"
+#include "library/disc_scanner.h"
 #include "library/game_library.h"
 #include "library/launcher_data.h"
 #include "ui/pages/setup/setup_parts.h"
 #include "ui/theme/label_color.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/folder_row.h"
+#include "ui/widgets/found_disc_list.h"
 #include "ui/widgets/game_card.h"
 #include "ui/widgets/plain_label.h"
 
@@ -44,6 +46,14 @@ DiscSection::DiscSection(LauncherApp& model, QWidget* parent) : QWidget(parent),
     row->addStretch();
     layout->addLayout(row);
 
+    // Choosing needs neither the file dialog nor typing: the images already on this
+    // computer are listed, each with what the launcher makes of it.
+    m_found = new FoundDiscList(m_app.description(), this);
+    m_found->setObjectName(QStringLiteral("setup_found_discs"));
+    m_found->setMaximumWidth(kSetupColumnWidth);
+    m_found->setTabStart(m_chooseButton);
+    layout->addWidget(m_found);
+
     m_cardBox = new QWidget(this);
     m_cardBox->setMaximumWidth(kSetupColumnWidth);
     m_cardLayout = setupColumn(m_cardBox, 0);
@@ -56,6 +66,7 @@ DiscSection::DiscSection(LauncherApp& model, QWidget* parent) : QWidget(parent),
     layout->addWidget(m_status);
 
     connect(m_chooseButton, &FlatButton::clicked, this, &DiscSection::browse);
+    connect(m_found, &FoundDiscList::chosen, this, &DiscSection::choose);
     connect(m_discEdit, &QLineEdit::returnPressed, this, [this] {
         const QString text = m_discEdit->text().trimmed();
         if (!text.isEmpty())
@@ -94,6 +105,22 @@ void DiscSection::setInputsEnabled(bool enabled)
 {
     m_discEdit->setEnabled(enabled);
     m_chooseButton->setEnabled(enabled);
+    m_found->setEnabled(enabled);
+}
+
+void DiscSection::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    lookForDiscs();
+}
+
+void DiscSection::lookForDiscs()
+{
+    QStringList discFolders;
+    for (const GameEntry& entry : m_app.library().entries())
+        discFolders.append(QFileInfo(entry.path).absolutePath());
+    const QString home = m_app.data().homeFolder();
+    m_found->refresh(usualDiscPlaces(home, discFolders), home);
 }
 
 void DiscSection::browse()
@@ -143,8 +170,8 @@ void DiscSection::updateCard()
     m_card->setSelected(m_disc.verdict == DiscVerdict::Supported);
     m_cardLayout->addWidget(m_card);
     // A new card joins the focus chain at its end, after "Build the game" and out of sight;
-    // Tab reads it where it stands, under the disc's row.
-    setTabOrder(m_chooseButton, m_card);
+    // Tab reads it where it stands, under the disc's row and the images found.
+    setTabOrder(m_found->lastTabStop(), m_card);
     m_cardBox->show();
     m_status->hide();
 }

@@ -11,6 +11,7 @@ class QVBoxLayout;
 namespace vrek::launcher {
 
 class FlatButton;
+class FoundDiscList;
 class GameCard;
 class LauncherApp;
 
@@ -27,10 +28,16 @@ public:
     void choose(const QString& path);
     const DiscIdentity& disc() const { return m_disc; }
     void setInputsEnabled(bool enabled);
+    FoundDiscList* foundDiscs() const { return m_found; }
+    // Looks again for disc images in the usual places and the library's disc folders.
+    void lookForDiscs();
 
 Q_SIGNALS:
     // The disc, or what the library knows of it, changed.
     void changed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void browse();
@@ -39,6 +46,7 @@ private:
     LauncherApp& m_app;
     QLineEdit* m_discEdit = nullptr;
     FlatButton* m_chooseButton = nullptr;
+    FoundDiscList* m_found = nullptr;
     QWidget* m_cardBox = nullptr;
     QVBoxLayout* m_cardLayout = nullptr;
     GameCard* m_card = nullptr;
