@@ -1,3 +1,4 @@
+#include "tests/support/sample_discs.h"
 #include "ui_fixture.h"
 
 #include "app/launcher_app.h"
@@ -13,6 +14,7 @@
 #include "ui/widgets/button_hints.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/flat_button.h"
+#include "ui/widgets/found_disc_list.h"
 #include "ui/widgets/game_card.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/settings_row.h"
@@ -22,8 +24,11 @@
 #include "ui/widgets/switch_control.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -92,9 +97,13 @@ struct PadWindow {
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<VirtualPad> pad;
 
-    PadWindow()
+    // `lay` sets the launcher up before it loads; by default one ready disc in the library.
+    explicit PadWindow(const std::function<void(UiFixture&)>& lay = {})
     {
-        disc = fx.writeReadyDisc();
+        if (lay)
+            lay(fx);
+        else
+            disc = fx.writeReadyDisc();
         window = std::make_unique<MainWindow>(fx.load());
         window->resize(1280, 800);
         window->show();
@@ -117,7 +126,12 @@ struct PadWindow {
         pad = std::make_unique<VirtualPad>();
         if (!pad->isAttached())
             return false;
-        return QTest::qWaitFor([this] { return controller().connectedCount() == 1; }, 5000);
+        return QTest::qWaitFor(
+            [this] {
+                controller().poll();
+                return controller().connectedCount() == 1;
+            },
+            5000);
     }
 
     // A press and release, each read as the poll timer reads them, then what they queued.
@@ -129,6 +143,24 @@ struct PadWindow {
         controller().poll();
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
+    }
+
+    // Walks the focus to `target` by the directional pad alone, trying down, right, up and
+    // left in turn; false when no walk reaches it.
+    bool padTo(QWidget* target)
+    {
+        for (SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT,
+                                                SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT}) {
+            for (int step = 0; step < 40 && QApplication::focusWidget() != target; ++step) {
+                QWidget* before = QApplication::focusWidget();
+                tap(button);
+                if (QApplication::focusWidget() == before)
+                    break;
+            }
+            if (QApplication::focusWidget() == target)
+                return true;
+        }
+        return false;
     }
 
     SettingsRow* row(const char* key)
@@ -461,6 +493,59 @@ private Q_SLOTS:
         QTRY_COMPARE(w.controller().connectedCount(), 1);
         w.tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
         QCOMPARE(QApplication::focusWidget(), first);
+    }
+
+    // A first start with the sample disc in ~/Games: the disc is found, chosen, built and
+    // played with the pad alone, with no typing and no file dialog.
+    void firstStartToPlayingByPadAlone()
+    {
+        const QString sample = vrek::test::sampleDiscFolder() + QStringLiteral("/korvane-sample.iso");
+        QVERIFY(QFileInfo::exists(sample));
+        PadWindow w([&sample](UiFixture& fx) {
+            fx.options.prepare.fakePrepare = QStringLiteral("ok:0.2");
+            QVERIFY(QDir().mkpath(fx.home() + QStringLiteral("/Games")));
+            QVERIFY(QFile::copy(sample, fx.home() + QStringLiteral("/Games/my-disc.iso")));
+            QVERIFY(QDir().mkpath(fx.root() + QStringLiteral("/outside")));
+            QVERIFY(QFile::copy(sample, fx.root() + QStringLiteral("/outside/linked.iso")));
+            QVERIFY(QFile::link(fx.root() + QStringLiteral("/outside"), fx.home() + QStringLiteral("/Games/out")));
+        });
+        QVERIFY(w.plugIn());
+        w.window->showSetup(QString());
+        SetupPage* setup = w.window->setup();
+        auto* found = setup->findChild<FoundDiscList*>(QStringLiteral("setup_found_discs"));
+        QVERIFY(found);
+        QTRY_VERIFY(!found->isLooking());
+        FoundDiscRow* mine = nullptr;
+        for (FoundDiscRow* row : found->rows()) {
+            QVERIFY2(!row->disc().path.contains(QStringLiteral("linked")), "followed a link out of ~/Games");
+            if (row->disc().path == w.fx.home() + QStringLiteral("/Games/my-disc.iso"))
+                mine = row;
+        }
+        QVERIFY(mine);
+        QCOMPARE(mine->disc().verdict, DiscVerdict::Supported);
+        QVERIFY(mine->verdictText().startsWith(QStringLiteral("Your disc: ready to prepare")));
+
+        w.tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // the pad takes over
+        QVERIFY(w.padTo(mine));
+        w.tap(SDL_CONTROLLER_BUTTON_A);
+        QCOMPARE(setup->chosenDisc().path, mine->disc().path);
+        QCOMPARE(setup->chosenDisc().verdict, DiscVerdict::Supported);
+
+        auto* build = setup->findChild<FlatButton*>(QStringLiteral("setup_build"));
+        QVERIFY(build && build->isEnabled());
+        QVERIFY(w.padTo(build));
+        w.tap(SDL_CONTROLLER_BUTTON_A);
+        QTRY_COMPARE_WITH_TIMEOUT(setup->stateValue(), int(SetupPage::Ready), 10000);
+
+        auto* play = setup->findChild<FlatButton*>(QStringLiteral("setup_play"));
+        QVERIFY(play && play->isVisible());
+        QVERIFY(w.padTo(play));
+        QSignalSpy started(&w.fx.app().process(), &GameProcess::started);
+        w.tap(SDL_CONTROLLER_BUTTON_A);
+        QTRY_COMPARE(started.count(), 1);
+        QVERIFY(!w.window->isSetupShown());
+        w.fx.app().stopGame();
+        QTRY_VERIFY(!w.fx.app().process().isRunning());
     }
 
     void hintRowFollowsTheInput()

@@ -70,6 +70,24 @@ QRect windowRect(const QWidget* widget)
     return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
 }
 
+// The part of the widget in sight, not scrolled away, in window coordinates.
+QRect shownRect(const QWidget* widget)
+{
+    const QRect shown = widget->visibleRegion().boundingRect();
+    if (shown.isEmpty())
+        return {};
+    return QRect(widget->mapTo(widget->window(), shown.topLeft()), shown.size());
+}
+
+const QScrollArea* enclosingScrollArea(const QWidget* widget, const QWidget* scope)
+{
+    for (const QWidget* w = widget->parentWidget(); w != nullptr && w != scope; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<const QScrollArea*>(w))
+            return area;
+    }
+    return nullptr;
+}
+
 bool takesMove(const QWidget* widget, const QWidget* scope)
 {
     if ((widget->focusPolicy() & Qt::TabFocus) == 0 || !widget->isEnabled() || !widget->isVisibleTo(scope) ||
@@ -121,28 +139,51 @@ QWidget* nextFocusInDirection(QWidget* scope, QWidget* from, FocusDirection dire
     if (candidates.isEmpty())
         return nullptr;
     if (from == nullptr || !candidates.contains(from)) {
+        // The first control in sight, in reading order; any control when none is in sight.
         QWidget* first = nullptr;
         QRect firstRect;
-        for (QWidget* candidate : candidates) {
-            const QRect r = windowRect(candidate);
-            if (first == nullptr || r.top() < firstRect.top() ||
-                (r.top() == firstRect.top() && r.left() < firstRect.left())) {
-                first = candidate;
-                firstRect = r;
+        for (bool inSightOnly : {true, false}) {
+            for (QWidget* candidate : candidates) {
+                const QRect r = inSightOnly ? shownRect(candidate) : windowRect(candidate);
+                if (r.isEmpty())
+                    continue;
+                if (first == nullptr || r.top() < firstRect.top() ||
+                    (r.top() == firstRect.top() && r.left() < firstRect.left())) {
+                    first = candidate;
+                    firstRect = r;
+                }
             }
+            if (first != nullptr)
+                break;
         }
         return first;
     }
-    QList<QRect> rects;
-    QList<QWidget*> others;
-    for (QWidget* candidate : candidates) {
-        if (candidate == from || from->isAncestorOf(candidate))
+    // Inside a scrolled column the whole column counts, shown or not, so that the move goes
+    // on down it (and scrolls); only past its end do the controls around it count, and of
+    // those only what is in sight.
+    const QScrollArea* area = enclosingScrollArea(from, scope);
+    for (bool withinArea : {true, false}) {
+        if (withinArea && area == nullptr)
             continue;
-        others.append(candidate);
-        rects.append(windowRect(candidate));
+        QList<QRect> rects;
+        QList<QWidget*> others;
+        for (QWidget* candidate : candidates) {
+            if (candidate == from || from->isAncestorOf(candidate))
+                continue;
+            const bool inArea = area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(candidate);
+            if (withinArea != inArea)
+                continue;
+            const QRect r = withinArea ? windowRect(candidate) : shownRect(candidate);
+            if (r.isEmpty())
+                continue;
+            others.append(candidate);
+            rects.append(r);
+        }
+        const int index = nearestInDirection(windowRect(from), rects, direction);
+        if (index >= 0)
+            return others.at(index);
     }
-    const int index = nearestInDirection(windowRect(from), rects, direction);
-    return index < 0 ? nullptr : others.at(index);
+    return nullptr;
 }
 
 }  // namespace vrek::launcher
