@@ -406,14 +406,14 @@ private Q_SLOTS:
         w.window->showPage(MainWindow::Settings);
         w.tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
         QWidget* first = w.row("video.renderer")->control();
-        QWidget* third = w.row("video.aspect")->control();
+        QWidget* fourth = w.row("video.vsync")->control();
         first->setFocus(Qt::TabFocusReason);
         w.pad->setButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
         w.controller().poll();
         QVERIFY(QApplication::focusWidget() != first);
         QVERIFY(w.navigator().isRepeating());
-        // Held on, it goes on without another press.
-        QTRY_COMPARE(QApplication::focusWidget(), third);
+        // Held on, it goes on without another press, and again after that.
+        QTRY_COMPARE(QApplication::focusWidget(), fourth);
         w.pad->setButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
         w.controller().poll();
         QVERIFY(!w.navigator().isRepeating());
