@@ -472,20 +472,28 @@ private Q_SLOTS:
         w.pad = std::make_unique<VirtualPad>();
         QVERIFY(w.pad->isAttached());
         QTRY_COMPARE(w.controller().connectedCount(), 1);
+        VirtualPad second;
+        QTRY_COMPARE(w.controller().connectedCount(), 2);
         w.pad->setButton(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
         w.controller().poll();
         QVERIFY(w.navigator().isRepeating());
         QWidget* reached = QApplication::focusWidget();
         QVERIFY(reached != first);
 
-        // Pulled out with the direction held: the repeat ends with it, and the window is the
-        // mouse's and keyboard's again.
+        // Pulled out with the direction held: the repeat ends with it, and the other pad
+        // still has the window.
         w.pad->unplug();
-        QTRY_COMPARE(w.controller().connectedCount(), 0);
+        QTRY_COMPARE(w.controller().connectedCount(), 1);
         QVERIFY(!w.navigator().isRepeating());
+        QVERIFY(w.navigator().isInUse());
+        QTest::qWait(2 * PadNavigator::kRepeatDelayMs);
+        QCOMPARE(QApplication::focusWidget(), reached);
+
+        // The last one gone, the window is the mouse's and keyboard's again.
+        second.unplug();
+        QTRY_COMPARE(w.controller().connectedCount(), 0);
         QVERIFY(!w.navigator().isInUse());
         QVERIFY(!w.window->buttonHints()->isVisible());
-        QTest::qWait(2 * PadNavigator::kRepeatDelayMs);
         QCOMPARE(QApplication::focusWidget(), reached);
 
         // Plugged in again, it works again.
