@@ -13,15 +13,6 @@
 
 namespace vrek::launcher {
 
-namespace {
-
-// Often enough that a held button feels immediate; slow while no controller is plugged in,
-// when only a new one is looked for.
-constexpr int kPollMs = 16;
-constexpr int kIdlePollMs = 500;
-
-}  // namespace
-
 #ifdef VREK_HAVE_SDL2
 
 struct GameController::Sdl {
@@ -39,6 +30,11 @@ struct GameController::Sdl {
 };
 
 namespace {
+
+// Often enough that a held button feels immediate; slow while no controller is plugged in,
+// when only a new one is looked for.
+constexpr int kPollMs = 16;
+constexpr int kIdlePollMs = 500;
 
 std::optional<FocusDirection> dpadDirection(Uint8 button)
 {
