@@ -40,10 +40,7 @@ bool isHorizontal(FocusDirection direction)
 
 // Runs `action` once the controller's events of this round are handled: a button may open a
 // menu that runs until it closes, and the round is not left half-read meanwhile.
-void later(QObject* context, std::function<void()> action)
-{
-    QTimer::singleShot(0, context, std::move(action));
-}
+void later(QObject* context, std::function<void()> action) { QTimer::singleShot(0, context, std::move(action)); }
 
 void clickLater(QAbstractButton* button)
 {
@@ -326,8 +323,8 @@ QList<ButtonHint> PadNavigator::currentHints() const
             hints.append({QStringLiteral("Start"), QStringLiteral("Play")});
         hints.append({QStringLiteral("LB RB"), QStringLiteral("Pages")});
     } else {
-        auto* leave = m_window.isSetupShown() ? m_window.setup()->findChild<FlatButton*>(QStringLiteral("setup_leave"))
-                                              : nullptr;
+        auto* leave =
+            m_window.isSetupShown() ? m_window.setup()->findChild<FlatButton*>(QStringLiteral("setup_leave")) : nullptr;
         if (within != m_window.setup() || (leave != nullptr && leave->isVisible()))
             hints.append({QStringLiteral("B"), QStringLiteral("Back")});
     }

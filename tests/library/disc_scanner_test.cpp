@@ -37,8 +37,8 @@ class DiscScannerTest : public QObject {
 private Q_SLOTS:
     void usualPlaces()
     {
-        const QStringList places = usualDiscPlaces(QStringLiteral("/home/ann"), {QStringLiteral("/srv/isos/"),
-                                                                               QStringLiteral("/home/ann/Games")});
+        const QStringList places = usualDiscPlaces(QStringLiteral("/home/ann"),
+                                                   {QStringLiteral("/srv/isos/"), QStringLiteral("/home/ann/Games")});
         QCOMPARE(places, (QStringList{"/home/ann/Games", "/home/ann/Downloads", "/home/ann/Desktop", "/media",
                                       "/run/media", "/srv/isos"}));
     }
@@ -67,8 +67,8 @@ private Q_SLOTS:
             if (path.startsWith(dir.path()))
                 inHome.append(path);
         }
-        QCOMPARE(relativeTo(home, inHome), (QStringList{"Games/a.iso", "Games/sub/b.ISO", "Downloads/c.iso",
-                                                        "Desktop/x/y/z/deep.iso"}));
+        QCOMPARE(relativeTo(home, inHome),
+                 (QStringList{"Games/a.iso", "Games/sub/b.ISO", "Downloads/c.iso", "Desktop/x/y/z/deep.iso"}));
     }
 
     void stopsAtItsLimits()

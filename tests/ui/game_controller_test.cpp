@@ -70,7 +70,10 @@ public:
     {
         SDL_JoystickSetVirtualButton(m_joystick, button, down ? 1 : 0);
     }
-    void setAxis(SDL_GameControllerAxis axis, int value) { SDL_JoystickSetVirtualAxis(m_joystick, axis, Sint16(value)); }
+    void setAxis(SDL_GameControllerAxis axis, int value)
+    {
+        SDL_JoystickSetVirtualAxis(m_joystick, axis, Sint16(value));
+    }
     void unplug()
     {
         if (m_joystick == nullptr)
@@ -217,17 +220,17 @@ private Q_SLOTS:
         QTest::newRow("nearest below") << from << QList<QRect>{{100, 300, 100, 40}, {100, 180, 100, 40}}
                                        << int(FocusDirection::Down) << 1;
         // In line but farther beats off to the side and a little nearer.
-        QTest::newRow("in line beats diagonal") << from << QList<QRect>{{400, 170, 100, 40}, {120, 220, 60, 40}}
-                                                << int(FocusDirection::Down) << 1;
-        QTest::newRow("nothing that way") << from << QList<QRect>{{100, 20, 100, 40}} << int(FocusDirection::Down)
-                                          << -1;
+        QTest::newRow("in line beats diagonal")
+            << from << QList<QRect>{{400, 170, 100, 40}, {120, 220, 60, 40}} << int(FocusDirection::Down) << 1;
+        QTest::newRow("nothing that way")
+            << from << QList<QRect>{{100, 20, 100, 40}} << int(FocusDirection::Down) << -1;
         // A tall control starting level with this one stands beside it, not below.
-        QTest::newRow("tall neighbour is beside") << from << QList<QRect>{{260, 100, 300, 400}}
-                                                  << int(FocusDirection::Down) << -1;
-        QTest::newRow("tall neighbour to the right") << from << QList<QRect>{{260, 100, 300, 400}}
-                                                     << int(FocusDirection::Right) << 0;
-        QTest::newRow("left of two, nearer") << from << QList<QRect>{{0, 100, 40, 40}, {50, 100, 40, 40}}
-                                             << int(FocusDirection::Left) << 1;
+        QTest::newRow("tall neighbour is beside")
+            << from << QList<QRect>{{260, 100, 300, 400}} << int(FocusDirection::Down) << -1;
+        QTest::newRow("tall neighbour to the right")
+            << from << QList<QRect>{{260, 100, 300, 400}} << int(FocusDirection::Right) << 0;
+        QTest::newRow("left of two, nearer")
+            << from << QList<QRect>{{0, 100, 40, 40}, {50, 100, 40, 40}} << int(FocusDirection::Left) << 1;
         QTest::newRow("up, ties to the closer centre")
             << from << QList<QRect>{{20, 40, 100, 40}, {90, 40, 100, 40}} << int(FocusDirection::Up) << 1;
     }
@@ -264,9 +267,7 @@ private Q_SLOTS:
             w.window->showPage(MainWindow::Games);
             return w.window->games()->findChild<GameCard*>(QStringLiteral("card_0"));
         };
-        const auto cardPlay = [card](PadWindow& w) -> QWidget* {
-            return static_cast<GameCard*>(card(w))->action();
-        };
+        const auto cardPlay = [card](PadWindow& w) -> QWidget* { return static_cast<GameCard*>(card(w))->action(); };
         const auto addGame = [](PadWindow& w) -> QWidget* {
             return buttonWithText(w.window->games(), QStringLiteral("Add a game\u2026"));
         };
@@ -309,7 +310,11 @@ private Q_SLOTS:
         };
 
         const QList<Row> rows = {
-            {"games: sidebar right to the card", [sidebar](PadWindow& w) { w.window->showPage(0); return sidebar(w); },
+            {"games: sidebar right to the card",
+             [sidebar](PadWindow& w) {
+                 w.window->showPage(0);
+                 return sidebar(w);
+             },
              SDL_CONTROLLER_BUTTON_DPAD_RIGHT, focusIs(card)},
             {"games: card down to Add a game", card, SDL_CONTROLLER_BUTTON_DPAD_DOWN, focusIs(addGame)},
             // The card itself is nearer than its Play button, and in line.
@@ -570,8 +575,8 @@ private Q_SLOTS:
         w.window->games()->findChild<GameCard*>(QStringLiteral("card_0"))->setFocus(Qt::TabFocusReason);
         QCOMPARE(hints->text(), QStringLiteral("\u24b6 Select  Start Play  LB RB Pages"));
         // Nothing is hidden under it.
-        QVERIFY(hints->geometry().top() >= w.window->shell()->mapTo(w.window->centralWidget(), QPoint()).y() +
-                                               w.window->shell()->height());
+        QVERIFY(hints->geometry().top() >=
+                w.window->shell()->mapTo(w.window->centralWidget(), QPoint()).y() + w.window->shell()->height());
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
         QVERIFY(!hints->isVisible());

@@ -41,8 +41,8 @@ Offset offsetOf(const QRect& from, const QRect& to, FocusDirection direction)
     const int toLow = vertical ? to.left() : to.top();
     const int toHigh = vertical ? to.right() : to.bottom();
     const int across = toLow > fromHigh ? toLow - fromHigh : (fromLow > toHigh ? fromLow - toHigh : 0);
-    const int centreAcross = vertical ? qAbs(to.center().x() - from.center().x())
-                                      : qAbs(to.center().y() - from.center().y());
+    const int centreAcross =
+        vertical ? qAbs(to.center().x() - from.center().x()) : qAbs(to.center().y() - from.center().y());
     return {along, across, centreAcross};
 }
 
