@@ -322,6 +322,8 @@ private Q_SLOTS:
             {"games: Play left to the sidebar", cardPlay, SDL_CONTROLLER_BUTTON_DPAD_LEFT, focusIs(sidebar)},
             {"games: Start plays the focused game", card, SDL_CONTROLLER_BUTTON_START,
              [](PadWindow& w) { return w.window->currentPage() == 0 && w.fx.app().process().isRunning(); }},
+            {"games: A on the card does its Play", card, SDL_CONTROLLER_BUTTON_A,
+             [](PadWindow& w) { return w.fx.app().process().isRunning(); }},
             {"games: right shoulder to Save States", card, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
              [](PadWindow& w) {
                  return w.window->currentPage() == MainWindow::SaveStates &&
