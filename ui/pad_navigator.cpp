@@ -229,6 +229,12 @@ void PadNavigator::activate()
         clickLater(button);
         return;
     }
+    // A library card does what its one button offers (Play, Set up, Remove).
+    if (auto* card = qobject_cast<GameCard*>(focused); card != nullptr && !card->isSelectable()) {
+        if (card->action() != nullptr && card->action()->isVisible())
+            clickLater(card->action());
+        return;
+    }
     // Text fields are optional: A never opens a keyboard the player may not have.
     if (qobject_cast<QLineEdit*>(focused) != nullptr)
         return;
