@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -309,6 +310,18 @@ private Q_SLOTS:
             return w.window->findChild<QWidget*>(QStringLiteral("forget_confirm"));
         };
 
+        // A message box as the update prompt shows one, open over the window.
+        const auto messageBox = [](PadWindow& w) -> QWidget* {
+            auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Update"),
+                                        QStringLiteral("The launcher is up to date."), QMessageBox::Ok, w.window.get());
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
+            if (!QTest::qWaitFor([box] { return QApplication::activeModalWidget() == box; }))
+                return nullptr;
+            return box->button(QMessageBox::Ok);
+        };
+        const auto noDialog = [](PadWindow&) { return QApplication::activeModalWidget() == nullptr; };
+
         const QList<Row> rows = {
             {"games: sidebar right to the card",
              [sidebar](PadWindow& w) {
@@ -353,6 +366,8 @@ private Q_SLOTS:
              focusIs(detailsClose)},
             {"details sheet: B closes it", detailsSheet, SDL_CONTROLLER_BUTTON_B,
              [](PadWindow& w) { return openSheet(*w.window) == nullptr; }},
+            {"dialog: B closes it", messageBox, SDL_CONTROLLER_BUTTON_B, noDialog},
+            {"dialog: A presses its button", messageBox, SDL_CONTROLLER_BUTTON_A, noDialog},
             {"about: A opens the forget sheet", forget, SDL_CONTROLLER_BUTTON_A,
              [](PadWindow& w) { return openSheet(*w.window) != nullptr; }},
             {"forget sheet: B closes it, focus back on the button", forgetSheet, SDL_CONTROLLER_BUTTON_B,
