@@ -38,13 +38,11 @@ bool isHorizontal(FocusDirection direction)
     return direction == FocusDirection::Left || direction == FocusDirection::Right;
 }
 
-// Runs `action` once the controller's events of this round are handled: a button may open a
-// menu that runs until it closes, and the round is not left half-read meanwhile.
-void later(QObject* context, std::function<void()> action) { QTimer::singleShot(0, context, std::move(action)); }
-
+// Clicks once the controller's events of this round are handled: a button may open a menu
+// that runs until it closes, and the round is not left half-read meanwhile.
 void clickLater(QAbstractButton* button)
 {
-    later(button, [button] {
+    QTimer::singleShot(0, button, [button] {
         if (button->isEnabled() && button->isVisible())
             button->click();
     });

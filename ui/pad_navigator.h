@@ -71,7 +71,6 @@ private:
     FocusDirection m_held = FocusDirection::Up;
     bool m_holding = false;
     bool m_inUse = false;
-    bool m_sending = false;
 };
 
 }  // namespace vrek::launcher
