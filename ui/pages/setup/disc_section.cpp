@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace vrek::launcher {
@@ -111,7 +112,10 @@ void DiscSection::setInputsEnabled(bool enabled)
 void DiscSection::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    lookForDiscs();
+    // Each time the setup flow comes up, not when the window merely comes back from the
+    // task bar with the player's focus on a row.
+    if (!event->spontaneous())
+        lookForDiscs();
 }
 
 void DiscSection::lookForDiscs()
