@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -406,12 +407,18 @@ private Q_SLOTS:
         QString shownHints;
         QTimer driver;
         int step = 0;
+        QElapsedTimer clock;
+        clock.start();
         connect(&driver, &QTimer::timeout, &driver, [&] {
-            if (step == 0 && qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr) {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (step == 0 && menu != nullptr) {
                 step = 1;
                 w.tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
                 shownHints = w.window->buttonHints()->text();
                 w.tap(SDL_CONTROLLER_BUTTON_A);
+            } else if (menu != nullptr && clock.elapsed() > 5000) {
+                step = 2;  // the pad did not close it: closed here, so the test fails, not hangs
+                menu->close();
             }
         });
         driver.start(10);
