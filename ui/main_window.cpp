@@ -366,6 +366,16 @@ void MainWindow::quitAnyway()
     close();
 }
 
+// The controller's navigator goes before the widgets it looks at: the focus changes while
+// they are torn down, and it would ask after the pages and the hint row.
+MainWindow::~MainWindow()
+{
+    delete m_gameController;
+    m_gameController = nullptr;
+    delete m_padNavigator;
+    m_padNavigator = nullptr;
+}
+
 bool MainWindow::startGameControllers()
 {
     if (m_gameController == nullptr)

@@ -31,6 +31,7 @@ public:
     static constexpr int PageCount = 4;
 
     explicit MainWindow(LauncherApp& app, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     void showSetup(const QString& isoPath);
     bool showSetupIfNotReady();
