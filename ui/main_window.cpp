@@ -383,8 +383,6 @@ bool MainWindow::startGameControllers()
     return m_gameController->start();
 }
 
-void MainWindow::toggleFullScreen() { setWindowState(windowState() ^ Qt::WindowFullScreen); }
-
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (!mayCloseNow()) {

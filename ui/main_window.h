@@ -67,9 +67,6 @@ public:
     GameController* gameController() const { return m_gameController; }
     ButtonHints* buttonHints() const { return m_buttonHints; }
 
-public Q_SLOTS:
-    void toggleFullScreen();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

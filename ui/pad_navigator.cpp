@@ -296,7 +296,7 @@ void PadNavigator::pressButton(Button button)
         playFocused();
         break;
     case Guide:
-        m_window.toggleFullScreen();
+        m_window.setFullScreen(!m_window.isFullScreenChosen());  // as F11 does
         break;
     case LeftShoulder:
         switchPage(-1);

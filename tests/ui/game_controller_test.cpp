@@ -333,10 +333,15 @@ private Q_SLOTS:
             {"games: card down to Add a game", card, SDL_CONTROLLER_BUTTON_DPAD_DOWN, focusIs(addGame)},
             // The card itself is nearer than its Play button, and in line.
             {"games: Add a game up to the card", addGame, SDL_CONTROLLER_BUTTON_DPAD_UP, focusIs(card)},
-            {"games: Play left to Remove beside it", cardPlay, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-             focusIs([card](PadWindow& w) -> QWidget* {
-                 return card(w)->findChild<QWidget*>(QStringLiteral("card_remove"));
-             })},
+            // The card's other buttons stand in one row left of Play.
+            {"games: Play left to the card's button beside it", cardPlay, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+             [card, cardPlay](PadWindow& w) {
+                 auto* focused = qobject_cast<FlatButton*>(QApplication::focusWidget());
+                 QWidget* play = cardPlay(w);
+                 return focused != nullptr && focused != play && card(w)->isAncestorOf(focused) &&
+                        focused->geometry().right() < play->geometry().left() &&
+                        qAbs(focused->geometry().center().y() - play->geometry().center().y()) < 4;
+             }},
             {"games: Start plays the focused game", card, SDL_CONTROLLER_BUTTON_START,
              [](PadWindow& w) { return w.window->currentPage() == 0 && w.fx.app().process().isRunning(); }},
             {"games: A on the card does its Play", card, SDL_CONTROLLER_BUTTON_A,
