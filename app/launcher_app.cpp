@@ -327,10 +327,14 @@ bool LauncherApp::play(const QString& imagePath, QString* error, const QString& 
         return refuse(error, QStringLiteral("The game has not been prepared yet."));
     const QString binary = GameFolder::resolveBinary(record.binary);
     m_gameFolder->makeFolders();
+    const std::optional<GameEntry> entry = m_library->find(imagePath);
+    const QString disc = m_gameFolder->gameDiscImage(imagePath, entry ? entry->identity.sha256 : record.discSha256);
+    if (disc.isEmpty())
+        return refuse(error, QStringLiteral("The game's copy of this disc is missing. Build the game again."));
     const QString log = m_data->logFilePath(QStringLiteral("play"));
-    const QStringList arguments = m_gameFolder->runArguments(imagePath, saveStatePath);
+    const QStringList arguments = m_gameFolder->runArguments(disc, saveStatePath);
     QString processError;
-    if (!m_process->start(binary, imagePath, arguments, log, &processError))
+    if (!m_process->start(binary, disc, arguments, log, &processError))
         return refuse(error, processError);
 
     setCurrentDisc(imagePath);
@@ -359,7 +363,11 @@ bool LauncherApp::removeDisc(const QString& imagePath, QString* error)
 {
     if (!canRemoveDisc(imagePath, error))
         return false;
+    const std::optional<GameEntry> entry = m_library->find(imagePath);
     m_library->remove(imagePath);
+    // The plain copy made for the game goes with the last disc that has its content.
+    if (entry && !entry->identity.sha256.isEmpty() && !m_library->hasDiscWithSha256(entry->identity.sha256))
+        m_gameFolder->removeDiscCopy(entry->identity.sha256);
     return true;
 }
 

@@ -4,10 +4,14 @@
 #include "description/platform.h"
 #include "description/settings_file.h"
 #include "description/whole_file_write.h"
+#include "discimage/disc_image.h"
 #include "library/launcher_data.h"
+#include "prepare/disc_copy.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace vrek::launcher {
@@ -317,6 +321,39 @@ QString GameFolder::saveStatesFolder() const
     const QString pattern =
         m_description.save_state_folder.isEmpty() ? QStringLiteral("${saves}") : m_description.save_state_folder;
     return QDir::cleanPath(expandArgument(pattern, QString(), QString()));
+}
+
+QString GameFolder::discCopyPath(const QString& bootSha256) const
+{
+    // The digest names a file: nothing but a digest may.
+    static const QRegularExpression digest(QStringLiteral("^[0-9a-f]{64}$"));
+    const QString sha = bootSha256.toLower();
+    if (!hasFolder() || !digest.match(sha).hasMatch())
+        return {};
+    return QDir::cleanPath(QString::fromStdString(prepare::discCopyPath(folder().toStdString(), sha.toStdString())));
+}
+
+QString GameFolder::gameDiscImage(const QString& imagePath, const QString& bootSha256) const
+{
+    std::string error;
+    const std::unique_ptr<discimage::DiscImage> image = discimage::openDiscImage(imagePath.toStdString(), error);
+    std::vector<std::string> extensions;
+    for (const QString& extension : m_description.extensions)
+        extensions.push_back(extension.toStdString());
+    // What cannot be opened goes to the game as it is: the game says what is wrong with it.
+    if (!image || prepare::engineReadsContainer(image->format(), extensions))
+        return imagePath;
+    const QString copy = discCopyPath(bootSha256);
+    return !copy.isEmpty() && QFileInfo(copy).isFile() ? copy : QString();
+}
+
+void GameFolder::removeDiscCopy(const QString& bootSha256) const
+{
+    const QString copy = discCopyPath(bootSha256);
+    if (copy.isEmpty())
+        return;
+    QFile::remove(copy);
+    QFile::remove(copy + QLatin1String(".part"));
 }
 
 }  // namespace vrek::launcher

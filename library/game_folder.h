@@ -72,6 +72,14 @@ public:
     static QString resolveBinary(const QString& path);
     QString expandArgument(const QString& argumentTemplate, const QString& isoPath, const QString& statePath) const;
     QStringList runArguments(const QString& isoPath, const QString& statePath) const;
+    // The image the game plays from: `imagePath` when the engine reads its container (the
+    // description's extensions), else the plain copy the preparation made in the game
+    // folder; empty when that copy is missing.
+    QString gameDiscImage(const QString& imagePath, const QString& bootSha256) const;
+    // Where the plain copy of the disc with that boot file digest goes; empty without a folder.
+    QString discCopyPath(const QString& bootSha256) const;
+    // Deletes the plain copy of the disc with that boot file digest, if there is one.
+    void removeDiscCopy(const QString& bootSha256) const;
     QString saveStatesFolder() const;
 
     const GameDescription& description() const { return m_description; }

@@ -118,6 +118,13 @@ std::optional<GameEntry> GameLibrary::find(const QString& path) const
     return m_entries[index];
 }
 
+bool GameLibrary::hasDiscWithSha256(const QString& sha256) const
+{
+    return std::any_of(m_entries.cbegin(), m_entries.cend(), [&sha256](const GameEntry& entry) {
+        return entry.identity.sha256.compare(sha256, Qt::CaseInsensitive) == 0;
+    });
+}
+
 bool GameLibrary::add(const DiscIdentity& identity)
 {
     if (!isLibraryVerdict(identity.verdict) || identity.path.isEmpty())

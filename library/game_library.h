@@ -26,6 +26,8 @@ public:
     const QList<GameEntry>& entries() const { return m_entries; }
     int indexOf(const QString& path) const;
     std::optional<GameEntry> find(const QString& path) const;
+    // Whether an entry holds a disc whose boot file has this digest.
+    bool hasDiscWithSha256(const QString& sha256) const;
 
     // Only Supported, OtherRegion and Modified are added; true when a new entry was added,
     // false for an update (play statistics kept) or a refused verdict.

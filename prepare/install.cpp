@@ -161,7 +161,7 @@ std::vector<std::pair<std::string, std::string>> iniSettings(const RunContext& c
         {"paths.user_data", under(folder, "cache")},
         {"paths.mc_dir", under(folder, "memcards")},
         {"paths.game_files", under(folder, "game")},
-        {"paths.iso", ctx.request.iso},
+        {"paths.iso", ctx.result.disc_image.empty() ? ctx.request.iso : ctx.result.disc_image},
         {"engine.vu1_aot_prelude", under(folder, "vu1_aot_prelude")},
         {"engine.vu1_aot_compiler", ctx.result.compiler_driver},
         {"engine.vu1_aot_sysroot", ctx.result.sysroot},

@@ -5,6 +5,7 @@
 #include "prepare/archive.h"
 #include "prepare/bundle_json.h"
 #include "prepare/compile_phase.h"
+#include "prepare/disc_copy.h"
 #include "prepare/install.h"
 #include "prepare/link.h"
 #include "prepare/manifest.h"
@@ -205,6 +206,13 @@ bool PipelineRun::discPhase()
     std::error_code error;
     fs::create_directories(pathFromUtf8(gen_root_) / "inputs", error);
     Failure failure;
+    std::string image;
+    if (!gameDiscImage(ctx_, image, failure))
+        return fail(Phase::Disc, FailureStage::Disc, failure);
+    setProgress(-1, "Checking your disc");
+    ctx_.result.disc_image = image;
+    ctx_.variables["iso"] = image;
+    ctx_.log.logLine("disc image for the game: " + image);
     int code = 0;
     if (!runStepsOfKind(ctx_, bundle_, "extract", failure, &code) ||
         !runStepsOfKind(ctx_, bundle_, "embedded", failure, &code)) {

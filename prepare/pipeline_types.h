@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vrek::prepare {
 
@@ -19,6 +20,11 @@ struct PrepareRequest {
     std::string release_tag;  // empty = the newest full release
     std::string platform;     // "os-arch"; empty = this computer's
     std::string iso;
+    // The containers the game's engine reads, as extensions (".iso", ".cue"); empty: ".iso".
+    // Another container is given to the game as a plain ISO copy, checked by the boot file.
+    std::vector<std::string> disc_extensions;
+    std::string boot_file;    // the disc's boot file in its root directory
+    std::string boot_sha256;  // its digest as identify found it; empty = read from the image
     std::string folder;  // the game folder; everything written lies inside it
     int jobs = 0;        // <= 0: hardware threads
     bool force = false;
@@ -85,6 +91,7 @@ struct PrepareResult {
     std::string log_path;
     std::string work_dir;
     std::string elf_sha256;
+    std::string disc_image;  // the image the game was given: the player's own or its plain copy
     std::string build_id;
     std::string vu1_aot_abi_key;
     std::uint64_t bytes_downloaded = 0;

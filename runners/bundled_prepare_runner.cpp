@@ -51,6 +51,7 @@ QString reportText(const prepare::PrepareResult& r, bool succeeded)
         {QStringLiteral("log_path"), fromUtf8(r.log_path)},
         {QStringLiteral("work_dir"), fromUtf8(r.work_dir)},
         {QStringLiteral("elf_sha256"), fromUtf8(r.elf_sha256)},
+        {QStringLiteral("disc_image"), fromUtf8(r.disc_image)},
         {QStringLiteral("build_id"), fromUtf8(r.build_id)},
         {QStringLiteral("vu1_aot_abi_key"), fromUtf8(r.vu1_aot_abi_key)},
         {QStringLiteral("bytes_downloaded"), double(r.bytes_downloaded)},
@@ -156,8 +157,13 @@ struct BundledPrepareRunner::Impl {
         request.jobs = job.jobs;
         request.force = false;
         request.keep_work = true;
-        if (description)
+        request.boot_sha256 = job.discSha256.toStdString();
+        if (description) {
             request.minisign_public_key = description->minisign_public_key.toStdString();
+            for (const QString& extension : description->extensions)
+                request.disc_extensions.push_back(extension.toStdString());
+            request.boot_file = bootFileFor(job.discSha256).toStdString();
+        }
         request.object_cache = objectCacheUsed();
         request.compile_prefix = compilePrefix;
         request.api_base_url = apiBaseUrl;
@@ -165,6 +171,16 @@ struct BundledPrepareRunner::Impl {
     }
 
     bool objectCacheUsed() const { return objectCache && !objectCacheForbidden; }
+
+    // The file of the fingerprint the disc matched, else the main fingerprint's.
+    QString bootFileFor(const QString& discSha256) const
+    {
+        for (const DiscFingerprint& fingerprint : description->fingerprints()) {
+            if (!fingerprint.sha256.isEmpty() && fingerprint.sha256.compare(discSha256, Qt::CaseInsensitive) == 0)
+                return fingerprint.file;
+        }
+        return description->fingerprint.file;
+    }
 
     void writeRunDescription(const prepare::PrepareRequest& request, const QString& index) const
     {
