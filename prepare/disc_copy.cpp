@@ -120,9 +120,9 @@ bool gameDiscImage(RunContext& ctx, std::string& image, Failure& failure)
     const PrepareRequest& request = ctx.request;
     std::string error;
     const std::unique_ptr<discimage::DiscImage> source = discimage::openDiscImage(request.iso, error);
-    if (!source)
-        return failure.set(FailureKind::Other, "cannot open the disc image: " + error);
-    if (engineReadsContainer(source->format(), request.disc_extensions)) {
+    // What the reader cannot open goes on as it is: the bundle's extractor judges it, as it
+    // judges every image.
+    if (!source || engineReadsContainer(source->format(), request.disc_extensions)) {
         image = request.iso;
         return true;
     }

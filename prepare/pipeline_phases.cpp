@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "discimage/disc_image.h"
 #include "prepare/archive.h"
 #include "prepare/bundle_json.h"
 #include "prepare/compile_phase.h"
@@ -86,8 +87,12 @@ bool PipelineRun::checkDisc()
     if (holdsControlCharacter(iso))
         return fail(Phase::Disc, "disc image path holds a control character", kUnreadableDisc);
     std::error_code error;
-    const std::uintmax_t size =
+    std::uintmax_t size =
         fs::is_regular_file(pathFromUtf8(iso), error) ? fs::file_size(pathFromUtf8(iso), error) : 0;
+    // A sheet is a few lines and a CHD may be small: what counts is their data track.
+    std::string unopened;
+    if (const std::unique_ptr<discimage::DiscImage> image = discimage::openDiscImage(iso, unopened); !error && image)
+        size = image->byteSize();
     if (error || size < kSmallestDisc)
         return fail(Phase::Disc, "disc image missing or too small: " + iso, kUnreadableDisc);
     return true;

@@ -12,6 +12,7 @@
 #include "prepare/prepare_pipeline.h"
 #include "prepare/process.h"
 #include "prepare/sha256.h"
+#include "tests/discimage/image_makers.h"
 #include "tests/prepare/http_server_process.h"
 #include "tests/prepare/recording_listener.h"
 #include "tests/prepare/scratch_folder.h"
@@ -159,6 +160,54 @@ TEST_F(SampleRelease, DiscsThatAreNotTheEditionOrNotCompleteAreTold)
         EXPECT_NE(result.failure.find(c.detail), std::string::npos) << result.failure;
         ASSERT_EQ(listener.failures.size(), 1u);
         EXPECT_EQ(listener.failures[0].substr(0, listener.failures[0].find(" | ")), c.message);
+    }
+}
+
+// A CHD and a MODE2 sheet of the sample disc, with an engine that reads only ".iso": the
+// generators, the settings file and the game get the plain copy; the game cannot read the
+// containers themselves.
+TEST_F(SampleRelease, AChdAndAMode2SheetArePreparedAndPlayedFromTheirPlainCopy)
+{
+    const std::string iso = readFile(disc("korvane-sample.iso"));
+    const std::string bootSha = readFile(disc("BOOT.ELF.sha256")).substr(0, 64);
+    const std::string chd = scratch_ / "images/sample.chd";
+    fs::create_directories(scratch_ / "images");
+    std::string output;
+    ASSERT_EQ(runCommand({"chdman", "createcd", "-i", disc("korvane-sample.iso"), "-o", chd}, true, "", &output), 0)
+        << output;
+    testing::writeFile(scratch_ / "images/sample.bin",
+                       discimage::testing::rawTrack(iso, discimage::testing::RawMode::Mode2_2352));
+    testing::writeFile(scratch_ / "images/sample.cue", "FILE \"sample.bin\" BINARY\n  TRACK 01 MODE2/2352\n"
+                                                       "    INDEX 01 00:00:00\n");
+    for (const std::string& image : {chd, scratch_ / "images/sample.cue"}) {
+        SCOPED_TRACE(image);
+        ScratchFolder game;
+        const std::string F = game.path().string();
+        PrepareRequest r = request(F, image);
+        r.disc_extensions = {".iso"};
+        r.boot_file = "BOOT.ELF";
+        r.boot_sha256 = bootSha;
+        testing::RecordingListener listener;
+        PrepareResult result;
+        ASSERT_TRUE(prepare(r, listener, result)) << result.failure;
+        const std::string copy = F + "/cache/disc/" + bootSha + ".iso";
+        EXPECT_EQ(result.disc_image, copy);
+        const std::string copied = readFile(copy);
+        ASSERT_EQ(copied.size(), iso.size());
+        EXPECT_TRUE(copied == iso);
+        EXPECT_TRUE(listener.logged("extract --iso " + copy)) << "the extractor was not given the copy";
+        EXPECT_NE(readFile(F + "/korvane.ini").find("paths.iso = " + copy + "\n"), std::string::npos);
+        EXPECT_EQ(readFile(F + "/game/korvane-sample/BOOT.ELF").size(), 262144u);
+
+        const std::vector<std::string> play = {result.binary_path, "--config", result.ini_path, "--saves",
+                                               F + "/cache/saves", "--iso"};
+        auto withDisc = [&](const std::string& path) {
+            std::vector<std::string> arguments = play;
+            arguments.push_back(path);
+            return arguments;
+        };
+        EXPECT_EQ(runCommand(withDisc(result.disc_image), false, "", &output), 0) << output;
+        EXPECT_NE(runCommand(withDisc(image), false, "", &output), 0) << "the game reads the container itself";
     }
 }
 
