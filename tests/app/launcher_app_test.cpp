@@ -526,6 +526,44 @@ private Q_SLOTS:
         QCOMPARE(message, QStringLiteral("The game has not been prepared yet."));
     }
 
+    // The test description's engine reads ".iso" only: a sheet plays from the plain copy the
+    // preparation made, which goes with the last library disc of that content.
+    void aSheetPlaysFromItsPlainCopyWhichGoesWithItsLastDisc()
+    {
+        auto app = makeApp();
+        const QString sheet = path(QStringLiteral("discs/game.cue"));
+        QVERIFY(writeFile(sheet, "FILE \"game.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"));
+        QCOMPARE(app->identifyDisc(sheet).verdict, DiscVerdict::Supported);
+        QCOMPARE(app->identifyDisc(m_supported).verdict, DiscVerdict::Supported);
+        app->setGameFolder(gameFolder(), true);
+        const QString arguments = path(QStringLiteral("arguments.txt"));
+        const QString binary = gameFolder() + QStringLiteral("/game");
+        QVERIFY(writeFile(binary, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + arguments.toUtf8() + "'\n", true));
+        writeRecord(*app, sheet, LauncherApp::launcherVersion(), binary);
+
+        QString message;
+        QVERIFY(!app->play(sheet, &message));
+        QCOMPARE(message, QStringLiteral("The game's copy of this disc is missing. Build the game again."));
+
+        const QString copy = app->gameFolder().discCopyPath(app->library().find(sheet)->identity.sha256);
+        QCOMPARE(QFileInfo(copy).absolutePath(), gameFolder() + QStringLiteral("/cache/disc"));
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        QVERIFY(QFile::copy(m_supported, copy));
+        for (const auto& [disc, given] : {std::pair{sheet, copy}, std::pair{m_supported, m_supported}}) {
+            QVERIFY2(app->play(disc, &message), qPrintable(message));
+            QTRY_VERIFY_WITH_TIMEOUT(app->playingIso().isEmpty(), 10000);
+            QVERIFY2(vrek::test::readFile(arguments).split('\n').contains(given.toUtf8()), vrek::test::readFile(arguments).constData());
+        }
+
+        app->removeDisc(sheet);
+        QVERIFY(QFileInfo::exists(copy));  // the ISO of the same disc is still there
+        QVERIFY(QFileInfo::exists(path(QStringLiteral("discs/game.iso"))));
+        app->removeDisc(m_supported);
+        QVERIFY(!QFileInfo::exists(copy));
+        QVERIFY(QFileInfo::exists(m_supported));  // the player's own files stay
+        QVERIFY(QFileInfo::exists(sheet));
+    }
+
     void playRefusesASecondGameAndCountsTheTime()
     {
         auto app = makeApp();
