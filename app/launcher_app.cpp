@@ -7,6 +7,7 @@
 #include "description/settings_file.h"
 #include "description/whole_file_write.h"
 #include "disc/disc_identity.h"
+#include "library/disc_files.h"
 #include "library/game_folder.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
@@ -75,7 +76,7 @@ QString absoluteFolder(const QString& folder) { return QDir::cleanPath(QFileInfo
 
 bool isUsableDisc(const GameEntry& entry)
 {
-    return entry.identity.verdict == DiscVerdict::Supported && QFileInfo::exists(entry.path);
+    return entry.identity.verdict == DiscVerdict::Supported && discImageComplete(entry.path);
 }
 
 // The engine line's id in one BUILD-ID file; empty when it cannot be read or has none.
@@ -138,7 +139,8 @@ void LauncherApp::load(const GameDescription& description, const LoadOptions& op
 
 DiscIdentity LauncherApp::identifyDisc(const QString& imagePath)
 {
-    const DiscIdentity identity = identifyDiscImage(*m_description, imagePath);
+    // A sheet's .bin stands for the sheet: the library lists discs, not their files.
+    const DiscIdentity identity = identifyDiscImage(*m_description, discImageFor(imagePath));
     m_library->add(identity);  // refuses the verdicts that are not this game
     return identity;
 }
@@ -184,7 +186,7 @@ bool LauncherApp::isCurrentDiscReady() const
 DiscState LauncherApp::discState(const QString& imagePath) const
 {
     const std::optional<GameEntry> entry = m_library->find(imagePath);
-    if (!entry || !QFileInfo::exists(imagePath))
+    if (!entry || !discImageComplete(imagePath))
         return DiscState::Missing;
     if (entry->identity.verdict != DiscVerdict::Supported)
         return DiscState::CannotPrepare;
@@ -210,7 +212,7 @@ bool LauncherApp::isLibraryDiscToPrepare(const QString& imagePath, QString* erro
     const std::optional<GameEntry> entry = imagePath.isEmpty() ? std::nullopt : m_library->find(imagePath);
     if (!entry)
         return refuse(error, QStringLiteral("Choose your disc image first."));
-    if (!QFileInfo::exists(imagePath))
+    if (!discImageComplete(imagePath))
         return refuse(error, QStringLiteral("The disc image is no longer where it was."));
     if (entry->identity.verdict != DiscVerdict::Supported)
         return refuse(error, entry->identity.reason);
@@ -397,7 +399,7 @@ bool LauncherApp::reprepareIfOutdated()
         m_gameFolder->isPreparedFor(record.discSha256, launcherVersion()))
         return false;
     const std::optional<GameEntry> entry = m_library->find(record.disc);
-    if (!entry || !QFileInfo::exists(entry->path) || entry->identity.verdict != DiscVerdict::Supported ||
+    if (!entry || !discImageComplete(entry->path) || entry->identity.verdict != DiscVerdict::Supported ||
         entry->identity.sha256 != record.discSha256)
         return false;
     return prepare(record.disc, record.target);

@@ -1,5 +1,6 @@
 #include "library/game_library.h"
 
+#include "library/disc_files.h"
 #include "library/launcher_data.h"
 
 #include <QFileInfo>
@@ -96,7 +97,7 @@ void GameLibrary::load()
         paths.insert(entry->path);
         const auto known = std::find_if(previous.cbegin(), previous.cend(),
                                         [&entry](const GameEntry& e) { return e.path == entry->path; });
-        entry->missing = known != previous.cend() ? known->missing : !QFileInfo::exists(entry->path);
+        entry->missing = known != previous.cend() ? known->missing : !discImageComplete(entry->path);
         m_entries.append(*entry);
     }
 }

@@ -1,5 +1,6 @@
 #include "library/game_library.h"
 #include "description/whole_file_write.h"
+#include "library/disc_files.h"
 #include "library/launcher_data.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/files.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void refusedVerdicts();
     void loadsDamagedAndForeignContent();
     void playtimeAndRemoval();
+    void aSheetIsOneDiscMadeOfTheFilesItNames();
     void aSaveThatFailsIsReported();
     void twoLaunchersKeepEachOthersChanges();
     void lastPlayedTexts_data();
@@ -291,6 +293,51 @@ void GameLibraryTest::playtimeAndRemoval()
     QCOMPARE(library.entries().size(), 1);
     QVERIFY(!library.find("/d/a.iso"));
     QCOMPARE(storedGames(data.folder()).size(), 1);
+}
+
+// A cue sheet and its BIN files are one disc: complete only with every file it names, and
+// found from any of its BIN files.
+void GameLibraryTest::aSheetIsOneDiscMadeOfTheFilesItNames()
+{
+    const QString folder = m_temp->filePath("discs");
+    const QString sheet = folder + "/Game (Disc 1).cue";
+    const QString audio = folder + "/Game (Track 1).bin";
+    const QString data = folder + "/Game (Track 2).bin";
+    QVERIFY(vrek::test::writeFile(sheet, "\xEF\xBB\xBF"
+                                         "FILE \"Game (Track 1).bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                                         "file \"Game (Track 2).bin\" binary\r\n  track 02 mode2/2352\r\n"
+                                         "    index 01 00:00:00\r\n"));
+    QVERIFY(vrek::test::writeFile(audio, QByteArray(2352, 'a')));
+    QVERIFY(vrek::test::writeFile(data, QByteArray(2352, 'd')));
+    QVERIFY(vrek::test::writeFile(folder + "/other.cue", "FILE \"elsewhere.bin\" BINARY\n  TRACK 01 MODE1/2048\n"
+                                                        "    INDEX 01 00:00:00\n"));
+    QVERIFY(vrek::test::writeFile(folder + "/outside.cue", "FILE \"../secret.bin\" BINARY\n  TRACK 01 MODE1/2048\n"
+                                                          "    INDEX 01 00:00:00\n"));
+    QVERIFY(vrek::test::writeFile(folder + "/lone.bin", QByteArray(2352, 'l')));
+
+    QCOMPARE(discImageFiles(sheet), QStringList({sheet, audio, data}));
+    QCOMPARE(discImageFiles(folder + "/outside.cue"), QStringList{folder + "/outside.cue"});
+    QCOMPARE(discImageFor(data), sheet);
+    QCOMPARE(discImageFor(audio), sheet);
+    QCOMPARE(discImageFor(folder + "/lone.bin"), folder + "/lone.bin");
+    QCOMPARE(discImageFor(sheet), sheet);
+    QCOMPARE(discImagePatterns({".iso"}), QStringList({"*.iso", "*.cue", "*.bin", "*.chd", "*.cso", "*.zso"}));
+    QCOMPARE(discImagePatterns({".CHD", ".img"}).mid(0, 3), QStringList({"*.CHD", "*.img", "*.iso"}));
+
+    {
+        LauncherData stored("Korvane");
+        GameLibrary library(stored);
+        library.add(identity(sheet, DiscVerdict::Supported));
+        QVERIFY(!library.find(sheet)->missing);
+    }
+    QVERIFY(QFile::remove(data));
+    QVERIFY(!discImageComplete(sheet));
+    LauncherData stored("Korvane");
+    GameLibrary library(stored);
+    QVERIFY(library.find(sheet)->missing);
+    library.remove(sheet);
+    QVERIFY(library.entries().isEmpty());
+    QVERIFY(QFileInfo::exists(sheet) && QFileInfo::exists(audio));  // removing an entry deletes no file
 }
 
 // Play time that launcher.json did not keep is lost when the launcher closes: never quietly.

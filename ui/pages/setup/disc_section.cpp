@@ -2,6 +2,7 @@
 
 #include "app/launcher_app.h"
 #include "description/game_description.h"
+#include "library/disc_files.h"
 #include "library/disc_scanner.h"
 #include "library/game_library.h"
 #include "library/launcher_data.h"
@@ -91,8 +92,9 @@ void DiscSection::clear()
     updateCard();
 }
 
-void DiscSection::choose(const QString& path)
+void DiscSection::choose(const QString& chosen)
 {
+    const QString path = discImageFor(chosen);  // a sheet's .bin: the sheet
     m_disc = m_app.identifyDisc(path);
     m_disc.path = path;
     m_discEdit->setText(QDir::toNativeSeparators(path));
@@ -130,11 +132,7 @@ void DiscSection::lookForDiscs()
 void DiscSection::browse()
 {
     const GameDescription& description = m_app.description();
-    QStringList patterns;
-    for (const QString& extension : description.extensions)
-        patterns.append(QLatin1Char('*') + extension);
-    if (patterns.isEmpty())
-        patterns.append(QStringLiteral("*.iso"));
+    const QStringList patterns = discImagePatterns(description.extensions);
     const QString start = m_disc.path.isEmpty() ? m_app.data().homeFolder() : QFileInfo(m_disc.path).absolutePath();
     const QString chosen = askForFile(this, QStringLiteral("Choose your disc image of %1").arg(description.name), start,
                                       QStringLiteral("Disc images (%1)").arg(patterns.join(QLatin1Char(' '))));
