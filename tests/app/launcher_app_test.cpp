@@ -564,6 +564,30 @@ private Q_SLOTS:
         QVERIFY(QFileInfo::exists(sheet));
     }
 
+    // Choosing a sheet's .bin adds the sheet: one disc, Missing while a file it names is gone.
+    void aBinStandsForItsSheetAndTheSheetForAllItsFiles()
+    {
+        auto app = makeApp();
+        const QString sheet = path(QStringLiteral("discs/disc.cue"));
+        const QString bin = path(QStringLiteral("discs/disc.bin"));
+        QVERIFY(QFile::copy(m_supported, bin));
+        QVERIFY(writeFile(sheet, "FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"));
+        const DiscIdentity identity = app->identifyDisc(bin);
+        QCOMPARE(identity.verdict, DiscVerdict::Supported);
+        QCOMPARE(identity.path, sheet);
+        QCOMPARE(app->library().entries().size(), 1);
+        QVERIFY(app->library().find(sheet));
+        app->setGameFolder(gameFolder(), true);
+        QCOMPARE(app->discState(sheet), DiscState::NotPrepared);
+
+        QVERIFY(QFile::rename(bin, bin + QStringLiteral(".away")));
+        QCOMPARE(app->discState(sheet), DiscState::Missing);
+        QString message;
+        QVERIFY(!app->canPrepare(sheet, &message));
+        QVERIFY(QFile::rename(bin + QStringLiteral(".away"), bin));
+        QVERIFY(app->canPrepare(sheet, &message));
+    }
+
     void playRefusesASecondGameAndCountsTheTime()
     {
         auto app = makeApp();
