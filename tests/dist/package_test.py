@@ -118,7 +118,8 @@ def check_mime_association(applications):
         return False
     with open(os.path.join(applications, "mimeinfo.cache"), encoding="utf-8") as cache:
         lines = cache.read().splitlines()
-    for mime in ("application/x-cd-image", "application/x-iso9660-image"):
+    for mime in ("application/x-cd-image", "application/x-iso9660-image", "application/x-cue", "application/x-mame-chd",
+                 "application/x-compressed-iso"):
         if not any(line.startswith(mime + "=") and APP_ID + ".desktop" in line for line in lines):
             print("no association for " + mime)
             return False
