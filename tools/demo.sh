@@ -21,6 +21,8 @@ launcher_env=(env -u LOCALAPPDATA "XDG_DATA_HOME=$demo/data" VREK_LAUNCHER_NO_UP
 # Disc image and the verdict the launcher must give it.
 sample_discs=(
   "korvane-sample.iso supported"
+  "korvane-sample.cue supported"
+  "korvane-sample.chd supported"
   "korvane-sample-other-region.iso other_region"
   "korvane-sample-modified.iso modified"
   "korvane-sample-no-system-cnf.iso modified"
