@@ -6,6 +6,7 @@
 
 #include "cli_args.h"
 #include "file_io.h"
+#include "disc_sheet.h"
 #include "iso_root.h"
 #include "sha256.h"
 
@@ -53,7 +54,7 @@ int run(int argc, char** argv) {
         return fail("--sha256 wants 64 lower-case hex digits");
 
     IsoRootReader disc;
-    if (!disc.open(args.get("iso"), &error))
+    if (!disc.open(korvane::discDataFile(args.get("iso")), &error))
         return fail(args.get("iso") + ": " + error);
     const IsoEntry* entry = disc.find(args.get("file"));
     if (!entry)

@@ -3,6 +3,7 @@
 // Starts the game: reads the settings, checks the disc, resumes from a save state when
 // asked, runs the recompiled code for a number of frames and leaves a save state.
 
+#include "disc_sheet.h"
 #include "machine.h"
 #include "save_state.h"
 #include "settings_file.h"
@@ -63,17 +64,18 @@ bool parseOptions(int argc, char** argv, std::map<std::string, std::string>* opt
 
 // The game only needs to know that the image is a readable ISO 9660 volume here;
 // the code itself was recompiled from it at preparation time.
-bool checkDisc(const std::string& path, std::uintmax_t* size, std::string* error) {
+bool checkDisc(const std::string& disc, std::uintmax_t* size, std::string* error) {
+    const std::string path = discDataFile(disc);
     std::error_code ec;
     *size = fs::file_size(path, ec);
     std::ifstream in(path, std::ios::binary);
     char signature[5] = {};
     if (ec || !in.seekg(16 * 2048 + 1) || !in.read(signature, 5)) {
-        *error = "cannot read the disc image " + path;
+        *error = "cannot read the disc image " + disc;
         return false;
     }
     if (std::memcmp(signature, "CD001", 5) != 0) {
-        *error = path + " is not a disc image";
+        *error = disc + " is not a disc image";
         return false;
     }
     return true;

@@ -211,6 +211,33 @@ TEST_F(SampleRelease, AChdAndAMode2SheetArePreparedAndPlayedFromTheirPlainCopy)
     }
 }
 
+// An engine that lists ".cue" gets the sheet itself, in the bundle's steps, the settings
+// file and at play, and no copy is made.
+TEST_F(SampleRelease, ASheetTheEngineReadsIsPreparedAndPlayedAsItIs)
+{
+    fs::create_directories(scratch_ / "images");
+    fs::copy_file(disc("korvane-sample.iso"), scratch_ / "images/data.iso");
+    const std::string sheet = scratch_ / "images/sample.cue";
+    testing::writeFile(sheet, "FILE \"data.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n");
+    const std::string F = scratch_ / "game";
+    PrepareRequest r = request(F, sheet);
+    r.disc_extensions = {".iso", ".cue"};
+    r.boot_file = "BOOT.ELF";
+    r.boot_sha256 = readFile(disc("BOOT.ELF.sha256")).substr(0, 64);
+    testing::RecordingListener listener;
+    PrepareResult result;
+    ASSERT_TRUE(prepare(r, listener, result)) << result.failure;
+    EXPECT_EQ(result.disc_image, sheet);
+    EXPECT_TRUE(listener.logged("extract --iso " + sheet));
+    EXPECT_NE(readFile(F + "/korvane.ini").find("paths.iso = " + sheet + "\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(F + "/cache/disc"));
+    std::string output;
+    EXPECT_EQ(runCommand({result.binary_path, "--iso", sheet, "--config", result.ini_path, "--saves", F + "/cache/saves"},
+                         false, "", &output),
+              0)
+        << output;
+}
+
 // The signed variant: the publisher's key from the maker's key pair, the index whose
 // releases carry SHA256SUMS.minisig. Each tampering gets a served folder of its own.
 class SignedSampleRelease : public SampleRelease {
