@@ -81,6 +81,23 @@ private Q_SLOTS:
     void init() { m_dir = std::make_unique<QTemporaryDir>(); }
     void cleanup() { m_dir.reset(); }
 
+    // The sample engine reads ".iso" only: a CHD is prepared from the plain copy made of it,
+    // named in the report, with the boot file's digest the window's library would record.
+    void aChdIsPreparedFromItsPlainCopy()
+    {
+        const QString folder = path(QStringLiteral("Games/Korvane"));
+        const QString report = path(QStringLiteral("report.json"));
+        QStringList arguments = sampleArguments(folder, report);
+        arguments[1] = m_release.disc(QStringLiteral("korvane-sample.chd"));
+        QVERIFY(QFileInfo::exists(arguments[1]));
+        const LauncherRun run = prepare(arguments);
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+        const QByteArray sha = readFile(m_release.disc(QStringLiteral("BOOT.ELF.sha256"))).left(64);
+        const QString copy = folder + QStringLiteral("/cache/disc/") + QString::fromLatin1(sha) + QStringLiteral(".iso");
+        QCOMPARE(jsonObjectIn(readFile(report)).value("disc_image").toString(), copy);
+        QCOMPARE(readFile(copy), readFile(m_release.disc()));
+    }
+
     // A whole preparation, then the same again, which the cache answers.
     void preparesThenHitsTheCache()
     {
@@ -103,7 +120,8 @@ private Q_SLOTS:
         const QJsonObject result = jsonObjectIn(readFile(report));
         const QStringList keys{"binary_path",   "build_id",     "bundle_dir",      "bytes_downloaded",
                                "bytes_total",   "cache_hit",    "compiler_dir",    "compiler_driver",
-                               "driver",        "elf_sha256",   "failed_phase",    "failure",
+                               "disc_image",    "driver",       "elf_sha256",      "failed_phase",
+                               "failure",
                                "ini_path",      "log_path",     "manifest_ok",     "ok",
                                "phase_seconds", "platform",     "release_tag",     "sysroot",
                                "total_seconds", "units_reused", "vu1_aot_abi_key", "work_dir"};

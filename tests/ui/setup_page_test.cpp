@@ -432,7 +432,8 @@ private Q_SLOTS:
         dialog.answer = sampleDisc(QStringLiteral("not-a-disc.iso"));
         QTest::mouseClick(controls(page).chooseDisc(), Qt::LeftButton);
         QCOMPARE(dialog.title, QStringLiteral("Choose your disc image of Korvane Sample"));
-        QCOMPARE(dialog.filter, QStringLiteral("Disc images (*.iso)"));
+        // The engine's own extensions first, then every container the launcher reads.
+        QCOMPARE(dialog.filter, QStringLiteral("Disc images (*.iso *.cue *.bin *.chd *.cso *.zso)"));
         QCOMPARE(dialog.start, sampleDiscFolder());
         QCOMPARE(page.chosenDisc().verdict, DiscVerdict::NotADisc);
         QVERIFY(!controls(page).card());
