@@ -2,6 +2,7 @@
 
 #include "disc/content_hash.h"
 #include "disc/disc_image_device.h"
+#include "discimage/iso_root.h"
 
 #include <QIODevice>
 
@@ -28,10 +29,6 @@ constexpr int kRootRecordOffset = 156;
 
 constexpr int kRecordExtent = 2;
 constexpr int kRecordSize = 10;
-constexpr int kRecordFlags = 25;
-constexpr int kRecordNameLength = 32;
-constexpr int kRecordName = 33;  // also the shortest record
-constexpr int kFlagDirectory = 0x02;
 
 const char* const kNoPrimary = "no primary volume descriptor";
 
@@ -79,46 +76,17 @@ QString shortRead(QIODevice& device, qint64 got, const QString& ended)
     return got < 0 ? device.errorString() : ended;
 }
 
-IsoRootEntry entryFromRecord(const char* record, int nameLength)
-{
-    IsoRootEntry entry;
-    QString name = QString::fromLatin1(record + kRecordName, nameLength);
-    const qsizetype version = name.indexOf(u';');
-    if (version >= 0)
-        name.truncate(version);
-    entry.name = name.toUpper();
-    entry.extent = littleEndian32(record + kRecordExtent);
-    entry.size = littleEndian32(record + kRecordSize);
-    entry.isDirectory = (static_cast<unsigned char>(record[kRecordFlags]) & kFlagDirectory) != 0;
-    return entry;
-}
-
-bool isSelfOrParent(const char* record, int nameLength)
-{
-    return nameLength == 1 && (record[kRecordName] == '\0' || record[kRecordName] == '\1');
-}
-
-// Walks the records of the root directory's data. A zero length byte ends the records of
-// its 2048-byte block; a record that is too short or overruns the data ends the walk.
+// Walks the records of the root directory's data, as the pipeline's check of a disc copy does.
 void walkRecords(const QByteArray& data, QList<IsoRootEntry>& entries)
 {
-    const qint64 size = data.size();
-    qint64 offset = 0;
-    while (offset < size) {
-        const int length = static_cast<unsigned char>(data[offset]);
-        if (length == 0) {
-            offset = (offset / kSectorSize + 1) * kSectorSize;
-            continue;
-        }
-        if (length < kRecordName || offset + length > size)
-            return;
-        const char* record = data.constData() + offset;
-        const int nameLength = static_cast<unsigned char>(record[kRecordNameLength]);
-        if (kRecordName + nameLength > length)
-            return;  // the name would overrun its own record: the rest cannot be trusted
-        if (!isSelfOrParent(record, nameLength))
-            entries.append(entryFromRecord(record, nameLength));
-        offset += length;
+    for (const discimage::DirectoryRecord& record :
+         discimage::directoryRecords(data.constData(), std::size_t(data.size()))) {
+        IsoRootEntry entry;
+        entry.name = QString::fromLatin1(record.name.data(), qsizetype(record.name.size())).toUpper();
+        entry.extent = record.extent;
+        entry.size = record.size;
+        entry.isDirectory = record.directory;
+        entries.append(entry);
     }
 }
 

@@ -54,6 +54,35 @@ bool primaryDescriptor(const DiscImage& image, std::vector<char>& sector, std::s
 
 }  // namespace
 
+std::vector<DirectoryRecord> directoryRecords(const char* data, std::size_t size)
+{
+    std::vector<DirectoryRecord> records;
+    std::size_t offset = 0;
+    while (offset < size) {
+        const auto length = static_cast<unsigned char>(data[offset]);
+        if (length == 0) {
+            offset = (offset / kSectorSize + 1) * kSectorSize;
+            continue;
+        }
+        if (length < kRecordName || offset + length > size)
+            break;
+        const char* record = data + offset;
+        const auto nameLength = static_cast<unsigned char>(record[kRecordNameLength]);
+        if (kRecordName + nameLength > length)
+            break;
+        const bool selfOrParent = nameLength == 1 && (record[kRecordName] == '\0' || record[kRecordName] == '\1');
+        if (!selfOrParent) {
+            std::string name(record + kRecordName, nameLength);
+            name.resize(std::min(name.size(), name.find(';')));
+            records.push_back({std::move(name), littleEndian32(record + kRecordExtent),
+                               littleEndian32(record + kRecordSize),
+                               (static_cast<unsigned char>(record[kRecordFlags]) & kFlagDirectory) != 0});
+        }
+        offset += length;
+    }
+    return records;
+}
+
 bool findRootFile(const DiscImage& image, const std::string& name, RootFile& file, std::string& error)
 {
     std::vector<char> descriptor;
@@ -72,28 +101,12 @@ bool findRootFile(const DiscImage& image, const std::string& name, RootFile& fil
         return false;
 
     const std::string wanted = upper(name);
-    std::uint32_t offset = 0;
-    while (offset < length) {
-        const auto recordLength = static_cast<unsigned char>(data[offset]);
-        if (recordLength == 0) {
-            offset = (offset / kSectorSize + 1) * kSectorSize;
-            continue;
-        }
-        if (recordLength < kRecordName || offset + recordLength > length)
-            break;
-        const char* record = data.data() + offset;
-        const auto nameLength = static_cast<unsigned char>(record[kRecordNameLength]);
-        if (kRecordName + nameLength > recordLength)
-            break;
-        std::string found(record + kRecordName, nameLength);
-        found = upper(found.substr(0, found.find(';')));
-        const bool directory = (static_cast<unsigned char>(record[kRecordFlags]) & kFlagDirectory) != 0;
-        if (!directory && found == wanted) {
-            file.firstSector = littleEndian32(record + kRecordExtent);
-            file.size = littleEndian32(record + kRecordSize);
+    for (const DirectoryRecord& record : directoryRecords(data.data(), length)) {
+        if (!record.directory && upper(record.name) == wanted) {
+            file.firstSector = record.extent;
+            file.size = record.size;
             return true;
         }
-        offset += recordLength;
     }
     error = "no " + name + " in the root directory";
     return false;

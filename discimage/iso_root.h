@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vrek::discimage {
 
@@ -15,6 +16,18 @@ struct RootFile {
     std::uint64_t firstSector = 0;
     std::uint32_t size = 0;  // bytes
 };
+
+// One record of a directory, itself and its parent left out.
+struct DirectoryRecord {
+    std::string name;  // as stored (Latin-1), cut at ';'
+    std::uint32_t extent = 0;
+    std::uint32_t size = 0;
+    bool directory = false;
+};
+
+// The records of a directory's data. A zero length byte ends the records of its 2048-byte
+// block; a record that is too short or overruns the data (or its own name) ends the walk.
+std::vector<DirectoryRecord> directoryRecords(const char* data, std::size_t size);
 
 // The root file `name` (not a directory), matched without regard to case or to a ";1"
 // version. False with a lower-case reason.
