@@ -408,6 +408,20 @@ private Q_SLOTS:
         QCOMPARE(timeLeftText(seconds), text);
     }
 
+    // A sheet's .bin, typed, chosen or dropped, is the disc its sheet makes up.
+    void aBinIsChosenAsTheSheetThatNamesIt()
+    {
+        SetupScene scene("ok:0.3", false);
+        SetupPage& page = *scene.window->page;
+        page.open(QString());
+        controls(page).discPath()->setText(sampleDisc(QStringLiteral("korvane-sample.bin")));
+        QTest::keyClick(controls(page).discPath(), Qt::Key_Return);
+        QCOMPARE(page.chosenDisc().verdict, DiscVerdict::Supported);
+        QCOMPARE(page.chosenDisc().path, sampleDisc(QStringLiteral("korvane-sample.cue")));
+        QCOMPARE(scene.app->library().entries().size(), 1);
+        QVERIFY(controls(page).card());
+    }
+
     void discsThatCannotBePrepared()
     {
         SetupScene scene("ok:0.3", false);
