@@ -157,12 +157,9 @@ struct BundledPrepareRunner::Impl {
         request.jobs = job.jobs;
         request.force = false;
         request.keep_work = true;
-        request.boot_sha256 = job.discSha256.toStdString();
         if (description) {
             request.minisign_public_key = description->minisign_public_key.toStdString();
-            for (const QString& extension : description->extensions)
-                request.disc_extensions.push_back(extension.toStdString());
-            request.boot_file = bootFileFor(job.discSha256).toStdString();
+            describeGameDisc(*description, job, request);
         }
         request.object_cache = objectCacheUsed();
         request.compile_prefix = compilePrefix;
@@ -171,16 +168,6 @@ struct BundledPrepareRunner::Impl {
     }
 
     bool objectCacheUsed() const { return objectCache && !objectCacheForbidden; }
-
-    // The file of the fingerprint the disc matched, else the main fingerprint's.
-    QString bootFileFor(const QString& discSha256) const
-    {
-        for (const DiscFingerprint& fingerprint : description->fingerprints()) {
-            if (!fingerprint.sha256.isEmpty() && fingerprint.sha256.compare(discSha256, Qt::CaseInsensitive) == 0)
-                return fingerprint.file;
-        }
-        return description->fingerprint.file;
-    }
 
     void writeRunDescription(const prepare::PrepareRequest& request, const QString& index) const
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "prepare/pipeline_types.h"
+
 #include <QObject>
 #include <QString>
 
@@ -58,6 +60,11 @@ Q_SIGNALS:
     void failed(const QString& plainText, const QString& log);
     void finished(const QString& binaryPath);
 };
+
+// The facts the pipeline needs to give the game a disc its engine reads: the description's
+// extensions, and the boot file (of the fingerprint the disc matched, else the main one) with
+// the digest the library recorded, by which a plain copy of another container is checked.
+void describeGameDisc(const GameDescription& description, const PrepareJob& job, prepare::PrepareRequest& request);
 
 // The program a target's build produces: its binary, else the description's binary_name.
 QString targetBinaryName(const GameDescription& description, const QString& target);

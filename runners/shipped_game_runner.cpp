@@ -1,7 +1,11 @@
 #include "runners/shipped_game_runner.h"
 
+#include "description/game_description.h"
+#include "discimage/disc_image.h"
+#include "prepare/disc_copy.h"
 #include "prepare/folder_lock.h"
 #include "prepare/prepare_pipeline.h"
+#include "prepare/run_context.h"
 #include "runners/file_copy.h"
 #include "runners/runner_log.h"
 #include "runners/runner_post.h"
@@ -14,6 +18,7 @@
 
 #include <chrono>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <vector>
 
@@ -61,6 +66,9 @@ struct CopyTask {
     // The game folder's preparation lock, held from start() until the outcome is posted.
     std::shared_ptr<prepare::FolderLock> lock;
     std::shared_ptr<ProgressMailbox> mailbox = std::make_shared<ProgressMailbox>();
+    // Set when the disc needs its plain copy: the game's files then take the first half of
+    // the progress, the copy the second.
+    std::optional<prepare::PrepareRequest> disc;
 };
 
 // Let go of the folder before the outcome is posted: a slot may start the next run at once.
@@ -127,6 +135,43 @@ void fail(const CopyTask& task, const QString& message, const QString& detail)
     postToRunner(task.runner, [message, log](PrepareRunner* runner) { Q_EMIT runner->failed(message, log); });
 }
 
+// The pipeline's disc copy reporting as this runner does.
+class DiscCopyRelay final : public prepare::Listener {
+public:
+    explicit DiscCopyRelay(const CopyTask& task) : m_task(task) {}
+    prepare::RunContext* context = nullptr;
+
+    void progress(double fraction, double, const std::string&) override
+    {
+        if (context && m_task.stopRequested->load())
+            context->cancelled = true;
+        reportCopied(m_task, std::min(0.5 + 0.5 * fraction, 0.99));
+    }
+    void failed(const std::string&, const std::string&) override {}
+    void finished(const std::string&) override {}
+    void logLine(const std::string& line) override { appendRunnerLog(m_task.logPath, QString::fromStdString(line)); }
+
+private:
+    const CopyTask& m_task;
+};
+
+bool copyDisc(const CopyTask& task)
+{
+    DiscCopyRelay relay(task);
+    prepare::RunContext ctx(*task.disc, &relay);
+    relay.context = &ctx;
+    ctx.units_total = 1;
+    std::string image;
+    prepare::Failure failure;
+    if (prepare::gameDiscImage(ctx, image, failure))
+        return true;
+    const QString message = ctx.isCancelled() || task.stopRequested->load()
+                                ? stoppedMessage()
+                                : QString::fromUtf8(prepare::failureMessage(prepare::FailureStage::Disc, failure.kind, false));
+    fail(task, message, QString::fromStdString(failure.detail));
+    return false;
+}
+
 void runCopy(const CopyTask& task)
 {
     qint64 total = 0;
@@ -145,11 +190,17 @@ void runCopy(const CopyTask& task)
             return;
         }
         copied = saturatingAdd(copied, file.size);
-        reportCopied(task, total < 1 ? 1.0 : double(copied) / double(total));
+        const double share = task.disc ? 0.5 : 1.0;
+        reportCopied(task, share * (total < 1 ? 1.0 : double(copied) / double(total)));
     }
     if (!QFileInfo(task.program).isFile()) {
         fail(task, cannotPlaceMessage(), QStringLiteral("no %1 after the copy").arg(task.program));
         return;
+    }
+    if (task.disc) {
+        if (!copyDisc(task))
+            return;
+        reportCopied(task, 1.0);
     }
     appendRunnerLog(
         task.logPath,
@@ -182,11 +233,12 @@ QString findShippedGame(const QString& binaryName)
 }
 
 ShippedGameRunner::ShippedGameRunner(const QString& shippedFolder, const QString& platform, const QString& configName,
-                                     QObject* parent)
+                                     QObject* parent, const GameDescription* description)
     : PrepareRunner(parent),
       m_shippedFolder(shippedFolder),
       m_platform(platform),
       m_configName(configName),
+      m_description(description),
       m_running(std::make_shared<std::atomic<bool>>(false)),
       m_stopRequested(std::make_shared<std::atomic<bool>>(false))
 {
@@ -245,7 +297,17 @@ bool ShippedGameRunner::start(const PrepareJob& job, QString* error)
                   m_running,
                   m_stopRequested,
                   QPointer<PrepareRunner>(this),
-                  std::move(lock)};
+                  std::move(lock),
+                  std::make_shared<ProgressMailbox>(),
+                  std::nullopt};
+    if (m_description) {
+        prepare::PrepareRequest disc;
+        describeGameDisc(*m_description, job, disc);
+        std::string unopened;
+        const std::unique_ptr<discimage::DiscImage> image = discimage::openDiscImage(disc.iso, unopened);
+        if (image && !prepare::engineReadsContainer(image->format(), disc.disc_extensions))
+            task.disc = std::move(disc);
+    }
     try {
         m_worker = std::thread([task = std::move(task)]() { runCopy(task); });
     } catch (const std::system_error&) {

@@ -20,8 +20,10 @@ QString findShippedGameFrom(const QString& applicationFolder, const QString& bin
 class ShippedGameRunner : public PrepareRunner {
     Q_OBJECT
 public:
+    // With the description, a disc in a container its engine does not read gets its plain
+    // copy in the game folder after the game's files, as the pipeline makes it.
     ShippedGameRunner(const QString& shippedFolder, const QString& platform, const QString& configName,
-                      QObject* parent = nullptr);
+                      QObject* parent = nullptr, const GameDescription* description = nullptr);
     // Stops the copy before its next file and waits for the worker.
     ~ShippedGameRunner() override;
 
@@ -41,6 +43,7 @@ private:
     QString m_shippedFolder;
     QString m_platform;
     QString m_configName;
+    const GameDescription* m_description;
     PrepareJob m_job;
     std::shared_ptr<std::atomic<bool>> m_running;
     std::shared_ptr<std::atomic<bool>> m_stopRequested;

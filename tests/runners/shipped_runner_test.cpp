@@ -2,7 +2,10 @@
 #include "runners/file_copy.h"
 #include "runners/shipped_game_runner.h"
 
+#include "description/game_description.h"
 #include "tests/support/files.h"
+#include "tests/support/sample_description.h"
+#include "tests/support/sample_discs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -88,6 +91,40 @@ private Q_SLOTS:
         QCOMPARE(findShippedGameFrom(app, QStringLiteral("game")), m_dir.filePath(QStringLiteral("find/a/b/game")));
         QCOMPARE(findShippedGameFrom(app, QString()), QString());
         QCOMPARE(findShippedGameFrom(app, QStringLiteral("other")), QString());
+    }
+
+    // With the description, a sheet its engine does not read gets its plain copy after the
+    // game's files, within the same rising progress; an ISO goes on as it is.
+    void aDiscTheEngineCannotReadGetsItsPlainCopy()
+    {
+        writeFile(shipped() + QStringLiteral("/game"), "#!/bin/sh\nexit 0\n", true);
+        const QString iso = m_dir.filePath(QStringLiteral("discs/game.iso"));
+        QDir().mkpath(QFileInfo(iso).absolutePath());
+        QVERIFY(vrek::test::makeSupportedIso(iso));
+        const QString sheet = m_dir.filePath(QStringLiteral("discs/game.cue"));
+        writeFile(sheet, "FILE \"game.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n");
+        const vrek::launcher::GameDescription description = vrek::test::testDescription();
+        PrepareJob sheetJob = job();
+        sheetJob.discImage = sheet;
+        sheetJob.discSha256 = description.fingerprint.sha256;
+        const QString copy = gameFolder() + QStringLiteral("/cache/disc/") + sheetJob.discSha256 + QStringLiteral(".iso");
+
+        ShippedGameRunner runner(shipped(), kPlatform, QStringLiteral("game.ini"), nullptr, &description);
+        QSignalSpy progress(&runner, &ShippedGameRunner::progress);
+        QSignalSpy finished(&runner, &ShippedGameRunner::finished);
+        QVERIFY(runner.start(sheetJob));
+        QVERIFY(finished.wait(30000));
+        checkProgress(progress);
+        QCOMPARE(readFile(copy), readFile(iso));
+
+        QVERIFY(QFile::remove(copy));
+        PrepareJob isoJob = sheetJob;
+        isoJob.discImage = iso;
+        QSignalSpy failed(&runner, &ShippedGameRunner::failed);
+        QVERIFY(runner.start(isoJob));
+        QTRY_VERIFY_WITH_TIMEOUT(finished.size() == 2 || !failed.isEmpty(), 30000);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed.value(0).value(0).toString()));
+        QVERIFY(!QFileInfo::exists(copy));
     }
 
     // The player's settings survive: the shipped top-level settings file is left out in any
