@@ -69,15 +69,23 @@ QString discImageFor(const QString& path)
     return path;
 }
 
-QStringList discImagePatterns(const QStringList& engineExtensions)
+QStringList discImageExtensions(const QStringList& engineExtensions)
 {
     QStringList extensions = engineExtensions;
+    extensions.removeAll(QString());
+    if (extensions.isEmpty())
+        extensions.append(QStringLiteral(".iso"));
     for (const char* container : kReadContainers) {
         if (!extensions.contains(QLatin1String(container), Qt::CaseInsensitive))
             extensions.append(QLatin1String(container));
     }
+    return extensions;
+}
+
+QStringList discImagePatterns(const QStringList& engineExtensions)
+{
     QStringList patterns;
-    for (const QString& extension : extensions) {
+    for (const QString& extension : discImageExtensions(engineExtensions)) {
         if (!extension.isEmpty())
             patterns.append(QLatin1Char('*') + extension);
     }

@@ -15,8 +15,10 @@ bool discImageComplete(const QString& path);
 // The disc a chosen or dropped file belongs to: for a .bin, the cue sheet beside it that
 // names it, when there is one; otherwise the path itself.
 QString discImageFor(const QString& path);
-// File chooser patterns ("*.iso", ...): the engine's extensions, then every other
-// container the disc image reader knows.
+// The engine's extensions (".iso" when it names none), then every other container the
+// disc image reader knows.
+QStringList discImageExtensions(const QStringList& engineExtensions);
+// File chooser patterns ("*.iso", ...) of those extensions.
 QStringList discImagePatterns(const QStringList& engineExtensions);
 
 }  // namespace vrek::launcher

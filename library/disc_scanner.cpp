@@ -1,5 +1,7 @@
 #include "library/disc_scanner.h"
 
+#include "library/disc_files.h"
+
 #include "description/game_description.h"
 
 #include <QDir>
@@ -104,13 +106,17 @@ bool DiscScanner::start(const QStringList& places, const DiscScanLimits& limits)
     if (m_thread != nullptr)
         return false;
     m_cancel = std::make_shared<std::atomic<bool>>(false);
-    QStringList extensions = m_description.extensions;
-    if (extensions.isEmpty())
-        extensions.append(QStringLiteral(".iso"));
+    const QStringList extensions = discImageExtensions(m_description.extensions);
     const GameDescription* description = &m_description;
     const std::shared_ptr<std::atomic<bool>> cancel = m_cancel;
     m_thread = QThread::create([this, description, cancel, places, extensions, limits] {
-        const QStringList images = findDiscImages(places, extensions, limits, cancel.get());
+        QStringList images;
+        // A sheet's BIN files are that disc, not discs of their own.
+        for (const QString& file : findDiscImages(places, extensions, limits, cancel.get())) {
+            const QString disc = discImageFor(file);
+            if (!images.contains(disc))
+                images.append(disc);
+        }
         for (const QString& path : images) {
             if (cancel->load())
                 return;

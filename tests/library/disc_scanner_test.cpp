@@ -111,6 +111,10 @@ private Q_SLOTS:
         QVERIFY(vrek::test::makeSupportedIso(games + QStringLiteral("/mine.iso")));
         QVERIFY(vrek::test::makeModifiedIso(games + QStringLiteral("/changed.iso")));
         QVERIFY(writeFile(games + QStringLiteral("/text.iso")));
+        // A disc kept as a sheet and its BIN: found once, as the sheet.
+        QVERIFY(QFile::copy(games + QStringLiteral("/mine.iso"), games + QStringLiteral("/sheet.bin")));
+        QVERIFY(writeFile(games + QStringLiteral("/sheet.cue"),
+                          "FILE \"sheet.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n"));
         const GameDescription description = vrek::test::testDescription();
         DiscScanner scanner(description);
         QSignalSpy found(&scanner, &DiscScanner::found);
@@ -127,7 +131,8 @@ private Q_SLOTS:
         QCOMPARE(verdicts.value(QStringLiteral("mine.iso"), DiscVerdict::Unreadable), DiscVerdict::Supported);
         QCOMPARE(verdicts.value(QStringLiteral("changed.iso"), DiscVerdict::Unreadable), DiscVerdict::Modified);
         QCOMPARE(verdicts.value(QStringLiteral("text.iso"), DiscVerdict::Unreadable), DiscVerdict::NotADisc);
-        QCOMPARE(verdicts.size(), 3);
+        QCOMPARE(verdicts.value(QStringLiteral("sheet.cue"), DiscVerdict::Unreadable), DiscVerdict::Supported);
+        QCOMPARE(verdicts.size(), 4);
     }
 
     // Gone before its thread is done: the look stops and nothing arrives afterwards.
