@@ -15,6 +15,7 @@
 #include "ui/pages/setup_page.h"
 #include "ui/theme/apply_theme.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/theme/text_floor.h"
 #include "ui/widgets/button_hints.h"
 #include "ui/widgets/confirm_sheet.h"
 #include "ui/widgets/details_sheet.h"
@@ -153,6 +154,14 @@ void MainWindow::restoreWindowState()
     // Before the window is first shown, so that it opens in full screen at once.
     if (state.fullScreen)
         setWindowState(windowState() | Qt::WindowFullScreen);
+}
+
+// However full screen comes or goes (F11, the Guide button, the desktop), text follows it.
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        setTextFloor(isFullScreenChosen());
 }
 
 bool MainWindow::isFullScreenChosen() const { return windowState().testFlag(Qt::WindowFullScreen); }
@@ -374,6 +383,8 @@ MainWindow::~MainWindow()
     m_gameController = nullptr;
     delete m_padNavigator;
     m_padNavigator = nullptr;
+    // The floor belongs to this window's full screen; a window opened later starts from its own.
+    setTextFloor(false);
 }
 
 bool MainWindow::startGameControllers()

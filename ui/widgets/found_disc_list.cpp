@@ -4,6 +4,7 @@
 #include "library/launcher_data.h"
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/theme/text_floor.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -56,9 +57,8 @@ QString FoundDiscRow::verdictText() const
 
 QSize FoundDiscRow::sizeHint() const
 {
-    const LauncherTheme& theme = LauncherTheme::instance();
-    const int lines = QFontMetrics(theme.font(LauncherTheme::BodyStrong)).height() +
-                      2 * QFontMetrics(theme.font(LauncherTheme::Caption)).height();
+    const int lines = QFontMetrics(shownFont(LauncherTheme::BodyStrong)).height() +
+                      2 * QFontMetrics(shownFont(LauncherTheme::Caption)).height();
     return {320, lines + 2 * kRowPadding};
 }
 
@@ -81,8 +81,8 @@ void FoundDiscRow::paintEvent(QPaintEvent*)
     }
 
     const QRect inner = rect().adjusted(kRowPadding, kRowPadding, -kRowPadding, -kRowPadding);
-    const QFont name = theme.font(LauncherTheme::BodyStrong);
-    const QFont caption = theme.font(LauncherTheme::Caption);
+    const QFont name = shownFont(LauncherTheme::BodyStrong);
+    const QFont caption = shownFont(LauncherTheme::Caption);
     const QFontMetrics nameMetrics(name);
     const QFontMetrics captionMetrics(caption);
     int y = inner.top();

@@ -2,6 +2,7 @@
 
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/theme/text_floor.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/page_header.h"
@@ -50,7 +51,7 @@ QPixmap saveStatePlaceholder(quint64 frame, qreal ratio, bool dark)
     painter.drawRoundedRect(QRectF(cx - 22, cy - 18, 44, 6), 3, 3);
     painter.drawRoundedRect(QRectF(cx - 22, cy - 6, 44, 6), 3, 3);
 
-    painter.setFont(LauncherTheme::instance().font(LauncherTheme::Caption));
+    painter.setFont(shownFont(LauncherTheme::Caption));
     painter.setPen(QColor(dark ? "#A1A6B2" : "#5E6470"));
     painter.drawText(QRectF(0, 0, w, h - 6), Qt::AlignHCenter | Qt::AlignBottom,
                      frame != 0 ? frameText(frame) : QStringLiteral("no picture"));

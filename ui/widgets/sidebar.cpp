@@ -2,6 +2,7 @@
 
 #include "library/launcher_data.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/theme/text_floor.h"
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/flat_button.h"
 
@@ -109,7 +110,7 @@ void Sidebar::paintItems(QPainter& painter) const
 
 QStringList Sidebar::versionLines() const
 {
-    const QFontMetrics metrics(LauncherTheme::instance().font(LauncherTheme::Caption));
+    const QFontMetrics metrics(shownFont(LauncherTheme::Caption));
     const int separator = int(m_versionLine.lastIndexOf(kSeparator));
     if (metrics.horizontalAdvance(m_versionLine) <= textWidth() || separator < 0)
         return {m_versionLine};
@@ -143,7 +144,7 @@ void Sidebar::paintEvent(QPaintEvent*)
     painter.drawLine(QLineF(width() - 0.5, 0, width() - 0.5, height()));
 
     for (const Line& line : lines()) {
-        const QFont font = theme.font(static_cast<LauncherTheme::FontRole>(line.font));
+        const QFont font = shownFont(static_cast<LauncherTheme::FontRole>(line.font));
         painter.setFont(font);
         painter.setPen(theme.color(line.font == LauncherTheme::Heading ? R::Text : R::TextMuted));
         painter.drawText(line.area, Qt::AlignLeft | Qt::AlignVCenter,
@@ -159,7 +160,7 @@ bool Sidebar::event(QEvent* event)
         return QWidget::event(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     for (const Line& line : lines()) {
-        const QFontMetrics metrics(LauncherTheme::instance().font(static_cast<LauncherTheme::FontRole>(line.font)));
+        const QFontMetrics metrics(shownFont(static_cast<LauncherTheme::FontRole>(line.font)));
         if (line.area.contains(help->pos()) && metrics.horizontalAdvance(line.text) > line.area.width()) {
             QToolTip::showText(help->globalPos(), QStringLiteral("<qt>%1</qt>").arg(line.text.toHtmlEscaped()), this,
                                line.area);
