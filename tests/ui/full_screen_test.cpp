@@ -62,6 +62,16 @@ const QAbstractScrollArea* scrolledBy(const QWidget* w)
     return nullptr;
 }
 
+QString clipped(const QSize& need, const QWidget* w)
+{
+    return QStringLiteral("clipped (needs %1x%2, has %3x%4): %5")
+        .arg(need.width())
+        .arg(need.height())
+        .arg(w->width())
+        .arg(w->height())
+        .arg(describe(w));
+}
+
 // Where a label or button cannot show its text at its size (and neither wraps nor shortens
 // it with a tool tip), where text is smaller than the body font, and where a control lies
 // outside its window or a window outside the screen.
@@ -104,22 +114,12 @@ QStringList problemsIn(QWidget* top)
             const QSize need = label->wordWrap() ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
                                                  : label->sizeHint();
             if (need.width() > label->width() || need.height() > label->height())
-                problems << QStringLiteral("clipped (needs %1x%2, has %3x%4): %5")
-                                .arg(need.width())
-                                .arg(need.height())
-                                .arg(label->width())
-                                .arg(label->height())
-                                .arg(describe(w));
+                problems << clipped(need, w);
         } else if (button && !button->text().isEmpty()) {
             const QSize need = button->sizeHint();
             const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
             if ((need.width() > button->width() && textWidth > button->width()) || button->fontMetrics().height() > button->height())
-                problems << QStringLiteral("clipped (needs %1x%2, has %3x%4): %5")
-                                .arg(need.width())
-                                .arg(need.height())
-                                .arg(button->width())
-                                .arg(button->height())
-                                .arg(describe(w));
+                problems << clipped(need, w);
         }
     }
     return problems;
