@@ -260,6 +260,38 @@ private Q_SLOTS:
         QVERIFY2(problems.isEmpty(), "text cut off, too small or out of sight in full screen (listed above)");
     }
 
+    // Full screen raises text a widget set below the body size and gives the widget its own
+    // size back on leaving, also to one built while full screen was on.
+    void smallTextGrowsInFullScreenOnly()
+    {
+        UiFixture fx;
+        MainWindow main(fx.load());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const LauncherTheme& theme = LauncherTheme::instance();
+        const int body = QFontInfo(theme.font(LauncherTheme::Body)).pixelSize();
+        const int caption = QFontInfo(theme.font(LauncherTheme::Caption)).pixelSize();
+        QVERIFY(caption < body);
+        const auto captionLabel = [&](const QString& text) {
+            auto* label = new QLabel(text, &main);
+            label->setFont(theme.font(LauncherTheme::Caption));
+            label->show();
+            return label;
+        };
+        QLabel* before = captionLabel(QStringLiteral("Shown before"));
+        main.setFullScreen(true);
+        QTRY_VERIFY(main.isFullScreen());
+        QCOMPARE(QFontInfo(before->font()).pixelSize(), body);
+        QLabel* during = captionLabel(QStringLiteral("Built in full screen"));
+        QCOMPARE(QFontInfo(during->font()).pixelSize(), body);
+        QCOMPARE(QFontInfo(shownFont(LauncherTheme::Caption)).pixelSize(), body);
+        main.setFullScreen(false);
+        QTRY_VERIFY(!main.isFullScreen());
+        QCOMPARE(QFontInfo(before->font()).pixelSize(), caption);
+        QCOMPARE(QFontInfo(during->font()).pixelSize(), caption);
+        QCOMPARE(QFontInfo(shownFont(LauncherTheme::Caption)).pixelSize(), caption);
+    }
+
     // F11 switches to full screen and back, on the shell and on the setup flow alike; each
     // choice is kept at once, with the size the window returns to, and the next window
     // opens as it was left.
