@@ -1,4 +1,5 @@
-// Full screen on a screen the size of a handheld's (1280 by 800, offscreen).
+// Full screen on a screen the size of a handheld's (1280 by 800, offscreen); the walk over
+// every page also runs on a television's (1920 by 1080).
 #include "ui_fixture.h"
 
 #include "app/launcher_app.h"
@@ -141,7 +142,11 @@ class TestFullScreen : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QCOMPARE(QApplication::primaryScreen()->size(), QSize(1280, 800)); }
+    void initTestCase()
+    {
+        const QSize screen = QApplication::primaryScreen()->size();
+        QVERIFY2(screen == QSize(1280, 800) || screen == QSize(1920, 1080), "run on deck-screen.json or tv-screen.json");
+    }
 
     // Every page, sheet, menu and message box in full screen, in both schemes: no text is cut
     // off or smaller than the body text, nothing lies outside the window or the screen.
@@ -174,7 +179,7 @@ private Q_SLOTS:
         MainWindow main(fx.load());
         main.show();
         QTRY_VERIFY(main.isFullScreen());
-        QTRY_COMPARE(main.size(), QSize(1280, 800));
+        QTRY_COMPARE(main.size(), QApplication::primaryScreen()->size());
         QApplication::setActiveWindow(&main);
 
         QStringList problems;

@@ -19,6 +19,9 @@ BACKGROUND = {"light": "#f3f4f6", "dark": "#141518"}
 PANEL = {"light": "#ffffff", "dark": "#22242a"}
 # The smallest window and a large one, over a 200-character game folder.
 SIZES = {"minimum": (1024, 640), "large": (1560, 960)}
+# Full screen on a handheld's screen and a television's. Xvfb has no window manager to make
+# the window as large as the screen, so the window's own size is the screen's.
+FULL_SCREENS = {"deck": (1280, 800), "television": (1920, 1080)}
 
 
 def write_json(path, value):
@@ -80,13 +83,13 @@ def make_data(root, source, launcher, long_path=False):
     return home
 
 
-def set_window_size(root, source, width, height):
+def set_window_size(root, source, width, height, full_screen=False):
     with open(os.path.join(source, "titles/korvane-sample.json")) as f:
         title = json.load(f)
     path = os.path.join(root, "appdata", title.get("app_data_folder") or title["product"], "launcher.json")
     with open(path) as f:
         data = json.load(f)
-    data["window"] = {"width": width, "height": height, "page": 0}
+    data["window"] = {"width": width, "height": height, "page": 0, "fullscreen": full_screen}
     write_json(path, data)
 
 
@@ -106,13 +109,13 @@ def check_pictures(checker, folder, scheme, size):
     return ok
 
 
-def shoot(launcher, root, home, scheme, out):
+def shoot(launcher, root, home, scheme, out, screen=(1600, 1000)):
     env = dict(os.environ)
     env.pop("QT_QPA_PLATFORM", None)
     env.update({"LOCALAPPDATA": os.path.join(root, "appdata"), "USERPROFILE": home,
                 "VREK_LAUNCHER_SCHEME": scheme, "VREK_LAUNCHER_SCREENSHOTS": out,
                 "VREK_LAUNCHER_NO_UPDATE": "1", "QT_QPA_PLATFORM": "xcb"})
-    subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", launcher, "--no-update"],
+    subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 %dx%dx24" % screen, launcher, "--no-update"],
                    env=env, check=True, timeout=120)
 
 
@@ -144,6 +147,12 @@ def main():
                 set_window_size(root, source, *size)
                 folder = os.path.join(out, name + "-" + scheme)
                 shoot(launcher, root, home, scheme, folder)
+                failed = not check_pictures(checker, folder, scheme, size) or failed
+        for name, size in FULL_SCREENS.items():
+            for scheme in ("light", "dark"):
+                set_window_size(root, source, *size, full_screen=True)
+                folder = os.path.join(out, "full-screen-" + name + "-" + scheme)
+                shoot(launcher, root, home, scheme, folder, screen=size)
                 failed = not check_pictures(checker, folder, scheme, size) or failed
     print("pictures in", out)
     return 1 if failed else 0
