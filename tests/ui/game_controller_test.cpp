@@ -2,6 +2,7 @@
 #include "ui_fixture.h"
 
 #include "app/launcher_app.h"
+#include "library/game_folder.h"
 #include "library/game_process.h"
 #include "ui/game_controller.h"
 #include "ui/main_window.h"
@@ -27,6 +28,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -555,6 +558,9 @@ private Q_SLOTS:
             QVERIFY(QFile::link(fx.root() + QStringLiteral("/outside"), fx.home() + QStringLiteral("/Games/out")));
         });
         QVERIFY(w.plugIn());
+        // As on a handheld: full screen, where no step may need the desktop's file dialog.
+        w.window->setFullScreen(true);
+        QTRY_COMPARE(w.window->size(), QApplication::primaryScreen()->size());
         w.window->showSetup(QString());
         SetupPage* setup = w.window->setup();
         auto* found = setup->findChild<FoundDiscList*>(QStringLiteral("setup_found_discs"));
@@ -589,6 +595,11 @@ private Q_SLOTS:
         w.tap(SDL_CONTROLLER_BUTTON_A);
         QTRY_COMPARE(started.count(), 1);
         QVERIFY(!w.window->isSetupShown());
+        // The game folder was never asked for: it kept its default.
+        QCOMPARE(w.fx.app().gameFolder().folder(), w.fx.app().gameFolder().defaultFolder());
+        QVERIFY(QFile::exists(w.fx.app().gameFolder().preparedFilePath()));
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY2(qobject_cast<QFileDialog*>(top) == nullptr, "a file dialog was opened");
         w.fx.app().stopGame();
         QTRY_VERIFY(!w.fx.app().process().isRunning());
     }
