@@ -7,8 +7,8 @@
 #include "ui/pages/about_page.h"
 #include "ui/pages/games_page.h"
 #include "ui/pages/setup_page.h"
-#include "ui/theme/launcher_theme.h"
 #include "ui/theme/apply_theme.h"
+#include "ui/theme/launcher_theme.h"
 #include "ui/theme/text_floor.h"
 #include "ui/widgets/confirm_sheet.h"
 #include "ui/widgets/details_sheet.h"
@@ -50,14 +50,16 @@ QString describe(const QWidget* w)
         text = label->text();
     else if (const auto* button = qobject_cast<const QAbstractButton*>(w))
         text = button->text();
-    return QStringLiteral("%1 %2 \"%3\"").arg(QLatin1String(w->metaObject()->className()), w->objectName(), text.left(60));
+    return QStringLiteral("%1 %2 \"%3\"")
+        .arg(QLatin1String(w->metaObject()->className()), w->objectName(), text.left(60));
 }
 
 // The scroll area whose viewport shows `w`, if any: what lies beyond it is reached by scrolling.
 const QAbstractScrollArea* scrolledBy(const QWidget* w)
 {
     for (const QWidget* p = w; !p->isWindow(); p = p->parentWidget()) {
-        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget()); area && area->viewport() == p)
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(p->parentWidget());
+            area && area->viewport() == p)
             return area;
     }
     return nullptr;
@@ -112,14 +114,16 @@ QStringList problemsIn(QWidget* top)
         if (label && !label->text().isEmpty() && label->pixmap().isNull()) {
             if (qobject_cast<const ElidedLabel*>(label) != nullptr)
                 continue;  // shortens its text and shows the whole as its tool tip
-            const QSize need = label->wordWrap() ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
-                                                 : label->sizeHint();
+            const QSize need = label->wordWrap()
+                                   ? QSize(label->minimumSizeHint().width(), label->heightForWidth(label->width()))
+                                   : label->sizeHint();
             if (need.width() > label->width() || need.height() > label->height())
                 problems << clipped(need, w);
         } else if (button && !button->text().isEmpty()) {
             const QSize need = button->sizeHint();
             const int textWidth = button->fontMetrics().horizontalAdvance(button->text());
-            if ((need.width() > button->width() && textWidth > button->width()) || button->fontMetrics().height() > button->height())
+            if ((need.width() > button->width() && textWidth > button->width()) ||
+                button->fontMetrics().height() > button->height())
                 problems << clipped(need, w);
         }
     }
@@ -145,7 +149,8 @@ private Q_SLOTS:
     void initTestCase()
     {
         const QSize screen = QApplication::primaryScreen()->size();
-        QVERIFY2(screen == QSize(1280, 800) || screen == QSize(1920, 1080), "run on deck-screen.json or tv-screen.json");
+        QVERIFY2(screen == QSize(1280, 800) || screen == QSize(1920, 1080),
+                 "run on deck-screen.json or tv-screen.json");
     }
 
     // Every page, sheet, menu and message box in full screen, in both schemes: no text is cut
@@ -163,8 +168,9 @@ private Q_SLOTS:
         applyTheme();
         UiFixture fx;
         const QString ready = fx.writeReadyDisc();
-        const QString longName = fx.makeFile(QStringLiteral("moved-away-") + QStringLiteral("korvane-sample-").repeated(12) +
-                                             QStringLiteral("copy.iso"));
+        const QString longName =
+            fx.makeFile(QStringLiteral("moved-away-") + QStringLiteral("korvane-sample-").repeated(12) +
+                        QStringLiteral("copy.iso"));
         const QString modified = fx.makeFile(QStringLiteral("korvane-modified.iso"));
         QDir().mkpath(fx.home() + QStringLiteral("/Games"));
         QFile::copy(modified, fx.home() + QStringLiteral("/Games/found-on-the-handheld.iso"));
@@ -199,8 +205,9 @@ private Q_SLOTS:
         main.details()->sheet()->close();
 
         // The sheet that asks before a disc leaves the list.
-        auto* remove = main.games()->findChild<GameCard*>(QStringLiteral("card_0"))->findChild<QAbstractButton*>(
-            QStringLiteral("card_remove"));
+        auto* remove = main.games()
+                           ->findChild<GameCard*>(QStringLiteral("card_0"))
+                           ->findChild<QAbstractButton*>(QStringLiteral("card_remove"));
         QVERIFY(remove != nullptr);
         remove->click();
         SheetOverlay* sheet = nullptr;
@@ -241,7 +248,8 @@ private Q_SLOTS:
         };
         GameCard* card = main.games()->findChild<GameCard*>(QStringLiteral("card_0"));
         lookAtPopup(QStringLiteral("card menu"), [card] {
-            QContextMenuEvent event(QContextMenuEvent::Keyboard, card->rect().center(), card->mapToGlobal(card->rect().center()));
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, card->rect().center(),
+                                    card->mapToGlobal(card->rect().center()));
             QCoreApplication::sendEvent(card, &event);
         });
 
