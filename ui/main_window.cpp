@@ -24,6 +24,7 @@
 #include "ui/widgets/sidebar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -92,6 +93,10 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     connect(m_sidebar, &Sidebar::selected, this, &MainWindow::showPage);
     connect(m_sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
     connect(&m_app, &LauncherApp::foldersChanged, this, [this] { m_sidebar->setFolder(sidebarFolder()); });
+    connect(&m_app, &LauncherApp::stateChanged, this, [this] {
+        if (isSetupShown() && m_app.isPreparing())
+            placeSetupBesideSidebar();
+    });
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [] { applyTheme(); });
     // A session that ends does not wait for a question nobody will answer.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_closeAnswered = true; });
@@ -121,7 +126,7 @@ void MainWindow::addShortcuts()
         auto* action = new QAction(this);
         action->setShortcut(QKeySequence(QStringLiteral("Ctrl+%1").arg(page + 1)));
         connect(action, &QAction::triggered, this, [this, page] {
-            if (!isSetupShown())
+            if (!isSetupShown() || m_setupBeside)
                 showPage(page);
         });
         addAction(action);
@@ -281,6 +286,14 @@ SetupPage* MainWindow::setup()
 
 void MainWindow::showPage(int index)
 {
+    if (m_setupBeside) {
+        showSetupBeside(index == Games);
+        if (index == Games) {
+            m_pageStack->setCurrentIndex(Games);
+            m_sidebar->setCurrentIndex(Games);
+            return;
+        }
+    }
     ensurePage(index);
     m_pageStack->setCurrentIndex(index);
     m_sidebar->setCurrentIndex(index);
@@ -294,12 +307,44 @@ int MainWindow::currentPage() const { return m_pageStack->currentIndex(); }
 
 QWidget* MainWindow::currentPageWidget() const { return m_pageStack->currentWidget(); }
 
-bool MainWindow::isSetupShown() const { return m_setupPage != nullptr && m_rootStack->currentWidget() == m_setupPage; }
+bool MainWindow::isSetupShown() const
+{
+    if (m_setupPage == nullptr)
+        return false;
+    return m_setupBeside ? m_rootStack->currentWidget() == m_shell && !m_setupPage->isHidden()
+                         : m_rootStack->currentWidget() == m_setupPage;
+}
 
 void MainWindow::showSetup(const QString& isoPath)
 {
     setup()->open(isoPath);
-    m_rootStack->setCurrentWidget(m_setupPage);
+    if (m_setupBeside || m_app.isPreparing())
+        placeSetupBesideSidebar();
+    else
+        m_rootStack->setCurrentWidget(m_setupPage);
+}
+
+// Once beside the sidebar the flow stays there until it is left, even when its build ends:
+// the page does not jump under the player's pointer.
+void MainWindow::placeSetupBesideSidebar()
+{
+    // A new parent takes the focus away; the player's place on the page is kept.
+    QWidget* focused = QApplication::focusWidget();
+    const bool refocus = !m_setupBeside && focused != nullptr && m_setupPage->isAncestorOf(focused);
+    if (!m_setupBeside) {
+        m_content->layout()->addWidget(m_setupPage);
+        m_setupBeside = true;
+    }
+    m_rootStack->setCurrentWidget(m_shell);
+    showPage(Games);
+    if (refocus)
+        focused->setFocus();
+}
+
+void MainWindow::showSetupBeside(bool shown)
+{
+    m_pageStack->setVisible(!shown);
+    m_setupPage->setVisible(shown);
 }
 
 bool MainWindow::showSetupIfNotReady()
@@ -312,6 +357,11 @@ bool MainWindow::showSetupIfNotReady()
 
 void MainWindow::leaveSetup()
 {
+    if (m_setupBeside) {
+        m_setupBeside = false;
+        m_pageStack->show();
+        m_rootStack->insertWidget(0, m_setupPage);
+    }
     m_rootStack->setCurrentWidget(m_shell);
     showPage(m_pageStack->currentIndex());
 }

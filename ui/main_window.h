@@ -79,6 +79,10 @@ private:
     void restoreWindowState();
     WindowState currentWindowState() const;
     void leaveSetup();
+    // During a build the setup flow stands beside the sidebar, in the games page's place, so
+    // that the other pages stay in reach; the Games entry leads back to it until it is left.
+    void placeSetupBesideSidebar();
+    void showSetupBeside(bool shown);
     // Closing while a game or a build runs asks first; false when the close waits for the answer.
     bool mayCloseNow();
     void quitAnyway();
@@ -98,6 +102,7 @@ private:
     AboutPage* m_aboutPage = nullptr;
     DetailsSheet* m_detailsSheet;
     SetupPage* m_setupPage = nullptr;
+    bool m_setupBeside = false;  // the setup flow is in the shell, shown or behind another page
     QPointer<SheetOverlay> m_closePrompt;
     bool m_closeAnswered = false;  // the player chose to quit, or the session ends
     ButtonHints* m_buttonHints;

@@ -7,6 +7,8 @@
 #include "ui/main_window.h"
 #include "ui/pages/about_page.h"
 #include "ui/pages/games_page.h"
+#include "ui/pages/save_states_page.h"
+#include "ui/pages/settings_page.h"
 #include "ui/pages/setup_page.h"
 #include "ui/theme/apply_theme.h"
 #include "ui/theme/launcher_theme.h"
@@ -265,6 +267,96 @@ private Q_SLOTS:
         auto* remade = main.games()->findChild<GameCard*>(QStringLiteral("card_0"));
         QVERIFY(remade);
         QCOMPARE(QApplication::focusWidget(), remade->action());
+    }
+
+    // A build keeps the sidebar in reach: the player goes to any page by a click, a page
+    // shortcut or the keyboard while it runs, and Games leads back to it until it is left.
+    void theSidebarStaysInReachDuringABuild()
+    {
+        UiFixture fx;
+        const QString disc = fx.writeReadyDisc();
+        fx.options.prepare.fakePrepare = QStringLiteral("hang");
+        LauncherApp& app = fx.load();
+        MainWindow main(app);
+        main.resize(1120, 720);
+        activate(main);
+        Sidebar* sidebar = main.pageList();
+        main.showSetup(disc);
+        QVERIFY(main.isSetupShown());
+        QVERIFY(!sidebar->isVisible());  // no build yet: the setup flow has the whole window
+        SetupPage& setup = *main.setup();
+        auto* build = setup.findChild<FlatButton*>(QStringLiteral("setup_build"));
+        auto* leave = setup.findChild<FlatButton*>(QStringLiteral("setup_leave"));
+        QVERIFY(build && leave && build->isEnabled());
+        build->setFocus();
+        QTest::keyClick(build, Qt::Key_Space);
+        QVERIFY(app.isPreparing());
+        QVERIFY(main.isSetupShown());
+        QVERIFY(sidebar->isVisible());
+        // Build gives way to Stop, which takes the keyboard, on the page moved beside the sidebar.
+        QCOMPARE(QApplication::focusWidget(), setup.findChild<FlatButton*>(QStringLiteral("setup_stop")));
+        QCOMPARE(sidebar->currentIndex(), int(MainWindow::Games));
+        QVERIFY(setup.isVisible());
+        auto backOnTheBuild = [&] {
+            QVERIFY(main.isSetupShown());
+            QVERIFY(setup.isVisible());
+            QVERIFY(!main.currentPageWidget()->isVisible());
+            QCOMPARE(sidebar->currentIndex(), int(MainWindow::Games));
+            QCOMPARE(setup.stateValue(), int(SetupPage::Building));
+            QCOMPARE(setup.chosenDisc().path, disc);
+        };
+
+        QTest::mouseClick(sidebar, Qt::LeftButton, {}, sidebar->itemRect(MainWindow::Settings).center());
+        QVERIFY(!main.isSetupShown());
+        QVERIFY(!setup.isVisible());
+        QCOMPARE(main.currentPageWidget(), main.settings());
+        QVERIFY(main.settings()->isVisible());
+        QVERIFY(app.isPreparing());
+        QTest::mouseClick(sidebar, Qt::LeftButton, {}, sidebar->itemRect(MainWindow::Games).center());
+        backOnTheBuild();
+
+        // The page shortcuts work beside the sidebar as its clicks do.
+        QTest::keyClick(&main, Qt::Key_4, Qt::ControlModifier);
+        QCOMPARE(main.currentPageWidget(), main.about());
+        QVERIFY(!setup.isVisible());
+        QTest::keyClick(&main, Qt::Key_1, Qt::ControlModifier);
+        backOnTheBuild();
+
+        // Tab goes from the page's buttons to the sidebar, whose Up and Down pick the pages.
+        leave->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), leave);
+        for (int tabs = 0; tabs < 100 && QApplication::focusWidget() != sidebar; ++tabs)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), sidebar);
+        QTest::keyClick(sidebar, Qt::Key_Down);
+        QCOMPARE(main.currentPageWidget(), main.saveStates());
+        QVERIFY(main.saveStates()->isVisible());
+        QVERIFY(!main.isSetupShown());
+        QTest::keyClick(sidebar, Qt::Key_Up);
+        backOnTheBuild();
+
+        // Leaving the flow ends its place in the shell; the build goes on behind the games page.
+        QTest::mouseClick(leave, Qt::LeftButton);
+        QVERIFY(!main.isSetupShown());
+        QCOMPARE(main.currentPageWidget(), main.games());
+        QVERIFY(main.games()->isVisible());
+        QVERIFY(app.isPreparing());
+        main.showSetup(QString());  // as "Add a game" asks: the running build, beside the sidebar
+        backOnTheBuild();
+
+        // A build that ends while the player is elsewhere is still found under Games.
+        main.showPage(MainWindow::Settings);
+        app.cancelPreparation();
+        QTRY_VERIFY(!app.isPreparing());
+        QTest::mouseClick(sidebar, Qt::LeftButton, {}, sidebar->itemRect(MainWindow::Games).center());
+        QVERIFY(main.isSetupShown());
+        QCOMPARE(setup.stateValue(), int(SetupPage::Failed));
+        QVERIFY(sidebar->isVisible());
+        QTest::keyClick(&setup, Qt::Key_Escape);
+        QVERIFY(!main.isSetupShown());
+        main.showSetup(disc);  // no build: the whole window again
+        QVERIFY(main.isSetupShown());
+        QVERIFY(!sidebar->isVisible());
     }
 
     // Every page and the setup flow hear of a preparation from the model, which reports it

@@ -6,6 +6,7 @@
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/progress_panel.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -64,6 +65,7 @@ BuildPanel::BuildPanel(QWidget* parent) : QWidget(parent)
 
 void BuildPanel::show(const BuildControls& controls)
 {
+    const bool focusedHere = isAncestorOf(QApplication::focusWidget());
     m_buildButton->setVisible(controls.build);
     m_buildButton->setEnabled(controls.buildEnabled);
     m_hint->setText(controls.hint);
@@ -76,6 +78,16 @@ void BuildPanel::show(const BuildControls& controls)
     m_leaveButton->setText(controls.leaveText);
     m_progress->setVisible(controls.progress);
     m_error->setVisible(controls.error);
+    // The button pressed may have gone (Build gives way to Stop): the keyboard stays on the
+    // buttons rather than going wherever the focus chain leads.
+    if (!focusedHere || isAncestorOf(QApplication::focusWidget()))
+        return;
+    for (FlatButton* button : {m_stopButton, m_tryAgainButton, m_playButton, m_buildButton, m_leaveButton}) {
+        if (!button->isHidden() && button->isEnabled()) {
+            button->setFocus();
+            return;
+        }
+    }
 }
 
 void BuildPanel::setError(const QString& text)
