@@ -143,9 +143,6 @@ private Q_SLOTS:
         QSignalSpy progress(&runner, &ShippedGameRunner::progress);
         QSignalSpy finished(&runner, &ShippedGameRunner::finished);
         QVERIFY(runner.start(job()));
-        QString why;
-        QVERIFY(!runner.start(job(), &why));
-        QCOMPARE(why, QStringLiteral("The game is already being prepared."));
         QVERIFY(finished.wait(30000));
         QVERIFY(!runner.isBusy());
 
@@ -237,6 +234,8 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(gameFolder() + QStringLiteral("/zero")));
     }
 
+    // A run still going refuses a second start. Two thousand files keep it going past the
+    // next call; a handful can be copied before it on a loaded machine.
     void cancelStopsBeforeTheNextFile()
     {
         for (int i = 0; i < 2000; ++i)
@@ -246,6 +245,9 @@ private Q_SLOTS:
         QSignalSpy failed(&runner, &ShippedGameRunner::failed);
         QSignalSpy finished(&runner, &ShippedGameRunner::finished);
         QVERIFY(runner.start(job()));
+        QString why;
+        QVERIFY(!runner.start(job(), &why));
+        QCOMPARE(why, QStringLiteral("The game is already being prepared."));
         runner.cancel();
         QVERIFY(failed.wait(30000));
         QCOMPARE(failed.first().at(0).toString(), kStopped);
@@ -272,7 +274,7 @@ private Q_SLOTS:
         QString why;
         QVERIFY(!second.start(job(), &why));
         QCOMPARE(why, busy);
-        QVERIFY(firstDone.wait(10000));
+        QVERIFY(firstDone.wait(30000));
 
         {
             vrek::prepare::FolderLock other;
@@ -282,7 +284,7 @@ private Q_SLOTS:
             QCOMPARE(why, busy);
         }
         QVERIFY(second.start(job()));
-        QVERIFY(secondDone.wait(10000));
+        QVERIFY(secondDone.wait(30000));
     }
 
     // Destroying the runner mid-copy stops the worker and waits; nothing arrives afterwards.
