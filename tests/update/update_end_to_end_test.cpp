@@ -74,6 +74,14 @@ QList<qint64> processesRunning(const QString& program)
     return found;
 }
 
+// Whether the process still runs: a killed one nobody has reaped yet runs no more.
+bool processRuns(qint64 pid)
+{
+    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+    const qsizetype afterName = stat.lastIndexOf(')');
+    return afterName >= 0 && stat.mid(afterName + 2, 1) != "Z";
+}
+
 enum class Fault { None, CannotReplace, Killed };
 
 // Stands in for mv on the script's PATH: ends the script (its main shell, from the journal,
@@ -129,9 +137,12 @@ void verifyOldReleaseComesBack(Fault kind, const QProcessEnvironment& environmen
     const QString release = QFileInfo(launcher).path();
     QProcess nextStart;
     if (kind == Fault::Killed) {
-        QTRY_VERIFY2_WITH_TIMEOUT(QFileInfo::exists(release + "/.update-work/journal"), qPrintable(allUpdateLogs(logs)),
-                                  30000);
-        QTest::qWait(500);  // the script is dead: nothing more changes
+        // The journal is written before the copy and the moves: the kill comes later.
+        const QString journal = release + "/.update-work/journal";
+        qint64 script = 0;
+        QTRY_VERIFY2_WITH_TIMEOUT((script = readFile(journal).trimmed().toLongLong()) > 0,
+                                  qPrintable(allUpdateLogs(logs)), 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(!processRuns(script), qPrintable(allUpdateLogs(logs)), 60000);
         QVERIFY2(QFileInfo::exists(release + "/NEW-RELEASE"), "not cut short part-way");
         nextStart.setProcessEnvironment(environment);
         nextStart.start(launcher, {"--no-update"});
