@@ -61,17 +61,31 @@ bool rewriteVersion(const QString& launcher, const QString& from, const QString&
 }
 
 // Processes whose program is the given file: the detached launcher the script started.
+// The launchers running that program. A child the launcher forked shows the launcher's
+// program until it runs its own (a helper a library starts, say), so one whose parent is a
+// launcher is part of that launcher, not a second one.
 QList<qint64> processesRunning(const QString& program)
 {
     QList<qint64> found;
+    QMap<qint64, qint64> parents;
     const QString wanted = QFileInfo(program).canonicalFilePath();
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         bool number = false;
         const qint64 pid = entry.toLongLong(&number);
-        if (number && QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() == wanted)
-            found << pid;
+        if (!number || QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget() != wanted)
+            continue;
+        found << pid;
+        // "pid (name) state ppid ...": the name may hold blanks, so read after its ')'.
+        const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        parents.insert(pid, fields.size() > 1 ? fields.at(1).toLongLong() : 0);
     }
-    return found;
+    QList<qint64> launchers;
+    for (qint64 pid : found) {
+        if (!found.contains(parents.value(pid)))
+            launchers << pid;
+    }
+    return launchers;
 }
 
 // Whether the process still runs: a killed one nobody has reaped yet runs no more.
