@@ -215,7 +215,7 @@ private Q_SLOTS:
         QCOMPARE(card.progress()->isVisibleTo(&card), setup == QLatin1String("preparing"));
         QCOMPARE(card.notSupportedBadge()->isVisibleTo(&card), setup == QLatin1String("other_region"));
         QCOMPARE(card.notSupportedBadge()->styleSheet(),
-                 QStringLiteral("color: #b7791f; background: #fbf1dc; border-radius: 9px; padding: 1px 8px;"));
+                 QStringLiteral("color: #926019; background: #fbf1dc; border-radius: 9px; padding: 1px 8px;"));
         if (!button.isEmpty() && setup != QLatin1String("preparing")) {
             QCOMPARE(card.action()->text(), button);
             QCOMPARE(card.action()->accessibleName(), button);

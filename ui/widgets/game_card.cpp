@@ -310,7 +310,7 @@ void GameCard::applyColors()
     // Lower case like every colour that colorName puts into a style sheet.
     m_badge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
-            .arg(theme.colorName(R::Warning), theme.isDark() ? QStringLiteral("#3a3220") : QStringLiteral("#fbf1dc")));
+            .arg(theme.colorName(R::Warning), LauncherTheme::badgeFillFor(theme.isDark()).name()));
 }
 
 void GameCard::addToSteam()
