@@ -101,7 +101,10 @@ void SetupPage::connectSections()
     });
     connect(m_advancedSection, &AdvancedSection::targetChanged, this, &SetupPage::updateControls);
     connect(m_buildPanel, &BuildPanel::buildRequested, this, &SetupPage::startBuild);
-    connect(m_buildPanel, &BuildPanel::stopRequested, &m_app, &LauncherApp::cancelPreparation);
+    connect(m_buildPanel, &BuildPanel::stopRequested, this, [this] {
+        m_stopAsked = m_state == Building;
+        m_app.cancelPreparation();
+    });
     connect(m_buildPanel, &BuildPanel::detailsRequested, this, &SetupPage::showDetails);
     connect(m_buildPanel, &BuildPanel::playRequested, this, &SetupPage::playGame);
     connect(m_buildPanel, &BuildPanel::leaveRequested, this, &SetupPage::leaveSetup);
@@ -317,6 +320,7 @@ void SetupPage::startBuild()
     m_buildPanel->setError(QString());
 
     // The model's stateChanged on acceptance puts the page into Building.
+    m_stopAsked = false;
     if (!m_app.prepare(chosenDisc().path, selectedTarget(), &error)) {
         fail(error);
         return;
@@ -339,7 +343,12 @@ void SetupPage::onFailed(const QString& plainText, const QString& log, const QSt
     if (chosenDisc().path != disc)
         m_discSection->choose(disc);
     m_failureLog = log;
+    const bool stopped = m_stopAsked;
+    m_stopAsked = false;
     fail(plainText);
+    // What the player asked for is no error.
+    if (stopped)
+        m_buildPanel->setError(plainText, true);
 }
 
 void SetupPage::onFinished(const QString&)

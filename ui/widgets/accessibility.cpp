@@ -359,7 +359,7 @@ public:
         const QString own = given(widget(), t);
         if (!own.isEmpty() || t != A::Description)
             return own.isEmpty() ? QAccessibleWidget::text(t) : own;
-        return shownText({card()->notSupportedBadge(), card()->summary(), card()->status(), card()->note()});
+        return shownText({card()->verdictBadge(), card()->summary(), card()->status(), card()->note()});
     }
 
     QStringList actionNames() const override

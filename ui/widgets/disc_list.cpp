@@ -3,6 +3,7 @@
 #include "app/launcher_app.h"
 #include "description/game_description.h"
 #include "disc/disc_identity.h"
+#include "disc/disc_words.h"
 #include "library/game_library.h"
 #include "ui/theme/launcher_theme.h"
 #include "ui/widgets/confirm_sheet.h"
@@ -209,7 +210,7 @@ void DiscList::dropEvent(QDropEvent* event)
         case DiscVerdict::NotTheGame:
         case DiscVerdict::NotADisc:
         case DiscVerdict::Unreadable:
-            lastError = identity.reason;
+            lastError = discWords(identity, m_app.description()).headline;
             failed = true;
             break;
         default:

@@ -78,14 +78,14 @@ void BuildPanel::show(const BuildControls& controls)
     m_error->setVisible(controls.error);
 }
 
-void BuildPanel::setError(const QString& text)
+void BuildPanel::setError(const QString& text, bool neutral)
 {
     if (text.isEmpty()) {
         m_error->clear();
         return;
     }
     m_error->setText(text);
-    setLabelColor(m_error, LauncherTheme::Danger);
+    setLabelColor(m_error, neutral ? LauncherTheme::TextMuted : LauncherTheme::Danger);
 }
 
 }  // namespace vrek::launcher
