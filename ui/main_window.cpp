@@ -29,7 +29,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSessionManager>
+#include <QStyle>
+#include <QWindow>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -52,17 +56,25 @@ QHBoxLayout* flatRow(QWidget* owner)
 MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent), m_app(model)
 {
     setWindowTitle(m_app.description().name);
-    setMinimumSize(kMinWidth, kMinHeight);
 
+    // Below the designed size (a small screen, a large scale factor) the window still fits
+    // its screen and the whole of it scrolls instead, so that every control stays reachable.
     auto* central = new QWidget(this);
-    m_rootStack = new QStackedWidget(central);
+    m_windowScroll = new QScrollArea(central);
+    m_windowScroll->setObjectName(QStringLiteral("window_scroll"));
+    m_windowScroll->setWidgetResizable(true);
+    m_windowScroll->setFrameShape(QFrame::NoFrame);
+    m_windowScroll->setFocusPolicy(Qt::NoFocus);
+    m_rootStack = new QStackedWidget;
+    m_rootStack->setMinimumSize(kMinWidth, kMinHeight);
+    m_windowScroll->setWidget(m_rootStack);
     // The controller's hints sit under the pages, never over them; hidden, they take no room.
     m_buttonHints = new ButtonHints(central);
     m_buttonHints->hide();
     auto* centralColumn = new QVBoxLayout(central);
     centralColumn->setContentsMargins(0, 0, 0, 0);
     centralColumn->setSpacing(0);
-    centralColumn->addWidget(m_rootStack, 1);
+    centralColumn->addWidget(m_windowScroll, 1);
     centralColumn->addWidget(m_buttonHints);
     setCentralWidget(central);
     m_detailsSheet = new DetailsSheet(central);
@@ -145,7 +157,14 @@ void MainWindow::addShortcuts()
 void MainWindow::restoreWindowState()
 {
     const WindowState state = m_app.data().windowState();
-    resize(qMax(state.width, kMinWidth), qMax(state.height, kMinHeight));
+    fitToScreen();
+    const QSize room = screenRoom();
+    const QSize wanted = QSize(qMax(state.width, kMinWidth), qMax(state.height, kMinHeight)).boundedTo(room);
+    // Opens inside the screen's free area, centred, whatever size was stored.
+    if (const QScreen* shown = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted, shown->availableGeometry()));
+    else
+        resize(wanted);
     const int page = qBound(0, state.page, PageCount - 1);
     m_pageStack->setCurrentIndex(page);
     m_sidebar->setCurrentIndex(page);
@@ -175,6 +194,46 @@ WindowState MainWindow::currentWindowState() const
     state.height = size.height();
     state.page = m_pageStack->currentIndex();
     return state;
+}
+
+// The free area of the window's screen (without panels and docks) less the window's frame,
+// in the logical pixels that the scale factor leaves.
+QSize MainWindow::screenRoom() const
+{
+    const QScreen* shown = screen();
+    if (shown == nullptr)
+        return {kMinWidth, kMinHeight};
+    QSize frame = frameGeometry().size() - size();
+    frame = frame.expandedTo(QSize(0, 0));
+    return (shown->availableGeometry().size() - frame).expandedTo(QSize(320, 240));
+}
+
+void MainWindow::fitToScreen()
+{
+    const QSize room = screenRoom();
+    setMinimumSize(QSize(kMinWidth, kMinHeight).boundedTo(room));
+    // Full screen and maximized windows are the screen's size by their own right.
+    if (isFullScreen() || isMaximized())
+        return;
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_followsScreen || windowHandle() == nullptr)
+        return;
+    m_followsScreen = true;
+    // Moved to another screen, or the free area changed (a panel, a new resolution).
+    auto follow = [this](QScreen* screen) {
+        fitToScreen();
+        if (screen != nullptr)
+            connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::fitToScreen,
+                    Qt::UniqueConnection);
+    };
+    connect(windowHandle(), &QWindow::screenChanged, this, follow);
+    follow(windowHandle()->screen());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

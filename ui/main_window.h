@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QScrollArea;
 class QStackedWidget;
 
 namespace vrek::launcher {
@@ -70,6 +71,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString sidebarFolder() const;
@@ -77,6 +79,8 @@ private:
     void addShortcuts();
     void restoreWindowState();
     WindowState currentWindowState() const;
+    QSize screenRoom() const;
+    void fitToScreen();
     void leaveSetup();
     // Closing while a game or a build runs asks first; false when the close waits for the answer.
     bool mayCloseNow();
@@ -86,6 +90,7 @@ private:
     QWidget* builtPage(int index) const;
 
     LauncherApp& m_app;
+    QScrollArea* m_windowScroll;
     QStackedWidget* m_rootStack;
     QWidget* m_shell;
     Sidebar* m_sidebar;
@@ -102,6 +107,7 @@ private:
     ButtonHints* m_buttonHints;
     PadNavigator* m_padNavigator;
     GameController* m_gameController = nullptr;
+    bool m_followsScreen = false;
 };
 
 }  // namespace vrek::launcher
