@@ -23,6 +23,7 @@
 #include "ui/widgets/sidebar.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
@@ -107,6 +108,25 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     // A session that ends does not wait for a question nobody will answer.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_closeAnswered = true; });
     addShortcuts();
+    // Focus that moves by keyboard into a part scrolled away (from the buttons under the setup
+    // flow back up to the disc field, or anywhere in a window smaller than its design) brings
+    // that part into view, in every scroll area around it, so that its ring is seen.
+    // Queued, so that only where the focus comes to rest counts: a list made anew passes it
+    // through other controls on its way back to the one it was on.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == nullptr || !isAncestorOf(now) || m_viewPending)
+            return;
+        m_viewPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_viewPending = false;
+                QWidget* focused = QApplication::focusWidget();
+                if (focused != nullptr && isAncestorOf(focused))
+                    bringIntoView(focused);
+            },
+            Qt::QueuedConnection);
+    });
 
     restoreWindowState();
     m_rootStack->setCurrentWidget(m_shell);
@@ -194,6 +214,24 @@ WindowState MainWindow::currentWindowState() const
     state.height = size.height();
     state.page = m_pageStack->currentIndex();
     return state;
+}
+
+void MainWindow::bringIntoView(QWidget* widget)
+{
+    constexpr int kMargin = 16;  // the ring and a little of what is around it
+    for (QWidget* up = widget->parentWidget(); up != nullptr && up != this; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(widget))
+            continue;
+        // The whole control where it fits; a text field's cursor is not enough to see its ring.
+        const QRect inside(widget->mapTo(area->widget(), QPoint()), widget->size());
+        const QSize room = area->viewport()->size();
+        if (inside.width() + 2 * kMargin <= room.width() && inside.height() + 2 * kMargin <= room.height())
+            area->ensureVisible(inside.center().x(), inside.center().y(), inside.width() / 2 + kMargin,
+                                inside.height() / 2 + kMargin);
+        else
+            area->ensureWidgetVisible(widget, kMargin, kMargin);
+    }
 }
 
 // The free area of the window's screen (without panels and docks) less the window's frame,

@@ -81,6 +81,7 @@ private:
     WindowState currentWindowState() const;
     QSize screenRoom() const;
     void fitToScreen();
+    void bringIntoView(QWidget* widget);
     void leaveSetup();
     // Closing while a game or a build runs asks first; false when the close waits for the answer.
     bool mayCloseNow();
@@ -108,6 +109,7 @@ private:
     PadNavigator* m_padNavigator;
     GameController* m_gameController = nullptr;
     bool m_followsScreen = false;
+    bool m_viewPending = false;
 };
 
 }  // namespace vrek::launcher

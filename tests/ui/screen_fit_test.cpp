@@ -104,6 +104,47 @@ private Q_SLOTS:
             QVERIFY2(checked > 0, qPrintable(QStringLiteral("page %1 has no control").arg(page)));
         }
     }
+
+    // Tab and Backtab through every page: each control the keyboard lands on is in view,
+    // whole where it fits, so that its ring can be seen.
+    void keyboardFocusIsAlwaysInView()
+    {
+        UiFixture fx;
+        fx.writeReadyDisc();
+        MainWindow window(fx.load());
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        for (int page = 0; page <= MainWindow::PageCount; ++page) {
+            if (page == MainWindow::PageCount)
+                window.showSetup(fx.root() + QStringLiteral("/korvane.iso"));
+            else
+                window.showPage(page);
+            QCoreApplication::processEvents();
+            window.pageList()->setFocus();
+            for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+                for (int step = 0; step < 40; ++step) {
+                    QWidget* from = QApplication::focusWidget();
+                    QVERIFY(from != nullptr);
+                    QTest::keyClick(from, key);
+                    QCoreApplication::processEvents();
+                    QWidget* now = QApplication::focusWidget();
+                    QVERIFY(now != nullptr);
+                    const QRect shown = now->visibleRegion().boundingRect();
+                    const QSize whole = now->size().boundedTo(QSize(200, 60));
+                    QVERIFY2(shown.width() >= whole.width() && shown.height() >= whole.height(),
+                             qPrintable(QStringLiteral("page %1, %2 %3: shows %4x%5 of %6x%7")
+                                            .arg(page)
+                                            .arg(key == Qt::Key_Tab ? "Tab to" : "Backtab to")
+                                            .arg(describe(now))
+                                            .arg(shown.width())
+                                            .arg(shown.height())
+                                            .arg(now->width())
+                                            .arg(now->height())));
+                }
+            }
+        }
+    }
 };
 
 int main(int argc, char** argv)
