@@ -89,7 +89,7 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
         m_app.description().name, versionLine(),
         {QStringLiteral("Games"), QStringLiteral("Save States"), QStringLiteral("Settings"), QStringLiteral("About")},
         m_shell);
-    m_sidebar->setFolder(sidebarFolder());
+    m_sidebar->setFolder(sidebarFolder(), m_app.gameFolder().hasFolder());
 
     m_content = new QWidget(m_shell);
     m_pageStack = new QStackedWidget(m_content);
@@ -103,7 +103,7 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
 
     connect(m_sidebar, &Sidebar::selected, this, &MainWindow::showPage);
     connect(m_sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
-    connect(&m_app, &LauncherApp::foldersChanged, this, [this] { m_sidebar->setFolder(sidebarFolder()); });
+    connect(&m_app, &LauncherApp::foldersChanged, this, [this] { m_sidebar->setFolder(sidebarFolder(), m_app.gameFolder().hasFolder()); });
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [] { applyTheme(); });
     // A session that ends does not wait for a question nobody will answer.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_closeAnswered = true; });

@@ -299,7 +299,10 @@ struct Walk {
             fail(iface, QStringLiteral("disabled state is wrong"));
         if (auto* button = qobject_cast<FlatButton*>(object)) {
             ++seen[QStringLiteral("button")];
-            expectRole(iface, {button->opensMenu() ? QAccessible::ButtonMenu : QAccessible::Button});
+            expectRole(iface, {button->opensMenu() ? QAccessible::ComboBox : QAccessible::Button});
+            if (button->opensMenu() && (iface->text(QAccessible::Value) != button->text() ||
+                                        !iface->text(QAccessible::Description).startsWith(button->text())))
+                fail(iface, QStringLiteral("does not say its choice"));
             if (button->isCheckable() && state.checked != button->isChecked())
                 fail(iface, QStringLiteral("checked state is wrong"));
         } else if (auto* control = qobject_cast<SwitchControl*>(object)) {
@@ -307,7 +310,7 @@ struct Walk {
             expectRole(iface, {QAccessible::CheckBox});
             if (!state.checkable || state.checked != control->isChecked())
                 fail(iface, QStringLiteral("checked state is wrong"));
-            if (iface->text(QAccessible::Description) != QLatin1String("switch") ||
+            if (!iface->text(QAccessible::Description).startsWith(QLatin1String("switch")) ||
                 iface->text(QAccessible::Value) != (control->isChecked() ? QLatin1String("on") : QLatin1String("off")))
                 fail(iface, QStringLiteral("does not say it is a switch, on or off"));
         } else if (auto* segments = qobject_cast<SegmentedControl*>(object)) {
@@ -688,7 +691,7 @@ private Q_SLOTS:
         sidebar.resize(220, 640);
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&sidebar);
         QCOMPARE(list->childCount(), 3);  // two pages and "Open"
-        QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("Open the app-data folder"));
+        QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("Open the game folder"));
         QCOMPARE(list->indexOfChild(list->child(2)), 2);
         int picked = -1;
         connect(&sidebar, &Sidebar::selected, this, [&picked](int index) { picked = index; });

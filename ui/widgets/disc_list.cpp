@@ -6,6 +6,7 @@
 #include "disc/disc_words.h"
 #include "library/game_library.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/confirm_sheet.h"
 #include "ui/widgets/drop_hint.h"
 #include "ui/widgets/empty_state.h"
@@ -35,6 +36,7 @@ ErrorTexts splitErrorMessage(const QString& message)
 DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model), m_cardsBox(new QWidget(this))
 {
     setAcceptDrops(true);
+    markList(m_cardsBox, QStringLiteral("Games"));
     auto* cardsLayout = new QVBoxLayout(m_cardsBox);
     cardsLayout->setContentsMargins(0, 0, 0, 0);
     cardsLayout->setSpacing(16);

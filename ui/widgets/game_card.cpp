@@ -18,6 +18,7 @@
 #include "ui/widgets/progress_panel.h"
 
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -103,7 +104,8 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     const QString name = m_app.description().name;
     setMinimumHeight(164);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("%1 card").arg(name));
+    // The game's name as shown, and which disc: two copies of one game are two cards.
+    setAccessibleName(QStringLiteral("%1, %2").arg(name, QFileInfo(path).fileName()));
 
     m_titleLabel->setText(name);
     m_badge->hide();

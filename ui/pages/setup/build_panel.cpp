@@ -2,6 +2,7 @@
 
 #include "ui/pages/setup/setup_parts.h"
 #include "ui/theme/label_color.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/progress_panel.h"
@@ -43,7 +44,6 @@ BuildPanel::BuildPanel(QWidget* parent) : QWidget(parent)
     m_stopButton = makeButton(QStringLiteral("Stop"), FlatButton::Secondary, "setup_stop", this);
     m_detailsButton = makeButton(QStringLiteral("Details"), FlatButton::Quiet, "setup_details", this);
     m_leaveButton = makeButton(QStringLiteral("Not now"), FlatButton::Quiet, "setup_leave", this);
-    m_leaveButton->setAccessibleName(QStringLiteral("Leave the setup for now"));
     m_tryAgainButton = makeButton(QStringLiteral("Try again"), FlatButton::Primary, "setup_try_again", this);
     m_playButton = makeButton(QStringLiteral("Play"), FlatButton::Primary, "setup_play", this);
     m_playButton->setLarge(true);
@@ -64,6 +64,18 @@ BuildPanel::BuildPanel(QWidget* parent) : QWidget(parent)
 
 void BuildPanel::show(const BuildControls& controls)
 {
+    // The keyboard goes from the button that disappears to the one that takes its place
+    // (Build to Stop, Stop to Play or Try again), at once, not through the next in the chain.
+    const bool keyboardHere = m_buildButton->hasFocus() || m_tryAgainButton->hasFocus() || m_stopButton->hasFocus();
+    FlatButton* next = controls.stop ? m_stopButton
+                       : controls.play ? m_playButton
+                       : controls.tryAgain ? m_tryAgainButton
+                       : controls.leave    ? m_leaveButton
+                                           : nullptr;
+    if (next != nullptr && keyboardHere) {
+        next->setVisible(true);
+        next->setFocus(Qt::OtherFocusReason);
+    }
     m_buildButton->setVisible(controls.build);
     m_buildButton->setEnabled(controls.buildEnabled);
     m_hint->setText(controls.hint);
@@ -74,6 +86,7 @@ void BuildPanel::show(const BuildControls& controls)
     m_playButton->setVisible(controls.play);
     m_leaveButton->setVisible(controls.leave);
     m_leaveButton->setText(controls.leaveText);
+    m_leaveButton->setAccessibleName(controls.leaveText);
     m_progress->setVisible(controls.progress);
     m_error->setVisible(controls.error);
 }
@@ -86,6 +99,7 @@ void BuildPanel::setError(const QString& text, bool neutral)
     }
     m_error->setText(text);
     setLabelColor(m_error, neutral ? LauncherTheme::TextMuted : LauncherTheme::Danger);
+    announceStatus(m_error);
 }
 
 }  // namespace vrek::launcher

@@ -59,6 +59,7 @@ FolderSection::FolderSection(LauncherApp& model, QWidget* parent) : QWidget(pare
             help->setObjectName(QStringLiteral("setup_folder_%1_help").arg(sub.name));
             help->setMaximumWidth(kSetupColumnWidth);
             layout->addWidget(help);
+            row->setAccessibleDescription(sub.help);
         }
     }
 
