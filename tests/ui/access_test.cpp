@@ -18,6 +18,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/game_card.h"
+#include "ui/widgets/progress_panel.h"
 #include "ui/widgets/save_state_card.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/settings_row.h"
@@ -300,6 +301,13 @@ struct Walk {
         if (auto* button = qobject_cast<FlatButton*>(object)) {
             ++seen[QStringLiteral("button")];
             expectRole(iface, {button->opensMenu() ? QAccessible::ComboBox : QAccessible::Button});
+            // What a player sees is what speech input and a screen reader's user say. A menu
+            // chooser shows its value, and is named by its row's label.
+            QString shown = button->text();
+            if (shown.endsWith(QChar(0x2026)))  // "Change…" is said "Change"
+                shown.chop(1);
+            if (!button->opensMenu() && !iface->text(QAccessible::Name).contains(shown))
+                fail(iface, QStringLiteral("name does not contain the visible \"%1\"").arg(button->text()));
             if (button->opensMenu() && (iface->text(QAccessible::Value) != button->text() ||
                                         !iface->text(QAccessible::Description).startsWith(button->text())))
                 fail(iface, QStringLiteral("does not say its choice"));
@@ -837,6 +845,41 @@ private Q_SLOTS:
         applyTheme();
         QVERIFY2(contrast(track, page) >= 3, qPrintable(track.name() + QLatin1Char(' ') + page.name()));
         QVERIFY2(contrast(knob, track) >= 3, qPrintable(knob.name() + QLatin1Char(' ') + track.name()));
+    }
+
+    // Build leaves the keyboard on Stop, straight from the button that went away, and the
+    // end of the build on Play, with a progress bar whose value a screen reader can read.
+    // (The events a screen reader hears need a live bridge: the AT-SPI walk listens to them.)
+    void buildMovesTheKeyboardToTheNextAction()
+    {
+        UiFixture fx;
+        const QString disc = fx.writeReadyDisc();
+        fx.options.prepare.fakePrepare = QStringLiteral("ok:0.5");
+        MainWindow window(fx.load());
+        window.resize(1120, 720);
+        activate(window);
+        window.showSetup(disc);
+        auto* build = window.setup()->findChild<FlatButton*>(QStringLiteral("setup_build"));
+        auto* stop = window.setup()->findChild<FlatButton*>(QStringLiteral("setup_stop"));
+        auto* play = window.setup()->findChild<FlatButton*>(QStringLiteral("setup_play"));
+        QVERIFY(build && stop && play && build->isEnabled());
+        build->setFocus();
+        QTRY_VERIFY(build->hasFocus());
+        QList<QWidget*> focused;
+        QMetaObject::Connection track = connect(qApp, &QApplication::focusChanged, this,
+                                                [&focused](QWidget*, QWidget* now) { focused.append(now); });
+        QTest::keyClick(build, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        QCOMPARE(focused, QList<QWidget*>{stop});
+        auto* bar = window.setup()->findChild<ProgressPanel*>(QStringLiteral("setup_progress"))->bar();
+        QAccessibleInterface* barFace = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(barFace->role(), QAccessible::ProgressBar);
+        QVERIFY(barFace->valueInterface() != nullptr);
+        QTRY_VERIFY(play->isVisible());
+        QCOMPARE(QApplication::focusWidget(), play);
+        QCOMPARE(barFace->valueInterface()->currentValue().toInt(), 100);
+        QCOMPARE(barFace->text(QAccessible::Name), QStringLiteral("Your game is ready"));
+        disconnect(track);
     }
 };
 
