@@ -298,6 +298,10 @@ struct Walk {
         }
         if (auto* widget = qobject_cast<QWidget*>(object); widget && state.disabled == widget->isEnabled())
             fail(iface, QStringLiteral("disabled state is wrong"));
+        if (iface->role() == QAccessible::Heading)
+            ++seen[QStringLiteral("heading")];
+        if (iface->role() == QAccessible::List)
+            ++seen[QStringLiteral("list")];
         if (auto* button = qobject_cast<FlatButton*>(object)) {
             ++seen[QStringLiteral("button")];
             expectRole(iface, {button->opensMenu() ? QAccessible::ComboBox : QAccessible::Button});
@@ -649,7 +653,7 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("selectable card: ") + faults.join(QStringLiteral("; "))));
         QCOMPARE(seen.value(QStringLiteral("card")), 1);
         // The walk met every kind of custom control.
-        for (const char* kind : {"button", "switch", "segments", "sidebar", "card", "state card"})
+        for (const char* kind : {"button", "switch", "segments", "sidebar", "card", "state card", "heading", "list"})
             QVERIFY2(all.value(QLatin1String(kind)) > 0, kind);
     }
 

@@ -80,13 +80,18 @@ public:
     {
         if (!widget()->isEnabled())
             return {};
-        return {button()->opensMenu() ? showMenuAction() : pressAction()};
+        // Focus too: a reader's "grab focus" must reach the button, not only press it.
+        return QStringList{button()->opensMenu() ? showMenuAction() : pressAction()} << QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& name) override
     {
-        if (widget()->isEnabled() && actionNames().contains(name))
+        if (!widget()->isEnabled())
+            return;
+        if (name == pressAction() || name == showMenuAction())
             button()->click();
+        else
+            QAccessibleWidget::doAction(name);
     }
 };
 
@@ -121,13 +126,18 @@ public:
 
     QStringList actionNames() const override
     {
-        return widget()->isEnabled() ? QStringList{toggleAction(), pressAction()} : QStringList{};
+        return widget()->isEnabled() ? QStringList{toggleAction(), pressAction()} << QAccessibleWidget::actionNames()
+                                     : QStringList{};
     }
 
     void doAction(const QString& name) override
     {
-        if (widget()->isEnabled() && actionNames().contains(name))
+        if (!widget()->isEnabled())
+            return;
+        if (name == toggleAction() || name == pressAction())
             control()->click();
+        else
+            QAccessibleWidget::doAction(name);
     }
 };
 
@@ -581,9 +591,26 @@ void announceCurrentItem(QWidget* widget, int index, int previous)
     }
 }
 
-void markHeading(QLabel* label, int level) { label->setProperty(kHeadingLevel, level); }
+// An interface made before the mark (a label announces its text as it is set) would keep
+// the old role; it is let go, to be made again by the factory.
+void forgetInterface(QWidget* widget, A::Role wanted)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (iface != nullptr && iface->role() != wanted)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
 
-void markList(QWidget* container, const QString& name) { container->setProperty(kListName, name); }
+void markHeading(QLabel* label, int level)
+{
+    label->setProperty(kHeadingLevel, level);
+    forgetInterface(label, A::Heading);
+}
+
+void markList(QWidget* container, const QString& name)
+{
+    container->setProperty(kListName, name);
+    forgetInterface(container, A::List);
+}
 
 void announceStatus(QWidget* label)
 {

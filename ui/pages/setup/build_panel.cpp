@@ -64,15 +64,17 @@ BuildPanel::BuildPanel(QWidget* parent) : QWidget(parent)
 
 void BuildPanel::show(const BuildControls& controls)
 {
-    // The keyboard goes from the button that disappears to the one that takes its place
-    // (Build to Stop, Stop to Play or Try again), at once, not through the next in the chain.
-    const bool keyboardHere = m_buildButton->hasFocus() || m_tryAgainButton->hasFocus() || m_stopButton->hasFocus();
+    // When a build starts or ends, the keyboard goes to the action that takes the place of the
+    // one pressed (Build to Stop, Stop to Play or Try again), at once and not through the next
+    // control in the chain; a screen reader says where it landed, which announces the change.
+    const bool started = controls.stop && !m_stopButton->isVisibleTo(this);
+    const bool ended = !controls.stop && m_stopButton->isVisibleTo(this);
     FlatButton* next = controls.stop ? m_stopButton
                        : controls.play ? m_playButton
                        : controls.tryAgain ? m_tryAgainButton
                        : controls.leave    ? m_leaveButton
                                            : nullptr;
-    if (next != nullptr && keyboardHere) {
+    if (next != nullptr && (started || ended)) {
         next->setVisible(true);
         next->setFocus(Qt::OtherFocusReason);
     }

@@ -8,6 +8,7 @@
 #include "library/launcher_data.h"
 #include "ui/pages/setup/setup_parts.h"
 #include "ui/theme/label_color.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/folder_row.h"
 #include "ui/widgets/found_disc_list.h"
@@ -59,6 +60,7 @@ DiscSection::DiscSection(LauncherApp& model, QWidget* parent) : QWidget(parent),
     m_cardBox = new QWidget(this);
     m_cardBox->setMaximumWidth(kSetupColumnWidth);
     m_cardLayout = setupColumn(m_cardBox, 0);
+    markList(m_cardBox, QStringLiteral("Chosen disc"));
     layout->addWidget(m_cardBox);
 
     m_status = makeLabel(QString(), LauncherTheme::Body, LauncherTheme::TextMuted, this);
