@@ -2,6 +2,7 @@
 
 #include "description/game_description.h"
 #include "disc/disc_identity.h"
+#include "discimage/disc_image.h"
 
 #include <QFileInfo>
 
@@ -55,8 +56,8 @@ DiscWords discWords(const DiscIdentity& identity, const GameDescription& descrip
     case DiscVerdict::NotADisc:
         return {QStringLiteral("Not a disc image"),
                 QStringLiteral("\"%1\" is not a disc image the launcher can read. It may be damaged or in another "
-                               "format; choose a copy of your disc, usually a .iso file.")
-                    .arg(fileName),
+                               "format; choose a copy of your disc made as %2.")
+                    .arg(fileName, QString::fromLatin1(discimage::kReadFormats)),
                 identity.reason};
     case DiscVerdict::Unreadable:
         break;
