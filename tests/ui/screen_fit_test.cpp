@@ -35,6 +35,16 @@ QSize scrollIntoView(QWidget* widget)
     return widget->size().boundedTo(room);
 }
 
+// Pages 0 to 3, then the setup flow on the ready disc.
+void showPage(MainWindow& window, const UiFixture& fx, int page)
+{
+    if (page == MainWindow::PageCount)
+        window.showSetup(fx.root() + QStringLiteral("/korvane.iso"));
+    else
+        window.showPage(page);
+    QCoreApplication::processEvents();
+}
+
 QString describe(const QWidget* widget)
 {
     const QString text = widget->accessibleName().isEmpty() ? widget->objectName() : widget->accessibleName();
@@ -72,11 +82,7 @@ private Q_SLOTS:
                                                                          .arg(window.frameGeometry().height())));
 
         for (int page = 0; page <= MainWindow::PageCount; ++page) {
-            if (page == MainWindow::PageCount)
-                window.showSetup(fx.root() + QStringLiteral("/korvane.iso"));
-            else
-                window.showPage(page);
-            QCoreApplication::processEvents();
+            showPage(window, fx, page);
             int checked = 0;
             for (QWidget* widget : window.findChildren<QWidget*>()) {
                 if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(&window) ||
@@ -115,11 +121,7 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
         for (int page = 0; page <= MainWindow::PageCount; ++page) {
-            if (page == MainWindow::PageCount)
-                window.showSetup(fx.root() + QStringLiteral("/korvane.iso"));
-            else
-                window.showPage(page);
-            QCoreApplication::processEvents();
+            showPage(window, fx, page);
             window.pageList()->setFocus();
             for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
                 for (int step = 0; step < 40; ++step) {
