@@ -430,6 +430,7 @@ private Q_SLOTS:
         QVERIFY(app.currentDisc().isEmpty());
         QVERIFY(!controls(page).build()->isEnabled());
         QVERIFY(controls(page).hint()->text().contains(QStringLiteral("European")));
+        QCOMPARE(controls(page).build()->accessibleDescription(), controls(page).hint()->text());
 
         DialogRecorder dialog;
         dialog.answer = sampleDisc(QStringLiteral("not-a-disc.iso"));

@@ -80,6 +80,8 @@ void BuildPanel::show(const BuildControls& controls)
     }
     m_buildButton->setVisible(controls.build);
     m_buildButton->setEnabled(controls.buildEnabled);
+    // Why it cannot be pressed is what a screen reader says with it.
+    m_buildButton->setAccessibleDescription(controls.buildEnabled ? QString() : controls.hint);
     m_hint->setText(controls.hint);
     m_hint->setVisible(!controls.hint.isEmpty());
     m_stopButton->setVisible(controls.stop);
