@@ -337,6 +337,12 @@ private Q_SLOTS:
         // Asked for, so a neutral note, not an error.
         QCOMPARE(textColor(controls(page).error()), LauncherTheme::instance().color(LauncherTheme::TextMuted));
         QVERIFY(!app.isPreparing());
+        // The same when the Stop came from the game's card.
+        QTest::mouseClick(controls(page).tryAgain(), Qt::LeftButton);
+        QTRY_VERIFY(app.isPreparing());
+        app.cancelPreparation();
+        QTRY_COMPARE(page.stateValue(), int(SetupPage::Failed));
+        QCOMPARE(textColor(controls(page).error()), LauncherTheme::instance().color(LauncherTheme::TextMuted));
         // A late report from a finished run changes nothing: no record anywhere.
         Q_EMIT app.runner().finished(QStringLiteral("/nowhere/korvane"));
         QCOMPARE(page.stateValue(), int(SetupPage::Failed));

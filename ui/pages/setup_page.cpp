@@ -101,10 +101,7 @@ void SetupPage::connectSections()
     });
     connect(m_advancedSection, &AdvancedSection::targetChanged, this, &SetupPage::updateControls);
     connect(m_buildPanel, &BuildPanel::buildRequested, this, &SetupPage::startBuild);
-    connect(m_buildPanel, &BuildPanel::stopRequested, this, [this] {
-        m_stopAsked = m_state == Building;
-        m_app.cancelPreparation();
-    });
+    connect(m_buildPanel, &BuildPanel::stopRequested, &m_app, &LauncherApp::cancelPreparation);
     connect(m_buildPanel, &BuildPanel::detailsRequested, this, &SetupPage::showDetails);
     connect(m_buildPanel, &BuildPanel::playRequested, this, &SetupPage::playGame);
     connect(m_buildPanel, &BuildPanel::leaveRequested, this, &SetupPage::leaveSetup);
@@ -320,7 +317,6 @@ void SetupPage::startBuild()
     m_buildPanel->setError(QString());
 
     // The model's stateChanged on acceptance puts the page into Building.
-    m_stopAsked = false;
     if (!m_app.prepare(chosenDisc().path, selectedTarget(), &error)) {
         fail(error);
         return;
@@ -343,8 +339,8 @@ void SetupPage::onFailed(const QString& plainText, const QString& log, const QSt
     if (chosenDisc().path != disc)
         m_discSection->choose(disc);
     m_failureLog = log;
-    const bool stopped = m_stopAsked;
-    m_stopAsked = false;
+    // Stopped here, or from the game's card while this page was away.
+    const bool stopped = m_app.build().stopAsked;
     fail(plainText);
     // What the player asked for is no error.
     if (stopped)

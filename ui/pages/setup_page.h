@@ -91,7 +91,6 @@ private:
     QString m_openPath;
     int m_state = Idle;
     bool m_dropHover = false;
-    bool m_stopAsked = false;  // the build that ends now was stopped by the player
     bool m_finishQueued = false;
 };
 
