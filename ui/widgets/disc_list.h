@@ -55,7 +55,6 @@ private:
     void restoreFocus(const FocusSpot& spot);
     int columnsFor(int width) const;
     void placeCards();
-    void reflow();
 
     LauncherApp& m_app;
     QWidget* m_cardsBox;
