@@ -33,7 +33,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSessionManager>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QWindow>
 #include <QStackedWidget>
@@ -104,8 +103,7 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
 
     connect(m_sidebar, &Sidebar::selected, this, &MainWindow::showPage);
     connect(m_sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
-    connect(&m_app, &LauncherApp::foldersChanged, this,
-            [this] { m_sidebar->setFolder(sidebarFolder(), m_app.gameFolder().hasFolder()); });
+    connect(&m_app, &LauncherApp::foldersChanged, this, [this] { m_sidebar->setFolder(sidebarFolder(), m_app.gameFolder().hasFolder()); });
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [] { applyTheme(); });
     // A session that ends does not wait for a question nobody will answer.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_closeAnswered = true; });
@@ -269,7 +267,8 @@ void MainWindow::showEvent(QShowEvent* event)
     auto follow = [this](QScreen* screen) {
         fitToScreen();
         if (screen != nullptr)
-            connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::fitToScreen, Qt::UniqueConnection);
+            connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::fitToScreen,
+                    Qt::UniqueConnection);
     };
     connect(windowHandle(), &QWindow::screenChanged, this, follow);
     follow(windowHandle()->screen());

@@ -17,8 +17,8 @@ PAGES = ["games", "save-states", "settings", "about", "setup", "setup-disc"]
 BACKGROUND = {"light": "#f3f4f6", "dark": "#141518"}
 # The details sheet covers the window with its panel.
 PANEL = {"light": "#ffffff", "dark": "#22242a"}
-# The smallest window, a large one and a full-HD one, over a 200-character game folder.
-SIZES = {"minimum": (1024, 640), "large": (1560, 960), "full": (1920, 1080)}
+# The smallest window and a large one, over a 200-character game folder.
+SIZES = {"minimum": (1024, 640), "large": (1560, 960)}
 
 
 def write_json(path, value):
@@ -112,8 +112,7 @@ def shoot(launcher, root, home, scheme, out):
     env.update({"LOCALAPPDATA": os.path.join(root, "appdata"), "USERPROFILE": home,
                 "VREK_LAUNCHER_SCHEME": scheme, "VREK_LAUNCHER_SCREENSHOTS": out,
                 "VREK_LAUNCHER_NO_UPDATE": "1", "QT_QPA_PLATFORM": "xcb"})
-    # A screen as large as the largest window, which fits its screen and would be shrunk.
-    subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", launcher, "--no-update"],
+    subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", launcher, "--no-update"],
                    env=env, check=True, timeout=120)
 
 

@@ -21,11 +21,7 @@ class GameCard : public QWidget {
     Q_OBJECT
 
 public:
-    // A row across the page (the setup flow's chosen disc) or a tile of the library's grid,
-    // its cover on top.
-    enum class Form { Row, Tile };
-
-    GameCard(LauncherApp& app, const QString& isoPath, QWidget* parent = nullptr, Form form = Form::Row);
+    GameCard(LauncherApp& app, const QString& isoPath, QWidget* parent = nullptr);
 
     void refresh();
     void setSelectable(bool value);
@@ -74,8 +70,6 @@ private:
         bool enabled;
     };
     void layOut();
-    void layOutTile();
-    void layOutActionRow();
     void followBuilds();
     void requestAction();
     void requestStop();

@@ -69,8 +69,8 @@ void BuildPanel::show(const BuildControls& controls)
     // control in the chain; a screen reader says where it landed, which announces the change.
     const bool started = controls.stop && !m_stopButton->isVisibleTo(this);
     const bool ended = !controls.stop && m_stopButton->isVisibleTo(this);
-    FlatButton* next = controls.stop       ? m_stopButton
-                       : controls.play     ? m_playButton
+    FlatButton* next = controls.stop ? m_stopButton
+                       : controls.play ? m_playButton
                        : controls.tryAgain ? m_tryAgainButton
                        : controls.leave    ? m_leaveButton
                                            : nullptr;
