@@ -69,8 +69,10 @@ void BuildPanel::show(const BuildControls& controls)
     // When a build starts or ends, the keyboard goes to the action that takes the place of the
     // one pressed (Build to Stop, Stop to Play or Try again), at once and not through the next
     // control in the chain; a screen reader says where it landed, which announces the change.
-    const bool started = controls.stop && !m_stopButton->isVisibleTo(this);
-    const bool ended = !controls.stop && m_stopButton->isVisibleTo(this);
+    // Only a keyboard already on the panel moves: a panel being made, or one the player has
+    // left, takes no focus (taking it while the page is built re-enters whoever asks for it).
+    const bool started = focusedHere && controls.stop && m_stopButton->isHidden();
+    const bool ended = focusedHere && !controls.stop && !m_stopButton->isHidden();
     FlatButton* next = controls.stop ? m_stopButton
                        : controls.play ? m_playButton
                        : controls.tryAgain ? m_tryAgainButton
