@@ -314,7 +314,12 @@ void LauncherApp::noteUnfinishedBuild(const QString& folder, const QString& disc
     writeFileWhole(path, QJsonDocument(note).toJson());
 }
 
-void LauncherApp::cancelPreparation() { m_runner->cancel(); }
+void LauncherApp::cancelPreparation()
+{
+    if (isPreparing())
+        m_build.stopAsked = true;
+    m_runner->cancel();
+}
 
 QString LauncherApp::prepareLogPath() const { return m_runner->logPath(); }
 

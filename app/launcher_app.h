@@ -41,6 +41,7 @@ struct BuildProgress {
     qlonglong etaSeconds = -1;  // -1: not known
     QString estimate;           // the runner's estimate at the start ("about 2 minutes")
     QString detail;             // the last failure's sentence once a build has ended badly
+    bool stopAsked = false;     // the player asked this build to stop (from any page)
 };
 
 // The model behind the window and the headless prepare command: the loaded description,

@@ -75,6 +75,9 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
                           [app, window, isoGiven] { continueWindowStartup(*app, *window, isoGiven); });
     }
     m_mainWindow->show();
+    // The keyboard starts in the window the player just opened (a desktop without a window
+    // manager, or one that does not focus new windows, leaves it nowhere).
+    m_mainWindow->activateWindow();
     // launcher.json was moved aside at load: said once, now, since the next start finds none.
     const QString notice = m_model->data().notice();
     if (!notice.isEmpty())

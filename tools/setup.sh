@@ -10,7 +10,8 @@ packages=(cmake ninja-build clang libclang-rt-14-dev g++ libgtest-dev googletest
   curl tar xz-utils zip unzip openssl python3 xorriso libarchive-tools
   xvfb xauth fonts-dejavu-core desktop-file-utils appstream dpkg-dev libsodium-dev minisign
   ccache distcc g++-mingw-w64-x86-64-posix libfontconfig-dev dbus-daemon
-  pkg-config zlib1g-dev liblzma-dev libzstd-dev libflac-dev liblz4-dev mame-tools python3-vdf libsdl2-dev)
+  pkg-config zlib1g-dev liblzma-dev libzstd-dev libflac-dev liblz4-dev mame-tools python3-vdf libsdl2-dev
+  at-spi2-core python3-pyatspi dbus-x11)
 
 missing=()
 for p in "${packages[@]}"; do

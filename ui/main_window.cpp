@@ -31,7 +31,11 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSessionManager>
+#include <QStyle>
+#include <QWindow>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -54,17 +58,25 @@ QHBoxLayout* flatRow(QWidget* owner)
 MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent), m_app(model)
 {
     setWindowTitle(m_app.description().name);
-    setMinimumSize(kMinWidth, kMinHeight);
 
+    // Below the designed size (a small screen, a large scale factor) the window still fits
+    // its screen and the whole of it scrolls instead, so that every control stays reachable.
     auto* central = new QWidget(this);
-    m_rootStack = new QStackedWidget(central);
+    m_windowScroll = new QScrollArea(central);
+    m_windowScroll->setObjectName(QStringLiteral("window_scroll"));
+    m_windowScroll->setWidgetResizable(true);
+    m_windowScroll->setFrameShape(QFrame::NoFrame);
+    m_windowScroll->setFocusPolicy(Qt::NoFocus);
+    m_rootStack = new QStackedWidget;
+    m_rootStack->setMinimumSize(kMinWidth, kMinHeight);
+    m_windowScroll->setWidget(m_rootStack);
     // The controller's hints sit under the pages, never over them; hidden, they take no room.
     m_buttonHints = new ButtonHints(central);
     m_buttonHints->hide();
     auto* centralColumn = new QVBoxLayout(central);
     centralColumn->setContentsMargins(0, 0, 0, 0);
     centralColumn->setSpacing(0);
-    centralColumn->addWidget(m_rootStack, 1);
+    centralColumn->addWidget(m_windowScroll, 1);
     centralColumn->addWidget(m_buttonHints);
     setCentralWidget(central);
     m_detailsSheet = new DetailsSheet(central);
@@ -78,7 +90,7 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
         m_app.description().name, versionLine(),
         {QStringLiteral("Games"), QStringLiteral("Save States"), QStringLiteral("Settings"), QStringLiteral("About")},
         m_shell);
-    m_sidebar->setFolder(sidebarFolder());
+    m_sidebar->setFolder(sidebarFolder(), m_app.gameFolder().hasFolder());
 
     m_content = new QWidget(m_shell);
     m_pageStack = new QStackedWidget(m_content);
@@ -92,7 +104,7 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
 
     connect(m_sidebar, &Sidebar::selected, this, &MainWindow::showPage);
     connect(m_sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
-    connect(&m_app, &LauncherApp::foldersChanged, this, [this] { m_sidebar->setFolder(sidebarFolder()); });
+    connect(&m_app, &LauncherApp::foldersChanged, this, [this] { m_sidebar->setFolder(sidebarFolder(), m_app.gameFolder().hasFolder()); });
     connect(&m_app, &LauncherApp::stateChanged, this, [this] {
         if (isSetupShown() && m_app.isPreparing())
             placeSetupBesideSidebar();
@@ -101,6 +113,25 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     // A session that ends does not wait for a question nobody will answer.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_closeAnswered = true; });
     addShortcuts();
+    // Focus that moves by keyboard into a part scrolled away (from the buttons under the setup
+    // flow back up to the disc field, or anywhere in a window smaller than its design) brings
+    // that part into view, in every scroll area around it, so that its ring is seen.
+    // Queued, so that only where the focus comes to rest counts: a list made anew passes it
+    // through other controls on its way back to the one it was on.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now == nullptr || !isAncestorOf(now) || m_viewPending)
+            return;
+        m_viewPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_viewPending = false;
+                QWidget* focused = QApplication::focusWidget();
+                if (focused != nullptr && isAncestorOf(focused))
+                    bringIntoView(focused);
+            },
+            Qt::QueuedConnection);
+    });
 
     restoreWindowState();
     m_rootStack->setCurrentWidget(m_shell);
@@ -151,7 +182,14 @@ void MainWindow::addShortcuts()
 void MainWindow::restoreWindowState()
 {
     const WindowState state = m_app.data().windowState();
-    resize(qMax(state.width, kMinWidth), qMax(state.height, kMinHeight));
+    fitToScreen();
+    const QSize room = screenRoom();
+    const QSize wanted = QSize(qMax(state.width, kMinWidth), qMax(state.height, kMinHeight)).boundedTo(room);
+    // Opens inside the screen's free area, centred, whatever size was stored.
+    if (const QScreen* shown = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, wanted, shown->availableGeometry()));
+    else
+        resize(wanted);
     const int page = qBound(0, state.page, PageCount - 1);
     m_pageStack->setCurrentIndex(page);
     m_sidebar->setCurrentIndex(page);
@@ -189,6 +227,64 @@ WindowState MainWindow::currentWindowState() const
     state.height = size.height();
     state.page = m_pageStack->currentIndex();
     return state;
+}
+
+void MainWindow::bringIntoView(QWidget* widget)
+{
+    constexpr int kMargin = 16;  // the ring and a little of what is around it
+    for (QWidget* up = widget->parentWidget(); up != nullptr && up != this; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (area == nullptr || area->widget() == nullptr || !area->widget()->isAncestorOf(widget))
+            continue;
+        // The whole control where it fits; a text field's cursor is not enough to see its ring.
+        const QRect inside(widget->mapTo(area->widget(), QPoint()), widget->size());
+        const QSize room = area->viewport()->size();
+        if (inside.width() + 2 * kMargin <= room.width() && inside.height() + 2 * kMargin <= room.height())
+            area->ensureVisible(inside.center().x(), inside.center().y(), inside.width() / 2 + kMargin,
+                                inside.height() / 2 + kMargin);
+        else
+            area->ensureWidgetVisible(widget, kMargin, kMargin);
+    }
+}
+
+// The free area of the window's screen (without panels and docks) less the window's frame,
+// in the logical pixels that the scale factor leaves.
+QSize MainWindow::screenRoom() const
+{
+    const QScreen* shown = screen();
+    if (shown == nullptr)
+        return {kMinWidth, kMinHeight};
+    QSize frame = frameGeometry().size() - size();
+    frame = frame.expandedTo(QSize(0, 0));
+    return (shown->availableGeometry().size() - frame).expandedTo(QSize(320, 240));
+}
+
+void MainWindow::fitToScreen()
+{
+    const QSize room = screenRoom();
+    setMinimumSize(QSize(kMinWidth, kMinHeight).boundedTo(room));
+    // Full screen and maximized windows are the screen's size by their own right.
+    if (isFullScreen() || isMaximized())
+        return;
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_followsScreen || windowHandle() == nullptr)
+        return;
+    m_followsScreen = true;
+    // Moved to another screen, or the free area changed (a panel, a new resolution).
+    auto follow = [this](QScreen* screen) {
+        fitToScreen();
+        if (screen != nullptr)
+            connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::fitToScreen,
+                    Qt::UniqueConnection);
+    };
+    connect(windowHandle(), &QWindow::screenChanged, this, follow);
+    follow(windowHandle()->screen());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QScrollArea;
 class QStackedWidget;
 
 namespace vrek::launcher {
@@ -71,6 +72,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QString sidebarFolder() const;
@@ -78,6 +80,9 @@ private:
     void addShortcuts();
     void restoreWindowState();
     WindowState currentWindowState() const;
+    QSize screenRoom() const;
+    void fitToScreen();
+    void bringIntoView(QWidget* widget);
     void leaveSetup();
     // During a build the setup flow stands beside the sidebar, in the games page's place, so
     // that the other pages stay in reach; the Games entry leads back to it until it is left.
@@ -91,6 +96,7 @@ private:
     QWidget* builtPage(int index) const;
 
     LauncherApp& m_app;
+    QScrollArea* m_windowScroll;
     QStackedWidget* m_rootStack;
     QWidget* m_shell;
     Sidebar* m_sidebar;
@@ -108,6 +114,8 @@ private:
     ButtonHints* m_buttonHints;
     PadNavigator* m_padNavigator;
     GameController* m_gameController = nullptr;
+    bool m_followsScreen = false;
+    bool m_viewPending = false;
 };
 
 }  // namespace vrek::launcher

@@ -1,6 +1,7 @@
 // Identification of the sample discs (made by the disc maker at test time) against the
 // sample title, plus the cases that need a description or an image of their own.
 #include "disc/disc_identity.h"
+#include "disc/disc_words.h"
 #include "description/game_description.h"
 #include "iso_fixture.h"
 #include "tests/support/sample_discs.h"
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void verdictNames();
     void summaries_data();
     void summaries();
+    void playerWords_data();
+    void playerWords();
 
 private:
     QTemporaryDir m_discs;
@@ -344,6 +347,68 @@ void DiscIdentityTest::summaries()
     identity.regionLabel = label;
     identity.id = id;
     QCOMPARE(discSummary(identity), summary);
+}
+
+void DiscIdentityTest::playerWords_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("headline");  // a leading '*' means "starts with"
+    QTest::addColumn<QString>("details");   // a leading '*' means "contains"
+
+    QTest::newRow("supported") << "korvane-sample.iso" << ""
+                               << ""
+                               << "";
+    QTest::newRow("other region") << "korvane-sample-other-region.iso" << "Other edition"
+                                  << "*This is the European disc of Korvane Sample"
+                                  << "";
+    QTest::newRow("modified") << "korvane-sample-modified.iso" << "Changed disc" << kModifiedReason << "";
+    QTest::newRow("required file missing")
+        << "korvane-sample-no-system-cnf.iso" << "Changed disc"
+        << "This disc image lacks a file of the original disc. Copy your disc again and choose the new image."
+        << "SYSTEM.CNF is missing from the disc.";
+    QTest::newRow("truncated") << "korvane-sample-truncated.iso" << "Damaged copy"
+                               << "This copy of the disc is incomplete or damaged. Copy your disc again and choose "
+                                  "the new image."
+                               << "BOOT.ELF could not be read from the disc (the image ends before BOOT.ELF does).";
+    QTest::newRow("another game") << "another-game.iso" << "Other game"
+                                  << "This is not a disc image of Korvane Sample. Choose a disc image of the game "
+                                     "you own."
+                                  << "*has no BOOT.ELF or BOOT_EU.ELF on it";
+    QTest::newRow("text file") << "not-a-disc.iso" << "Not a disc image"
+                               << "*\"not-a-disc.iso\" is not a disc image the launcher can read. "
+                               << "*no ISO 9660 volume descriptor at sector 16";
+    QTest::newRow("missing file") << "no-such.iso" << "Cannot be opened"
+                                  << "*\"no-such.iso\" could not be opened. "
+                                  << "*cannot open the file";
+}
+
+// The words the window shows; the reason itself stays what the identify command prints.
+void DiscIdentityTest::playerWords()
+{
+    QFETCH(QString, image);
+    QFETCH(QString, badge);
+    QFETCH(QString, headline);
+    QFETCH(QString, details);
+
+    const DiscIdentity identity = identifyDiscImage(m_sample, disc(image));
+    const DiscWords words = discWords(identity, m_sample);
+    QCOMPARE(words.badge, badge);
+    if (headline.startsWith('*'))
+        QVERIFY2(words.headline.startsWith(headline.mid(1)), qPrintable(words.headline));
+    else
+        QCOMPARE(words.headline, headline);
+    if (details.startsWith('*'))
+        QVERIFY2(words.details.contains(details.mid(1)), qPrintable(words.details));
+    else
+        QCOMPARE(words.details, details);
+
+    // What a player reads first names no file system, sector or boot file, and no badge
+    // promises support to come.
+    const QString first = words.headline.section(QStringLiteral(". "), 0, 0);
+    for (const char* jargon : {"ISO 9660", "sector", "descriptor", "BOOT", ".ELF", "SHA"})
+        QVERIFY2(!first.contains(QLatin1String(jargon)), qPrintable(first));
+    QVERIFY(!words.badge.contains(QLatin1String("yet")));
 }
 
 QTEST_GUILESS_MAIN(DiscIdentityTest)

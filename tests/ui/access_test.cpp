@@ -18,6 +18,7 @@
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/game_card.h"
+#include "ui/widgets/progress_panel.h"
 #include "ui/widgets/save_state_card.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/settings_row.h"
@@ -297,9 +298,23 @@ struct Walk {
         }
         if (auto* widget = qobject_cast<QWidget*>(object); widget && state.disabled == widget->isEnabled())
             fail(iface, QStringLiteral("disabled state is wrong"));
+        if (iface->role() == QAccessible::Heading)
+            ++seen[QStringLiteral("heading")];
+        if (iface->role() == QAccessible::List)
+            ++seen[QStringLiteral("list")];
         if (auto* button = qobject_cast<FlatButton*>(object)) {
             ++seen[QStringLiteral("button")];
-            expectRole(iface, {button->opensMenu() ? QAccessible::ButtonMenu : QAccessible::Button});
+            expectRole(iface, {button->opensMenu() ? QAccessible::ComboBox : QAccessible::Button});
+            // What a player sees is what speech input and a screen reader's user say. A menu
+            // chooser shows its value, and is named by its row's label.
+            QString shown = button->text();
+            if (shown.endsWith(QChar(0x2026)))  // "Change…" is said "Change"
+                shown.chop(1);
+            if (!button->opensMenu() && !iface->text(QAccessible::Name).contains(shown))
+                fail(iface, QStringLiteral("name does not contain the visible \"%1\"").arg(button->text()));
+            if (button->opensMenu() && (iface->text(QAccessible::Value) != button->text() ||
+                                        !iface->text(QAccessible::Description).startsWith(button->text())))
+                fail(iface, QStringLiteral("does not say its choice"));
             if (button->isCheckable() && state.checked != button->isChecked())
                 fail(iface, QStringLiteral("checked state is wrong"));
         } else if (auto* control = qobject_cast<SwitchControl*>(object)) {
@@ -307,7 +322,7 @@ struct Walk {
             expectRole(iface, {QAccessible::CheckBox});
             if (!state.checkable || state.checked != control->isChecked())
                 fail(iface, QStringLiteral("checked state is wrong"));
-            if (iface->text(QAccessible::Description) != QLatin1String("switch") ||
+            if (!iface->text(QAccessible::Description).startsWith(QLatin1String("switch")) ||
                 iface->text(QAccessible::Value) != (control->isChecked() ? QLatin1String("on") : QLatin1String("off")))
                 fail(iface, QStringLiteral("does not say it is a switch, on or off"));
         } else if (auto* segments = qobject_cast<SegmentedControl*>(object)) {
@@ -638,7 +653,7 @@ private Q_SLOTS:
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("selectable card: ") + faults.join(QStringLiteral("; "))));
         QCOMPARE(seen.value(QStringLiteral("card")), 1);
         // The walk met every kind of custom control.
-        for (const char* kind : {"button", "switch", "segments", "sidebar", "card", "state card"})
+        for (const char* kind : {"button", "switch", "segments", "sidebar", "card", "state card", "heading", "list"})
             QVERIFY2(all.value(QLatin1String(kind)) > 0, kind);
     }
 
@@ -688,7 +703,7 @@ private Q_SLOTS:
         sidebar.resize(220, 640);
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&sidebar);
         QCOMPARE(list->childCount(), 3);  // two pages and "Open"
-        QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("Open the app-data folder"));
+        QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("Open the game folder"));
         QCOMPARE(list->indexOfChild(list->child(2)), 2);
         int picked = -1;
         connect(&sidebar, &Sidebar::selected, this, [&picked](int index) { picked = index; });
@@ -834,6 +849,41 @@ private Q_SLOTS:
         applyTheme();
         QVERIFY2(contrast(track, page) >= 3, qPrintable(track.name() + QLatin1Char(' ') + page.name()));
         QVERIFY2(contrast(knob, track) >= 3, qPrintable(knob.name() + QLatin1Char(' ') + track.name()));
+    }
+
+    // Build leaves the keyboard on Stop, straight from the button that went away, and the
+    // end of the build on Play, with a progress bar whose value a screen reader can read.
+    // (The events a screen reader hears need a live bridge: the AT-SPI walk listens to them.)
+    void buildMovesTheKeyboardToTheNextAction()
+    {
+        UiFixture fx;
+        const QString disc = fx.writeReadyDisc();
+        fx.options.prepare.fakePrepare = QStringLiteral("ok:0.5");
+        MainWindow window(fx.load());
+        window.resize(1120, 720);
+        activate(window);
+        window.showSetup(disc);
+        auto* build = window.setup()->findChild<FlatButton*>(QStringLiteral("setup_build"));
+        auto* stop = window.setup()->findChild<FlatButton*>(QStringLiteral("setup_stop"));
+        auto* play = window.setup()->findChild<FlatButton*>(QStringLiteral("setup_play"));
+        QVERIFY(build && stop && play && build->isEnabled());
+        build->setFocus();
+        QTRY_VERIFY(build->hasFocus());
+        QList<QWidget*> focused;
+        QMetaObject::Connection track = connect(qApp, &QApplication::focusChanged, this,
+                                                [&focused](QWidget*, QWidget* now) { focused.append(now); });
+        QTest::keyClick(build, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        QCOMPARE(focused, QList<QWidget*>{stop});
+        auto* bar = window.setup()->findChild<ProgressPanel*>(QStringLiteral("setup_progress"))->bar();
+        QAccessibleInterface* barFace = QAccessible::queryAccessibleInterface(bar);
+        QCOMPARE(barFace->role(), QAccessible::ProgressBar);
+        QVERIFY(barFace->valueInterface() != nullptr);
+        QTRY_VERIFY(play->isVisible());
+        QCOMPARE(QApplication::focusWidget(), play);
+        QCOMPARE(barFace->valueInterface()->currentValue().toInt(), 100);
+        QCOMPARE(barFace->text(QAccessible::Name), QStringLiteral("Your game is ready"));
+        disconnect(track);
     }
 };
 

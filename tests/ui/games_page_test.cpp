@@ -123,6 +123,23 @@ class TestGamesPage : public QObject {
 private Q_SLOTS:
     void initTestCase() { forceScheme(QStringLiteral("light")); }
 
+    void imageSizes_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("small image") << qint64(1677722) << "1.6 MB";
+        QTest::newRow("a CD") << qint64(734003200) << "700.0 MB";
+        QTest::newRow("one GB") << qint64(1LL << 30) << "1.00 GB";
+        QTest::newRow("a DVD") << qint64(4700000000) << "4.38 GB";
+    }
+
+    void imageSizes()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(imageSizeText(bytes), text);
+    }
+
     void cardStates_data()
     {
         QTest::addColumn<QString>("setup");
@@ -213,9 +230,11 @@ private Q_SLOTS:
         QCOMPARE(card.stopButton()->isVisibleTo(&card),
                  setup == QLatin1String("preparing") || setup == QLatin1String("playing"));
         QCOMPARE(card.progress()->isVisibleTo(&card), setup == QLatin1String("preparing"));
-        QCOMPARE(card.notSupportedBadge()->isVisibleTo(&card), setup == QLatin1String("other_region"));
-        QCOMPARE(card.notSupportedBadge()->styleSheet(),
-                 QStringLiteral("color: #b7791f; background: #fbf1dc; border-radius: 9px; padding: 1px 8px;"));
+        QCOMPARE(card.verdictBadge()->isVisibleTo(&card), setup == QLatin1String("other_region"));
+        if (setup == QLatin1String("other_region"))
+            QCOMPARE(card.verdictBadge()->text(), QStringLiteral("Other edition"));
+        QCOMPARE(card.verdictBadge()->styleSheet(),
+                 QStringLiteral("color: #926019; background: #fbf1dc; border-radius: 9px; padding: 1px 8px;"));
         if (!button.isEmpty() && setup != QLatin1String("preparing")) {
             QCOMPARE(card.action()->text(), button);
             QCOMPARE(card.action()->accessibleName(), button);

@@ -550,7 +550,9 @@ private Q_SLOTS:
         sidebar->show();
         QSignalSpy open(sidebar.get(), &Sidebar::openRequested);
         FlatButton* button = sidebar->open();
-        QCOMPARE(button->accessibleName(), QStringLiteral("Open the app-data folder"));
+        QCOMPARE(button->accessibleName(), QStringLiteral("Open the game folder"));
+        sidebar->setFolder(QStringLiteral("/data"), false);
+        QCOMPARE(button->accessibleName(), QStringLiteral("Open the launcher's data folder"));
         QCOMPARE(button->geometry().bottom(), 640 - 16 - 1);
         QCOMPARE(button->x(), 12);
         button->click();

@@ -1,5 +1,6 @@
 // The setup page driven as a player would, with the simulated runner: an empty page to
 // "Your game is ready" and Play; a failure with Details and Try again; Stop; refusals.
+#include "disc/disc_words.h"
 #include "page_fixture.h"
 
 #include "app/launcher_app.h"
@@ -333,7 +334,15 @@ private Q_SLOTS:
         QTest::mouseClick(controls(page).stop(), Qt::LeftButton);
         QTRY_COMPARE(page.stateValue(), int(SetupPage::Failed));
         QCOMPARE(controls(page).error()->text(), QStringLiteral("Preparing was stopped."));
+        // Asked for, so a neutral note, not an error.
+        QCOMPARE(textColor(controls(page).error()), LauncherTheme::instance().color(LauncherTheme::TextMuted));
         QVERIFY(!app.isPreparing());
+        // The same when the Stop came from the game's card.
+        QTest::mouseClick(controls(page).tryAgain(), Qt::LeftButton);
+        QTRY_VERIFY(app.isPreparing());
+        app.cancelPreparation();
+        QTRY_COMPARE(page.stateValue(), int(SetupPage::Failed));
+        QCOMPARE(textColor(controls(page).error()), LauncherTheme::instance().color(LauncherTheme::TextMuted));
         // A late report from a finished run changes nothing: no record anywhere.
         Q_EMIT app.runner().finished(QStringLiteral("/nowhere/korvane"));
         QCOMPARE(page.stateValue(), int(SetupPage::Failed));
@@ -441,6 +450,7 @@ private Q_SLOTS:
         QVERIFY(app.currentDisc().isEmpty());
         QVERIFY(!controls(page).build()->isEnabled());
         QVERIFY(controls(page).hint()->text().contains(QStringLiteral("European")));
+        QCOMPARE(controls(page).build()->accessibleDescription(), controls(page).hint()->text());
 
         DialogRecorder dialog;
         dialog.answer = sampleDisc(QStringLiteral("not-a-disc.iso"));
@@ -452,7 +462,14 @@ private Q_SLOTS:
         QCOMPARE(page.chosenDisc().verdict, DiscVerdict::NotADisc);
         QVERIFY(!controls(page).card());
         QVERIFY(controls(page).status()->isVisible());
-        QCOMPARE(controls(page).status()->text(), page.chosenDisc().reason);
+        // The player's words first, on the field too; the reader's words in the details.
+        QCOMPARE(controls(page).status()->text(),
+                 discWords(page.chosenDisc(), app.description()).headline);
+        QVERIFY(!controls(page).status()->text().section(QStringLiteral(". "), 0, 0).contains(QStringLiteral("ISO 9660")));
+        QCOMPARE(controls(page).discPath()->accessibleDescription(), controls(page).status()->text());
+        const auto* details = page.findChild<QLabel*>(QStringLiteral("setup_disc_details"));
+        QVERIFY(details && details->isVisible());
+        QVERIFY(details->text().contains(QStringLiteral("no ISO 9660 volume descriptor at sector 16")));
         QCOMPARE(textColor(controls(page).status()), LauncherTheme::instance().color(LauncherTheme::Danger));
 
         dialog.answer.clear();  // cancelled: nothing changes
@@ -501,6 +518,20 @@ private Q_SLOTS:
         QVERIFY(app.gameFolder().folder().startsWith(dialog.answer));
         QVERIFY(!controls(page).error()->isVisible());
         QVERIFY(controls(page).error()->text().isEmpty());
+
+        // The folder of its own that the game gets is said, and the next dialog starts where
+        // the game is (or, once that is gone, the nearest folder above it).
+        const QString game = app.gameFolder().folder();
+        QVERIFY(game.endsWith(QStringLiteral("/Korvane Sample")));
+        const auto* place = page.findChild<QLabel*>(QStringLiteral("setup_folder_place"));
+        QVERIFY(place);
+        QCOMPARE(place->text(), QStringLiteral("The game goes into %1.").arg(app.data().displayPath(game)));
+        dialog.answer.clear();
+        QTest::mouseClick(controls(page).folderRow()->change(), Qt::LeftButton);
+        QCOMPARE(dialog.start, game);
+        QVERIFY(QDir(game).removeRecursively());
+        QTest::mouseClick(controls(page).folderRow()->change(), Qt::LeftButton);
+        QCOMPARE(dialog.start, launcher.root() + QStringLiteral("/Empty"));
     }
 
     // The disc card is made after the page, and a new one for every disc chosen: Tab must

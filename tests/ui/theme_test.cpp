@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QLineEdit>
+#include <QMetaEnum>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollArea>
@@ -51,10 +52,10 @@ private Q_SLOTS:
             {"Window", "#F3F4F6", "#141518"},     {"SidebarFill", "#E9EBEF", "#1B1C21"},
             {"Surface", "#FFFFFF", "#22242A"},    {"SurfaceRaised", "#FFFFFF", "#2A2D34"},
             {"Border", "#D9DCE2", "#33363E"},     {"Text", "#15171B", "#F0F1F4"},
-            {"TextMuted", "#5E6470", "#A1A6B2"},  {"TextFaint", "#8A909C", "#6D7380"},
-            {"Accent", "#D9541E", "#F0693A"},     {"OnAccent", "#FFFFFF", "#141518"},
-            {"AccentSoft", "#FBE9E0", "#3A251C"}, {"Success", "#2E8B57", "#4CC27B"},
-            {"Warning", "#B7791F", "#E0A43A"},    {"Danger", "#C0392B", "#E8604F"},
+            {"TextMuted", "#5E6470", "#A1A6B2"},  {"TextFaint", "#828895", "#717784"},
+            {"Accent", "#B54619", "#F06B3C"},     {"OnAccent", "#FFFFFF", "#141518"},
+            {"AccentSoft", "#FBE9E0", "#3A251C"}, {"Success", "#28784B", "#4CC27B"},
+            {"Warning", "#926019", "#E0A43A"},    {"Danger", "#C0392B", "#EA6E5F"},
         };
         for (int role = 0; role < LauncherTheme::RoleCount; ++role)
             QTest::newRow(rows[role][0]) << role << rows[role][1] << rows[role][2];
@@ -72,6 +73,44 @@ private Q_SLOTS:
         theme.setDark(true);
         QCOMPARE(theme.color(R(role)), QColor(dark));
         QCOMPARE(theme.colorName(R(role)), dark.toLower());
+    }
+
+    // Where each text colour is drawn: normal-size text needs 4.5:1, large text (the artwork's
+    // initials) 3:1. Disabled text is exempt; it is drawn in the faint colour.
+    void textContrast_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QColor>("text");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<double>("minimum");
+        const R surfaces[] = {R::Window, R::SidebarFill, R::Surface, R::SurfaceRaised, R::AccentSoft};
+        const R texts[] = {R::Text, R::TextMuted, R::Accent, R::Success, R::Warning, R::Danger};
+        const QMetaEnum roles = QMetaEnum::fromType<LauncherTheme::Role>();
+        for (const bool dark : {false, true}) {
+            const char* scheme = dark ? "dark" : "light";
+            auto c = [dark](R role) { return LauncherTheme::colorFor(role, dark); };
+            for (const R text : texts)
+                for (const R surface : surfaces)
+                    QTest::addRow("%s %s on %s", scheme, roles.valueToKey(text), roles.valueToKey(surface))
+                        << dark << c(text) << c(surface) << 4.5;
+            // A primary button at rest, hovered and pressed.
+            for (const int factor : {100, 108, 90})
+                QTest::addRow("%s button text on accent %d", scheme, factor)
+                    << dark << c(R::OnAccent) << c(R::Accent).lighter(factor) << 4.5;
+            QTest::addRow("%s badge", scheme) << dark << c(R::Warning) << LauncherTheme::badgeFillFor(dark) << 4.5;
+            for (const R surface : {R::AccentSoft, R::Surface})
+                QTest::addRow("%s artwork initials on %s", scheme, roles.valueToKey(surface))
+                    << dark << c(R::TextFaint) << c(surface) << 3.0;
+        }
+    }
+
+    void textContrast()
+    {
+        QFETCH(QColor, text);
+        QFETCH(QColor, background);
+        QFETCH(double, minimum);
+        const double ratio = LauncherTheme::contrastRatio(text, background);
+        QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
     }
 
     void fontRoles_data()
@@ -163,10 +202,10 @@ private Q_SLOTS:
     {
         const QPalette palette = launcherPalette(true);
         QCOMPARE(palette.color(QPalette::Active, QPalette::Base), QColor("#22242A"));
-        QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), QColor("#F0693A"));
+        QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), QColor("#F06B3C"));
         QCOMPARE(palette.color(QPalette::Active, QPalette::HighlightedText), QColor("#141518"));
         QCOMPARE(palette.color(QPalette::Active, QPalette::Dark), QColor("#33363E"));
-        QCOMPARE(palette.color(QPalette::Disabled, QPalette::ButtonText), QColor("#6D7380"));
+        QCOMPARE(palette.color(QPalette::Disabled, QPalette::ButtonText), QColor("#717784"));
         QCOMPARE(palette.color(QPalette::Active, QPalette::ButtonText), QColor("#F0F1F4"));
         QVERIFY(paletteLooksDark(palette));
         QVERIFY(!paletteLooksDark(launcherPalette(false)));
@@ -180,7 +219,7 @@ private Q_SLOTS:
         QVERIFY(
             sheet.startsWith(QStringLiteral("QScrollArea { border: none; background: transparent; }"
                                             "QScrollArea > QWidget > QWidget { background: transparent; }")));
-        QVERIFY(sheet.contains(QStringLiteral("QLineEdit:focus { border: 2px solid #d9541e; }")));
+        QVERIFY(sheet.contains(QStringLiteral("QLineEdit:focus { border: 2px solid #b54619; }")));
         QVERIFY(
             sheet.endsWith(QStringLiteral("QMainWindow, QDialog { background: #f3f4f6; }"
                                           "QLabel { background: transparent; }")));

@@ -6,6 +6,7 @@
 #include "library/launcher_data.h"
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/details_sheet.h"
 #include "ui/widgets/elided_label.h"
 #include "ui/widgets/file_helpers.h"
@@ -85,7 +86,9 @@ AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
 void AboutPage::addGame(QVBoxLayout* column, QWidget* parent)
 {
     const GameDescription& description = m_app.description();
-    column->addWidget(makeLabel(description.name, F::Heading, R::Text, parent));
+    QLabel* name = makeLabel(description.name, F::Heading, R::Text, parent);
+    markHeading(name, 2);
+    column->addWidget(name);
     QLabel* about = makeLabel(description.description, F::Body, R::TextMuted, parent);
     about->setWordWrap(true);
     about->setMaximumWidth(kTextWidth);

@@ -6,6 +6,7 @@
 #include "library/launcher_data.h"
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/file_helpers.h"
 #include "ui/widgets/flat_button.h"
@@ -42,6 +43,7 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
         content));
 
     m_cardsBox = new QWidget(content);
+    markList(m_cardsBox, QStringLiteral("Save states"));
     m_cardsLayout = new QVBoxLayout(m_cardsBox);
     m_cardsLayout->setContentsMargins(0, 0, 0, 0);
     m_cardsLayout->setSpacing(16);

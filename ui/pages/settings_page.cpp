@@ -5,6 +5,7 @@
 #include "library/game_folder.h"
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/folder_row.h"
@@ -27,6 +28,7 @@ QLabel* headingLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(LauncherTheme::instance().font(LauncherTheme::Heading));
+    markHeading(label, 2);
     return label;
 }
 

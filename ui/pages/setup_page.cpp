@@ -339,7 +339,12 @@ void SetupPage::onFailed(const QString& plainText, const QString& log, const QSt
     if (chosenDisc().path != disc)
         m_discSection->choose(disc);
     m_failureLog = log;
+    // Stopped here, or from the game's card while this page was away.
+    const bool stopped = m_app.build().stopAsked;
     fail(plainText);
+    // What the player asked for is no error.
+    if (stopped)
+        m_buildPanel->setError(plainText, true);
 }
 
 void SetupPage::onFinished(const QString&)

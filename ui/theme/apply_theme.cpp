@@ -22,7 +22,7 @@ constexpr PaletteEntry kPaletteRoles[] = {
     {QPalette::Base, R::Surface},
     {QPalette::AlternateBase, R::SurfaceRaised},
     {QPalette::Text, R::Text},
-    {QPalette::PlaceholderText, R::TextFaint},
+    {QPalette::PlaceholderText, R::TextMuted},  // a hint to read, not a disabled text
     {QPalette::Button, R::Surface},
     {QPalette::ButtonText, R::Text},
     {QPalette::Highlight, R::Accent},

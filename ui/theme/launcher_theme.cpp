@@ -19,7 +19,9 @@ namespace vrek::launcher {
 
 namespace {
 
-// Light first, dark second, in the order of LauncherTheme::Role.
+// Light first, dark second, in the order of LauncherTheme::Role. Every text colour stands
+// 4.5:1 from each surface it is drawn on (the faint one, for disabled text and the large
+// artwork initials, 3:1), white on the accent included.
 constexpr std::array<std::pair<const char*, const char*>, LauncherTheme::RoleCount> kColors = {{
     {"#F3F4F6", "#141518"},  // Window
     {"#E9EBEF", "#1B1C21"},  // SidebarFill
@@ -28,13 +30,13 @@ constexpr std::array<std::pair<const char*, const char*>, LauncherTheme::RoleCou
     {"#D9DCE2", "#33363E"},  // Border
     {"#15171B", "#F0F1F4"},  // Text
     {"#5E6470", "#A1A6B2"},  // TextMuted
-    {"#8A909C", "#6D7380"},  // TextFaint
-    {"#D9541E", "#F0693A"},  // Accent
+    {"#828895", "#717784"},  // TextFaint
+    {"#B54619", "#F06B3C"},  // Accent
     {"#FFFFFF", "#141518"},  // OnAccent
     {"#FBE9E0", "#3A251C"},  // AccentSoft
-    {"#2E8B57", "#4CC27B"},  // Success
-    {"#B7791F", "#E0A43A"},  // Warning
-    {"#C0392B", "#E8604F"},  // Danger
+    {"#28784B", "#4CC27B"},  // Success
+    {"#926019", "#E0A43A"},  // Warning
+    {"#C0392B", "#EA6E5F"},  // Danger
 }};
 
 struct FontSpec {
@@ -82,6 +84,11 @@ QColor LauncherTheme::colorFor(Role role, bool darkScheme)
 {
     const auto& pair = kColors.at(static_cast<size_t>(role));
     return QColor(QString::fromLatin1(darkScheme ? pair.second : pair.first));
+}
+
+QColor LauncherTheme::badgeFillFor(bool darkScheme)
+{
+    return QColor(QString::fromLatin1(darkScheme ? "#3A3220" : "#FBF1DC"));
 }
 
 QColor LauncherTheme::color(Role role) const { return colorFor(role, m_dark); }

@@ -50,6 +50,8 @@ public:
     QFont font(FontRole role) const;
 
     static QColor colorFor(Role role, bool darkScheme);
+    // Behind a card's badge, whose text is the warning colour.
+    static QColor badgeFillFor(bool darkScheme);
 
     // The WCAG 2 contrast ratio of two opaque colours: 1 for the same, 21 for black on white.
     static double contrastRatio(const QColor& a, const QColor& b);

@@ -2,6 +2,7 @@
 
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/game_card.h"
+#include "ui/widgets/progress_panel.h"
 #include "ui/widgets/save_state_card.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/sheet_overlay.h"
@@ -15,11 +16,16 @@
 #include <QLabel>
 #include <QMap>
 
+#include <algorithm>
+
 namespace vrek::launcher {
 
 namespace {
 
 using A = QAccessible;
+
+const char* const kHeadingLevel = "accessible_heading_level";
+const char* const kListName = "accessible_list_name";
 
 // Names and descriptions the widget was given win; the interfaces only fill in what is unset.
 QString given(const QWidget* widget, A::Text t)
@@ -41,7 +47,8 @@ public:
 
     FlatButton* button() const { return static_cast<FlatButton*>(widget()); }
 
-    A::Role role() const override { return button()->opensMenu() ? A::ButtonMenu : A::Button; }
+    // A button that opens a menu of choices is read as what it is, a chooser with a value.
+    A::Role role() const override { return button()->opensMenu() ? A::ComboBox : A::Button; }
 
     A::State state() const override
     {
@@ -56,11 +63,15 @@ public:
     QString text(A::Text t) const override
     {
         const QString own = given(widget(), t);
+        // The choice shown is the value; a bridge without a value for combo boxes reads the
+        // description, so it starts with the choice too, then the help: "2x. Renders at…".
+        if (button()->opensMenu() && t == A::Value)
+            return button()->text();
+        if (button()->opensMenu() && t == A::Description)
+            return own.isEmpty() ? button()->text() : button()->text() + QStringLiteral(". ") + own;
         if (!own.isEmpty() || t == A::Description)
             return own;
         if (t == A::Name)
-            return button()->text();
-        if (t == A::Value && button()->opensMenu())
             return button()->text();
         return QAccessibleWidget::text(t);
     }
@@ -69,13 +80,18 @@ public:
     {
         if (!widget()->isEnabled())
             return {};
-        return {button()->opensMenu() ? showMenuAction() : pressAction()};
+        // Focus too: a reader's "grab focus" must reach the button, not only press it.
+        return QStringList{button()->opensMenu() ? showMenuAction() : pressAction()} << QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& name) override
     {
-        if (widget()->isEnabled() && actionNames().contains(name))
+        if (!widget()->isEnabled())
+            return;
+        if (name == pressAction() || name == showMenuAction())
             button()->click();
+        else
+            QAccessibleWidget::doAction(name);
     }
 };
 
@@ -98,10 +114,11 @@ public:
     QString text(A::Text t) const override
     {
         const QString own = given(widget(), t);
+        // What it is first, then its help: "switch. Waits for the screen…".
+        if (t == A::Description)
+            return own.isEmpty() ? QStringLiteral("switch") : QStringLiteral("switch. ") + own;
         if (!own.isEmpty())
             return own;
-        if (t == A::Description)
-            return QStringLiteral("switch");
         if (t == A::Value)
             return control()->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
         return QAccessibleWidget::text(t);
@@ -109,13 +126,18 @@ public:
 
     QStringList actionNames() const override
     {
-        return widget()->isEnabled() ? QStringList{toggleAction(), pressAction()} : QStringList{};
+        return widget()->isEnabled() ? QStringList{toggleAction(), pressAction()} << QAccessibleWidget::actionNames()
+                                     : QStringList{};
     }
 
     void doAction(const QString& name) override
     {
-        if (widget()->isEnabled() && actionNames().contains(name))
+        if (!widget()->isEnabled())
+            return;
+        if (name == toggleAction() || name == pressAction())
             control()->click();
+        else
+            QAccessibleWidget::doAction(name);
     }
 };
 
@@ -333,10 +355,16 @@ QString shownText(const QList<const QLabel*>& labels)
 {
     QStringList parts;
     for (const QLabel* label : labels) {
-        if (label != nullptr && label->isVisibleTo(label->parentWidget()) && !label->text().isEmpty())
-            parts.append(label->text());
+        if (label == nullptr || !label->isVisibleTo(label->parentWidget()))
+            continue;
+        QString text = label->text().trimmed();
+        // Sentences keep their own full stop; a line without one gets it, never a second.
+        while (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        if (!text.isEmpty())
+            parts.append(text);
     }
-    return parts.join(QStringLiteral(". "));
+    return parts.isEmpty() ? QString() : parts.join(QStringLiteral(". ")) + QLatin1Char('.');
 }
 
 // A disc of the library: an item of the list of discs, selectable in the setup page's form.
@@ -359,7 +387,7 @@ public:
         const QString own = given(widget(), t);
         if (!own.isEmpty() || t != A::Description)
             return own.isEmpty() ? QAccessibleWidget::text(t) : own;
-        return shownText({card()->notSupportedBadge(), card()->summary(), card()->status(), card()->note()});
+        return shownText({card()->verdictBadge(), card()->summary(), card()->status(), card()->note()});
     }
 
     QStringList actionNames() const override
@@ -420,6 +448,81 @@ public:
     }
 };
 
+// The bar of a progress panel: a progress bar whose value is the fraction done, named by
+// the panel's title.
+class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    ProgressBarAccessible(QWidget* bar, ProgressPanel* panel)
+        : QAccessibleWidget(bar, A::ProgressBar), m_panel(panel)
+    {
+    }
+
+    void* interface_cast(A::InterfaceType type) override
+    {
+        if (type == A::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(A::Text t) const override
+    {
+        if (t == A::Name)
+            return m_panel->title()->text();
+        if (t == A::Value)
+            return m_panel->isIndeterminate() ? QStringLiteral("working")
+                                              : QStringLiteral("%1%").arg(percent());
+        if (t == A::Description)
+            return m_panel->detail()->text();
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return percent(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 100; }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+
+private:
+    int percent() const
+    {
+        if (m_panel->isIndeterminate() || m_panel->totalValue() <= 0)
+            return 0;
+        return int(std::clamp<qint64>(qint64(m_panel->doneValue()) * 100 / m_panel->totalValue(), 0, 100));
+    }
+
+    ProgressPanel* m_panel;
+};
+
+// A title: its text, read as a heading of its level.
+class HeadingAccessible : public QAccessibleWidget {
+public:
+    explicit HeadingAccessible(QLabel* label) : QAccessibleWidget(label, A::Heading) {}
+
+    QString text(A::Text t) const override
+    {
+        const QString own = given(widget(), t);
+        if (own.isEmpty() && t == A::Name)
+            return static_cast<QLabel*>(widget())->text();
+        return own.isEmpty() ? QAccessibleWidget::text(t) : own;
+    }
+
+    QStringList actionNames() const override { return {}; }
+};
+
+// A plain container of cards: a list, named.
+class CardListAccessible : public QAccessibleWidget {
+public:
+    explicit CardListAccessible(QWidget* container) : QAccessibleWidget(container, A::List) {}
+
+    QString text(A::Text t) const override
+    {
+        const QString own = given(widget(), t);
+        if (own.isEmpty() && t == A::Name)
+            return widget()->property(kListName).toString();
+        return own.isEmpty() ? QAccessibleWidget::text(t) : own;
+    }
+};
+
 template <typename Widget>
 bool is(const QString& key)
 {
@@ -445,6 +548,15 @@ QAccessibleInterface* launcherAccessible(const QString& key, QObject* object)
         return new SaveStateCardAccessible(static_cast<SaveStateCard*>(widget));
     if (is<SheetOverlay>(key))
         return new SheetAccessible(static_cast<SheetOverlay*>(widget));
+    if (key == QLatin1String("QLabel") && widget->property(kHeadingLevel).isValid())
+        return new HeadingAccessible(static_cast<QLabel*>(widget));
+    if (key == QLatin1String("QWidget") && widget->property(kListName).isValid())
+        return new CardListAccessible(widget);
+    if (key == QLatin1String("QWidget")) {
+        auto* panel = qobject_cast<ProgressPanel*>(widget->parentWidget());
+        if (panel != nullptr && panel->bar() == widget)
+            return new ProgressBarAccessible(widget, panel);
+    }
     return nullptr;
 }
 
@@ -456,13 +568,19 @@ void installAccessibility()
     QAccessible::installFactory(&launcherAccessible);
 }
 
-void announceCurrentItem(QWidget* widget, int index)
+void announceCurrentItem(QWidget* widget, int index, int previous)
 {
     if (!QAccessible::isActive() || index < 0)
         return;
     A::State changed;
     changed.checked = true;
     changed.selected = true;
+    // The old item first: a segment unchecked, then the new one checked, as radio buttons do.
+    if (previous >= 0 && previous != index) {
+        QAccessibleStateChangeEvent old(widget, changed);
+        old.setChild(previous);
+        QAccessible::updateAccessibility(&old);
+    }
     QAccessibleStateChangeEvent state(widget, changed);
     state.setChild(index);
     QAccessible::updateAccessibility(&state);
@@ -471,6 +589,35 @@ void announceCurrentItem(QWidget* widget, int index)
         focus.setChild(index);
         QAccessible::updateAccessibility(&focus);
     }
+}
+
+// An interface made before the mark (a label announces its text as it is set) would keep
+// the old role; it is let go, to be made again by the factory.
+void forgetInterface(QWidget* widget, A::Role wanted)
+{
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (iface != nullptr && iface->role() != wanted)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+}
+
+void markHeading(QLabel* label, int level)
+{
+    label->setProperty(kHeadingLevel, level);
+    forgetInterface(label, A::Heading);
+}
+
+void markList(QWidget* container, const QString& name)
+{
+    container->setProperty(kListName, name);
+    forgetInterface(container, A::List);
+}
+
+void announceStatus(QWidget* label)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent name(label, A::NameChanged);
+    QAccessible::updateAccessibility(&name);
 }
 
 void announceSelected(QWidget* widget)

@@ -3,8 +3,10 @@
 #include "app/launcher_app.h"
 #include "description/game_description.h"
 #include "disc/disc_identity.h"
+#include "disc/disc_words.h"
 #include "library/game_library.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/confirm_sheet.h"
 #include "ui/widgets/drop_hint.h"
 #include "ui/widgets/empty_state.h"
@@ -34,6 +36,7 @@ ErrorTexts splitErrorMessage(const QString& message)
 DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model), m_cardsBox(new QWidget(this))
 {
     setAcceptDrops(true);
+    markList(m_cardsBox, QStringLiteral("Games"));
     auto* cardsLayout = new QVBoxLayout(m_cardsBox);
     cardsLayout->setContentsMargins(0, 0, 0, 0);
     cardsLayout->setSpacing(16);
@@ -209,7 +212,7 @@ void DiscList::dropEvent(QDropEvent* event)
         case DiscVerdict::NotTheGame:
         case DiscVerdict::NotADisc:
         case DiscVerdict::Unreadable:
-            lastError = identity.reason;
+            lastError = discWords(identity, m_app.description()).headline;
             failed = true;
             break;
         default:

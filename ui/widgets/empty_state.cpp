@@ -1,6 +1,7 @@
 #include "ui/widgets/empty_state.h"
 
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/wrapped_label.h"
@@ -52,6 +53,7 @@ EmptyState::EmptyState(const QString& title, const QString& text, const QString&
     m_titleLabel->setTextFormat(Qt::PlainText);
     m_textLabel->setTextFormat(Qt::PlainText);
     m_titleLabel->setFont(theme.font(LauncherTheme::Heading));
+    markHeading(m_titleLabel, 2);
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setWordWrap(true);
     m_textLabel->setFont(theme.font(LauncherTheme::Body));

@@ -74,7 +74,8 @@ FolderRow::FolderRow(const QString& title, QWidget* parent)
     m_pathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pathLabel->setMinimumWidth(80);
     m_changeButton->setAccessibleName(QStringLiteral("Change %1").arg(title));
-    m_openButton->setAccessibleName(QStringLiteral("Open %1").arg(title));
+    // The visible words first, then what they act on.
+    m_openButton->setAccessibleName(QStringLiteral("%1, %2").arg(m_openButton->text(), title));
 
     layout->addWidget(m_titleLabel);
     layout->addWidget(m_pathLabel, 1);

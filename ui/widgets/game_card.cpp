@@ -4,6 +4,7 @@
 #include "app/launcher_app.h"
 #include "description/game_description.h"
 #include "disc/disc_identity.h"
+#include "disc/disc_words.h"
 #include "library/game_folder.h"
 #include "library/game_library.h"
 #include "library/game_process.h"
@@ -17,6 +18,7 @@
 #include "ui/widgets/progress_panel.h"
 
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -70,6 +72,15 @@ QString runningTimeText(qint64 seconds)
     return QStringLiteral("%1 h %2 min").arg(hours).arg(minutes);
 }
 
+QString imageSizeText(qint64 bytes)
+{
+    constexpr double kGiB = double(1LL << 30);
+    // "0.00 GB" for a 1.6 MB image says nothing; under a gigabyte the size is in megabytes.
+    if (double(bytes) >= kGiB)
+        return QStringLiteral("%1 GB").arg(double(bytes) / kGiB, 0, 'f', 2);
+    return QStringLiteral("%1 MB").arg(double(bytes) / double(1 << 20), 0, 'f', 1);
+}
+
 GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     : QWidget(parent),
       m_app(model),
@@ -93,11 +104,10 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     const QString name = m_app.description().name;
     setMinimumHeight(164);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(QStringLiteral("%1 card").arg(name));
+    // The game's name as shown, and which disc: two copies of one game are two cards.
+    setAccessibleName(QStringLiteral("%1, %2").arg(name, QFileInfo(path).fileName()));
 
     m_titleLabel->setText(name);
-    m_badge->setText(QStringLiteral("Not supported yet"));
-    m_badge->setAccessibleName(QStringLiteral("Not supported yet"));
     m_badge->hide();
     m_actionButton->setLarge(true);
     m_stopButton->setObjectName(QStringLiteral("card_stop"));
@@ -225,7 +235,8 @@ GameCard::Status GameCard::statusFor(int state) const
     case DiscState::CannotPrepare: {
         // The button is hidden; it keeps what it had.
         const auto entry = m_app.library().find(m_isoPath);
-        return {entry ? entry->identity.reason : QString(), R::Warning, m_actionButton->text(),
+        return {entry ? discWords(entry->identity, m_app.description()).headline : QString(), R::Warning,
+                m_actionButton->text(),
                 m_actionButton->kindValue(), m_actionButton->isEnabled()};
     }
     case DiscState::NoGameFolder:
@@ -242,8 +253,13 @@ QString GameCard::noteText(int state) const
     const auto entry = m_app.library().find(m_isoPath);
     if (!entry)
         return {};
-    if (static_cast<DiscState>(state) == DiscState::CannotPrepare)
-        return QStringLiteral("%1 GB").arg(double(entry->size) / double(1LL << 30), 0, 'f', 2);
+    if (static_cast<DiscState>(state) == DiscState::CannotPrepare) {
+        QStringList parts{imageSizeText(entry->size)};
+        const QString details = discWords(entry->identity, m_app.description()).details;
+        if (!details.isEmpty())
+            parts << details;
+        return parts.join(QStringLiteral(" \u00b7 "));
+    }
     QStringList parts{lastPlayedText(entry->lastPlayed, QDateTime::currentDateTime())};
     if (entry->playtimeSeconds > 0)
         parts << playtimeText(entry->playtimeSeconds);
@@ -261,7 +277,10 @@ void GameCard::refresh()
     m_summaryLabel->setText(discSummary(entry->identity));
     const DiscState state = m_app.discState(m_isoPath);
     m_shownState = int(state);
-    m_badge->setVisible(state == DiscState::CannotPrepare);
+    const QString badge = discWords(entry->identity, m_app.description()).badge;
+    m_badge->setText(badge);
+    m_badge->setAccessibleName(badge);
+    m_badge->setVisible(state == DiscState::CannotPrepare && !badge.isEmpty());
     const bool building = isBuilding();
     m_actionButton->setVisible(!m_selectable && state != DiscState::CannotPrepare && !building);
     // Steam's shortcut plays the disc, or opens the setup flow when its game is not ready.
@@ -310,7 +329,7 @@ void GameCard::applyColors()
     // Lower case like every colour that colorName puts into a style sheet.
     m_badge->setStyleSheet(
         QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
-            .arg(theme.colorName(R::Warning), theme.isDark() ? QStringLiteral("#3a3220") : QStringLiteral("#fbf1dc")));
+            .arg(theme.colorName(R::Warning), LauncherTheme::badgeFillFor(theme.isDark()).name()));
 }
 
 void GameCard::addToSteam()

@@ -38,7 +38,7 @@ public:
     QLabel* status() const { return m_statusLabel; }
     QLabel* summary() const { return m_summaryLabel; }
     QLabel* note() const { return m_noteLabel; }
-    QLabel* notSupportedBadge() const { return m_badge; }
+    QLabel* verdictBadge() const { return m_badge; }
     FlatButton* action() const { return m_actionButton; }
     FlatButton* stopButton() const { return m_stopButton; }
     FlatButton* removeButton() const { return m_removeButton; }
@@ -105,5 +105,7 @@ private:
 
 // "%1 s", "%1 min" or "%1 h %2 min" for the time a running game has been played.
 QString runningTimeText(qint64 seconds);
+// An image's size for the card: megabytes under a gigabyte, else gigabytes with two decimals.
+QString imageSizeText(qint64 bytes);
 
 }  // namespace vrek::launcher

@@ -1,6 +1,7 @@
 #include "ui/widgets/page_header.h"
 
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/page_column.h"
 #include "ui/widgets/wrapped_label.h"
 
@@ -28,6 +29,7 @@ PageHeader::PageHeader(const QString& title, const QString& text, QWidget* paren
     layout->setSpacing(8);
     m_titleLabel->setFont(theme.font(LauncherTheme::Title));
     m_titleLabel->setAccessibleName(title);
+    markHeading(m_titleLabel, 1);
     m_textLabel->setFont(theme.font(LauncherTheme::Body));
     m_textLabel->setWordWrap(true);
     m_textLabel->setMaximumWidth(kTextWidth);

@@ -3,8 +3,10 @@
 #include "app/launcher_app.h"
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/page_header.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -54,8 +56,12 @@ ProgressPanel::ProgressPanel(QWidget* parent)
 
 void ProgressPanel::setTitle(const QString& text)
 {
+    const bool changed = text != m_titleLabel->text();
     m_titleLabel->setText(text);
     m_titleLabel->setAccessibleName(text);
+    // A polite status line: read out where the player is, the focus stays where it is.
+    if (changed && isVisible())
+        announceStatus(m_titleLabel);
 }
 
 void ProgressPanel::setDetail(const QString& text) { m_detailLabel->setText(text); }
@@ -74,6 +80,10 @@ void ProgressPanel::setProgress(int doneValue, int totalValue)
     m_indeterminate = m_total <= 0;
     updateTimer();
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(m_bar, m_total > 0 ? qint64(m_done) * 100 / m_total : 0);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ProgressPanel::clear()

@@ -31,6 +31,7 @@ public:
 
     QLabel* title() const { return m_titleLabel; }
     QLabel* detail() const { return m_detailLabel; }
+    QWidget* bar() const { return m_bar; }
     bool isIndeterminate() const { return m_indeterminate; }
     bool isSweeping() const { return m_timer.isActive(); }
     int doneValue() const { return m_done; }

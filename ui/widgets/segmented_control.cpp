@@ -51,9 +51,10 @@ void SegmentedControl::setValue(const QString& value)
     const int index = int(m_values.indexOf(value));
     if (index < 0 || index == m_current)
         return;
+    const int previous = m_current;
     m_current = index;
     update();
-    announceCurrentItem(this, m_current);
+    announceCurrentItem(this, m_current, previous);
 }
 
 int SegmentedControl::segmentWidth() const
@@ -84,10 +85,11 @@ void SegmentedControl::select(int index)
     if (index < 0 || index >= count())
         return;
     const bool changed = index != m_current;
+    const int previous = m_current;
     m_current = index;
     update();
     if (changed) {
-        announceCurrentItem(this, m_current);
+        announceCurrentItem(this, m_current, previous);
         Q_EMIT valueChanged(m_values.at(m_current));
     }
 }

@@ -167,6 +167,8 @@ void SettingsRow::showHelp(const QString& text)
 {
     m_helpLabel->setText(text);
     m_helpLabel->setVisible(!text.isEmpty());
+    // Why the control is as it is (its help, or why it is locked) is what it describes.
+    control()->setAccessibleDescription(text);
     const int height = text.isEmpty() ? 0 : m_helpLabel->heightForWidth(kHelpWidth);
     m_helpLabel->setMinimumHeight(height < 1 ? 0 : height);
 }

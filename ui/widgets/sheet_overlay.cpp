@@ -1,6 +1,7 @@
 #include "ui/widgets/sheet_overlay.h"
 
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/page_header.h"
 
@@ -34,6 +35,7 @@ SheetOverlay::SheetOverlay(const QString& title, QWidget* contentWidget, QWidget
     layout->setSpacing(16);
     m_titleLabel->setFont(theme.font(LauncherTheme::Heading));
     m_titleLabel->setAccessibleName(title);
+    markHeading(m_titleLabel, 2);
     layout->addWidget(m_titleLabel);
     m_content->setParent(m_panel);
     layout->addWidget(m_content, 1);

@@ -35,23 +35,28 @@ Sidebar::Sidebar(const QString& titleText, const QString& version, const QString
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Pages"));
-    m_openButton->setAccessibleName(QStringLiteral("Open the app-data folder"));
+    m_openButton->setAccessibleName(QStringLiteral("Open the game folder"));
     connect(m_openButton, &FlatButton::clicked, this, &Sidebar::openRequested);
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void Sidebar::setCurrentIndex(int index)
 {
-    if (index < 0 || index >= m_pages.size())
+    // The page the list itself chose is already announced; once is enough for a screen reader.
+    if (index < 0 || index >= m_pages.size() || index == m_current)
         return;
+    const int previous = m_current;
     m_current = index;
     update();
-    announceCurrentItem(this, m_current);
+    announceCurrentItem(this, m_current, previous);
 }
 
-void Sidebar::setFolder(const QString& path)
+void Sidebar::setFolder(const QString& path, bool gameFolder)
 {
     m_folder = path;
+    // Says which folder "Open" opens: the game folder, or the launcher's own until there is one.
+    m_openButton->setAccessibleName(gameFolder ? QStringLiteral("Open the game folder")
+                                               : QStringLiteral("Open the launcher's data folder"));
     update();
 }
 
@@ -75,9 +80,10 @@ void Sidebar::select(int index)
 {
     if (index < 0 || index >= m_pages.size() || index == m_current)
         return;
+    const int previous = m_current;
     m_current = index;
     update();
-    announceCurrentItem(this, m_current);
+    announceCurrentItem(this, m_current, previous);
     Q_EMIT selected(index);
 }
 

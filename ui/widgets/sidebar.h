@@ -16,7 +16,7 @@ public:
     Sidebar(const QString& title, const QString& versionLine, const QStringList& pages, QWidget* parent = nullptr);
 
     void setCurrentIndex(int index);
-    void setFolder(const QString& path);
+    void setFolder(const QString& path, bool gameFolder = true);
     int currentIndex() const { return m_current; }
     int hoveredIndex() const { return m_hovered; }
     QString folderPath() const { return m_folder; }

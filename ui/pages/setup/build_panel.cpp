@@ -2,6 +2,7 @@
 
 #include "ui/pages/setup/setup_parts.h"
 #include "ui/theme/label_color.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/plain_label.h"
 #include "ui/widgets/progress_panel.h"
@@ -44,7 +45,6 @@ BuildPanel::BuildPanel(QWidget* parent) : QWidget(parent)
     m_stopButton = makeButton(QStringLiteral("Stop"), FlatButton::Secondary, "setup_stop", this);
     m_detailsButton = makeButton(QStringLiteral("Details"), FlatButton::Quiet, "setup_details", this);
     m_leaveButton = makeButton(QStringLiteral("Not now"), FlatButton::Quiet, "setup_leave", this);
-    m_leaveButton->setAccessibleName(QStringLiteral("Leave the setup for now"));
     m_tryAgainButton = makeButton(QStringLiteral("Try again"), FlatButton::Primary, "setup_try_again", this);
     m_playButton = makeButton(QStringLiteral("Play"), FlatButton::Primary, "setup_play", this);
     m_playButton->setLarge(true);
@@ -66,8 +66,26 @@ BuildPanel::BuildPanel(QWidget* parent) : QWidget(parent)
 void BuildPanel::show(const BuildControls& controls)
 {
     const bool focusedHere = isAncestorOf(QApplication::focusWidget());
+    // When a build starts or ends, the keyboard goes to the action that takes the place of the
+    // one pressed (Build to Stop, Stop to Play or Try again), at once and not through the next
+    // control in the chain; a screen reader says where it landed, which announces the change.
+    // Only a keyboard already on the panel moves: a panel being made, or one the player has
+    // left, takes no focus (taking it while the page is built re-enters whoever asks for it).
+    const bool started = focusedHere && controls.stop && m_stopButton->isHidden();
+    const bool ended = focusedHere && !controls.stop && !m_stopButton->isHidden();
+    FlatButton* next = controls.stop ? m_stopButton
+                       : controls.play ? m_playButton
+                       : controls.tryAgain ? m_tryAgainButton
+                       : controls.leave    ? m_leaveButton
+                                           : nullptr;
+    if (next != nullptr && (started || ended)) {
+        next->setVisible(true);
+        next->setFocus(Qt::OtherFocusReason);
+    }
     m_buildButton->setVisible(controls.build);
     m_buildButton->setEnabled(controls.buildEnabled);
+    // Why it cannot be pressed is what a screen reader says with it.
+    m_buildButton->setAccessibleDescription(controls.buildEnabled ? QString() : controls.hint);
     m_hint->setText(controls.hint);
     m_hint->setVisible(!controls.hint.isEmpty());
     m_stopButton->setVisible(controls.stop);
@@ -76,6 +94,7 @@ void BuildPanel::show(const BuildControls& controls)
     m_playButton->setVisible(controls.play);
     m_leaveButton->setVisible(controls.leave);
     m_leaveButton->setText(controls.leaveText);
+    m_leaveButton->setAccessibleName(controls.leaveText);
     m_progress->setVisible(controls.progress);
     m_error->setVisible(controls.error);
     // The button pressed may have gone (Build gives way to Stop): the keyboard stays on the
@@ -90,14 +109,15 @@ void BuildPanel::show(const BuildControls& controls)
     }
 }
 
-void BuildPanel::setError(const QString& text)
+void BuildPanel::setError(const QString& text, bool neutral)
 {
     if (text.isEmpty()) {
         m_error->clear();
         return;
     }
     m_error->setText(text);
-    setLabelColor(m_error, LauncherTheme::Danger);
+    setLabelColor(m_error, neutral ? LauncherTheme::TextMuted : LauncherTheme::Danger);
+    announceStatus(m_error);
 }
 
 }  // namespace vrek::launcher

@@ -36,7 +36,8 @@ public:
     ProgressPanel& progress() const { return *m_progress; }
     void show(const BuildControls& controls);
     // In the danger colour; an empty text clears it.
-    void setError(const QString& text);
+    // An error in the danger colour; a neutral note (a Stop the player asked for) in the muted one.
+    void setError(const QString& text, bool neutral = false);
 
 Q_SIGNALS:
     // "Build the game" or "Try again".

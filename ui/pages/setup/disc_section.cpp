@@ -2,12 +2,14 @@
 
 #include "app/launcher_app.h"
 #include "description/game_description.h"
+#include "disc/disc_words.h"
 #include "library/disc_files.h"
 #include "library/disc_scanner.h"
 #include "library/game_library.h"
 #include "library/launcher_data.h"
 #include "ui/pages/setup/setup_parts.h"
 #include "ui/theme/label_color.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/folder_row.h"
 #include "ui/widgets/found_disc_list.h"
@@ -59,6 +61,7 @@ DiscSection::DiscSection(LauncherApp& model, QWidget* parent) : QWidget(parent),
     m_cardBox = new QWidget(this);
     m_cardBox->setMaximumWidth(kSetupColumnWidth);
     m_cardLayout = setupColumn(m_cardBox, 0);
+    markList(m_cardBox, QStringLiteral("Chosen disc"));
     layout->addWidget(m_cardBox);
 
     m_status = makeLabel(QString(), LauncherTheme::Body, LauncherTheme::TextMuted, this);
@@ -66,6 +69,12 @@ DiscSection::DiscSection(LauncherApp& model, QWidget* parent) : QWidget(parent),
     m_status->setWordWrap(true);
     m_status->setMaximumWidth(kSetupColumnWidth);
     layout->addWidget(m_status);
+    m_details = mutedNote(QString(), this);
+    m_details->setObjectName(QStringLiteral("setup_disc_details"));
+    m_details->setMaximumWidth(kSetupColumnWidth);
+    m_details->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_details->hide();
+    layout->addWidget(m_details);
 
     connect(m_chooseButton, &FlatButton::clicked, this, &DiscSection::browse);
     connect(m_found, &FoundDiscList::chosen, this, &DiscSection::choose);
@@ -149,6 +158,8 @@ void DiscSection::updateCard()
         m_card->deleteLater();
         m_card = nullptr;
     }
+    m_details->hide();
+    m_discEdit->setAccessibleDescription(QString());
     if (m_disc.path.isEmpty()) {
         m_status->setText(QStringLiteral("No disc image chosen yet."));
         setLabelColor(m_status, LauncherTheme::TextMuted);
@@ -160,10 +171,17 @@ void DiscSection::updateCard()
                          m_disc.verdict == DiscVerdict::Unreadable;
     if (foreign || !m_app.library().find(m_disc.path)) {
         m_cardBox->hide();
-        m_status->setText(m_disc.reason.isEmpty() ? QStringLiteral("This file could not be read as a disc image.")
-                                                  : m_disc.reason);
+        const DiscWords words = discWords(m_disc, m_app.description());
+        m_status->setText(words.headline.isEmpty() ? QStringLiteral("This file could not be read as a disc image.")
+                                                   : words.headline);
         setLabelColor(m_status, LauncherTheme::Danger);
         m_status->show();
+        if (!words.details.isEmpty()) {
+            m_details->setText(QStringLiteral("Details: %1").arg(words.details));
+            m_details->show();
+        }
+        // The field the player typed or chose into says what is wrong with it.
+        m_discEdit->setAccessibleDescription(m_status->text());
         return;
     }
     m_card = new GameCard(m_app, m_disc.path, m_cardBox);

@@ -50,6 +50,7 @@ private:
     QWidget* m_cardBox = nullptr;
     QVBoxLayout* m_cardLayout = nullptr;
     GameCard* m_card = nullptr;
+    QLabel* m_details = nullptr;
     QLabel* m_status = nullptr;
     DiscIdentity m_disc;
 };

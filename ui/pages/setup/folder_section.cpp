@@ -36,6 +36,11 @@ FolderSection::FolderSection(LauncherApp& model, QWidget* parent) : QWidget(pare
     m_gameFolderRow->setMaximumWidth(kSetupColumnWidth);
     connect(m_gameFolderRow, &FolderRow::changeRequested, this, &FolderSection::browseForGameFolder);
     layout->addWidget(m_gameFolderRow);
+    // The model places the game in a folder of its own inside the one chosen; said, not done silently.
+    m_placeNote = mutedNote(QString(), this);
+    m_placeNote->setObjectName(QStringLiteral("setup_folder_place"));
+    m_placeNote->setMaximumWidth(kSetupColumnWidth);
+    layout->addWidget(m_placeNote);
 
     for (const SubfolderSpec& sub : m_app.description().subfolders) {
         if (!sub.ask || sub.key.isEmpty())
@@ -54,6 +59,7 @@ FolderSection::FolderSection(LauncherApp& model, QWidget* parent) : QWidget(pare
             help->setObjectName(QStringLiteral("setup_folder_%1_help").arg(sub.name));
             help->setMaximumWidth(kSetupColumnWidth);
             layout->addWidget(help);
+            row->setAccessibleDescription(sub.help);
         }
     }
 
@@ -73,6 +79,8 @@ void FolderSection::refresh()
 {
     const QString gameFolder = shownGameFolder();
     m_gameFolderRow->setPath(gameFolder);
+    m_placeNote->setText(QStringLiteral("The game goes into %1.").arg(m_app.data().displayPath(gameFolder)));
+    m_gameFolderRow->setAccessibleDescription(m_placeNote->text());
     QStringList outside;
     for (FolderRow* row : m_subfolderRows) {
         const QString id = row->property(kFolderId).toString();
@@ -103,7 +111,10 @@ void FolderSection::setInputsEnabled(bool enabled)
 void FolderSection::browseForGameFolder()
 {
     const GameFolder& folder = m_app.gameFolder();
-    const QString start = folder.hasFolder() ? QFileInfo(folder.folder()).absolutePath() : folder.browseStart();
+    // Where the game is now, or the nearest folder above it that exists.
+    QString start = folder.hasFolder() ? folder.folder() : folder.browseStart();
+    while (!QFileInfo(start).isDir() && QFileInfo(start).absolutePath() != start)
+        start = QFileInfo(start).absolutePath();
     const QString chosen = askForFolder(this, QStringLiteral("Choose where the game should live"), start);
     if (chosen.isEmpty())
         return;

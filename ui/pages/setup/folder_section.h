@@ -35,6 +35,7 @@ private:
     LauncherApp& m_app;
     FolderRow* m_gameFolderRow = nullptr;
     QList<FolderRow*> m_subfolderRows;
+    QLabel* m_placeNote = nullptr;
     QLabel* m_note = nullptr;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/pages/setup/setup_parts.h"
 
 #include "ui/theme/launcher_theme.h"
+#include "ui/widgets/accessibility.h"
 #include "ui/widgets/plain_label.h"
 
 #include <QLabel>
@@ -10,7 +11,9 @@ namespace vrek::launcher {
 
 QLabel* sectionTitle(const QString& text, QWidget* parent)
 {
-    return makeLabel(text, LauncherTheme::Heading, LauncherTheme::Text, parent);
+    QLabel* label = makeLabel(text, LauncherTheme::Heading, LauncherTheme::Text, parent);
+    markHeading(label, 2);
+    return label;
 }
 
 QLabel* mutedNote(const QString& text, QWidget* parent)
