@@ -2,6 +2,7 @@
 
 #include "disc/content_hash.h"
 #include "disc/disc_image_device.h"
+#include "discimage/iso9660_layout.h"
 #include "discimage/iso_root.h"
 
 #include <QIODevice>
@@ -13,11 +14,10 @@ namespace vrek::launcher {
 
 namespace {
 
+using namespace discimage::iso9660;
+
 constexpr qint64 kSectorSize = 2048;
-constexpr qint64 kFirstDescriptorSector = 16;
-constexpr int kDescriptorsExamined = 16;
 constexpr qint64 kSmallestImage = (kFirstDescriptorSector + 1) * kSectorSize;
-constexpr qint64 kMaxRootLength = 128 * 1024;
 constexpr qint64 kMaxHashedSize = 64 * 1024 * 1024;
 constexpr qint64 kHashChunk = 1024 * 1024;
 
@@ -25,10 +25,6 @@ constexpr int kDescriptorPrimary = 1;
 constexpr int kDescriptorTerminator = 255;
 constexpr int kVolumeIdOffset = 40;
 constexpr int kVolumeIdLength = 32;
-constexpr int kRootRecordOffset = 156;
-
-constexpr int kRecordExtent = 2;
-constexpr int kRecordSize = 10;
 
 const char* const kNoPrimary = "no primary volume descriptor";
 
@@ -37,12 +33,6 @@ bool fail(QString* error, const QString& text)
     if (error)
         *error = text;
     return false;
-}
-
-std::uint32_t littleEndian32(const char* p)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
 }
 
 // Positions the device for reading. An offset past the end lands at the end, so reads give

@@ -1,5 +1,7 @@
 #include "discimage/iso_root.h"
 
+#include "discimage/iso9660_layout.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string_view>
@@ -9,24 +11,9 @@ namespace vrek::discimage {
 
 namespace {
 
-constexpr std::uint64_t kFirstDescriptorSector = 16;
-constexpr int kDescriptorsExamined = 16;
-constexpr std::uint32_t kMaxRootLength = 128 * 1024;
 constexpr std::uint32_t kRunSectors = 512;
 
-constexpr int kRootRecordOffset = 156;
-constexpr int kRecordExtent = 2;
-constexpr int kRecordSize = 10;
-constexpr int kRecordFlags = 25;
-constexpr int kRecordNameLength = 32;
-constexpr int kRecordName = 33;
-constexpr int kFlagDirectory = 0x02;
-
-std::uint32_t littleEndian32(const char* p)
-{
-    const auto* b = reinterpret_cast<const unsigned char*>(p);
-    return std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
-}
+using namespace iso9660;
 
 std::string upper(std::string text)
 {
