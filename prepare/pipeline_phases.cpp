@@ -105,10 +105,6 @@ bool PipelineRun::indexPhase()
     Failure failure;
     if (!readReleaseIndex(ctx_, bundle_asset_, compiler_asset_, failure, &release_))
         return fail(Phase::Index, FailureStage::Index, failure);
-    // The index already refuses tags that would name other folders; korvane.ini's first line
-    // carries the tag too.
-    if (holdsControlCharacter(ctx_.result.release_tag))
-        return fail(Phase::Index, "release tag holds a control character", kUnavailable);
     endPhase(Phase::Index);
     return true;
 }
