@@ -288,22 +288,28 @@ bool LauncherApp::refuseWhilePreparing(QString* error, const QString& text) cons
     return true;
 }
 
-QString LauncherApp::unfinishedBuild() const
+QString LauncherApp::unfinishedBuild() const { return m_runner->isBusy() ? QString() : m_unfinishedDisc; }
+
+// Read when the folder changes, not at every repaint of a card.
+void LauncherApp::readUnfinishedBuild()
 {
-    if (m_runner->isBusy() || !m_gameFolder->hasFolder())
-        return {};
+    m_unfinishedDisc.clear();
     QByteArray bytes;
-    if (readBoundedFile(m_gameFolder->folder() + QLatin1Char('/') + QLatin1String(kUnfinishedName), bytes,
+    if (!m_gameFolder->hasFolder() ||
+        readBoundedFile(m_gameFolder->folder() + QLatin1Char('/') + QLatin1String(kUnfinishedName), bytes,
                         kUnfinishedBytes) != BoundedRead::Read)
-        return {};
+        return;
     const QJsonValue disc = QJsonDocument::fromJson(bytes).object().value(QLatin1String("disc"));
-    return disc.isString() ? disc.toString() : QString();
+    if (disc.isString())
+        m_unfinishedDisc = disc.toString();
 }
 
 // A note that cannot be written only costs the note at the next start; the build goes on.
 void LauncherApp::noteUnfinishedBuild(const QString& folder, const QString& disc)
 {
     const QString path = folder + QLatin1Char('/') + QLatin1String(kUnfinishedName);
+    if (m_gameFolder->hasFolder() && folder == m_gameFolder->folder())
+        m_unfinishedDisc = disc;
     if (disc.isEmpty()) {
         QFile::remove(path);
         return;
@@ -538,6 +544,7 @@ void LauncherApp::reportLauncherDataSave(bool saved, const WriteFailure& failure
 void LauncherApp::refreshSettingsPath()
 {
     m_settingsPath = m_gameFolder->hasFolder() ? m_gameFolder->settingsFilePath() : QString();
+    readUnfinishedBuild();
 }
 
 // The player's settings rows now in the settings file; defaults are not copied.

@@ -160,7 +160,9 @@ Q_SIGNALS:
     void saveFailed(const QString& message);
 
 private:
+    // Also reads the game folder's note of a build that did not finish.
     void refreshSettingsPath();
+    void readUnfinishedBuild();
     // The disc is in the library, still where it was, and this game's supported disc.
     bool isLibraryDiscToPrepare(const QString& imagePath, QString* error) const;
     void reportLauncherDataSave(bool saved, const WriteFailure& failure);
@@ -183,6 +185,7 @@ private:
     PrepareOptions m_prepareOptions;
     GameProcess* m_process = nullptr;  // child QObject
     QString m_settingsPath;
+    QString m_unfinishedDisc;  // the game folder's note of a build that did not finish
     QString m_playingIso;
     BuildProgress m_build;
     QString m_preparingTarget;
