@@ -126,6 +126,8 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
             this,
             [this] {
                 m_viewPending = false;
+                // A list made anew may not be laid out yet: measure where it will stand.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
                 QWidget* focused = QApplication::focusWidget();
                 if (focused != nullptr && isAncestorOf(focused))
                     bringIntoView(focused);
