@@ -67,9 +67,12 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     m_windowScroll->setWidgetResizable(true);
     m_windowScroll->setFrameShape(QFrame::NoFrame);
     m_windowScroll->setFocusPolicy(Qt::NoFocus);
-    m_rootStack = new QStackedWidget;
-    m_rootStack->setMinimumSize(kMinWidth, kMinHeight);
-    m_windowScroll->setWidget(m_rootStack);
+    // The setup flow lives beside the sidebar for its whole life, the sidebar hidden while the
+    // flow has the whole window: a widget moved to another parent loses the focus and gets it
+    // back, and a screen reader would hear both.
+    m_shell = new QWidget;
+    m_shell->setMinimumSize(kMinWidth, kMinHeight);
+    m_windowScroll->setWidget(m_shell);
     // The controller's hints sit under the pages, never over them; hidden, they take no room.
     m_buttonHints = new ButtonHints(central);
     m_buttonHints->hide();
@@ -82,7 +85,6 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     m_detailsSheet = new DetailsSheet(central);
     m_padNavigator = new PadNavigator(m_app, *this, *m_buttonHints);
 
-    m_shell = new QWidget(m_rootStack);
     auto* shellLayout = flatRow(m_shell);
     shellLayout->setSpacing(0);
 
@@ -92,15 +94,14 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
         m_shell);
     m_sidebar->setFolder(sidebarFolder(), m_app.gameFolder().hasFolder());
 
-    m_content = new QWidget(m_shell);
+    m_content = new QStackedWidget(m_shell);
     m_pageStack = new QStackedWidget(m_content);
-    flatRow(m_content)->addWidget(m_pageStack);
+    m_content->addWidget(m_pageStack);
     for (int page = 0; page < PageCount; ++page)
         m_pageStack->addWidget(new QWidget(m_pageStack));
 
     shellLayout->addWidget(m_sidebar, 0);
     shellLayout->addWidget(m_content, 1);
-    m_rootStack->addWidget(m_shell);
 
     connect(m_sidebar, &Sidebar::selected, this, &MainWindow::showPage);
     connect(m_sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
@@ -136,7 +137,6 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     });
 
     restoreWindowState();
-    m_rootStack->setCurrentWidget(m_shell);
 }
 
 QString MainWindow::versionLine() const
@@ -179,7 +179,7 @@ void MainWindow::addShortcuts()
     addAction(screenshot);
 }
 
-// The stored page is built once the shell is first seen, so that a window that opens on
+// The stored page is built once the pages are first seen, so that a window that opens on
 // the setup flow builds nothing it does not show.
 void MainWindow::restoreWindowState()
 {
@@ -195,7 +195,7 @@ void MainWindow::restoreWindowState()
     const int page = qBound(0, state.page, PageCount - 1);
     m_pageStack->setCurrentIndex(page);
     m_sidebar->setCurrentIndex(page);
-    m_shell->installEventFilter(this);
+    m_pageStack->installEventFilter(this);
     // Before the window is first shown, so that it opens in full screen at once.
     if (state.fullScreen)
         setWindowState(windowState() | Qt::WindowFullScreen);
@@ -291,7 +291,7 @@ void MainWindow::showEvent(QShowEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_shell && event->type() == QEvent::Show)
+    if (watched == m_pageStack && event->type() == QEvent::Show)
         ensurePage(m_pageStack->currentIndex());
     return QMainWindow::eventFilter(watched, event);
 }
@@ -375,8 +375,8 @@ AboutPage* MainWindow::about()
 SetupPage* MainWindow::setup()
 {
     if (m_setupPage == nullptr) {
-        m_setupPage = new SetupPage(m_app, *m_detailsSheet, m_rootStack);
-        m_rootStack->insertWidget(0, m_setupPage);
+        m_setupPage = new SetupPage(m_app, *m_detailsSheet, m_content);
+        m_content->addWidget(m_setupPage);
         connect(m_setupPage, &SetupPage::completed, this, &MainWindow::leaveSetup);
     }
     return m_setupPage;
@@ -384,17 +384,17 @@ SetupPage* MainWindow::setup()
 
 void MainWindow::showPage(int index)
 {
-    if (m_setupBeside) {
-        showSetupBeside(index == Games);
-        if (index == Games) {
-            m_pageStack->setCurrentIndex(Games);
-            m_sidebar->setCurrentIndex(Games);
-            return;
-        }
-    }
-    ensurePage(index);
+    const bool onTheBuild = m_setupBeside && index == Games;
+    // The page is current before it is shown: focus that leaves the setup flow lands on it,
+    // not on the page that was current before.
+    if (!onTheBuild)
+        ensurePage(index);
     m_pageStack->setCurrentIndex(index);
     m_sidebar->setCurrentIndex(index);
+    if (m_setupBeside)
+        showSetupBeside(onTheBuild);
+    if (onTheBuild)
+        return;
     if (index == Settings)
         m_settingsPage->reload();
     else if (index == SaveStates)
@@ -405,44 +405,32 @@ int MainWindow::currentPage() const { return m_pageStack->currentIndex(); }
 
 QWidget* MainWindow::currentPageWidget() const { return m_pageStack->currentWidget(); }
 
-bool MainWindow::isSetupShown() const
-{
-    if (m_setupPage == nullptr)
-        return false;
-    return m_setupBeside ? m_rootStack->currentWidget() == m_shell && !m_setupPage->isHidden()
-                         : m_rootStack->currentWidget() == m_setupPage;
-}
+bool MainWindow::isSetupShown() const { return m_setupPage != nullptr && m_content->currentWidget() == m_setupPage; }
 
 void MainWindow::showSetup(const QString& isoPath)
 {
     setup()->open(isoPath);
-    if (m_setupBeside || m_app.isPreparing())
+    if (m_setupBeside || m_app.isPreparing()) {
         placeSetupBesideSidebar();
-    else
-        m_rootStack->setCurrentWidget(m_setupPage);
+        return;
+    }
+    // The whole window: the flow first, so that focus on the page it covers moves into it.
+    showSetupBeside(true);
+    m_sidebar->hide();
 }
 
 // Once beside the sidebar the flow stays there until it is left, even when its build ends:
 // the page does not jump under the player's pointer.
 void MainWindow::placeSetupBesideSidebar()
 {
-    // A new parent takes the focus away; the player's place on the page is kept.
-    QWidget* focused = QApplication::focusWidget();
-    const bool refocus = !m_setupBeside && focused != nullptr && m_setupPage->isAncestorOf(focused);
-    if (!m_setupBeside) {
-        m_content->layout()->addWidget(m_setupPage);
-        m_setupBeside = true;
-    }
-    m_rootStack->setCurrentWidget(m_shell);
+    m_setupBeside = true;
+    m_sidebar->show();
     showPage(Games);
-    if (refocus)
-        focused->setFocus();
 }
 
 void MainWindow::showSetupBeside(bool shown)
 {
-    m_pageStack->setVisible(!shown);
-    m_setupPage->setVisible(shown);
+    m_content->setCurrentWidget(shown ? static_cast<QWidget*>(m_setupPage) : m_pageStack);
 }
 
 bool MainWindow::showSetupIfNotReady()
@@ -455,12 +443,9 @@ bool MainWindow::showSetupIfNotReady()
 
 void MainWindow::leaveSetup()
 {
-    if (m_setupBeside) {
-        m_setupBeside = false;
-        m_pageStack->show();
-        m_rootStack->insertWidget(0, m_setupPage);
-    }
-    m_rootStack->setCurrentWidget(m_shell);
+    m_setupBeside = false;
+    showSetupBeside(false);
+    m_sidebar->show();
     showPage(m_pageStack->currentIndex());
 }
 

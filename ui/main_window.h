@@ -46,7 +46,7 @@ public:
     bool isSetupShown() const;
     int currentPage() const;
     QWidget* currentPageWidget() const;
-    // The sidebar and the current page, as shown whenever the setup flow is not.
+    // The sidebar and the current page, or the setup flow (without the sidebar until a build).
     QWidget* shell() const { return m_shell; }
     Sidebar* pageList() const { return m_sidebar; }
     DetailsSheet* details() const { return m_detailsSheet; }
@@ -97,10 +97,9 @@ private:
 
     LauncherApp& m_app;
     QScrollArea* m_windowScroll;
-    QStackedWidget* m_rootStack;
     QWidget* m_shell;
     Sidebar* m_sidebar;
-    QWidget* m_content;
+    QStackedWidget* m_content;  // the page stack, or the setup flow
     QStackedWidget* m_pageStack;
     GamesPage* m_gamesPage = nullptr;
     SaveStatesPage* m_saveStatesPage = nullptr;
@@ -108,7 +107,7 @@ private:
     AboutPage* m_aboutPage = nullptr;
     DetailsSheet* m_detailsSheet;
     SetupPage* m_setupPage = nullptr;
-    bool m_setupBeside = false;  // the setup flow is in the shell, shown or behind another page
+    bool m_setupBeside = false;  // the sidebar stays beside the setup flow, shown or behind another page
     QPointer<SheetOverlay> m_closePrompt;
     bool m_closeAnswered = false;  // the player chose to quit, or the session ends
     ButtonHints* m_buttonHints;

@@ -874,10 +874,7 @@ private Q_SLOTS:
                                                 [&focused](QWidget*, QWidget* now) { focused.append(now); });
         QTest::keyClick(build, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), stop);
-        // Known fault: the setup page moves beside the sidebar as the build starts, and the
-        // move hides the focused button for a moment (Build, sidebar, Build, Stop). Keeping the
-        // page in one parent throughout mends it; this then passes and must lose the mark.
-        QEXPECT_FAIL("", "the setup page's move beside the sidebar sends two extra focus events", Continue);
+        // The sidebar appears beside the flow as the build starts; the focus goes nowhere else.
         QCOMPARE(focused, QList<QWidget*>{stop});
         auto* bar = window.setup()->findChild<ProgressPanel*>(QStringLiteral("setup_progress"))->bar();
         QAccessibleInterface* barFace = QAccessible::queryAccessibleInterface(bar);

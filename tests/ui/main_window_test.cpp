@@ -397,6 +397,10 @@ private Q_SLOTS:
         QVERIFY(fresh.showSetupIfNotReady());
         QVERIFY(fresh.isSetupShown());
         QCOMPARE(setupDiscPath(fresh), QString());
+        // A window that opens on the setup flow builds no page it covers.
+        fresh.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+        QVERIFY(qobject_cast<GamesPage*>(fresh.currentPageWidget()) == nullptr);
     }
 
     void sidebarShowsDataFolderWithoutGameFolder()
