@@ -59,7 +59,9 @@ def main():
             shutil.copyfile(ts, copy)
             # The source language's file holds only the plural forms.
             plural_only = ["-pluralonly"] if copy.name.endswith("_en.ts") else []
-            run = subprocess.run([args.lupdate, *OPTIONS, *plural_only, "-recursive", *folders, "-ts", str(copy)],
+            # Includes are named from the root: without it a class's namespace is lost from its context.
+            run = subprocess.run([args.lupdate, *OPTIONS, *plural_only, "-I", str(root), "-recursive", *folders,
+                                  "-ts", str(copy)],
                                  capture_output=True, text=True)
             if run.returncode != 0:
                 print(f"lupdate failed on {ts}:\n{run.stdout}{run.stderr}", file=sys.stderr)

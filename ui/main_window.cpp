@@ -88,10 +88,7 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
     auto* shellLayout = flatRow(m_shell);
     shellLayout->setSpacing(0);
 
-    m_sidebar = new Sidebar(
-        m_app.description().name, versionLine(),
-        {QStringLiteral("Games"), QStringLiteral("Save States"), QStringLiteral("Settings"), QStringLiteral("About")},
-        m_shell);
+    m_sidebar = new Sidebar(m_app.description().name, versionLine(), pageNames(), m_shell);
     m_sidebar->setFolder(sidebarFolder(), m_app.gameFolder().hasFolder());
 
     m_content = new QStackedWidget(m_shell);
@@ -111,6 +108,9 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
             placeSetupBesideSidebar();
     });
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, [] { applyTheme(); });
+    // Queued: the chooser that changed the language is on a page that is made anew, and it
+    // must not go while its own signal is still being handled.
+    connect(&m_app, &LauncherApp::languageChanged, this, &MainWindow::retranslate, Qt::QueuedConnection);
     // A session that ends does not wait for a question nobody will answer.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { m_closeAnswered = true; });
     addShortcuts();
@@ -141,12 +141,14 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
 
 QString MainWindow::versionLine() const
 {
-    QString line = QStringLiteral("Launcher %1").arg(LauncherApp::launcherVersion());
     const QString engine = LauncherApp::engineBuildId();
-    if (!engine.isEmpty())
-        line += QStringLiteral(" \u00b7 engine %1").arg(engine.left(7));
-    return line;
+    if (engine.isEmpty())
+        return tr("Launcher %1").arg(LauncherApp::launcherVersion());
+    //: The sidebar breaks the line at " · " when it is too long; keep the dot with its spaces.
+    return tr("Launcher %1 \u00b7 engine %2").arg(LauncherApp::launcherVersion(), engine.left(7));
 }
+
+QStringList MainWindow::pageNames() { return {tr("Games"), tr("Save States"), tr("Settings"), tr("About")}; }
 
 QString MainWindow::sidebarFolder() const
 {
@@ -165,18 +167,29 @@ void MainWindow::addShortcuts()
         addAction(action);
     }
     // Ctrl+Q closes as the window's close button does, questions included.
-    auto* quit = new QAction(QStringLiteral("Quit"), this);
+    m_quitAction = new QAction(this);
+    auto* quit = m_quitAction;
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     connect(quit, &QAction::triggered, this, &QWidget::close);
     addAction(quit);
-    auto* fullScreen = new QAction(QStringLiteral("Full screen"), this);
+    m_fullScreenAction = new QAction(this);
+    auto* fullScreen = m_fullScreenAction;
     fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
     connect(fullScreen, &QAction::triggered, this, [this] { setFullScreen(!isFullScreenChosen()); });
     addAction(fullScreen);
-    auto* screenshot = new QAction(QStringLiteral("Save a screenshot"), this);
+    m_screenshotAction = new QAction(this);
+    auto* screenshot = m_screenshotAction;
     screenshot->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     connect(screenshot, &QAction::triggered, this, [this] { saveScreenshot(QString()); });
     addAction(screenshot);
+    labelShortcuts();
+}
+
+void MainWindow::labelShortcuts()
+{
+    m_quitAction->setText(tr("Quit"));
+    m_fullScreenAction->setText(tr("Full screen"));
+    m_screenshotAction->setText(tr("Save a screenshot"));
 }
 
 // The stored page is built once the pages are first seen, so that a window that opens on
@@ -348,6 +361,24 @@ QWidget* MainWindow::builtPage(int index) const
     }
 }
 
+void MainWindow::forgetPage(int index)
+{
+    switch (index) {
+    case Games:
+        m_gamesPage = nullptr;
+        break;
+    case SaveStates:
+        m_saveStatesPage = nullptr;
+        break;
+    case Settings:
+        m_settingsPage = nullptr;
+        break;
+    default:
+        m_aboutPage = nullptr;
+        break;
+    }
+}
+
 GamesPage* MainWindow::games()
 {
     ensurePage(Games);
@@ -380,6 +411,97 @@ SetupPage* MainWindow::setup()
         connect(m_setupPage, &SetupPage::completed, this, &MainWindow::leaveSetup);
     }
     return m_setupPage;
+}
+
+namespace {
+
+// Where the focus is inside an area: the nearest widget at or above it with a name to find
+// it again by (empty when none has one).
+struct FocusPlace {
+    bool inside = false;
+    QString name;
+};
+
+FocusPlace focusPlace(const QWidget* area)
+{
+    FocusPlace place;
+    QWidget* focused = QApplication::focusWidget();
+    if (area == nullptr || focused == nullptr || !area->isAncestorOf(focused))
+        return place;
+    place.inside = true;
+    for (QWidget* w = focused; w != area && place.name.isEmpty(); w = w->parentWidget())
+        place.name = w->objectName();
+    return place;
+}
+
+// The named control (or the first control inside it), else the area's first control.
+void restoreFocus(QWidget* area, const FocusPlace& place)
+{
+    if (area == nullptr || !place.inside)
+        return;
+    QWidget* named = place.name.isEmpty() ? nullptr : area->findChild<QWidget*>(place.name);
+    QWidget* within = named != nullptr ? named : area;
+    if (named != nullptr && (named->focusPolicy() & Qt::TabFocus)) {
+        named->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A named row whose control has no name of its own: its first control.
+    for (QWidget* w = within->nextInFocusChain(); w != within && within->isAncestorOf(w); w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(area) && w->isEnabled()) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void MainWindow::retranslate()
+{
+    setWindowTitle(m_app.description().name);
+    m_sidebar->setTexts(m_app.description().name, versionLine(), pageNames());
+    labelShortcuts();
+    m_padNavigator->refreshHints();
+
+    const int current = m_pageStack->currentIndex();
+    const FocusPlace pageFocus = focusPlace(builtPage(current));
+    const FocusPlace setupFocus = focusPlace(m_setupPage);
+    for (int page = 0; page < PageCount; ++page)
+        remakePage(page);
+    remakeSetup();
+    // A page the player looks at is made now; the others when next shown, as at the start.
+    if (m_pageStack->isVisible())
+        restoreFocus(ensurePage(current), pageFocus);
+    restoreFocus(m_setupPage, setupFocus);
+}
+
+void MainWindow::remakePage(int index)
+{
+    QWidget* old = builtPage(index);
+    if (old == nullptr)
+        return;
+    forgetPage(index);
+    const int current = m_pageStack->currentIndex();
+    m_pageStack->insertWidget(index, new QWidget(m_pageStack));
+    m_pageStack->removeWidget(old);
+    m_pageStack->setCurrentIndex(current);
+    delete old;
+}
+
+// A running build is the model's, so the new flow takes it up as any flow opened during a
+// build does; what the player chose on the old one comes across.
+void MainWindow::remakeSetup()
+{
+    SetupPage* old = m_setupPage;
+    if (old == nullptr)
+        return;
+    const bool shown = m_content->currentWidget() == old;
+    m_setupPage = nullptr;
+    setup()->takeOver(*old);
+    if (shown)
+        m_content->setCurrentWidget(m_setupPage);
+    m_content->removeWidget(old);
+    delete old;
 }
 
 void MainWindow::showPage(int index)
@@ -482,20 +604,20 @@ bool MainWindow::mayCloseNow()
     ConfirmTexts texts;
     texts.name = QStringLiteral("close");
     if (building) {
-        texts.title = QStringLiteral("The game is still being built");
-        texts.text = QStringLiteral(
-            "Closing the launcher stops the build, and the next one starts over. Keep "
-            "building and the launcher stays open; you can use it meanwhile.");
-        if (playing)
-            texts.text += QStringLiteral(" The game that is running is stopped too.");
-        texts.keep = QStringLiteral("Keep building");
-        texts.confirm = QStringLiteral("Stop the build and quit");
+        texts.title = tr("The game is still being built");
+        texts.text = playing ? tr("Closing the launcher stops the build, and the next one starts over. Keep "
+                                  "building and the launcher stays open; you can use it meanwhile. The game that "
+                                  "is running is stopped too.")
+                             : tr("Closing the launcher stops the build, and the next one starts over. Keep "
+                                  "building and the launcher stays open; you can use it meanwhile.");
+        texts.keep = tr("Keep building");
+        texts.confirm = tr("Stop the build and quit");
     } else {
-        texts.title = QStringLiteral("The game is still running");
-        texts.text = QStringLiteral("Closing the launcher stops %1 too. Keep playing and the launcher stays open.")
-                         .arg(m_app.description().name);
-        texts.keep = QStringLiteral("Keep playing");
-        texts.confirm = QStringLiteral("Quit both");
+        texts.title = tr("The game is still running");
+        texts.text =
+            tr("Closing the launcher stops %1 too. Keep playing and the launcher stays open.").arg(m_app.description().name);
+        texts.keep = tr("Keep playing");
+        texts.confirm = tr("Quit both");
     }
     m_closePrompt = openConfirmSheet(this, texts, [this] { quitAnyway(); });
     return false;

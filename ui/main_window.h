@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+class QAction;
 class QScrollArea;
 class QStackedWidget;
 
@@ -77,7 +78,15 @@ protected:
 private:
     QString sidebarFolder() const;
     QString versionLine() const;
+    static QStringList pageNames();
     void addShortcuts();
+    void labelShortcuts();
+    // Every text in the language just installed: the pages that were built are made anew (the
+    // current one at once, the others when next shown), the setup flow too, keeping what the
+    // player chose in it; the focus goes back to the control it was on.
+    void retranslate();
+    void remakePage(int index);
+    void remakeSetup();
     void restoreWindowState();
     WindowState currentWindowState() const;
     QSize screenRoom() const;
@@ -94,6 +103,7 @@ private:
     QWidget* ensurePage(int index);
     QWidget* buildPage(int index);
     QWidget* builtPage(int index) const;
+    void forgetPage(int index);
 
     LauncherApp& m_app;
     QScrollArea* m_windowScroll;
@@ -113,6 +123,9 @@ private:
     ButtonHints* m_buttonHints;
     PadNavigator* m_padNavigator;
     GameController* m_gameController = nullptr;
+    QAction* m_quitAction = nullptr;
+    QAction* m_fullScreenAction = nullptr;
+    QAction* m_screenshotAction = nullptr;
     bool m_followsScreen = false;
     bool m_viewPending = false;
 };

@@ -310,27 +310,28 @@ void PadNavigator::pressButton(Button button)
 
 QList<ButtonHint> PadNavigator::currentHints() const
 {
+    // The buttons are named as the pad prints them, in every language.
     QList<ButtonHint> hints;
     if (QApplication::activePopupWidget() != nullptr)
-        return {{QStringLiteral("A"), QStringLiteral("Choose")}, {QStringLiteral("B"), QStringLiteral("Close")}};
+        return {{QStringLiteral("A"), tr("Choose")}, {QStringLiteral("B"), tr("Close")}};
     QWidget* within = scope();
     QWidget* focused = QApplication::focusWidget();
     const bool valueControl = qobject_cast<SegmentedControl*>(focused) != nullptr ||
                               qobject_cast<QAbstractSlider*>(focused) != nullptr ||
                               qobject_cast<SwitchControl*>(focused) != nullptr;
-    hints.append({QStringLiteral("A"), QStringLiteral("Select")});
+    hints.append({QStringLiteral("A"), tr("Select")});
     if (valueControl)
-        hints.append({QStringLiteral("\u25c0 \u25b6"), QStringLiteral("Change")});
+        hints.append({QStringLiteral("\u25c0 \u25b6"), tr("Change")});
     if (within == m_window.shell()) {
         GameCard* card = enclosing<GameCard>(focused);
         if (card != nullptr && m_app.discState(card->path()) == DiscState::Ready)
-            hints.append({QStringLiteral("Start"), QStringLiteral("Play")});
-        hints.append({QStringLiteral("LB RB"), QStringLiteral("Pages")});
+            hints.append({QStringLiteral("Start"), tr("Play")});
+        hints.append({QStringLiteral("LB RB"), tr("Pages")});
     } else {
         auto* leave =
             m_window.isSetupShown() ? m_window.setup()->findChild<FlatButton*>(QStringLiteral("setup_leave")) : nullptr;
         if (within != m_window.setup() || (leave != nullptr && leave->isVisible()))
-            hints.append({QStringLiteral("B"), QStringLiteral("Back")});
+            hints.append({QStringLiteral("B"), tr("Back")});
     }
     return hints;
 }

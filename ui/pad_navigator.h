@@ -39,6 +39,8 @@ public:
     bool isRepeating() const;
     // What the row names for where the focus is now.
     QList<ButtonHint> currentHints() const;
+    // The row named again (after a move, or in another language).
+    void refreshHints();
 
     // Delays of the held-direction repeat: before the first repeat, then between repeats.
     static constexpr int kRepeatDelayMs = 400;
@@ -62,7 +64,6 @@ private:
     void playFocused();
     void sendKey(QWidget* target, int key);
     void focusFirst(QWidget* within);
-    void refreshHints();
 
     LauncherApp& m_app;
     MainWindow& m_window;

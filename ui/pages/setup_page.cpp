@@ -33,12 +33,11 @@ SetupPage::SetupPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(48, 32, 48, 24);
     layout->setSpacing(16);
-    m_header = new PageHeader(
-        QStringLiteral("Set up your game"),
-        QStringLiteral("Choose your own disc image, say where the game should live and how it should look, "
-                       "then build it. Nothing from the game comes with this application; it is made from "
-                       "your disc, on this computer, once."),
-        this);
+    m_header = new PageHeader(tr("Set up your game"),
+                              tr("Choose your own disc image, say where the game should live and how it should look, "
+                                 "then build it. Nothing from the game comes with this application; it is made from "
+                                 "your disc, on this computer, once."),
+                              this);
     layout->addWidget(m_header);
     layout->addWidget(makeSections(), 1);
     m_buildPanel = new BuildPanel(this);
@@ -250,7 +249,7 @@ void SetupPage::paintEvent(QPaintEvent* event)
     }
     QWidget::paintEvent(event);
     if (m_dropHover)
-        paintDropHint(this, QStringLiteral("Drop the disc image to choose it"), 6, 48);
+        paintDropHint(this, tr("Drop the disc image to choose it"), 6, 48);
 }
 
 // ---- Controls ----
@@ -278,9 +277,7 @@ void SetupPage::updateControls()
     controls.tryAgain = m_state == Failed;
     controls.play = m_state == Ready && m_advancedSection->isHostTarget();
     controls.leave = true;
-    controls.leaveText = m_state == Ready      ? QStringLiteral("Go to the launcher")
-                         : m_state == Building ? QStringLiteral("Leave")
-                                               : QStringLiteral("Not now");
+    controls.leaveText = m_state == Ready ? tr("Go to the launcher") : m_state == Building ? tr("Leave") : tr("Not now");
     controls.progress = m_state == Building || m_state == Ready;
     // A refused folder choice leaves the page idle with its reason in sight; a save that
     // failed during or after a build stays beside it.
@@ -296,9 +293,9 @@ void SetupPage::updateControls()
 
 // ---- Build and its outcome ----
 
-void SetupPage::fail(const QString& message)
+void SetupPage::fail(const QString& message, bool neutral)
 {
-    showError(message);
+    showError(message, neutral);
     m_state = Failed;
     updateControls();
 }
@@ -339,12 +336,9 @@ void SetupPage::onFailed(const QString& plainText, const QString& log, const QSt
     if (chosenDisc().path != disc)
         m_discSection->choose(disc);
     m_failureLog = log;
-    // Stopped here, or from the game's card while this page was away.
-    const bool stopped = m_app.build().stopAsked;
-    fail(plainText);
-    // What the player asked for is no error.
-    if (stopped)
-        m_buildPanel->setError(plainText, true);
+    // Stopped here, or from the game's card while this page was away: what the player asked
+    // for is no error.
+    fail(plainText, m_app.build().stopAsked);
 }
 
 void SetupPage::onFinished(const QString&)
@@ -352,12 +346,37 @@ void SetupPage::onFinished(const QString&)
     if (m_state != Building)
         return;
     m_settingsSection->rewriteChosen();
+    showReady();
+}
+
+void SetupPage::showReady()
+{
     ProgressPanel& progress = m_buildPanel->progress();
     progress.setProgress(1000, 1000);
-    progress.setTitle(QStringLiteral("Your game is ready"));
-    progress.setDetail(QStringLiteral("%1 is in %2. Press Play, or start it from that folder whenever you like.")
+    progress.setTitle(tr("Your game is ready"));
+    progress.setDetail(tr("%1 is in %2. Press Play, or start it from that folder whenever you like.")
                            .arg(m_app.description().name, m_app.data().displayPath(m_app.gameFolder().folder())));
     m_state = Ready;
+    updateControls();
+}
+
+void SetupPage::takeOver(const SetupPage& old)
+{
+    m_openPath = old.m_openPath;
+    m_discSection->takeOver(*old.m_discSection);
+    m_settingsSection->takeOver(*old.m_settingsSection);
+    // Built now when they were, so that the focus can go back to a row.
+    if (old.m_settingsSection->hasRows())
+        finishBuilding();
+    m_advancedSection->takeOver(*old.m_advancedSection);
+    m_failureLog = old.m_failureLog;
+    // A failure's sentence came from the model in the old language; it stays as it was said.
+    if (old.m_state == Ready && m_state != Building)
+        showReady();
+    else if (old.m_state == Failed && m_state != Building)
+        fail(old.m_errorText, old.m_errorNeutral);
+    else if (!old.m_errorText.isEmpty())
+        showError(old.m_errorText, old.m_errorNeutral);
     updateControls();
 }
 
@@ -384,20 +403,22 @@ void SetupPage::showDetails()
         m_detailsSheet.showFile(log);
         return;
     }
-    m_detailsSheet.showText(m_errorText.isEmpty() ? QStringLiteral("Nothing has been written yet.") : m_failureLog);
+    m_detailsSheet.showText(m_errorText.isEmpty() ? tr("Nothing has been written yet.") : m_failureLog);
 }
 
 void SetupPage::clearError()
 {
     m_errorText.clear();
+    m_errorNeutral = false;
     m_buildPanel->setError(QString());
     updateControls();
 }
 
-void SetupPage::showError(const QString& message)
+void SetupPage::showError(const QString& message, bool neutral)
 {
     m_errorText = message;
-    m_buildPanel->setError(message);
+    m_errorNeutral = neutral;
+    m_buildPanel->setError(message, neutral);
 }
 
 }  // namespace vrek::launcher

@@ -42,6 +42,9 @@ public:
     bool isDropHover() const { return m_dropHover; }
     // Builds at once what the page leaves until after its first paint (the settings rows).
     void finishBuilding();
+    // A page made anew (in another language) in place of old: the same disc, choices, target,
+    // failure or finished build; a running build it takes up from the model as any page does.
+    void takeOver(const SetupPage& old);
 
 Q_SIGNALS:
     void completed();
@@ -69,12 +72,14 @@ private:
     void onProgress(double fraction, qlonglong etaSeconds, const QString& phaseText);
     void onFailed(const QString& plainText, const QString& log, const QString& disc);
     void onFinished(const QString& binaryPath);
+    void showReady();
     void playGame();
     void leaveSetup();
     void showDetails();
-    void showError(const QString& message);
+    // A neutral note (a Stop the player asked for) is shown in the muted colour.
+    void showError(const QString& message, bool neutral = false);
     void clearError();
-    void fail(const QString& message);
+    void fail(const QString& message, bool neutral = false);
 
     LauncherApp& m_app;
     DetailsSheet& m_detailsSheet;
@@ -87,6 +92,7 @@ private:
     BuildPanel* m_buildPanel = nullptr;
 
     QString m_errorText;
+    bool m_errorNeutral = false;
     QString m_failureLog;
     QString m_openPath;
     int m_state = Idle;

@@ -16,6 +16,8 @@ public:
     Sidebar(const QString& title, const QString& versionLine, const QStringList& pages, QWidget* parent = nullptr);
 
     void setCurrentIndex(int index);
+    // The same items in another language.
+    void setTexts(const QString& title, const QString& versionLine, const QStringList& pages);
     void setFolder(const QString& path, bool gameFolder = true);
     int currentIndex() const { return m_current; }
     int hoveredIndex() const { return m_hovered; }

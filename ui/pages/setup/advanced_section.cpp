@@ -18,18 +18,11 @@
 
 namespace vrek::launcher {
 
-namespace {
-
-const QString kObjectCacheExplanation =
-    QStringLiteral("Keeps compiled parts in the game folder, so an engine update rebuilds only what changed.");
-
-}  // namespace
-
 AdvancedSection::AdvancedSection(LauncherApp& model, QScrollArea* scroll, QWidget* parent)
     : QWidget(parent), m_app(model), m_scroll(scroll)
 {
     QVBoxLayout* layout = setupColumn(this, 8);
-    m_button = new FlatButton(QStringLiteral("Advanced"), FlatButton::Quiet, this);
+    m_button = new FlatButton(tr("Advanced"), FlatButton::Quiet, this);
     m_button->setCheckable(true);
     m_button->setObjectName(QStringLiteral("setup_advanced"));
     layout->addWidget(m_button, 0, Qt::AlignLeft);
@@ -38,10 +31,10 @@ AdvancedSection::AdvancedSection(LauncherApp& model, QScrollArea* scroll, QWidge
     m_box->setObjectName(QStringLiteral("setup_advanced_box"));
     m_box->hide();
     QVBoxLayout* box = setupColumn(m_box, 8);
-    box->addWidget(makeLabel(QStringLiteral("Which computer"), LauncherTheme::BodyStrong, LauncherTheme::Text, m_box));
+    box->addWidget(makeLabel(tr("Which computer"), LauncherTheme::BodyStrong, LauncherTheme::Text, m_box));
     m_targetControl = new SegmentedControl(m_box);
     m_targetControl->setObjectName(QStringLiteral("setup_targets"));
-    m_targetControl->setAccessibleName(QStringLiteral("Which computer"));
+    m_targetControl->setAccessibleName(tr("Which computer"));
     QStringList labels;
     QStringList values;
     for (const GameTarget& target : m_app.description().targets) {
@@ -67,7 +60,7 @@ AdvancedSection::AdvancedSection(LauncherApp& model, QScrollArea* scroll, QWidge
 
 QWidget* AdvancedSection::makeObjectCacheRow()
 {
-    const QString title = QStringLiteral("Reuse what was compiled before");
+    const QString title = tr("Reuse what was compiled before");
     auto* area = new QWidget(m_box);
     QVBoxLayout* layout = setupColumn(area, 4);
     auto* row = new QHBoxLayout;
@@ -80,7 +73,7 @@ QWidget* AdvancedSection::makeObjectCacheRow()
     row->addWidget(makeLabel(title, LauncherTheme::BodyStrong, LauncherTheme::Text, area));
     row->addStretch();
     layout->addLayout(row);
-    m_objectCacheNote = mutedNote(kObjectCacheExplanation, area);
+    m_objectCacheNote = mutedNote(objectCacheExplanation(), area);
     m_objectCacheNote->setObjectName(QStringLiteral("setup_object_cache_note"));
     m_objectCacheNote->setMaximumWidth(kSetupColumnWidth);
     layout->addWidget(m_objectCacheNote);
@@ -91,9 +84,21 @@ QWidget* AdvancedSection::makeObjectCacheRow()
 void AdvancedSection::setObjectCache(bool on)
 {
     const bool kept = m_app.setObjectCache(on);
-    m_objectCacheNote->setText(kept ? kObjectCacheExplanation
-                                    : QStringLiteral("This applies now, but it could not be kept for next time."));
+    m_objectCacheNote->setText(kept ? objectCacheExplanation()
+                                    : tr("This applies now, but it could not be kept for next time."));
     setLabelColor(m_objectCacheNote, kept ? LauncherTheme::TextMuted : LauncherTheme::Warning);
+}
+
+QString AdvancedSection::objectCacheExplanation()
+{
+    return tr("Keeps compiled parts in the game folder, so an engine update rebuilds only what changed.");
+}
+
+void AdvancedSection::takeOver(const AdvancedSection& old)
+{
+    m_targetControl->setValue(old.selectedTarget());
+    updateTargetNote();
+    m_button->setChecked(old.m_button->isChecked());
 }
 
 void AdvancedSection::toggle(bool on)
@@ -134,12 +139,13 @@ void AdvancedSection::updateTargetNote()
     const QString label = spec && !spec->label.isEmpty() ? spec->label : target;
     QString reason;
     const bool can = m_app.canPrepareFor(target, &reason);
-    QString text = isHostTarget()
-                       ? QStringLiteral("This computer (%1). The game is built here and plays here.").arg(label)
-                       : QStringLiteral("Another computer (%1).").arg(label);
-    if (!can && !reason.isEmpty())
-        text += QLatin1Char(' ') + reason;
-    m_targetNote->setText(text);
+    const bool withReason = !can && !reason.isEmpty();
+    //: %2 is the sentence that says why this launcher cannot build for that computer.
+    const QString text = isHostTarget()
+                             ? (withReason ? tr("This computer (%1). The game is built here and plays here. %2")
+                                           : tr("This computer (%1). The game is built here and plays here."))
+                             : (withReason ? tr("Another computer (%1). %2") : tr("Another computer (%1)."));
+    m_targetNote->setText(withReason ? text.arg(label, reason) : text.arg(label));
     setLabelColor(m_targetNote, can ? LauncherTheme::TextMuted : LauncherTheme::Warning);
     if (!isHostTarget() && !m_button->isChecked())
         m_button->setChecked(true);

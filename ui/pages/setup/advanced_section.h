@@ -27,11 +27,14 @@ public:
     // Back to this computer's target.
     void resetTarget();
     void setInputsEnabled(bool enabled);
+    // The target and the fold of a section made before.
+    void takeOver(const AdvancedSection& old);
 
 Q_SIGNALS:
     void targetChanged();
 
 private:
+    static QString objectCacheExplanation();
     QWidget* makeObjectCacheRow();
     void toggle(bool on);
     void updateTargetNote();

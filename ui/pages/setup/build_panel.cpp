@@ -42,13 +42,13 @@ BuildPanel::BuildPanel(QWidget* parent) : QWidget(parent)
     m_hint->setObjectName(QStringLiteral("setup_build_hint"));
     row->addWidget(m_hint, 1);
     row->addStretch();
-    m_stopButton = makeButton(QStringLiteral("Stop"), FlatButton::Secondary, "setup_stop", this);
-    m_detailsButton = makeButton(QStringLiteral("Details"), FlatButton::Quiet, "setup_details", this);
-    m_leaveButton = makeButton(QStringLiteral("Not now"), FlatButton::Quiet, "setup_leave", this);
-    m_tryAgainButton = makeButton(QStringLiteral("Try again"), FlatButton::Primary, "setup_try_again", this);
-    m_playButton = makeButton(QStringLiteral("Play"), FlatButton::Primary, "setup_play", this);
+    m_stopButton = makeButton(tr("Stop"), FlatButton::Secondary, "setup_stop", this);
+    m_detailsButton = makeButton(tr("Details"), FlatButton::Quiet, "setup_details", this);
+    m_leaveButton = makeButton(tr("Not now"), FlatButton::Quiet, "setup_leave", this);
+    m_tryAgainButton = makeButton(tr("Try again"), FlatButton::Primary, "setup_try_again", this);
+    m_playButton = makeButton(tr("Play"), FlatButton::Primary, "setup_play", this);
     m_playButton->setLarge(true);
-    m_buildButton = makeButton(QStringLiteral("Build the game"), FlatButton::Primary, "setup_build", this);
+    m_buildButton = makeButton(tr("Build the game"), FlatButton::Primary, "setup_build", this);
     m_buildButton->setLarge(true);
     for (FlatButton* button :
          {m_stopButton, m_detailsButton, m_leaveButton, m_tryAgainButton, m_playButton, m_buildButton})

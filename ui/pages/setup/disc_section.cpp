@@ -29,21 +29,21 @@ namespace vrek::launcher {
 DiscSection::DiscSection(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model)
 {
     QVBoxLayout* layout = setupColumn(this, 8);
-    layout->addWidget(sectionTitle(QStringLiteral("Your game"), this));
-    layout->addWidget(mutedNote(QStringLiteral("A disc image is a copy of your own disc, usually a .iso file. It is "
-                                               "recognised by what is on it, never by its name."),
+    layout->addWidget(sectionTitle(tr("Your game"), this));
+    layout->addWidget(mutedNote(tr("A disc image is a copy of your own disc, usually a .iso file. It is "
+                                   "recognised by what is on it, never by its name."),
                                 this));
 
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
     m_discEdit = new QLineEdit(this);
     m_discEdit->setObjectName(QStringLiteral("setup_disc_path"));
-    m_discEdit->setPlaceholderText(QStringLiteral("Drop your disc image here, or choose it\u2026"));
-    m_discEdit->setAccessibleName(QStringLiteral("Disc image"));
+    m_discEdit->setPlaceholderText(tr("Drop your disc image here, or choose it\u2026"));
+    m_discEdit->setAccessibleName(tr("Disc image"));
     m_discEdit->setAcceptDrops(false);
     m_discEdit->setClearButtonEnabled(false);
     m_discEdit->setMaximumWidth(kSetupColumnWidth);
-    m_chooseButton = new FlatButton(QStringLiteral("Choose\u2026"), FlatButton::Secondary, this);
+    m_chooseButton = new FlatButton(tr("Choose\u2026"), FlatButton::Secondary, this);
     m_chooseButton->setObjectName(QStringLiteral("setup_choose_disc"));
     row->addWidget(m_discEdit, 1);
     row->addWidget(m_chooseButton);
@@ -61,7 +61,7 @@ DiscSection::DiscSection(LauncherApp& model, QWidget* parent) : QWidget(parent),
     m_cardBox = new QWidget(this);
     m_cardBox->setMaximumWidth(kSetupColumnWidth);
     m_cardLayout = setupColumn(m_cardBox, 0);
-    markList(m_cardBox, QStringLiteral("Chosen disc"));
+    markList(m_cardBox, tr("Chosen disc"));
     layout->addWidget(m_cardBox);
 
     m_status = makeLabel(QString(), LauncherTheme::Body, LauncherTheme::TextMuted, this);
@@ -113,6 +113,13 @@ void DiscSection::choose(const QString& chosen)
     Q_EMIT changed();
 }
 
+void DiscSection::takeOver(const DiscSection& old)
+{
+    m_disc = old.m_disc;
+    m_discEdit->setText(old.m_discEdit->text());
+    updateCard();
+}
+
 void DiscSection::setInputsEnabled(bool enabled)
 {
     m_discEdit->setEnabled(enabled);
@@ -143,8 +150,8 @@ void DiscSection::browse()
     const GameDescription& description = m_app.description();
     const QStringList patterns = discImagePatterns(description.extensions);
     const QString start = m_disc.path.isEmpty() ? m_app.data().homeFolder() : QFileInfo(m_disc.path).absolutePath();
-    const QString chosen = askForFile(this, QStringLiteral("Choose your disc image of %1").arg(description.name), start,
-                                      QStringLiteral("Disc images (%1)").arg(patterns.join(QLatin1Char(' '))));
+    const QString chosen = askForFile(this, tr("Choose your disc image of %1").arg(description.name), start,
+                                      tr("Disc images (%1)").arg(patterns.join(QLatin1Char(' '))));
     if (!chosen.isEmpty())
         choose(chosen);
 }
@@ -161,7 +168,7 @@ void DiscSection::updateCard()
     m_details->hide();
     m_discEdit->setAccessibleDescription(QString());
     if (m_disc.path.isEmpty()) {
-        m_status->setText(QStringLiteral("No disc image chosen yet."));
+        m_status->setText(tr("No disc image chosen yet."));
         setLabelColor(m_status, LauncherTheme::TextMuted);
         m_status->show();
         m_cardBox->hide();
@@ -172,12 +179,12 @@ void DiscSection::updateCard()
     if (foreign || !m_app.library().find(m_disc.path)) {
         m_cardBox->hide();
         const DiscWords words = discWords(m_disc, m_app.description());
-        m_status->setText(words.headline.isEmpty() ? QStringLiteral("This file could not be read as a disc image.")
+        m_status->setText(words.headline.isEmpty() ? tr("This file could not be read as a disc image.")
                                                    : words.headline);
         setLabelColor(m_status, LauncherTheme::Danger);
         m_status->show();
         if (!words.details.isEmpty()) {
-            m_details->setText(QStringLiteral("Details: %1").arg(words.details));
+            m_details->setText(tr("Details: %1").arg(words.details));
             m_details->show();
         }
         // The field the player typed or chose into says what is wrong with it.

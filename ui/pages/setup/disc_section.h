@@ -26,6 +26,8 @@ public:
     // No disc chosen yet: an empty identity, judged unreadable.
     void clear();
     void choose(const QString& path);
+    // The disc and the typed path of a section made before, judged again in today's words.
+    void takeOver(const DiscSection& old);
     const DiscIdentity& disc() const { return m_disc; }
     void setInputsEnabled(bool enabled);
     FoundDiscList* foundDiscs() const { return m_found; }

@@ -3,6 +3,7 @@
 #include "app/launcher_app.h"
 #include "description/game_description.h"
 #include "library/game_folder.h"
+#include "description/language.h"
 #include "library/launcher_data.h"
 #include "ui/pages/setup/setup_parts.h"
 #include "ui/widgets/folder_row.h"
@@ -18,10 +19,14 @@ namespace {
 
 const char* const kFolderId = "folder_id";
 
+// English writes a folder's label in lower case inside a sentence; German keeps its nouns'
+// capitals, and so does any language but English.
+QString inSentence(const QString& label) { return currentLanguage() == QLatin1String("en") ? label.toLower() : label; }
+
 QString lowerLabel(const GameDescription& description, const QString& id)
 {
     const SubfolderSpec* spec = description.findSubfolder(id);
-    return spec ? spec->label.toLower() : id;
+    return spec ? inSentence(spec->label) : id;
 }
 
 }  // namespace
@@ -29,9 +34,9 @@ QString lowerLabel(const GameDescription& description, const QString& id)
 FolderSection::FolderSection(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model)
 {
     QVBoxLayout* layout = setupColumn(this, 8);
-    layout->addWidget(sectionTitle(QStringLiteral("Where the game lives"), this));
+    layout->addWidget(sectionTitle(tr("Where the game lives"), this));
 
-    m_gameFolderRow = new FolderRow(QStringLiteral("Game folder"), this);
+    m_gameFolderRow = new FolderRow(tr("Game folder"), this);
     m_gameFolderRow->setObjectName(QStringLiteral("setup_folder"));
     m_gameFolderRow->setMaximumWidth(kSetupColumnWidth);
     connect(m_gameFolderRow, &FolderRow::changeRequested, this, &FolderSection::browseForGameFolder);
@@ -79,7 +84,7 @@ void FolderSection::refresh()
 {
     const QString gameFolder = shownGameFolder();
     m_gameFolderRow->setPath(gameFolder);
-    m_placeNote->setText(QStringLiteral("The game goes into %1.").arg(m_app.data().displayPath(gameFolder)));
+    m_placeNote->setText(tr("The game goes into %1.").arg(m_app.data().displayPath(gameFolder)));
     m_gameFolderRow->setAccessibleDescription(m_placeNote->text());
     QStringList outside;
     for (FolderRow* row : m_subfolderRows) {
@@ -89,8 +94,7 @@ void FolderSection::refresh()
         const bool inside = QDir::isRelativePath(location);
         row->setPath(absoluteFrom(location, gameFolder), inside ? location : m_app.data().displayPath(location));
         if (!inside)
-            outside.append(QStringLiteral("The %1 live outside the game folder; moving the folder leaves them "
-                                          "where they are.")
+            outside.append(tr("The %1 live outside the game folder; moving the folder leaves them where they are.")
                                .arg(lowerLabel(m_app.description(), id)));
     }
     if (!outside.isEmpty())
@@ -98,7 +102,7 @@ void FolderSection::refresh()
     else if (!m_app.description().portable_note.isEmpty())
         m_note->setText(m_app.description().portable_note);
     else
-        m_note->setText(QStringLiteral("One folder holds the game, its options and its saves."));
+        m_note->setText(tr("One folder holds the game, its options and its saves."));
 }
 
 void FolderSection::setInputsEnabled(bool enabled)
@@ -115,7 +119,7 @@ void FolderSection::browseForGameFolder()
     QString start = folder.hasFolder() ? folder.folder() : folder.browseStart();
     while (!QFileInfo(start).isDir() && QFileInfo(start).absolutePath() != start)
         start = QFileInfo(start).absolutePath();
-    const QString chosen = askForFolder(this, QStringLiteral("Choose where the game should live"), start);
+    const QString chosen = askForFolder(this, tr("Choose where the game should live"), start);
     if (chosen.isEmpty())
         return;
     QString error;
@@ -131,7 +135,7 @@ void FolderSection::browseForSubfolder(const QString& id, const QString& label)
     if (!QFileInfo(start).isDir())
         start = QFileInfo(shownGameFolder()).isDir() ? shownGameFolder() : m_app.gameFolder().browseStart();
     const QString chosen =
-        askForFolder(this, QStringLiteral("Choose where the %1 should be").arg(label.toLower()), start);
+        askForFolder(this, tr("Choose where the %1 should be").arg(inSentence(label)), start);
     if (chosen.isEmpty())
         return;
     QString error;

@@ -17,9 +17,9 @@ namespace vrek::launcher {
 SettingsSection::SettingsSection(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model)
 {
     m_layout = setupColumn(this, 4);
-    m_layout->addWidget(sectionTitle(QStringLiteral("Settings"), this));
-    m_layout->addWidget(mutedNote(
-        QStringLiteral("The same settings the game shows in its own menu. You can change them any time later."), this));
+    m_layout->addWidget(sectionTitle(tr("Settings"), this));
+    m_layout->addWidget(
+        mutedNote(tr("The same settings the game shows in its own menu. You can change them any time later."), this));
 }
 
 // The rows are about an eighth of the window's work before its first paint, and off screen.
@@ -109,6 +109,13 @@ void SettingsSection::rewriteChosen()
             m_pending.insert(it.key(), it.value());
     }
     flushPending();
+}
+
+void SettingsSection::takeOver(const SettingsSection& old)
+{
+    m_pending = old.m_pending;
+    m_chosen = old.m_chosen;
+    refresh();
 }
 
 void SettingsSection::setInputsEnabled(bool enabled)

@@ -31,6 +31,8 @@ public:
     // Writes every choice made since open again.
     void rewriteChosen();
     void forgetChosen() { m_chosen.clear(); }
+    // The waiting and the chosen values of a section made before.
+    void takeOver(const SettingsSection& old);
     QMap<QString, QString> pending() const { return m_pending; }
     void setInputsEnabled(bool enabled);
 
