@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Starts the launcher under Xvfb over a data folder with discs in several states and
-takes a picture of every page in the light and the dark scheme, then checks the pictures.
+takes a picture of every page in the light and the dark scheme (at two sizes also in German),
+then checks the pictures.
 
 window_pictures.py LAUNCHER PICTURE_CHECK SOURCE_DIR OUT_DIR
 Exits 77 (skipped) when xvfb-run is not installed."""
@@ -109,9 +110,13 @@ def check_pictures(checker, folder, scheme, size):
     return ok
 
 
-def shoot(launcher, root, home, scheme, out, screen=(1600, 1000)):
+def shoot(launcher, root, home, scheme, out, screen=(1600, 1000), language=None):
     env = dict(os.environ)
     env.pop("QT_QPA_PLATFORM", None)
+    # The language follows the locale: the pictures are English unless one is asked for.
+    for name in ("LANGUAGE", "LC_ALL", "LC_MESSAGES"):
+        env.pop(name, None)
+    env["LANG"] = {"de": "de_DE.UTF-8"}.get(language, "C.UTF-8")
     env.update({"LOCALAPPDATA": os.path.join(root, "appdata"), "USERPROFILE": home,
                 "VREK_LAUNCHER_SCHEME": scheme, "VREK_LAUNCHER_SCREENSHOTS": out,
                 "VREK_LAUNCHER_NO_UPDATE": "1", "QT_QPA_PLATFORM": "xcb"})
@@ -147,6 +152,13 @@ def main():
                 set_window_size(root, source, *size)
                 folder = os.path.join(out, name + "-" + scheme)
                 shoot(launcher, root, home, scheme, folder)
+                failed = not check_pictures(checker, folder, scheme, size) or failed
+        # German words are longer: the same sizes in German.
+        for name, size in SIZES.items():
+            for scheme in ("light", "dark"):
+                set_window_size(root, source, *size)
+                folder = os.path.join(out, "german-" + name + "-" + scheme)
+                shoot(launcher, root, home, scheme, folder, language="de")
                 failed = not check_pictures(checker, folder, scheme, size) or failed
         for name, size in FULL_SCREENS.items():
             for scheme in ("light", "dark"):
