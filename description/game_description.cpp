@@ -142,10 +142,12 @@ SettingRowSpec readRow(const QJsonObject& object)
     row.help = localTextOf(object, "help");
     row.choices = listOf(object, "choices", readChoice);
     if (row.kind == QLatin1String("switch") && row.choices.isEmpty()) {
-        row.choices.append(
-            {QStringLiteral("off"), LocalText("GameDescription", QT_TRANSLATE_NOOP("GameDescription", "Off")), {}});
-        row.choices.append(
-            {QStringLiteral("on"), LocalText("GameDescription", QT_TRANSLATE_NOOP("GameDescription", "On")), {}});
+        row.choices.append({QStringLiteral("off"),
+                            LocalText::translated("GameDescription", QT_TRANSLATE_NOOP("GameDescription", "Off")),
+                            {}});
+        row.choices.append({QStringLiteral("on"),
+                            LocalText::translated("GameDescription", QT_TRANSLATE_NOOP("GameDescription", "On")),
+                            {}});
     }
     const QJsonObject lock = objectOf(object, "locked_by");
     row.locked_by_key = stringOf(lock, "key");
@@ -281,9 +283,10 @@ QString LocalText::shown() const
 
 LocalText defaultModifiedReason()
 {
-    return LocalText("GameDescription", QT_TRANSLATE_NOOP("GameDescription",
-                                                          "This disc image carries the right game but its code differs "
-                                                          "from the original disc, so it cannot be prepared."));
+    return LocalText::translated("GameDescription",
+                                 QT_TRANSLATE_NOOP("GameDescription",
+                                                   "This disc image carries the right game but its code differs "
+                                                   "from the original disc, so it cannot be prepared."));
 }
 
 bool GameDescription::load(const QString& filePath, QString* error)

@@ -15,17 +15,15 @@ namespace vrek::launcher {
 class LocalText : public QString {
 public:
     LocalText() = default;
-    // Explicit, so that `cond ? localText : aQString` stays a QString.
-    explicit LocalText(const QString& plain) : QString(plain) {}
-    // A plain text alone: the variants go.
-    LocalText& operator=(const QString& plain)
+    LocalText(const QString& plain) : QString(plain) {}                  // NOLINT: a plain text has no variants
+    LocalText(const char* plain) : QString(QString::fromUtf8(plain)) {}  // NOLINT: as a QString is
+    // One of the launcher's own texts, translated under `context` when shown.
+    static LocalText translated(const char* context, const char* source)
     {
-        QString::operator=(plain);
-        variants.clear();
-        m_context = nullptr;
-        return *this;
+        LocalText text(source);
+        text.m_context = context;
+        return text;
     }
-    LocalText(const char* context, const char* source) : QString(QString::fromUtf8(source)), m_context(context) {}
 
     QString shown() const;
 

@@ -6,7 +6,9 @@
 
 namespace vrek::launcher {
 
-QString pipelineText(const std::string& text) { return QCoreApplication::translate("Pipeline", text.c_str()); }
+QString pipelineText(const char* text) { return QCoreApplication::translate("Pipeline", text); }
+
+QString pipelineText(const std::string& text) { return pipelineText(text.c_str()); }
 
 QString pipelineText(const prepare::PhaseText& text)
 {
