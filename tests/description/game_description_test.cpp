@@ -13,6 +13,7 @@
 
 using namespace vrek::launcher;
 using vrek::test::committedGerman;
+using vrek::test::EnglishAfterwards;
 
 namespace {
 
@@ -129,15 +130,6 @@ private slots:
     void showsTheVariantOfTheLanguageInUse();
     void sampleTitleSpeaksGerman();
 };
-
-namespace {
-
-// Puts English back whatever the test did, so that the next test reads the source texts.
-struct EnglishAfterwards {
-    ~EnglishAfterwards() { installLanguage(QStringLiteral("en")); }
-};
-
-}  // namespace
 
 void GameDescriptionTest::parsesFieldsWithDefaults_data()
 {

@@ -24,16 +24,8 @@ using vrek::launcher::BundledPrepareRunner;
 using vrek::launcher::GameDescription;
 using vrek::launcher::PrepareJob;
 using vrek::test::committedGerman;
+using vrek::test::EnglishAfterwards;
 using vrek::test::readFile;
-
-namespace {
-
-// Puts English back whatever the test did, so that the next test reads the source texts.
-struct EnglishAfterwards {
-    ~EnglishAfterwards() { vrek::launcher::installLanguage(QStringLiteral("en")); }
-};
-
-}  // namespace
 
 // The in-process pipeline runner over the sample release served on 127.0.0.1.
 class BundledRunnerTest : public QObject {

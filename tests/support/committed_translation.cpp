@@ -1,5 +1,7 @@
 #include "tests/support/committed_translation.h"
 
+#include "description/language.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 
@@ -26,5 +28,7 @@ QString committedGerman(const QString& context, const QString& source)
     }
     return {};
 }
+
+EnglishAfterwards::~EnglishAfterwards() { launcher::installLanguage(QStringLiteral("en")); }
 
 }  // namespace vrek::test

@@ -9,4 +9,13 @@ namespace vrek::test {
 // Empty when the file has no finished translation for the text under that context.
 QString committedGerman(const QString& context, const QString& source);
 
+// Puts English back at the end of a scope, whatever the test did in it, so that the next
+// test reads the source texts.
+struct EnglishAfterwards {
+    EnglishAfterwards() = default;
+    EnglishAfterwards(const EnglishAfterwards&) = delete;
+    EnglishAfterwards& operator=(const EnglishAfterwards&) = delete;
+    ~EnglishAfterwards();
+};
+
 }  // namespace vrek::test
