@@ -42,18 +42,23 @@ const char* const kCurrentDiscKey = "current_disc";
 const char* const kUnfinishedName = "build-unfinished.json";
 constexpr qint64 kUnfinishedBytes = 64 * 1024;
 
-const QString kPreparingPlay = QStringLiteral("The game is being prepared; you can play it once it is ready.");
-const QString kPreparingResume =
-    QStringLiteral("The game is being prepared; you can resume a save state once it is ready.");
-const QString kPreparingFolder = QStringLiteral("The game folder cannot change while the game is being prepared.");
-const QString kPreparingSubfolder =
-    QStringLiteral("The game's folders cannot change while the game is being prepared.");
-const QString kPreparingRemove =
-    QStringLiteral("This disc is being prepared; you can remove it once the build has ended.");
-const QString kPlayingRemove = QStringLiteral("This game is running; you can remove it once it has ended.");
-const QString kPreparingAnother =
-    QStringLiteral("Another disc is being prepared; you can build this one once it is ready.");
-const QString kAlreadyPreparing = QStringLiteral("The game is already being prepared.");
+// Refusals, translated where they are given.
+const char* const kPreparingPlay =
+    QT_TRANSLATE_NOOP("vrek::launcher::LauncherApp", "The game is being prepared; you can play it once it is ready.");
+const char* const kPreparingResume = QT_TRANSLATE_NOOP(
+    "vrek::launcher::LauncherApp", "The game is being prepared; you can resume a save state once it is ready.");
+const char* const kPreparingFolder =
+    QT_TRANSLATE_NOOP("vrek::launcher::LauncherApp", "The game folder cannot change while the game is being prepared.");
+const char* const kPreparingSubfolder = QT_TRANSLATE_NOOP(
+    "vrek::launcher::LauncherApp", "The game's folders cannot change while the game is being prepared.");
+const char* const kPreparingRemove = QT_TRANSLATE_NOOP(
+    "vrek::launcher::LauncherApp", "This disc is being prepared; you can remove it once the build has ended.");
+const char* const kPlayingRemove =
+    QT_TRANSLATE_NOOP("vrek::launcher::LauncherApp", "This game is running; you can remove it once it has ended.");
+const char* const kPreparingAnother = QT_TRANSLATE_NOOP(
+    "vrek::launcher::LauncherApp", "Another disc is being prepared; you can build this one once it is ready.");
+const char* const kAlreadyPreparing =
+    QT_TRANSLATE_NOOP("vrek::launcher::LauncherApp", "The game is already being prepared.");
 // BUILD-ID is a few short lines.
 constexpr qint64 kBuildIdBytes = 64 * 1024;
 
@@ -206,7 +211,7 @@ bool LauncherApp::canPrepare(const QString& imagePath, QString* error) const
     if (!isLibraryDiscToPrepare(imagePath, error))
         return false;
     if (m_runner->isBusy())
-        return refuse(error, m_build.disc == imagePath ? kAlreadyPreparing : kPreparingAnother);
+        return refuse(error, tr(m_build.disc == imagePath ? kAlreadyPreparing : kPreparingAnother));
     return true;
 }
 
@@ -214,9 +219,9 @@ bool LauncherApp::isLibraryDiscToPrepare(const QString& imagePath, QString* erro
 {
     const std::optional<GameEntry> entry = imagePath.isEmpty() ? std::nullopt : m_library->find(imagePath);
     if (!entry)
-        return refuse(error, QStringLiteral("Choose your disc image first."));
+        return refuse(error, tr("Choose your disc image first."));
     if (!discImageComplete(imagePath))
-        return refuse(error, QStringLiteral("The disc image is no longer where it was."));
+        return refuse(error, tr("The disc image is no longer where it was."));
     if (entry->identity.verdict != DiscVerdict::Supported)
         return refuse(error, entry->identity.reason);
     return true;
@@ -233,11 +238,11 @@ bool LauncherApp::prepare(const QString& imagePath, const QString& target, QStri
 {
     const std::optional<GameEntry> entry = m_library->find(imagePath);
     if (!entry || entry->identity.verdict != DiscVerdict::Supported)
-        return refuse(error, QStringLiteral("This disc image cannot be prepared."));
+        return refuse(error, tr("This disc image cannot be prepared."));
     if (!m_gameFolder->hasFolder())
-        return refuse(error, QStringLiteral("Choose where the game should live first."));
+        return refuse(error, tr("Choose where the game should live first."));
     if (m_runner->isBusy())
-        return refuse(error, m_build.disc == imagePath ? kAlreadyPreparing : kPreparingAnother);
+        return refuse(error, tr(m_build.disc == imagePath ? kAlreadyPreparing : kPreparingAnother));
 
     m_choicesSnapshot = m_gameFolder->resolvedChoices();
     m_settingsSnapshotPath = m_settingsPath;
@@ -256,6 +261,7 @@ bool LauncherApp::prepare(const QString& imagePath, const QString& target, QStri
     m_build.disc = imagePath;
     m_build.folder = m_gameFolder->folder();
     m_build.estimate = m_runner->estimate(chosenTarget);
+    m_build.estimateIsSentence = m_runner->estimateIsSentence(chosenTarget);
     m_preparingTarget = chosenTarget;
     m_preparingSha = entry->identity.sha256;
     noteUnfinishedBuild(m_build.folder, imagePath);
@@ -335,18 +341,18 @@ QString LauncherApp::prepareLogPath() const { return m_runner->logPath(); }
 bool LauncherApp::play(const QString& imagePath, QString* error, const QString& saveStatePath)
 {
     if (m_process->isRunning())
-        return refuse(error, QStringLiteral("The game is already running."));
-    if (refuseWhilePreparing(error, saveStatePath.isEmpty() ? kPreparingPlay : kPreparingResume))
+        return refuse(error, tr("The game is already running."));
+    if (refuseWhilePreparing(error, tr(saveStatePath.isEmpty() ? kPreparingPlay : kPreparingResume)))
         return false;
     const PreparedRecord record = m_gameFolder->readPrepared();
     if (!record.exists)
-        return refuse(error, QStringLiteral("The game has not been prepared yet."));
+        return refuse(error, tr("The game has not been prepared yet."));
     const QString binary = GameFolder::resolveBinary(record.binary);
     m_gameFolder->makeFolders();
     const std::optional<GameEntry> entry = m_library->find(imagePath);
     const QString disc = m_gameFolder->gameDiscImage(imagePath, entry ? entry->identity.sha256 : record.discSha256);
     if (disc.isEmpty())
-        return refuse(error, QStringLiteral("The game's copy of this disc is missing. Build the game again."));
+        return refuse(error, tr("The game's copy of this disc is missing. Build the game again."));
     const QString log = m_data->logFilePath(QStringLiteral("play"));
     const QStringList arguments = m_gameFolder->runArguments(disc, saveStatePath);
     QString processError;
@@ -369,9 +375,9 @@ void LauncherApp::stopGame()
 bool LauncherApp::canRemoveDisc(const QString& imagePath, QString* error) const
 {
     if (m_runner->isBusy() && m_build.disc == imagePath)
-        return refuse(error, kPreparingRemove);
+        return refuse(error, tr(kPreparingRemove));
     if (m_process->isRunning() && m_process->isoPath() == imagePath)
-        return refuse(error, kPlayingRemove);
+        return refuse(error, tr(kPlayingRemove));
     return true;
 }
 
@@ -421,7 +427,7 @@ bool LauncherApp::reprepareIfOutdated()
 
 bool LauncherApp::setGameFolder(const QString& folder, bool exact, QString* error)
 {
-    if (refuseWhilePreparing(error, kPreparingFolder))
+    if (refuseWhilePreparing(error, tr(kPreparingFolder)))
         return false;
     const QString absolute = absoluteFolder(folder);
     const QString chosen = exact ? absolute : m_gameFolder->normalizeFolder(absolute);
@@ -447,7 +453,7 @@ bool LauncherApp::makeGameFolder(QString* error)
 
 bool LauncherApp::setSubfolder(const QString& id, const QString& folder, QString* error)
 {
-    if (refuseWhilePreparing(error, kPreparingSubfolder))
+    if (refuseWhilePreparing(error, tr(kPreparingSubfolder)))
         return false;
     m_gameFolder->setChoice(id, folder);
     const QString key = m_gameFolder->subfolderKey(id);
@@ -474,7 +480,7 @@ QString LauncherApp::setting(const QString& key) const
 bool LauncherApp::setSetting(const QString& key, const QString& value, QString* error)
 {
     if (!m_gameFolder->hasFolder() || m_settingsPath.isEmpty())
-        return refuse(error, QStringLiteral("Choose where the game lives first."));
+        return refuse(error, tr("Choose where the game lives first."));
     WriteFailure failure;
     if (!writeSettingValue(m_settingsPath, key, value, &failure))
         return refuse(error, gameFolderWriteMessage(failure));

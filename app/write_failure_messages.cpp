@@ -2,12 +2,15 @@
 
 #include "description/whole_file_write.h"
 #include "prepare/prepare_pipeline.h"
+#include "runners/pipeline_text.h"
+
+#include <QCoreApplication>
 
 namespace vrek::launcher {
 
 namespace {
 
-QString noSpace() { return QString::fromUtf8(prepare::messages::kNoSpace); }
+QString noSpace() { return pipelineText(prepare::messages::kNoSpace); }
 
 }  // namespace
 
@@ -19,10 +22,12 @@ QString gameFolderWriteMessage(const WriteFailure& failure)
 QString launcherDataSaveMessage(const WriteFailure& failure)
 {
     if (failure.kind == WriteFailure::DiskFull)
-        return QStringLiteral(
-            "There isn't enough free space for the launcher's own data, so your choices are kept "
-            "only until it closes. Free some space and try again.");
-    return QStringLiteral("The launcher could not save your choices (%1); they are kept only until it closes.")
+        return QCoreApplication::translate("WriteFailure",
+                                           "There isn't enough free space for the launcher's own data, so your "
+                                           "choices are kept only until it closes. Free some space and try again.");
+    return QCoreApplication::translate("WriteFailure",
+                                       "The launcher could not save your choices (%1); they are kept only until it "
+                                       "closes.")
         .arg(failure.detail);
 }
 
@@ -30,7 +35,8 @@ QString preparedRecordMessage(const WriteFailure& failure)
 {
     if (failure.kind == WriteFailure::DiskFull)
         return noSpace();
-    return QStringLiteral("The game was prepared, but the launcher could not record it (%1). Try again.")
+    return QCoreApplication::translate("WriteFailure",
+                                       "The game was prepared, but the launcher could not record it (%1). Try again.")
         .arg(failure.detail);
 }
 

@@ -1,10 +1,12 @@
 #include "description/game_description.h"
 
 #include "description/json_values.h"
+#include "description/language.h"
 #include "prepare/minisign.h"
 
 #include "description/bounded_read.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +25,21 @@ bool fail(QString* error, const QString& text)
     return false;
 }
 
+// The plain member `key` (else the fallback) with its variants "key@<language>"; a variant
+// that is not a string, or is empty, is left out, so that the plain text shows instead.
+LocalText localTextOf(const QJsonObject& object, const char* key, const LocalText& fallback = {})
+{
+    const QJsonValue plain = object.value(QLatin1String(key));
+    LocalText text = plain.isString() ? LocalText(plain.toString()) : fallback;
+    const QString prefix = QLatin1String(key) + QLatin1Char('@');
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.key().size() > prefix.size() && it.key().startsWith(prefix) && it.value().isString() &&
+            !it.value().toString().isEmpty())
+            text.variants.insert(it.key().mid(prefix.size()), it.value().toString());
+    }
+    return text;
+}
+
 // One record per array element, in order; an element that is not an object reads as {}.
 template <typename Reader>
 auto listOf(const QJsonObject& object, const char* key, Reader read)
@@ -38,11 +55,11 @@ DiscFingerprint readFingerprint(const QJsonObject& object, bool supportedByDefau
     DiscFingerprint fingerprint;
     fingerprint.file = stringOf(object, "file");
     fingerprint.region = stringOf(object, "region");
-    fingerprint.region_label = stringOf(object, "region_label");
+    fingerprint.region_label = localTextOf(object, "region_label");
     fingerprint.id = stringOf(object, "id");
     fingerprint.sha256 = stringOf(object, "sha256").toLower();
     fingerprint.supported = boolOf(object, "supported", supportedByDefault);
-    fingerprint.reason = stringOf(object, "reason");
+    fingerprint.reason = localTextOf(object, "reason");
     return fingerprint;
 }
 
@@ -58,7 +75,7 @@ GameTarget readTarget(const QString& key, const QJsonObject& object, const QStri
     const qsizetype hyphen = key.indexOf(QLatin1Char('-'));
     GameTarget target;
     target.key = key;
-    target.label = stringOf(object, "label", key);
+    target.label = localTextOf(object, "label", LocalText(key));
     target.os = stringOf(object, "os", hyphen < 0 ? key : key.left(hyphen));
     target.arch = stringOf(object, "arch", hyphen < 0 ? QString() : key.mid(hyphen + 1));
     target.binary = stringOf(object, "binary", binaryName);
@@ -82,10 +99,10 @@ SubfolderSpec readSubfolder(const QString& name, const QJsonObject& object)
 {
     SubfolderSpec spec;
     spec.name = name;
-    spec.label = stringOf(object, "label", name);
+    spec.label = localTextOf(object, "label", LocalText(name));
     spec.default_ = stringOf(object, "default", name);
     spec.key = stringOf(object, "key");
-    spec.help = stringOf(object, "help");
+    spec.help = localTextOf(object, "help");
     spec.ask = boolOf(object, "ask", name != QLatin1String("cache"));
     return spec;
 }
@@ -110,7 +127,7 @@ SettingChoice readChoice(const QJsonObject& object)
 {
     SettingChoice choice;
     choice.value = stringOf(object, "value");
-    choice.label = stringOf(object, "label", choice.value);
+    choice.label = localTextOf(object, "label", LocalText(choice.value));
     choice.platforms = stringListOf(object, "platforms");
     return choice;
 }
@@ -119,26 +136,30 @@ SettingRowSpec readRow(const QJsonObject& object)
 {
     SettingRowSpec row;
     row.key = stringOf(object, "key");
-    row.label = stringOf(object, "label", row.key);
+    row.label = localTextOf(object, "label", LocalText(row.key));
     row.kind = stringOf(object, "kind", QStringLiteral("choice"));
     row.default_ = stringOf(object, "default");
-    row.help = stringOf(object, "help");
+    row.help = localTextOf(object, "help");
     row.choices = listOf(object, "choices", readChoice);
     if (row.kind == QLatin1String("switch") && row.choices.isEmpty()) {
-        row.choices.append({QStringLiteral("off"), QStringLiteral("Off"), {}});
-        row.choices.append({QStringLiteral("on"), QStringLiteral("On"), {}});
+        row.choices.append({QStringLiteral("off"),
+                            LocalText::translated("GameDescription", QT_TRANSLATE_NOOP("GameDescription", "Off")),
+                            {}});
+        row.choices.append({QStringLiteral("on"),
+                            LocalText::translated("GameDescription", QT_TRANSLATE_NOOP("GameDescription", "On")),
+                            {}});
     }
     const QJsonObject lock = objectOf(object, "locked_by");
     row.locked_by_key = stringOf(lock, "key");
     row.locked_by_value = stringOf(lock, "value");
-    row.locked_by_help = stringOf(lock, "help");
+    row.locked_by_help = localTextOf(lock, "help");
     return row;
 }
 
 SettingsGroupSpec readGroup(const QJsonObject& object)
 {
     SettingsGroupSpec group;
-    group.title = stringOf(object, "title");
+    group.title = localTextOf(object, "title");
     group.rows = listOf(object, "rows", readRow);
     group.rows.removeIf([](const SettingRowSpec& row) { return row.key.isEmpty(); });
     return group;
@@ -147,20 +168,23 @@ SettingsGroupSpec readGroup(const QJsonObject& object)
 LicenceEntry readLicence(const QJsonObject& object)
 {
     LicenceEntry licence;
-    licence.label = stringOf(object, "label");
+    licence.label = localTextOf(object, "label");
     licence.file = stringOf(object, "file", stringOf(object, "path"));
     return licence;
 }
 
-UnsupportedNote readNote(const QJsonObject& object) { return {stringOf(object, "label"), stringOf(object, "reason")}; }
+UnsupportedNote readNote(const QJsonObject& object)
+{
+    return {localTextOf(object, "label"), localTextOf(object, "reason")};
+}
 
 // Defaults that depend on another member use that member's final value.
 bool readIdentity(const QJsonObject& object, GameDescription& d, QString* error)
 {
     d.id = stringOf(object, "id");
-    d.name = stringOf(object, "name");
+    d.name = localTextOf(object, "name");
     d.product = stringOf(object, "product", d.name);
-    d.description = stringOf(object, "description");
+    d.description = localTextOf(object, "description");
     d.app_data_folder = stringOf(object, "app_data_folder", d.product);
     d.binary_name = stringOf(object, "binary_name", d.product.toLower());
     if (d.id.isEmpty() || d.name.isEmpty())
@@ -178,7 +202,7 @@ bool readDisc(const QJsonObject& disc, GameDescription& d, QString* error)
     if (d.extensions.isEmpty())
         d.extensions = QStringList{QStringLiteral(".iso")};
     d.required_files = stringListOf(disc, "required_files");
-    d.modified_reason = stringOf(disc, "modified_reason", defaultModifiedReason());
+    d.modified_reason = localTextOf(disc, "modified_reason", defaultModifiedReason());
     return true;
 }
 
@@ -205,14 +229,14 @@ bool readRelease(const QJsonObject& release, GameDescription& d, QString* error)
     d.asset_pattern = stringOf(release, "asset_pattern", QStringLiteral("${product}-${tag}-${platform}.zip"));
     d.bundle_folder = stringOf(release, "bundle_folder", QStringLiteral("${product}-${platform}"));
     d.index_url = stringOf(release, "index_url");
-    d.estimate = stringOf(release, "estimate");
+    d.estimate = localTextOf(release, "estimate");
     return readPublicKey(release, d, error);
 }
 
 void readGameFolder(const QJsonObject& gameFolder, GameDescription& d)
 {
     d.config = stringOf(gameFolder, "config", QStringLiteral("korvane.ini"));
-    d.portable_note = stringOf(gameFolder, "portable_note");
+    d.portable_note = localTextOf(gameFolder, "portable_note");
     d.default_folder = stringOf(gameFolder, "default");
     d.subfolders = readSubfolders(objectOf(gameFolder, "subfolders"));
 }
@@ -234,7 +258,7 @@ void readRun(const QJsonObject& run, GameDescription& d)
 
 void readSettings(const QJsonObject& settings, GameDescription& d)
 {
-    d.settings_note = stringOf(settings, "note");
+    d.settings_note = localTextOf(settings, "note");
     d.groups = listOf(settings, "groups", readGroup);
 }
 
@@ -247,11 +271,22 @@ QString fillTemplate(QString text, const QList<QPair<QString, QString>>& replace
 
 }  // namespace
 
-QString defaultModifiedReason()
+QString LocalText::shown() const
 {
-    return QStringLiteral(
-        "This disc image carries the right game but its code differs from the original disc, "
-        "so it cannot be prepared.");
+    const auto variant = variants.constFind(currentLanguage());
+    if (variant != variants.constEnd())
+        return *variant;
+    if (m_context)
+        return QCoreApplication::translate(m_context, toUtf8().constData());
+    return *this;
+}
+
+LocalText defaultModifiedReason()
+{
+    return LocalText::translated("GameDescription",
+                                 QT_TRANSLATE_NOOP("GameDescription",
+                                                   "This disc image carries the right game but its code differs "
+                                                   "from the original disc, so it cannot be prepared."));
 }
 
 bool GameDescription::load(const QString& filePath, QString* error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -7,68 +8,94 @@
 
 namespace vrek::launcher {
 
+// A text of the description the player reads. As a QString it is the plain field, the same
+// in every language; shown() picks the variant for the language in use at that moment
+// ("label@de" beside "label"), so a switch at run time needs no new load. A text the
+// launcher supplies itself (a default) carries a translation context instead.
+class LocalText : public QString {
+public:
+    LocalText() = default;
+    LocalText(const QString& plain) : QString(plain) {}                  // NOLINT: a plain text has no variants
+    LocalText(const char* plain) : QString(QString::fromUtf8(plain)) {}  // NOLINT: as a QString is
+    // One of the launcher's own texts, translated under `context` when shown.
+    static LocalText translated(const char* context, const char* source)
+    {
+        LocalText text(source);
+        text.m_context = context;
+        return text;
+    }
+
+    QString shown() const;
+
+    // Language code to text; only strings that are not empty.
+    QHash<QString, QString> variants;
+
+private:
+    const char* m_context = nullptr;
+};
+
 struct DiscFingerprint {
     QString file;
     QString region;
-    QString region_label;
+    LocalText region_label;
     QString id;
     QString sha256;  // lower case; empty means the content is not compared
     bool supported = true;
-    QString reason;
+    LocalText reason;
 };
 
 struct GameTarget {
     QString key;  // target identifier, e.g. "windows-x86_64"
-    QString label;
+    LocalText label;
     QString os;
     QString arch;
     QString binary;
 };
 
 struct UnsupportedNote {
-    QString label;
-    QString reason;
+    LocalText label;
+    LocalText reason;
 };
 
 struct SubfolderSpec {
     QString name;
-    QString label;
+    LocalText label;
     QString default_;  // "default" in the file
     QString key;
-    QString help;
+    LocalText help;
     bool ask = true;
 };
 
 struct SettingChoice {
     QString value;
-    QString label;
+    LocalText label;
     QStringList platforms;
 };
 
 struct SettingRowSpec {
     QString key;
-    QString label;
+    LocalText label;
     QString kind;  // "switch", or anything else for a choice
     QString default_;
-    QString help;
+    LocalText help;
     QList<SettingChoice> choices;
     QString locked_by_key;
     QString locked_by_value;
-    QString locked_by_help;
+    LocalText locked_by_help;
 };
 
 struct SettingsGroupSpec {
-    QString title;
+    LocalText title;
     QList<SettingRowSpec> rows;
 };
 
 struct LicenceEntry {
-    QString label;
+    LocalText label;
     QString file;
 };
 
 // What a modified disc is told when the description gives no modified_reason of its own.
-QString defaultModifiedReason();
+LocalText defaultModifiedReason();
 
 // The one game this launcher serves, as read from its description file.
 // Read-only after loading; holds plain values only.
@@ -77,9 +104,9 @@ public:
     QString path;
 
     QString id;
-    QString name;
+    LocalText name;
     QString product;
-    QString description;
+    LocalText description;
     QString app_data_folder;
     QString binary_name;
 
@@ -87,20 +114,20 @@ public:
     QList<DiscFingerprint> alternates;
     QStringList extensions;
     QStringList required_files;
-    QString modified_reason;
+    LocalText modified_reason;
 
     QString repo;
     QString asset_pattern;
     QString bundle_folder;
     QString index_url;
-    QString estimate;
+    LocalText estimate;
     QString minisign_public_key;  // the publisher's key; empty: releases are not signed
 
     QList<GameTarget> targets;  // sorted: macos, windows, linux, others; then by key
     QList<UnsupportedNote> unsupported;
 
     QString config;
-    QString portable_note;
+    LocalText portable_note;
     QString default_folder;
     QList<SubfolderSpec> subfolders;  // memcards, saves, cache first
 
@@ -111,7 +138,7 @@ public:
     QString meta_extension;
     QString thumbnail_extension;
 
-    QString settings_note;
+    LocalText settings_note;
     QList<SettingsGroupSpec> groups;
     QList<LicenceEntry> licences;
 

@@ -97,7 +97,7 @@ void judgeOtherRegion(DiscIdentity& identity, const GameDescription& description
 {
     identity.verdict = DiscVerdict::OtherRegion;
     identity.reason = !entry.reason.isEmpty()
-                          ? entry.reason
+                          ? QString(entry.reason)
                           : QStringLiteral("This version prepares only the %1 disc (%2).")
                                 .arg(description.fingerprint.region_label, description.fingerprint.id);
 }

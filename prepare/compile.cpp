@@ -16,6 +16,7 @@
 #include "prepare/path_bounds.h"
 #include "prepare/path_text.h"
 #include "prepare/platform_files.h"
+#include "prepare/player_text.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
 
@@ -187,9 +188,9 @@ void unitSucceeded(RunContext& ctx, Schedule& schedule, const CompileJob& job, c
     char timing[64];
     std::snprintf(timing, sizeof timing, ": %.1f s", seconds);
     ctx.log.logLine(job.label + timing + (run.reused ? " (reused)" : ""));
-    const std::string text = "Preparing your game (" + std::to_string(schedule.finished) + " of " +
-                             std::to_string(schedule.jobs.size()) + ")";
-    ctx.reportProgress(ctx.workFraction(schedule.finishedWeight), compileEta(schedule), text);
+    PhaseText text(VREK_PLAYER_TEXT("Pipeline", "Preparing your game (%1 of %2)"),
+                   {std::to_string(schedule.finished), std::to_string(schedule.jobs.size())});
+    ctx.reportProgress(ctx.workFraction(schedule.finishedWeight), compileEta(schedule), std::move(text));
 }
 
 void unitFailed(Schedule& schedule, const CompileJob& job, int code, const std::string& output)

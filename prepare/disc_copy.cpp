@@ -4,6 +4,7 @@
 #include "discimage/iso_copy.h"
 #include "discimage/iso_root.h"
 #include "prepare/path_text.h"
+#include "prepare/player_text.h"
 #include "prepare/run_context.h"
 #include "prepare/sha256.h"
 
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kCopying = "Copying your disc";
+constexpr const char* kCopying = VREK_PLAYER_TEXT("Pipeline", "Copying your disc");
 
 std::string lower(std::string text)
 {
@@ -27,8 +28,8 @@ std::string lower(std::string text)
 
 bool isDigest(const std::string& text)
 {
-    return text.size() == 64 &&
-           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == 64 && std::all_of(text.begin(), text.end(),
+                                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 // The boot file's digest on `image`; empty with the reason when it cannot be read.
@@ -38,14 +39,13 @@ std::string bootDigest(const discimage::DiscImage& image, const std::string& boo
     if (!discimage::findRootFile(image, bootFile, file, error))
         return {};
     Sha256 hash;
-    if (!discimage::readRootFile(image, file, [&](const char* data, std::size_t size) { hash.update(data, size); },
-                                 error))
+    if (!discimage::readRootFile(
+            image, file, [&](const char* data, std::size_t size) { hash.update(data, size); }, error))
         return {};
     return hash.finish();
 }
 
-bool copyHoldsBoot(const std::string& path, const std::string& bootFile, const std::string& digest,
-                   std::string& error)
+bool copyHoldsBoot(const std::string& path, const std::string& bootFile, const std::string& digest, std::string& error)
 {
     const std::unique_ptr<discimage::DiscImage> copy = discimage::openDiscImage(path, error);
     if (!copy)
@@ -127,8 +127,8 @@ bool gameDiscImage(RunContext& ctx, std::string& image, Failure& failure)
         return true;
     }
     if (request.boot_file.empty())
-        return failure.set(FailureKind::Other, "no boot file named: a copy of the " + source->format() +
-                                                   " image could not be checked");
+        return failure.set(FailureKind::Other,
+                           "no boot file named: a copy of the " + source->format() + " image could not be checked");
     std::string digest = lower(request.boot_sha256);
     if (digest.empty()) {
         digest = bootDigest(*source, request.boot_file, error);
@@ -148,8 +148,8 @@ bool gameDiscImage(RunContext& ctx, std::string& image, Failure& failure)
     }
     fs::create_directories(target.parent_path(), fsError);
     if (fsError)
-        return failure.set(FailureKind::CannotPlace, "cannot create " + utf8FromPath(target.parent_path()) + ": " +
-                                                         fsError.message());
+        return failure.set(FailureKind::CannotPlace,
+                           "cannot create " + utf8FromPath(target.parent_path()) + ": " + fsError.message());
     if (!roomForCopy(target, source->byteSize(), failure))
         return false;
 

@@ -2,6 +2,7 @@
 
 #include "prepare/download_copy.h"
 #include "prepare/path_text.h"
+#include "prepare/player_text.h"
 #include "prepare/process.h"
 #include "prepare/run_context.h"
 #include "prepare/sha256.h"
@@ -25,7 +26,7 @@ namespace {
 
 constexpr const char* kDefaultApiBase = "https://api.github.com";
 constexpr auto kPollInterval = std::chrono::milliseconds(200);
-constexpr const char* kWaitingForServer = "Waiting for the server\xE2\x80\xA6";
+constexpr const char* kWaitingForServer = VREK_PLAYER_TEXT("Pipeline", "Waiting for the server\xE2\x80\xA6");
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
@@ -153,7 +154,7 @@ private:
             phaseBefore_ = ctx_.phase_text;
             ctx_.log.logLine("no bytes for " + std::to_string(ctx_.request.quiet_seconds) + " s");
         }
-        ctx_.reportProgress(ctx_.workFraction(), -1.0, waiting ? kWaitingForServer : phaseBefore_);
+        ctx_.reportProgress(ctx_.workFraction(), -1.0, waiting ? PhaseText(kWaitingForServer) : phaseBefore_);
     }
 
     RunContext& ctx_;
@@ -161,7 +162,7 @@ private:
     std::uint64_t last_;
     Clock::time_point grew_;
     bool waiting_ = false;
-    std::string phaseBefore_;
+    PhaseText phaseBefore_;
 };
 
 std::string curlProgram(const RunContext& ctx) { return ctx.request.curl.empty() ? "curl" : ctx.request.curl; }

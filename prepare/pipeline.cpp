@@ -9,6 +9,7 @@
 #include "prepare/path_text.h"
 #include "prepare/pipeline_run.h"
 #include "prepare/platform_host.h"
+#include "prepare/player_text.h"
 #include "prepare/run_context.h"
 #include "prepare/serial_listener.h"
 
@@ -150,7 +151,7 @@ void PipelineRun::succeed()
 {
     reported_ = true;
     succeeded_ = true;
-    ctx_.reportProgress(1, 0, "Your game is ready");
+    ctx_.reportProgress(1, 0, VREK_PLAYER_TEXT("Pipeline", "Your game is ready"));
     if (ctx_.listener)
         ctx_.listener->finished(ctx_.result.binary_path);
 }
@@ -170,9 +171,9 @@ void PipelineRun::endPhase(Phase phase)
     phase_start_ = now;
 }
 
-void PipelineRun::setProgress(double eta, const std::string& text)
+void PipelineRun::setProgress(double eta, PhaseText text)
 {
-    ctx_.reportProgress(ctx_.workFraction(), eta, text);
+    ctx_.reportProgress(ctx_.workFraction(), eta, std::move(text));
 }
 
 std::string PipelineRun::inFolder(const std::string& relative) const

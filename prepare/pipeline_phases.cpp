@@ -30,7 +30,8 @@ using namespace messages;
 namespace {
 
 constexpr std::uintmax_t kSmallestDisc = 1048576;
-constexpr const char* kFetching = "Getting the files your game needs";
+constexpr const char* kCheckingDisc = VREK_PLAYER_TEXT("Pipeline", "Checking your disc");
+constexpr const char* kFetching = VREK_PLAYER_TEXT("Pipeline", "Getting the files your game needs");
 
 // Some programs only say that a write failed (curl's exit 23, a generator's "cannot write");
 // with next to no room left in the game folder that is the reason.
@@ -87,8 +88,7 @@ bool PipelineRun::checkDisc()
     if (holdsControlCharacter(iso))
         return fail(Phase::Disc, "disc image path holds a control character", kUnreadableDisc);
     std::error_code error;
-    std::uintmax_t size =
-        fs::is_regular_file(pathFromUtf8(iso), error) ? fs::file_size(pathFromUtf8(iso), error) : 0;
+    std::uintmax_t size = fs::is_regular_file(pathFromUtf8(iso), error) ? fs::file_size(pathFromUtf8(iso), error) : 0;
     // A sheet is a few lines and a CHD may be small: what counts is their data track.
     std::string unopened;
     if (const std::unique_ptr<discimage::DiscImage> image = discimage::openDiscImage(iso, unopened); !error && image)
@@ -142,7 +142,7 @@ bool PipelineRun::checkSignature()
 bool PipelineRun::unpackPhase()
 {
     beginPhase(Phase::Unpack);
-    ctx_.reportProgress(0.35, -1, "Unpacking");
+    ctx_.reportProgress(0.35, -1, VREK_PLAYER_TEXT("Pipeline", "Unpacking"));
     Failure failure;
     const std::string downloads = ctx_.downloadsDir();
     const std::string bundleRoot = ctx_.bundleUnpackDir();
@@ -203,14 +203,14 @@ bool PipelineRun::readBundle()
 bool PipelineRun::discPhase()
 {
     beginPhase(Phase::Disc);
-    setProgress(-1, "Checking your disc");
+    setProgress(-1, kCheckingDisc);
     std::error_code error;
     fs::create_directories(pathFromUtf8(gen_root_) / "inputs", error);
     Failure failure;
     std::string image;
     if (!gameDiscImage(ctx_, image, failure))
         return fail(Phase::Disc, FailureStage::Disc, failure);
-    setProgress(-1, "Checking your disc");
+    setProgress(-1, kCheckingDisc);
     ctx_.result.disc_image = image;
     ctx_.variables["iso"] = image;
     ctx_.log.logLine("disc image for the game: " + image);
@@ -265,7 +265,7 @@ bool PipelineRun::skipRule()
 bool PipelineRun::generatePhase()
 {
     beginPhase(Phase::Generate);
-    setProgress(-1, "Preparing your game");
+    setProgress(-1, VREK_PLAYER_TEXT("Pipeline", "Preparing your game"));
     Failure failure;
     if (!runStepsOfKind(ctx_, bundle_, "recompile", failure) ||
         !runStepsOfKind(ctx_, bundle_, "iop_recompile", failure) || !checkManifests(failure))
@@ -316,7 +316,7 @@ bool PipelineRun::compilePhase()
 bool PipelineRun::linkPhase()
 {
     beginPhase(Phase::Link);
-    setProgress(2, "Almost done");
+    setProgress(2, VREK_PLAYER_TEXT("Pipeline", "Almost done"));
     Failure failure;
     const std::string binary = inFolder(facts_.binary_name);
     if (!buildArchives(ctx_, bundle_, failure) || !linkBinary(ctx_, bundle_, binary, failure))

@@ -55,7 +55,7 @@ private:
     // Starts `phase` where the last timed phase ended.
     void followPhase(Phase phase);
     void endPhase(Phase phase);
-    void setProgress(double eta, const std::string& text);
+    void setProgress(double eta, PhaseText text);
 
     std::string inFolder(const std::string& relative) const;
     int compileThreads() const;

@@ -2,9 +2,11 @@
 // The pipeline's input, outcome, phases and progress interface. Plain data: the launcher
 // copies these across threads, so nothing here holds a lock or a handle.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vrek::prepare {
@@ -25,8 +27,8 @@ struct PrepareRequest {
     std::vector<std::string> disc_extensions;
     std::string boot_file;    // the disc's boot file in its root directory
     std::string boot_sha256;  // its digest as identify found it; empty = read from the image
-    std::string folder;  // the game folder; everything written lies inside it
-    int jobs = 0;        // <= 0: hardware threads
+    std::string folder;       // the game folder; everything written lies inside it
+    int jobs = 0;             // <= 0: hardware threads
     bool force = false;
     bool keep_work = false;
     std::string compiler_dir;  // an already unpacked toolchain; empty = download it
@@ -105,6 +107,31 @@ struct PrepareResult {
     std::string failure;
 };
 
+// A progress text: its English source, marked for translation, and the values of its %1, %2
+// in order (none for most texts). The source must outlive the run (a literal).
+struct PhaseText {
+    PhaseText() = default;
+    PhaseText(const char* text) : source(text) {}  // NOLINT: a plain text is a PhaseText
+    PhaseText(const char* text, std::vector<std::string> values) : source(text), arguments(std::move(values)) {}
+
+    const char* source = "";
+    std::vector<std::string> arguments;
+
+    // The source with %1, %2, ... replaced by the values: what an English listener shows.
+    std::string english() const
+    {
+        std::string text;
+        for (const char* c = source; *c; ++c) {
+            const bool placeholder = c[0] == '%' && c[1] >= '1' && c[1] <= '9';
+            if (placeholder && std::size_t(c[1] - '1') < arguments.size())
+                text += arguments[std::size_t(*++c - '1')];
+            else
+                text += *c;
+        }
+        return text;
+    }
+};
+
 // Implemented by the launcher. Calls never overlap, but may come from threads other than
 // the one that started the run.
 class Listener {
@@ -112,6 +139,12 @@ public:
     virtual ~Listener() = default;
     // fraction in [0, 1]; etaSeconds -1 when unknown.
     virtual void progress(double fraction, double etaSeconds, const std::string& phaseText) = 0;
+    // The pipeline's own call: the text with its source and values apart, so that a launcher
+    // can show it in the player's language. By default it reaches progress() in English.
+    virtual void phaseProgress(double fraction, double etaSeconds, const PhaseText& text)
+    {
+        progress(fraction, etaSeconds, text.english());
+    }
     virtual void failed(const std::string& userMessage, const std::string& logPath) = 0;
     virtual void finished(const std::string& binaryPath) = 0;
     // Every log entry, without the time prefix.

@@ -8,31 +8,39 @@
 #include "prepare/failure.h"
 #include "prepare/folder_lock.h"
 #include "prepare/pipeline_types.h"
+#include "prepare/player_text.h"
 
 namespace vrek::prepare {
 
 // The nine texts the player may see when a run fails.
 namespace messages {
-inline constexpr const char* kConnection =
-    "Couldn't reach the server to get the files your game needs. Check your internet connection and try again.";
-inline constexpr const char* kIncomplete = "A file didn't arrive complete. Try again; it picks up where it left off.";
-inline constexpr const char* kUnavailable = "This version of the game isn't available for your computer yet.";
+inline constexpr const char* kConnection = VREK_PLAYER_TEXT(
+    "Pipeline",
+    "Couldn't reach the server to get the files your game needs. Check your internet connection and try again.");
+inline constexpr const char* kIncomplete =
+    VREK_PLAYER_TEXT("Pipeline", "A file didn't arrive complete. Try again; it picks up where it left off.");
+inline constexpr const char* kUnavailable =
+    VREK_PLAYER_TEXT("Pipeline", "This version of the game isn't available for your computer yet.");
 inline constexpr const char* kUnreadableDisc =
-    "Couldn't read your disc image. Make sure the file is a complete copy and try again.";
-inline constexpr const char* kWrongEdition =
+    VREK_PLAYER_TEXT("Pipeline", "Couldn't read your disc image. Make sure the file is a complete copy and try again.");
+inline constexpr const char* kWrongEdition = VREK_PLAYER_TEXT(
+    "Pipeline",
     "This disc image isn't the edition this game was made from (another region or a modified copy). Use a complete "
-    "copy of the original disc.";
-inline constexpr const char* kMissingSdk =
+    "copy of the original disc.");
+inline constexpr const char* kMissingSdk = VREK_PLAYER_TEXT(
+    "Pipeline",
     "Your computer is missing a system component this game needs once, to prepare itself. Get Apple's developer tools "
-    "first (open Terminal and run: xcode-select --install), then try again.";
-inline constexpr const char* kSomethingWrong =
-    "Something went wrong while preparing your game. Try again; if it happens twice, send the details below.";
+    "first (open Terminal and run: xcode-select --install), then try again.");
+inline constexpr const char* kSomethingWrong = VREK_PLAYER_TEXT(
+    "Pipeline",
+    "Something went wrong while preparing your game. Try again; if it happens twice, send the details below.");
 inline constexpr const char* kNoSpace =
-    "There isn't enough free space in the game folder. Free some space and try again.";
-inline constexpr const char* kStopped = "Stopped. Nothing was changed.";
+    VREK_PLAYER_TEXT("Pipeline", "There isn't enough free space in the game folder. Free some space and try again.");
+inline constexpr const char* kStopped = VREK_PLAYER_TEXT("Pipeline", "Stopped. Nothing was changed.");
 // Not a failure of the run itself: another run is preparing the same folder.
-inline constexpr const char* kFolderBusy =
-    "This game folder is being prepared by another run of the launcher. Wait until it finishes, then try again.";
+inline constexpr const char* kFolderBusy = VREK_PLAYER_TEXT(
+    "Pipeline",
+    "This game folder is being prepared by another run of the launcher. Wait until it finishes, then try again.");
 }  // namespace messages
 
 // The operation of a phase that failed: with the failure's kind it decides the message.

@@ -67,11 +67,11 @@ double RunContext::downloadEta() const
     return (total - std::min(done, total)) / rate + units_total;
 }
 
-void RunContext::reportProgress(double fraction, double etaSeconds, const std::string& text)
+void RunContext::reportProgress(double fraction, double etaSeconds, PhaseText text)
 {
-    phase_text = text;
+    phase_text = std::move(text);
     if (listener)
-        listener->progress(clamp01(fraction), etaSeconds, phase_text);
+        listener->phaseProgress(clamp01(fraction), etaSeconds, phase_text);
 }
 
 void RunContext::reportProgress(double fraction, double etaSeconds)

@@ -44,7 +44,7 @@ public:
     std::uint64_t bytes_done = 0;  // received or copied, plus listed sizes of cached archives
     double units_done = 0.0;
     double units_total = kInitialUnits;
-    std::string phase_text;  // the text of the last progress call
+    PhaseText phase_text;  // the text of the last progress call
 
     bool isCancelled() const { return cancelled.load(); }
     double secondsSinceStart() const;
@@ -63,7 +63,7 @@ public:
     double downloadEta() const;
 
     // Clamps to [0, 1], remembers the text, calls the listener (when there is one).
-    void reportProgress(double fraction, double etaSeconds, const std::string& text);
+    void reportProgress(double fraction, double etaSeconds, PhaseText text);
     // The same with the last phase text.
     void reportProgress(double fraction, double etaSeconds);
     // Work fraction and download eta, phase text unchanged.

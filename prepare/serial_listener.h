@@ -18,6 +18,12 @@ public:
         if (target_)
             target_->progress(fraction, etaSeconds, phaseText);
     }
+    void phaseProgress(double fraction, double etaSeconds, const PhaseText& text) override
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (target_)
+            target_->phaseProgress(fraction, etaSeconds, text);
+    }
     void failed(const std::string& userMessage, const std::string& logPath) override
     {
         std::lock_guard<std::mutex> lock(mutex_);

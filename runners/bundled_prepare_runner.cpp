@@ -6,6 +6,7 @@
 #include "prepare/prepare_log.h"
 #include "prepare/prepare_pipeline.h"
 #include "runners/eta_seconds.h"
+#include "runners/pipeline_text.h"
 #include "runners/runner_post.h"
 
 #include <QDir>
@@ -79,8 +80,17 @@ struct BundledPrepareRunner::Impl {
 
         void progress(double fraction, double eta, const std::string& text) override
         {
+            post(fraction, eta, pipelineText(text));
+        }
+
+        void phaseProgress(double fraction, double eta, const prepare::PhaseText& text) override
+        {
+            post(fraction, eta, pipelineText(text));
+        }
+
+        void post(double fraction, double eta, const QString& phase)
+        {
             const qlonglong seconds = wholeEtaSeconds(eta);
-            const QString phase = fromUtf8(text);
             postToRunner(m_runner, [fraction, seconds, phase](PrepareRunner* runner) {
                 Q_EMIT runner->progress(fraction, seconds, phase);
             });
@@ -90,7 +100,7 @@ struct BundledPrepareRunner::Impl {
         {
             m_reported = true;
             m_busy->store(false);
-            const QString text = fromUtf8(message);
+            const QString text = pipelineText(message);
             const QString log = fromUtf8(logPath);
             postToRunner(m_runner, [text, log](PrepareRunner* runner) { Q_EMIT runner->failed(text, log); });
         }
@@ -285,24 +295,30 @@ bool BundledPrepareRunner::canPrepare(const QString& target, QString* error) con
     if (target.isEmpty() || target == here)
         return true;
     if (error)
-        *error = QStringLiteral(
-            "The game can only be made on the computer it is for. Open the "
-            "launcher on that computer and it is made there.");
+        *error =
+            tr("The game can only be made on the computer it is for. Open the "
+               "launcher on that computer and it is made there.");
     return false;
 }
 
 QString BundledPrepareRunner::estimate(const QString&) const
 {
-    if (m_d->description && !m_d->description->estimate.isEmpty())
-        return m_d->description->estimate;
-    return QStringLiteral("about 1 to 2 minutes");
+    if (estimateIsSentence(QString()))
+        return m_d->description->estimate.shown();
+    return tr("about 1 to 2 minutes");
+}
+
+// A description's estimate is written as a sentence of its own, in each of its languages.
+bool BundledPrepareRunner::estimateIsSentence(const QString&) const
+{
+    return m_d->description && !m_d->description->estimate.isEmpty();
 }
 
 bool BundledPrepareRunner::start(const PrepareJob& job, QString* error)
 {
     if (m_d->busy.load()) {
         if (error)
-            *error = QStringLiteral("The game is already being prepared.");
+            *error = tr("The game is already being prepared.");
         return false;
     }
     if (!canPrepare(job.target, error))
@@ -310,17 +326,17 @@ bool BundledPrepareRunner::start(const PrepareJob& job, QString* error)
     const QString index = m_d->effectiveIndexUrl(job);
     if (index.isEmpty()) {
         if (error)
-            *error = QStringLiteral(
-                "This launcher does not know where to get the files your game "
-                "needs. Download the complete release and open the launcher "
-                "from it.");
+            *error =
+                tr("This launcher does not know where to get the files your game "
+                   "needs. Download the complete release and open the launcher "
+                   "from it.");
         return false;
     }
     m_d->joinWorker();
     const prepare::PrepareRequest request = m_d->buildRequest(job, index);
     if (!m_d->claim(this, request)) {
         if (error)
-            *error = QString::fromUtf8(prepare::messages::kFolderBusy);
+            *error = pipelineText(prepare::messages::kFolderBusy);
         return false;
     }
     m_d->job = job;

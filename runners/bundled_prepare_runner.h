@@ -21,6 +21,7 @@ public:
 
     bool canPrepare(const QString& target, QString* error = nullptr) const override;
     QString estimate(const QString& target) const override;
+    bool estimateIsSentence(const QString& target) const override;
     bool start(const PrepareJob& job, QString* error = nullptr) override;
     void cancel() override;
     bool isBusy() const override;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace vrek::launcher {
 
@@ -30,13 +31,24 @@ double modeNumber(const QString& text)
 
 double durationOf(const QString& text) { return std::clamp(modeNumber(text), kMinimumDuration, kMaximumDuration); }
 
+// English in the log, translated on the screen.
+const char* const kPhases[] = {
+    QT_TRANSLATE_NOOP("vrek::launcher::FakePrepareRunner", "Reading your disc"),
+    QT_TRANSLATE_NOOP("vrek::launcher::FakePrepareRunner", "Checking the game's code"),
+    QT_TRANSLATE_NOOP("vrek::launcher::FakePrepareRunner", "Making the game for this computer"),
+    QT_TRANSLATE_NOOP("vrek::launcher::FakePrepareRunner", "Making the graphics programs"),
+    QT_TRANSLATE_NOOP("vrek::launcher::FakePrepareRunner", "Putting the game in its folder"),
+};
+constexpr int kPhaseCount = int(std::size(kPhases));
+
 }  // namespace
 
 QStringList FakePrepareRunner::phaseTexts()
 {
-    return {QStringLiteral("Reading your disc"), QStringLiteral("Checking the game's code"),
-            QStringLiteral("Making the game for this computer"), QStringLiteral("Making the graphics programs"),
-            QStringLiteral("Putting the game in its folder")};
+    QStringList texts;
+    for (const char* phase : kPhases)
+        texts.append(tr(phase));
+    return texts;
 }
 
 FakePrepareRunner::FakePrepareRunner(const QString& mode, QObject* parent) : PrepareRunner(parent)
@@ -62,17 +74,17 @@ bool FakePrepareRunner::canPrepare(const QString&, QString*) const { return true
 QString FakePrepareRunner::estimate(const QString&) const
 {
     if (m_duration < 5.0)
-        return QStringLiteral("a few seconds");
+        return tr("a few seconds");
     if (m_duration < 90.0)
-        return QStringLiteral("about %1 seconds").arg(std::lround(m_duration));
-    return QStringLiteral("about %1 minutes").arg(std::lround(m_duration / 60.0));
+        return tr("about %1 seconds").arg(std::lround(m_duration));
+    return tr("about %1 minutes").arg(std::lround(m_duration / 60.0));
 }
 
 bool FakePrepareRunner::start(const PrepareJob& job, QString* error)
 {
     if (m_running) {
         if (error)
-            *error = QStringLiteral("already preparing");
+            *error = tr("already preparing");
         return false;
     }
     m_job = job;
@@ -91,7 +103,7 @@ void FakePrepareRunner::cancel()
         return;
     stop();
     log(QStringLiteral("cancelled"));
-    Q_EMIT failed(QStringLiteral("Preparing was stopped."), QStringLiteral("cancelled by the user"));
+    Q_EMIT failed(tr("Preparing was stopped."), QStringLiteral("cancelled by the user"));
 }
 
 void FakePrepareRunner::tick()
@@ -100,11 +112,10 @@ void FakePrepareRunner::tick()
         return;
     const double t = m_clock.elapsed() / 1000.0;
     const double fraction = m_hang ? std::min(t / kHangRampSeconds, kHangFraction) : std::min(t / m_duration, 1.0);
-    const int phase = std::min(4, static_cast<int>(5.0 * fraction));
-    const QStringList phases = phaseTexts();
+    const int phase = std::min(kPhaseCount - 1, static_cast<int>(kPhaseCount * fraction));
     if (phase != m_lastPhase) {
         m_lastPhase = phase;
-        log(phases.at(phase));
+        log(QString::fromUtf8(kPhases[phase]));
     }
     qlonglong left = -1;
     if (!m_hang) {
@@ -116,13 +127,13 @@ void FakePrepareRunner::tick()
         stop();
         const QString error = QStringLiteral("error: the game's code could not be read at 0x00123400 (simulated)");
         log(error);
-        Q_EMIT failed(QStringLiteral("The game could not be prepared: a part of your disc image "
-                                     "could not be read. Try again; if it happens again, make a "
-                                     "fresh image of your disc."),
+        Q_EMIT failed(tr("The game could not be prepared: a part of your disc image "
+                         "could not be read. Try again; if it happens again, make a "
+                         "fresh image of your disc."),
                       error);
         return;
     }
-    Q_EMIT progress(fraction, left, phases.at(phase));
+    Q_EMIT progress(fraction, left, tr(kPhases[phase]));
     if (!m_hang && fraction >= 1.0)
         finish();
 }

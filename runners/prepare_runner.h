@@ -48,7 +48,15 @@ public:
     ~PrepareRunner() override = default;
 
     virtual bool canPrepare(const QString& target, QString* error = nullptr) const = 0;
+    // How long preparing usually takes, in the current language: a phrase ("about 1 to 2
+    // minutes") the window puts into a sentence of its own, or a whole sentence (below).
     virtual QString estimate(const QString& target) const = 0;
+    // True when estimate() is a whole sentence (a description's), shown as it stands.
+    virtual bool estimateIsSentence(const QString& target) const
+    {
+        Q_UNUSED(target);
+        return false;
+    }
     // After true, exactly one of failed or finished follows, asynchronously.
     virtual bool start(const PrepareJob& job, QString* error = nullptr) = 0;
     virtual void cancel() = 0;

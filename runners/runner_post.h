@@ -30,7 +30,7 @@ void postToRunner(const QPointer<PrepareRunner>& runner, Call call)
 // Said when the system refuses another thread; nothing has been started then.
 inline QString cannotStartWorkerMessage()
 {
-    return QStringLiteral(
+    return PrepareRunner::tr(
         "The launcher could not start preparing your game. Close some "
         "programs and try again.");
 }

@@ -7,6 +7,7 @@
 #include "prepare/prepare_pipeline.h"
 #include "prepare/run_context.h"
 #include "runners/file_copy.h"
+#include "runners/pipeline_text.h"
 #include "runners/runner_log.h"
 #include "runners/runner_post.h"
 
@@ -26,14 +27,15 @@ namespace vrek::launcher {
 
 namespace {
 
-const char* const kPreparingText = "Preparing your game";
-const char* const kReadyText = "Your game is ready";
+// The pipeline says the same; one translation serves both.
+const char* const kPreparingText = QT_TRANSLATE_NOOP("Pipeline", "Preparing your game");
+const char* const kReadyText = QT_TRANSLATE_NOOP("Pipeline", "Your game is ready");
 
-QString stoppedMessage() { return QStringLiteral("Stopped. Nothing was changed."); }
+QString stoppedMessage() { return pipelineText(prepare::messages::kStopped); }
 
 QString cannotPlaceMessage()
 {
-    return QStringLiteral(
+    return ShippedGameRunner::tr(
         "The game could not be placed in its folder. Make sure there is free "
         "space there and try again.");
 }
@@ -123,7 +125,7 @@ void reportCopied(const CopyTask& task, double fraction)
     postToRunner(task.runner, [mailbox = task.mailbox](PrepareRunner* runner) {
         // Cleared before reading, so a fraction stored meanwhile is posted again.
         mailbox->queued.store(false);
-        Q_EMIT runner->progress(mailbox->latest.load(), -1, QString::fromLatin1(kPreparingText));
+        Q_EMIT runner->progress(mailbox->latest.load(), -1, pipelineText(kPreparingText));
     });
 }
 
@@ -165,9 +167,10 @@ bool copyDisc(const CopyTask& task)
     prepare::Failure failure;
     if (prepare::gameDiscImage(ctx, image, failure))
         return true;
-    const QString message = ctx.isCancelled() || task.stopRequested->load()
-                                ? stoppedMessage()
-                                : QString::fromUtf8(prepare::failureMessage(prepare::FailureStage::Disc, failure.kind, false));
+    const QString message =
+        ctx.isCancelled() || task.stopRequested->load()
+            ? stoppedMessage()
+            : pipelineText(prepare::failureMessage(prepare::FailureStage::Disc, failure.kind, false));
     fail(task, message, QString::fromStdString(failure.detail));
     return false;
 }
@@ -208,7 +211,7 @@ void runCopy(const CopyTask& task)
     endRun(task);
     const QString program = task.program;
     postToRunner(task.runner, [program](PrepareRunner* runner) {
-        Q_EMIT runner->progress(1.0, 0, QString::fromLatin1(kReadyText));
+        Q_EMIT runner->progress(1.0, 0, pipelineText(kReadyText));
         Q_EMIT runner->finished(program);
     });
 }
@@ -255,19 +258,19 @@ bool ShippedGameRunner::canPrepare(const QString& target, QString* error) const
     if (target.isEmpty() || target == m_platform)
         return true;
     if (error)
-        *error = QStringLiteral(
-            "This download carries the game for this kind of computer only. "
-            "Download the one for the other computer and open it there.");
+        *error =
+            tr("This download carries the game for this kind of computer only. "
+               "Download the one for the other computer and open it there.");
     return false;
 }
 
-QString ShippedGameRunner::estimate(const QString&) const { return QStringLiteral("a few seconds"); }
+QString ShippedGameRunner::estimate(const QString&) const { return tr("a few seconds"); }
 
 bool ShippedGameRunner::start(const PrepareJob& job, QString* error)
 {
     if (m_running->load()) {
         if (error)
-            *error = QStringLiteral("The game is already being prepared.");
+            *error = tr("The game is already being prepared.");
         return false;
     }
     if (!canPrepare(job.target, error))
@@ -279,7 +282,7 @@ bool ShippedGameRunner::start(const PrepareJob& job, QString* error)
     std::string detail;
     if (lock->acquire(job.gameFolder.toStdString(), detail) == prepare::FolderLock::Outcome::Busy) {
         if (error)
-            *error = QString::fromUtf8(prepare::messages::kFolderBusy);
+            *error = pipelineText(prepare::messages::kFolderBusy);
         return false;
     }
     m_job = job;

@@ -61,31 +61,31 @@ QString tooLargeDetail(const QNetworkReply* reply)
 
 QString notInstalledText()
 {
-    return QStringLiteral("The update could not be installed. The launcher carries on with this version.");
+    return SelfUpdater::tr("The update could not be installed. The launcher carries on with this version.");
 }
 
 QString notUnpackedText()
 {
-    return QStringLiteral(
+    return SelfUpdater::tr(
         "The update could not be unpacked. Make sure there is free space on this computer "
         "and try again.");
 }
 
 QString notDownloadedText()
 {
-    return QStringLiteral(
+    return SelfUpdater::tr(
         "The update could not be downloaded. The launcher carries on with this version; "
         "it tries again next time.");
 }
 
 QString incompleteText()
 {
-    return QStringLiteral(
+    return SelfUpdater::tr(
         "The downloaded update was not complete. The launcher carries on with this "
         "version; it tries again next time.");
 }
 
-QString downloadingPhase() { return QStringLiteral("Downloading the new version"); }
+QString downloadingPhase() { return SelfUpdater::tr("Downloading the new version"); }
 
 bool hasUsableWindowSystem()
 {
@@ -468,7 +468,7 @@ void SelfUpdater::readArchiveOffThread(FileWorkTask::Work work)
 // With the publisher's key, the signature's hash is taken in the same read as the digest.
 void SelfUpdater::verify(const QString& expectedDigest)
 {
-    Q_EMIT progress(-1, -1, QStringLiteral("Checking the download"));
+    Q_EMIT progress(-1, -1, tr("Checking the download"));
     const QString path = archivePath();
     const bool withPrehash = !m_description.minisign_public_key.isEmpty();
     readArchiveOffThread([this, path, withPrehash, expectedDigest](const std::atomic<bool>& stop) {
@@ -644,7 +644,7 @@ bool SelfUpdater::recordSigningTime(const QString& signedAt, QString& detail) co
 // unzip would strip the "../" that bsdtar refused and install the entry anyway.
 void SelfUpdater::unpack()
 {
-    Q_EMIT progress(-1, -1, QStringLiteral("Unpacking the new version"));
+    Q_EMIT progress(-1, -1, tr("Unpacking the new version"));
     QDir(unpackFolder()).removeRecursively();
     QDir().mkpath(unpackFolder());
 
@@ -772,7 +772,7 @@ void SelfUpdater::startCopy()
         return;
     }
     m_handedOver = true;
-    Q_EMIT progress(-1, -1, QStringLiteral("Restarting"));
+    Q_EMIT progress(-1, -1, tr("Restarting"));
     Q_EMIT restartRequired();
 }
 

@@ -1,5 +1,7 @@
 #include "description/game_description.h"
+#include "description/language.h"
 #include "description/platform.h"
+#include "tests/support/committed_translation.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <sys/stat.h>
 
 using namespace vrek::launcher;
+using vrek::test::committedGerman;
+using vrek::test::EnglishAfterwards;
 
 namespace {
 
@@ -122,6 +126,9 @@ private slots:
     void choosesTargetForComputer();
     void offersChoicesByPlatform();
     void shippedDescriptionsLoad();
+    void showsTheVariantOfTheLanguageInUse_data();
+    void showsTheVariantOfTheLanguageInUse();
+    void sampleTitleSpeaksGerman();
 };
 
 void GameDescriptionTest::parsesFieldsWithDefaults_data()
@@ -497,6 +504,93 @@ void GameDescriptionTest::shippedDescriptionsLoad()
         QString error;
         QVERIFY2(description.load(titles.filePath(name), &error), qPrintable(error));
     }
+}
+
+// One parsed description answers in whichever language is in use when a text is shown.
+void GameDescriptionTest::showsTheVariantOfTheLanguageInUse_data()
+{
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("german");
+    const QString off = committedGerman("GameDescription", "Off");
+    QTest::newRow("variant") << "row label"
+                             << "Renderer"
+                             << "Darstellung";
+    QTest::newRow("variant beside a default") << "choice label"
+                                              << "fast"
+                                              << "schnell";
+    QTest::newRow("missing") << "row help"
+                             << "How it draws."
+                             << "How it draws.";
+    QTest::newRow("not a string") << "name"
+                                  << "Game"
+                                  << "Game";
+    QTest::newRow("empty") << "group title"
+                           << "Video"
+                           << "Video";
+    QTest::newRow("other language only") << "estimate"
+                                         << "Usually soon."
+                                         << "Usually soon.";
+    QTest::newRow("guarded object") << "lock help"
+                                    << "Locked."
+                                    << "Locked.";
+    QTest::newRow("launcher's own switch text") << "switch off"
+                                                << "Off" << off;
+    QTest::newRow("launcher's own reason") << "modified reason" << QString(defaultModifiedReason())
+                                           << committedGerman("GameDescription", defaultModifiedReason());
+    QTest::newRow("variant over the folder's name") << "sub-folder label"
+                                                    << "cache"
+                                                    << "Zwischenspeicher";
+}
+
+void GameDescriptionTest::showsTheVariantOfTheLanguageInUse()
+{
+    QFETCH(QString, which);
+    QFETCH(QString, english);
+    QFETCH(QString, german);
+    GameDescription d;
+    QVERIFY(d.parse(minimalWith(R"({
+        "name@de": 5,
+        "release": {"estimate": "Usually soon.", "estimate@fr": "Bientôt."},
+        "game_folder": {"subfolders": {"cache": {"label@de": "Zwischenspeicher"}}},
+        "settings": {"groups": [{"title": "Video", "title@de": "", "rows": [
+            {"key": "r", "label": "Renderer", "label@de": "Darstellung", "help": "How it draws.",
+             "choices": [{"value": "fast", "label@de": "schnell"}]},
+            {"key": "s", "kind": "switch", "locked_by": {"help": "Locked.", "help@de": ["Gesperrt."]}}]}]}
+    })")));
+    const SettingRowSpec& row = d.groups.at(0).rows.at(0);
+    const QHash<QString, const LocalText*> texts{
+        {"row label", &row.label},
+        {"choice label", &row.choices.at(0).label},
+        {"row help", &row.help},
+        {"name", &d.name},
+        {"group title", &d.groups.at(0).title},
+        {"estimate", &d.estimate},
+        {"lock help", &d.groups.at(0).rows.at(1).locked_by_help},
+        {"switch off", &d.groups.at(0).rows.at(1).choices.at(0).label},
+        {"modified reason", &d.modified_reason},
+        {"sub-folder label", &d.findSubfolder("cache")->label},
+    };
+    const LocalText& text = *texts.value(which);
+    EnglishAfterwards english_;
+    QCOMPARE(text.shown(), english);
+    QVERIFY(installLanguage(QStringLiteral("de")));
+    QCOMPARE(text.shown(), german);
+    QVERIFY(installLanguage(QStringLiteral("en")));
+    QCOMPARE(text.shown(), english);
+    QCOMPARE(QString(text), english);  // the plain field, for every caller that does not show it
+}
+
+void GameDescriptionTest::sampleTitleSpeaksGerman()
+{
+    GameDescription d;
+    QVERIFY(d.load(QStringLiteral(VREK_SOURCE_DIR "/titles/korvane-sample.json")));
+    EnglishAfterwards english;
+    QVERIFY(installLanguage(QStringLiteral("de")));
+    QCOMPARE(d.name.shown(), QStringLiteral("Korvane-Beispiel"));
+    QCOMPARE(d.estimate.shown(), QStringLiteral("Auf einem aktuellen Computer üblicherweise unter zwei Minuten."));
+    QCOMPARE(d.findSubfolder("saves")->label.shown(), QStringLiteral("Speicherstände"));
+    QCOMPARE(QString(d.name), QStringLiteral("Korvane Sample"));
 }
 
 QTEST_GUILESS_MAIN(GameDescriptionTest)

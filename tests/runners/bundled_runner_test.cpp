@@ -2,6 +2,11 @@
 #include "runners/eta_seconds.h"
 
 #include "description/game_description.h"
+#include "description/language.h"
+#include "prepare/pipeline_types.h"
+#include "prepare/prepare_pipeline.h"
+#include "runners/pipeline_text.h"
+#include "tests/support/committed_translation.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/files.h"
 #include "tests/support/served_release.h"
@@ -18,6 +23,8 @@
 using vrek::launcher::BundledPrepareRunner;
 using vrek::launcher::GameDescription;
 using vrek::launcher::PrepareJob;
+using vrek::test::committedGerman;
+using vrek::test::EnglishAfterwards;
 using vrek::test::readFile;
 
 // The in-process pipeline runner over the sample release served on 127.0.0.1.
@@ -101,6 +108,44 @@ private Q_SLOTS:
         noIndex.estimate.clear();
         QCOMPARE(runner.estimate(QString()), QStringLiteral("about 1 to 2 minutes"));
         QCOMPARE(BundledPrepareRunner(&m_description).estimate(QString()), m_description.estimate);
+    }
+
+    // The pipeline keeps its texts English; what the runner hands the launcher is in the
+    // language in use, values put into the translated sentence.
+    void handsOverThePipelinesTextsInTheLanguageInUse()
+    {
+        GameDescription local = m_description;
+        local.index_url = m_dir->filePath(QStringLiteral("nowhere/releases.json"));
+        EnglishAfterwards english;
+        QVERIFY(vrek::launcher::installLanguage(QStringLiteral("de")));
+        BundledPrepareRunner runner(&local);
+        QSignalSpy progress(&runner, &BundledPrepareRunner::progress);
+        QSignalSpy failed(&runner, &BundledPrepareRunner::failed);
+        QVERIFY(runner.start(job()));
+        QVERIFY(failed.wait(30000));
+        runner.waitUntilDone();
+        QCOMPARE(progress.first().at(2).toString(), committedGerman("Pipeline", "Getting the files your game needs"));
+        QCOMPARE(failed.first().at(0).toString(), committedGerman("Pipeline", vrek::prepare::messages::kUnavailable));
+
+        const char* const counted = "Preparing your game (%1 of %2)";
+        QCOMPARE(vrek::launcher::pipelineText(vrek::prepare::PhaseText(counted, {"7", "120"})),
+                 committedGerman("Pipeline", counted).arg(7).arg(120));
+        // A value is put in as it is, never read as a placeholder.
+        QCOMPARE(vrek::launcher::pipelineText(vrek::prepare::PhaseText(counted, {"%2", "9"})),
+                 committedGerman("Pipeline", counted).arg(QStringLiteral("%2"), QStringLiteral("9")));
+
+        // The description's estimate is its own German sentence; the runner's is a phrase.
+        QVERIFY(runner.estimateIsSentence(QString()));
+        QCOMPARE(runner.estimate(QString()),
+                 QStringLiteral("Auf einem aktuellen Computer üblicherweise unter zwei Minuten."));
+        local.estimate.clear();
+        QVERIFY(!runner.estimateIsSentence(QString()));
+        QCOMPARE(runner.estimate(QString()),
+                 committedGerman("vrek::launcher::BundledPrepareRunner", "about 1 to 2 minutes"));
+
+        QVERIFY(vrek::launcher::installLanguage(QStringLiteral("en")));
+        QCOMPARE(vrek::launcher::pipelineText(vrek::prepare::PhaseText(counted, {"7", "120"})),
+                 QStringLiteral("Preparing your game (7 of 120)"));
     }
 
     // Without --index the description's own index is used.

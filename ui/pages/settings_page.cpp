@@ -53,7 +53,7 @@ void applySettingLocks(const QList<SettingsRow*>& rows, const LauncherApp& app)
             controlling = app.setting(spec.locked_by_key);
         const bool locked = controlling == spec.locked_by_value;
         row->setLocked(locked);
-        row->setNote(locked ? spec.locked_by_help : QString());
+        row->setNote(locked ? spec.locked_by_help.shown() : QString());
     }
 }
 
