@@ -4,12 +4,14 @@
 
 #include "app/launcher_app.h"
 #include "disc/disc_identity.h"
+#include "disc/disc_reason.h"
 #include "entry/command_line.h"
 #include "entry/headless_output.h"
 #include "library/game_folder.h"
 #include "library/launcher_data.h"
 #include "runners/bundled_prepare_runner.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -50,12 +52,18 @@ int applySubfolders(LauncherApp& app, const QStringList& values)
     for (const QString& value : values) {
         const qsizetype equals = value.indexOf(QLatin1Char('='));
         if (equals <= 0) {
-            writeError(QStringLiteral("launcher --prepare: --subfolder wants id=DIR, got %1\n").arg(value));
+            writeError(
+                QCoreApplication::translate("HeadlessPrepare", "launcher --prepare: --subfolder wants id=DIR, got %1")
+                    .arg(value) +
+                QLatin1Char('\n'));
             return 2;
         }
         const QString id = value.left(equals);
         if (app.gameFolder().subfolderKey(id).isEmpty()) {
-            writeError(QStringLiteral("launcher --prepare: no changeable sub-folder named %1\n").arg(id));
+            writeError(
+                QCoreApplication::translate("HeadlessPrepare", "launcher --prepare: no changeable sub-folder named %1")
+                    .arg(id) +
+                QLatin1Char('\n'));
             return 2;
         }
         app.setSubfolder(id, absolute(value.mid(equals + 1)));
@@ -97,7 +105,8 @@ void relayModel(LauncherApp& app, QEventLoop& loop, HeadlessProgressLines& lines
                      [&loop, watch](const QString& message, const QString& log) {
                          if (message != watch->lastMessage)
                              writeError(QStringLiteral("\n%1\n").arg(message));
-                         writeError(QStringLiteral("(details: %1)\n").arg(log));
+                         writeError(QCoreApplication::translate("HeadlessPrepare", "(details: %1)").arg(log) +
+                                    QLatin1Char('\n'));
                          loop.exit(1);
                      });
     QObject::connect(&app, &LauncherApp::prepareFinished, &loop, [&loop, watch](const QString& binaryPath) {
@@ -140,7 +149,9 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
     const std::shared_ptr<SaveWatch> saves = watchSaves(app);
 
     if (options.iso.isEmpty() || options.folder.isEmpty()) {
-        writeError(QStringLiteral("launcher --prepare: --iso and --folder are required\n"));
+        writeError(
+            QCoreApplication::translate("HeadlessPrepare", "launcher --prepare: --iso and --folder are required") +
+            QLatin1Char('\n'));
         return 2;
     }
     // The disc's name is judged with the disc; a folder or report path that lost bytes would
@@ -148,23 +159,28 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
     if (options.argumentBytesLost) {
         for (const QString& value : QStringList{options.folder, options.json} + options.subfolders) {
             if (value.contains(QChar::ReplacementCharacter)) {
-                writeError(QStringLiteral("launcher --prepare: the name %1 holds bytes that are not UTF-8 text, so "
-                                          "it cannot be used; rename it\n")
-                               .arg(value));
+                writeError(QCoreApplication::translate(
+                               "HeadlessPrepare",
+                               "launcher --prepare: the name %1 holds bytes that are not UTF-8 text, so "
+                               "it cannot be used; rename it")
+                               .arg(value) +
+                           QLatin1Char('\n'));
                 return 2;
             }
         }
     }
     auto* runner = qobject_cast<BundledPrepareRunner*>(&app.runner());
     if (!runner) {
-        writeError(QStringLiteral("launcher --prepare: this launcher carries no prepare pipeline\n"));
+        writeError(QCoreApplication::translate("HeadlessPrepare",
+                                               "launcher --prepare: this launcher carries no prepare pipeline") +
+                   QLatin1Char('\n'));
         writeReport(options.json, failureObject(QStringLiteral("no prepare pipeline in this launcher")));
         return 1;
     }
 
     const DiscIdentity identity = app.identifyDisc(absolute(options.iso));
     if (identity.verdict != DiscVerdict::Supported) {
-        writeError(identity.reason + QLatin1Char('\n'));
+        writeError(discReason(identity, description) + QLatin1Char('\n'));
         writeReport(options.json, oneLineJsonObject({{QStringLiteral("ok"), false},
                                                      {QStringLiteral("failed_phase"), QStringLiteral("disc")},
                                                      {QStringLiteral("failure"), identity.reason}}));
