@@ -439,6 +439,11 @@ void GameLibraryTest::storedReasonsSpeakTheLanguage_data()
     QTest::newRow("old file, German") << "de" << old << "Andere Ausgabe"
                                       << "Only the US disc, said in English."
                                       << "";
+    QTest::newRow("old file, changed disc, German")
+        << "de" << QByteArray(R"({"path": "/d/a.iso", "status": "modified", "reason": "BOOT.ELF could not be read."})")
+        << "Veränderte Disc"
+        << "BOOT.ELF could not be read."
+        << "";
     const QByteArray missing = R"({"path": "/d/a.iso", "status": "modified", "reason": "SYSTEM.CNF is missing.",
                                    "reason_kind": "file_missing", "reason_args": ["SYSTEM.CNF"]})";
     QTest::newRow("kind, English") << "en" << missing << "Changed disc"
