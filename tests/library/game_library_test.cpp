@@ -460,39 +460,25 @@ void GameLibraryTest::storedReasonsSpeakTheLanguage_data()
                                               << "This is the \"European\" disc."
                                               << "";
     // Edited by hand or written by a later launcher: the stored sentence, never an empty one.
-    QTest::newRow("arguments not texts") << "de"
-                                         << QByteArray(
-                                                R"({"path": "/d/a.iso", "status": "other_region", "reason": "Stored.",
-                          "reason_kind": "file_missing", "reason_args": [3]})")
-                                         << "Andere Ausgabe"
-                                         << "Stored."
-                                         << "";
-    QTest::newRow("arguments not a list")
-        << "de" << QByteArray(R"({"path": "/d/a.iso", "status": "other_region", "reason": "Stored.",
-                          "reason_kind": "file_missing", "reason_args": "SYSTEM.CNF"})")
-        << "Andere Ausgabe"
-        << "Stored."
-        << "";
-    QTest::newRow("too few arguments") << "de"
-                                       << QByteArray(
-                                              R"({"path": "/d/a.iso", "status": "not_a_disc", "reason": "Stored.",
-                          "reason_kind": "not_a_disc", "reason_args": ["a.iso"]})")
-                                       << "Kein Disc-Abbild"
-                                       << "*„a.iso“ ist kein Disc-Abbild"
-                                       << "Stored.";
-    QTest::newRow("unknown kind") << "de"
-                                  << QByteArray(R"({"path": "/d/a.iso", "status": "other_region", "reason": "Stored.",
-                          "reason_kind": "from_a_later_launcher", "reason_args": []})")
-                                  << "Andere Ausgabe"
-                                  << "Stored."
-                                  << "";
-    QTest::newRow("kind not a text") << "de"
-                                     << QByteArray(
-                                            R"({"path": "/d/a.iso", "status": "other_region", "reason": "Stored.",
-                          "reason_kind": {"a": 1}, "reason_args": []})")
-                                     << "Andere Ausgabe"
-                                     << "Stored."
-                                     << "";
+    const auto storedOnly = [](const char* name, const char* kindAndArguments) {
+        QTest::newRow(name) << "de"
+                            << R"({"path": "/d/a.iso", "status": "other_region", "reason": "Stored.", )" +
+                                   QByteArray(kindAndArguments) + '}'
+                            << "Andere Ausgabe"
+                            << "Stored."
+                            << "";
+    };
+    storedOnly("arguments not texts", R"("reason_kind": "file_missing", "reason_args": [3])");
+    storedOnly("arguments not a list", R"("reason_kind": "file_missing", "reason_args": "SYSTEM.CNF")");
+    storedOnly("unknown kind", R"("reason_kind": "from_a_later_launcher", "reason_args": [])");
+    storedOnly("kind not a text", R"("reason_kind": {"a": 1}, "reason_args": [])");
+    QTest::newRow("too few arguments")
+        << "de"
+        << QByteArray(R"({"path": "/d/a.iso", "status": "not_a_disc", "reason": "Stored.", "reason_kind": "not_a_disc",
+                          "reason_args": ["a.iso"]})")
+        << "Kein Disc-Abbild"
+        << "*„a.iso“ ist kein Disc-Abbild"
+        << "Stored.";
 }
 
 void GameLibraryTest::storedReasonsSpeakTheLanguage()
