@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace vrek::launcher {
@@ -26,7 +27,9 @@ struct DiscIdentity {
     QString id;
     QString sha256;   // of the fingerprint file on this image; empty when not computed
     QString volume;   // empty when the image is not readable ISO 9660
-    QString reason;   // one sentence or two for the player; empty when supported
+    QString reason;   // one sentence or two, in English; empty when supported
+    QString reasonKind;           // which sentence (disc_reason.h); empty when not known
+    QStringList reasonArguments;  // what fills it, besides the description's own texts
     qint64 size = 0;  // image size in bytes, 0 when missing
 };
 

@@ -2,38 +2,38 @@
 
 #include "description/game_description.h"
 #include "disc/disc_identity.h"
-#include "discimage/disc_image.h"
+#include "disc/disc_reason.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace vrek::launcher {
 
 namespace {
 
-const QString kCopyAgain = QStringLiteral("Copy your disc again and choose the new image.");
+QString words(const char* text) { return QCoreApplication::translate("DiscWords", text); }
 
-// The reader's part of a Modified reason: what comes before the description's own sentence.
-QString readerPart(const QString& reason, const GameDescription& description)
+QString readerPart(const DiscIdentity& identity, const GameDescription& description)
 {
-    const QString tail =
-        description.modified_reason.isEmpty() ? defaultModifiedReason() : description.modified_reason;
-    const QString head = reason.endsWith(tail) ? reason.left(reason.size() - tail.size()) : reason;
-    return head.trimmed();
+    return discReason(identity, description, true);
 }
 
 DiscWords modifiedWords(const DiscIdentity& identity, const GameDescription& description)
 {
     // Only a supported entry is hashed; its file failing to read means the copy is short or broken.
-    if (!identity.file.isEmpty() &&
-        identity.reason.startsWith(QStringLiteral("%1 could not be read from the disc (").arg(identity.file)))
-        return {QStringLiteral("Damaged copy"),
-                QStringLiteral("This copy of the disc is incomplete or damaged. ") + kCopyAgain,
-                readerPart(identity.reason, description)};
-    if (identity.sha256.isEmpty() && identity.reason.contains(QLatin1String(" is missing from the disc. ")))
-        return {QStringLiteral("Changed disc"),
-                QStringLiteral("This disc image lacks a file of the original disc. ") + kCopyAgain,
-                readerPart(identity.reason, description)};
-    return {QStringLiteral("Changed disc"), identity.reason, {}};
+    if (identity.reasonKind == QLatin1String(disc_reason::kFileUnreadable))
+        return {words(QT_TRANSLATE_NOOP("DiscWords", "Damaged copy")),
+                words(QT_TRANSLATE_NOOP("DiscWords",
+                                        "This copy of the disc is incomplete or damaged. Copy your "
+                                        "disc again and choose the new image.")),
+                readerPart(identity, description)};
+    if (identity.reasonKind == QLatin1String(disc_reason::kFileMissing))
+        return {words(QT_TRANSLATE_NOOP("DiscWords", "Changed disc")),
+                words(QT_TRANSLATE_NOOP("DiscWords",
+                                        "This disc image lacks a file of the original disc. Copy your "
+                                        "disc again and choose the new image.")),
+                readerPart(identity, description)};
+    return {words("Changed disc"), discReason(identity, description), {}};
 }
 
 }  // namespace
@@ -45,27 +45,33 @@ DiscWords discWords(const DiscIdentity& identity, const GameDescription& descrip
     case DiscVerdict::Supported:
         return {};
     case DiscVerdict::OtherRegion:
-        return {QStringLiteral("Other edition"), identity.reason, {}};
+        return {words(QT_TRANSLATE_NOOP("DiscWords", "Other edition")), discReason(identity, description), {}};
     case DiscVerdict::Modified:
         return modifiedWords(identity, description);
     case DiscVerdict::NotTheGame:
-        return {QStringLiteral("Other game"),
-                QStringLiteral("This is not a disc image of %1. Choose a disc image of the game you own.")
+        return {words(QT_TRANSLATE_NOOP("DiscWords", "Other game")),
+                words(QT_TRANSLATE_NOOP("DiscWords",
+                                        "This is not a disc image of %1. Choose a disc image of the "
+                                        "game you own."))
                     .arg(description.name),
-                identity.reason};
+                discReason(identity, description)};
     case DiscVerdict::NotADisc:
-        return {QStringLiteral("Not a disc image"),
-                QStringLiteral("\"%1\" is not a disc image the launcher can read. It may be damaged or in another "
-                               "format; choose a copy of your disc made as %2.")
-                    .arg(fileName, QString::fromLatin1(discimage::kReadFormats)),
-                identity.reason};
+        return {words(QT_TRANSLATE_NOOP("DiscWords", "Not a disc image")),
+                words(QT_TRANSLATE_NOOP("DiscWords",
+                                        "\"%1\" is not a disc image the launcher can read. It may be "
+                                        "damaged or in another format; choose a copy of your disc "
+                                        "made as %2."))
+                    .arg(fileName, discReadFormats()),
+                discReason(identity, description)};
     case DiscVerdict::Unreadable:
         break;
     }
-    return {QStringLiteral("Cannot be opened"),
-            QStringLiteral("\"%1\" could not be opened. Check that the file is still there and that you may read it.")
+    return {words(QT_TRANSLATE_NOOP("DiscWords", "Cannot be opened")),
+            words(QT_TRANSLATE_NOOP("DiscWords",
+                                    "\"%1\" could not be opened. Check that the file is still there "
+                                    "and that you may read it."))
                 .arg(fileName),
-            identity.reason};
+            discReason(identity, description)};
 }
 
 }  // namespace vrek::launcher

@@ -2,6 +2,7 @@
 
 #include "disc/disc_identity.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <cerrno>
@@ -51,7 +52,9 @@ int runIdentifyCommand(const GameDescription& description, const QString& imageP
     const bool written = std::fwrite(out.constData(), 1, std::size_t(out.size()), stdout) == std::size_t(out.size()) &&
                          std::fflush(stdout) == 0;
     if (!written) {
-        std::fprintf(stderr, "cannot write the identify result: %s\n", std::strerror(errno));
+        const QString sentence = QCoreApplication::translate("IdentifyCommand", "cannot write the identify result: %1")
+                                     .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        std::fprintf(stderr, "%s\n", sentence.toUtf8().constData());
         std::fflush(stderr);
         return 2;
     }

@@ -1,8 +1,8 @@
 #include "description/game_description.h"
 #include "disc/disc_identity.h"
 #include "disc/disc_image_device.h"
+#include "disc/disc_reason.h"
 #include "disc/iso_reader.h"
-#include "discimage/disc_image.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -11,11 +11,6 @@
 namespace vrek::launcher {
 
 namespace {
-
-QString modifiedReason(const GameDescription& description)
-{
-    return description.modified_reason.isEmpty() ? defaultModifiedReason() : description.modified_reason;
-}
 
 QSet<QString> rootNames(const QList<IsoRootEntry>& entries)
 {
@@ -50,31 +45,18 @@ QString missingRequiredFile(const GameDescription& description, const QSet<QStri
     return {};
 }
 
-void judgeUnopenableImage(DiscIdentity& identity, const QString& fileName, const QString& error)
+void judgeUnopenableImage(DiscIdentity& identity, const GameDescription& description, const QString& fileName,
+                          const QString& error)
 {
     identity.verdict = DiscVerdict::Unreadable;
-    identity.reason = QStringLiteral("\"%1\" could not be opened (%2).").arg(fileName, error);
+    setDiscReason(identity, description, disc_reason::kUnopenable, {fileName, error});
 }
 
-void judgeUnreadableImage(DiscIdentity& identity, const QString& fileName, const QString& error)
+void judgeUnreadableImage(DiscIdentity& identity, const GameDescription& description, const QString& fileName,
+                          const QString& error)
 {
     identity.verdict = DiscVerdict::NotADisc;
-    identity.reason = QStringLiteral(
-                          "\"%1\" cannot be read as a disc image (%2). It may be a damaged download or a "
-                          "different format (disc images are read as %3).")
-                          .arg(fileName, error, QString::fromLatin1(discimage::kReadFormats));
-}
-
-void judgeForeignDisc(DiscIdentity& identity, const GameDescription& description, const QString& fileName)
-{
-    QStringList files;
-    for (const DiscFingerprint& candidate : description.fingerprints())
-        files << candidate.file;
-    identity.verdict = DiscVerdict::NotTheGame;
-    identity.reason = QStringLiteral(
-                          "This is not a %1 disc image. \"%2\" has no %3 on it. "
-                          "Choose a disc image of the game you own.")
-                          .arg(description.name, fileName, files.join(QStringLiteral(" or ")));
+    setDiscReason(identity, description, disc_reason::kNotADisc, {fileName, error});
 }
 
 void judgeSupportedEntry(DiscIdentity& identity, const GameDescription& description, const DiscFingerprint& entry)
@@ -83,23 +65,13 @@ void judgeSupportedEntry(DiscIdentity& identity, const GameDescription& descript
     identity.sha256 = hashRootFile(identity.path, entry.file, &error);
     if (identity.sha256.isEmpty()) {
         identity.verdict = DiscVerdict::Modified;
-        identity.reason = QStringLiteral("%1 could not be read from the disc (%2). ").arg(entry.file, error) +
-                          modifiedReason(description);
+        setDiscReason(identity, description, disc_reason::kFileUnreadable, {entry.file, error});
     } else if (entry.sha256.isEmpty() || identity.sha256 == entry.sha256) {
         identity.verdict = DiscVerdict::Supported;
     } else {
         identity.verdict = DiscVerdict::Modified;
-        identity.reason = modifiedReason(description);
+        setDiscReason(identity, description, disc_reason::kChanged);
     }
-}
-
-void judgeOtherRegion(DiscIdentity& identity, const GameDescription& description, const DiscFingerprint& entry)
-{
-    identity.verdict = DiscVerdict::OtherRegion;
-    identity.reason = !entry.reason.isEmpty()
-                          ? QString(entry.reason)
-                          : QStringLiteral("This version prepares only the %1 disc (%2).")
-                                .arg(description.fingerprint.region_label, description.fingerprint.id);
 }
 
 void copyEntry(DiscIdentity& identity, const DiscFingerprint& entry)
@@ -124,10 +96,7 @@ DiscIdentity identifyDiscImage(const GameDescription& description, const QString
     // file names as UTF-8): the file it names cannot be opened by this path.
     if (imagePath.contains(QChar::ReplacementCharacter) && !info.exists() && !info.isSymLink()) {
         identity.verdict = DiscVerdict::Unreadable;
-        identity.reason = QStringLiteral(
-                              "The name \"%1\" holds bytes that are not UTF-8 text, so the launcher cannot "
-                              "open it. Rename the file and choose it again.")
-                              .arg(fileName);
+        setDiscReason(identity, description, disc_reason::kNameNotText, {fileName});
         return identity;
     }
     // Which step failed, not its error text, tells an unopenable file from one that is no disc.
@@ -138,13 +107,13 @@ DiscIdentity identifyDiscImage(const GameDescription& description, const QString
         bool unopenable = false;
         if (!openDiscImage(image, imagePath, &error, &unopenable)) {
             if (unopenable)
-                judgeUnopenableImage(identity, fileName, error);
+                judgeUnopenableImage(identity, description, fileName, error);
             else
-                judgeUnreadableImage(identity, fileName, error);
+                judgeUnreadableImage(identity, description, fileName, error);
             return identity;
         }
         if (!listRootDirectory(image, entries, &error)) {
-            judgeUnreadableImage(identity, fileName, error);
+            judgeUnreadableImage(identity, description, fileName, error);
             return identity;
         }
     }
@@ -152,20 +121,23 @@ DiscIdentity identifyDiscImage(const GameDescription& description, const QString
     const DiscFingerprint* entry = matchFingerprint(description, names);
     identity.volume = volumeIdentifier(imagePath);
     if (!entry) {
-        judgeForeignDisc(identity, description, fileName);
+        identity.verdict = DiscVerdict::NotTheGame;
+        setDiscReason(identity, description, disc_reason::kNotTheGame, {fileName});
         return identity;
     }
     copyEntry(identity, *entry);
     const QString missing = missingRequiredFile(description, names);
     if (!missing.isEmpty()) {
         identity.verdict = DiscVerdict::Modified;
-        identity.reason = QStringLiteral("%1 is missing from the disc. ").arg(missing) + modifiedReason(description);
+        setDiscReason(identity, description, disc_reason::kFileMissing, {missing});
         return identity;
     }
-    if (entry->supported)
+    if (entry->supported) {
         judgeSupportedEntry(identity, description, *entry);
-    else
-        judgeOtherRegion(identity, description, *entry);
+    } else {
+        identity.verdict = DiscVerdict::OtherRegion;
+        setDiscReason(identity, description, disc_reason::kOtherRegion);
+    }
     return identity;
 }
 

@@ -14,7 +14,10 @@
 
 namespace vrek::launcher {
 
-const char* const kNoWindowSentence = "The launcher cannot open a window because no display is available.";
+const char* const kNoWindowSentence =
+    QT_TRANSLATE_NOOP("LauncherStart", "The launcher cannot open a window because no display is available.");
+
+QString noWindowSentence() { return QCoreApplication::translate("LauncherStart", kNoWindowSentence); }
 
 namespace {
 

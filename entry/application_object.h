@@ -8,6 +8,8 @@ namespace vrek::launcher {
 
 // What a windowed run says, on standard error, when it cannot have a window.
 extern const char* const kNoWindowSentence;
+// The same in the installed language.
+QString noWindowSentence();
 
 // False when the environment names no display at all (no DISPLAY, no WAYLAND_DISPLAY and
 // no QT_QPA_PLATFORM): a widget application would abort there before main could answer.

@@ -13,33 +13,47 @@ namespace {
 
 struct OptionSpec {
     const char* name;
-    const char* valueName;  // empty for a switch
-    const char* help;
+    const char* valueName;  // empty for a switch; "HelpValue" text
+    const char* help;       // "HelpTable" text
 };
 
-// Table order is help order.
+// Table order is help order. The texts are translated when the options are added, after
+// the language is in place.
 constexpr OptionSpec kOptions[] = {
-    {"manifest", "path", "The game description file."},
-    {"identify", "image", "Say what a disc image is, by its content, and exit."},
-    {"index", "url", "Where the release index is (the game description's by default)."},
-    {"release", "tag", "The release to use (the newest by default)."},
-    {"prepare", "", "Build the game without a window (with --iso and --folder)."},
-    {"iso", "image", "The disc image: opened in the setup window, or built with --prepare."},
-    {"folder", "dir", "The game folder (--prepare)."},
-    {"jobs", "n", "How many things to do at once (--prepare)."},
-    {"json", "report", "Write the report here (--prepare)."},
-    {"subfolder", "id=dir",
-     "Where the memory cards or save states go (--prepare), e.g. memcards=DIR; else inside "
-     "the game folder."},
-    {"no-update", "", "Do not look for a newer version of the launcher at start."},
-    {"no-object-cache", "", "Compile every part of the game anew, reusing nothing compiled before."},
-    {"update-release", "tag",
-     "Update the launcher to this release (at start, in the window), even one older than the running version."},
-    {"play", "image",
-     "Play the game prepared from this disc image at once, without the window, and end with the game "
-     "(the setup window opens when it is not ready)."},
-    {"add-to-steam", "image", "Add a shortcut that plays this disc image to every Steam user's library, and exit."},
-    {"fullscreen", "", "Open the window in full screen (F11 switches back)."},
+    {"manifest", QT_TRANSLATE_NOOP("HelpValue", "path"), QT_TRANSLATE_NOOP("HelpTable", "The game description file.")},
+    {"identify", QT_TRANSLATE_NOOP("HelpValue", "image"),
+     QT_TRANSLATE_NOOP("HelpTable", "Say what a disc image is, by its content, and exit.")},
+    {"index", QT_TRANSLATE_NOOP("HelpValue", "url"),
+     QT_TRANSLATE_NOOP("HelpTable", "Where the release index is (the game description's by default).")},
+    {"release", QT_TRANSLATE_NOOP("HelpValue", "tag"),
+     QT_TRANSLATE_NOOP("HelpTable", "The release to use (the newest by default).")},
+    {"prepare", "", QT_TRANSLATE_NOOP("HelpTable", "Build the game without a window (with --iso and --folder).")},
+    {"iso", QT_TRANSLATE_NOOP("HelpValue", "image"),
+     QT_TRANSLATE_NOOP("HelpTable", "The disc image: opened in the setup window, or built with --prepare.")},
+    {"folder", QT_TRANSLATE_NOOP("HelpValue", "dir"), QT_TRANSLATE_NOOP("HelpTable", "The game folder (--prepare).")},
+    {"jobs", QT_TRANSLATE_NOOP("HelpValue", "n"),
+     QT_TRANSLATE_NOOP("HelpTable", "How many things to do at once (--prepare).")},
+    {"json", QT_TRANSLATE_NOOP("HelpValue", "report"),
+     QT_TRANSLATE_NOOP("HelpTable", "Write the report here (--prepare).")},
+    {"subfolder", QT_TRANSLATE_NOOP("HelpValue", "id=dir"),
+     QT_TRANSLATE_NOOP("HelpTable",
+                       "Where the memory cards or save states go (--prepare), e.g. memcards=DIR; else inside "
+                       "the game folder.")},
+    {"no-update", "", QT_TRANSLATE_NOOP("HelpTable", "Do not look for a newer version of the launcher at start.")},
+    {"no-object-cache", "",
+     QT_TRANSLATE_NOOP("HelpTable", "Compile every part of the game anew, reusing nothing compiled before.")},
+    {"update-release", QT_TRANSLATE_NOOP("HelpValue", "tag"),
+     QT_TRANSLATE_NOOP(
+         "HelpTable",
+         "Update the launcher to this release (at start, in the window), even one older than the running version.")},
+    {"play", QT_TRANSLATE_NOOP("HelpValue", "image"),
+     QT_TRANSLATE_NOOP("HelpTable",
+                       "Play the game prepared from this disc image at once, without the window, and end with the game "
+                       "(the setup window opens when it is not ready).")},
+    {"add-to-steam", QT_TRANSLATE_NOOP("HelpValue", "image"),
+     QT_TRANSLATE_NOOP("HelpTable",
+                       "Add a shortcut that plays this disc image to every Steam user's library, and exit.")},
+    {"fullscreen", "", QT_TRANSLATE_NOOP("HelpTable", "Open the window in full screen (F11 switches back).")},
 };
 
 QString valueOf(const QCommandLineParser& parser, const char* name, bool* isSet = nullptr)
@@ -89,11 +103,14 @@ void setApplicationIdentity()
 
 void addLauncherOptions(QCommandLineParser& parser)
 {
-    parser.setApplicationDescription(QStringLiteral("The launcher: choose your disc, build the game, press Play."));
+    parser.setApplicationDescription(
+        QCoreApplication::translate("HelpTable", "The launcher: choose your disc, build the game, press Play."));
     parser.addHelpOption();
     for (const OptionSpec& spec : kOptions) {
-        parser.addOption(
-            QCommandLineOption(QLatin1String(spec.name), QLatin1String(spec.help), QLatin1String(spec.valueName)));
+        const QString valueName =
+            *spec.valueName ? QCoreApplication::translate("HelpValue", spec.valueName) : QString();
+        parser.addOption(QCommandLineOption(QLatin1String(spec.name),
+                                            QCoreApplication::translate("HelpTable", spec.help), valueName));
     }
 }
 

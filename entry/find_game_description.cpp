@@ -57,8 +57,10 @@ std::optional<GameDescription> loadFirstGameDescription(const QStringList& candi
             firstError = candidateError;
     }
     if (error) {
-        *error =
-            candidates.isEmpty() ? QStringLiteral("No game description was found beside the application.") : firstError;
+        *error = candidates.isEmpty()
+                     ? QCoreApplication::translate("GameDescriptionSearch",
+                                                   "No game description was found beside the application.")
+                     : firstError;
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "entry/headless_output.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -23,9 +24,9 @@ QString headlessTimeText(qlonglong etaSeconds)
     if (etaSeconds < 0)
         return {};
     if (etaSeconds <= 59)
-        return QStringLiteral("less than a minute left");
+        return QCoreApplication::translate("HeadlessProgress", "less than a minute left");
     const qlonglong minutes = (etaSeconds + 30) / 60;
-    return QStringLiteral("about %1 minute%2 left").arg(minutes).arg(minutes == 1 ? QString() : QStringLiteral("s"));
+    return QCoreApplication::translate("HeadlessProgress", "about %n minute(s) left", nullptr, int(minutes));
 }
 
 QString HeadlessProgressLines::next(double fraction, qlonglong etaSeconds, const QString& phaseText)

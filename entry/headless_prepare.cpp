@@ -4,12 +4,14 @@
 
 #include "app/launcher_app.h"
 #include "disc/disc_identity.h"
+#include "disc/disc_reason.h"
 #include "entry/command_line.h"
 #include "entry/headless_output.h"
 #include "library/game_folder.h"
 #include "library/launcher_data.h"
 #include "runners/bundled_prepare_runner.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +34,8 @@ void writeTo(std::FILE* stream, const QString& text)
 
 void writeError(const QString& text) { writeTo(stderr, text); }
 
+void writeErrorLine(const QString& sentence) { writeError(sentence + QLatin1Char('\n')); }
+
 void writeReport(const QString& path, const QByteArray& content)
 {
     if (path.isEmpty())
@@ -50,12 +54,16 @@ int applySubfolders(LauncherApp& app, const QStringList& values)
     for (const QString& value : values) {
         const qsizetype equals = value.indexOf(QLatin1Char('='));
         if (equals <= 0) {
-            writeError(QStringLiteral("launcher --prepare: --subfolder wants id=DIR, got %1\n").arg(value));
+            writeErrorLine(
+                QCoreApplication::translate("HeadlessPrepare", "launcher --prepare: --subfolder wants id=DIR, got %1")
+                    .arg(value));
             return 2;
         }
         const QString id = value.left(equals);
         if (app.gameFolder().subfolderKey(id).isEmpty()) {
-            writeError(QStringLiteral("launcher --prepare: no changeable sub-folder named %1\n").arg(id));
+            writeErrorLine(
+                QCoreApplication::translate("HeadlessPrepare", "launcher --prepare: no changeable sub-folder named %1")
+                    .arg(id));
             return 2;
         }
         app.setSubfolder(id, absolute(value.mid(equals + 1)));
@@ -75,7 +83,7 @@ std::shared_ptr<SaveWatch> watchSaves(LauncherApp& app)
 {
     auto watch = std::make_shared<SaveWatch>();
     QObject::connect(&app, &LauncherApp::saveFailed, &app, [watch](const QString& message) {
-        writeError(QLatin1Char('\n') + message + QLatin1Char('\n'));
+        writeErrorLine(QLatin1Char('\n') + message);
         watch->lastMessage = message;
         watch->failed = true;
     });
@@ -97,7 +105,7 @@ void relayModel(LauncherApp& app, QEventLoop& loop, HeadlessProgressLines& lines
                      [&loop, watch](const QString& message, const QString& log) {
                          if (message != watch->lastMessage)
                              writeError(QStringLiteral("\n%1\n").arg(message));
-                         writeError(QStringLiteral("(details: %1)\n").arg(log));
+                         writeErrorLine(QCoreApplication::translate("HeadlessPrepare", "(details: %1)").arg(log));
                          loop.exit(1);
                      });
     QObject::connect(&app, &LauncherApp::prepareFinished, &loop, [&loop, watch](const QString& binaryPath) {
@@ -136,11 +144,12 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
     LauncherApp app;
     app.load(description, loadOptionsFor(options));
     if (!app.data().notice().isEmpty())
-        writeError(app.data().notice() + QLatin1Char('\n'));
+        writeErrorLine(app.data().notice());
     const std::shared_ptr<SaveWatch> saves = watchSaves(app);
 
     if (options.iso.isEmpty() || options.folder.isEmpty()) {
-        writeError(QStringLiteral("launcher --prepare: --iso and --folder are required\n"));
+        writeErrorLine(
+            QCoreApplication::translate("HeadlessPrepare", "launcher --prepare: --iso and --folder are required"));
         return 2;
     }
     // The disc's name is judged with the disc; a folder or report path that lost bytes would
@@ -148,23 +157,26 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
     if (options.argumentBytesLost) {
         for (const QString& value : QStringList{options.folder, options.json} + options.subfolders) {
             if (value.contains(QChar::ReplacementCharacter)) {
-                writeError(QStringLiteral("launcher --prepare: the name %1 holds bytes that are not UTF-8 text, so "
-                                          "it cannot be used; rename it\n")
-                               .arg(value));
+                writeErrorLine(QCoreApplication::translate(
+                                   "HeadlessPrepare",
+                                   "launcher --prepare: the name %1 holds bytes that are not UTF-8 text, so "
+                                   "it cannot be used; rename it")
+                                   .arg(value));
                 return 2;
             }
         }
     }
     auto* runner = qobject_cast<BundledPrepareRunner*>(&app.runner());
     if (!runner) {
-        writeError(QStringLiteral("launcher --prepare: this launcher carries no prepare pipeline\n"));
+        writeErrorLine(QCoreApplication::translate("HeadlessPrepare",
+                                                   "launcher --prepare: this launcher carries no prepare pipeline"));
         writeReport(options.json, failureObject(QStringLiteral("no prepare pipeline in this launcher")));
         return 1;
     }
 
     const DiscIdentity identity = app.identifyDisc(absolute(options.iso));
     if (identity.verdict != DiscVerdict::Supported) {
-        writeError(identity.reason + QLatin1Char('\n'));
+        writeErrorLine(discReason(identity, description));
         writeReport(options.json, oneLineJsonObject({{QStringLiteral("ok"), false},
                                                      {QStringLiteral("failed_phase"), QStringLiteral("disc")},
                                                      {QStringLiteral("failure"), identity.reason}}));
@@ -172,7 +184,7 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
     }
     QString message;
     if (!app.setGameFolder(absolute(options.folder), true, &message)) {
-        writeError(message + QLatin1Char('\n'));
+        writeErrorLine(message);
         writeReport(options.json, failureObject(message));
         return 1;
     }
@@ -190,7 +202,7 @@ int runHeadlessPrepare(const GameDescription& description, const LaunchOptions& 
     relayModel(app, loop, lines, saves);
 
     if (!app.prepare(identity.path, QString(), &message)) {
-        writeError(message + QLatin1Char('\n'));
+        writeErrorLine(message);
         writeReport(options.json, failureObject(message));
         return 1;
     }

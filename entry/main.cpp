@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     case LaunchMode::AddToSteam:
         return runAddToSteamCommand(*description, options);
     case LaunchMode::NoWindowAvailable:
-        return reportOnStderr(QString::fromUtf8(kNoWindowSentence));
+        return reportOnStderr(noWindowSentence());
     case LaunchMode::NoDescriptionReport:
         return reportOnStderr(loadError);
     case LaunchMode::NoDescriptionWindow:

@@ -9,6 +9,7 @@
 #include "library/game_process.h"
 #include "ui/widgets/generated_artwork.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QSocketNotifier>
@@ -94,7 +95,8 @@ public:
 
 QString goneSentence(const QString& discImage)
 {
-    return QStringLiteral("The disc image %1 is gone.").arg(QFileInfo(discImage).fileName());
+    return QCoreApplication::translate("SteamCommands", "The disc image %1 is gone.")
+        .arg(QFileInfo(discImage).fileName());
 }
 
 }  // namespace
@@ -147,7 +149,7 @@ int runPlayCommand(const GameDescription& description, const LaunchOptions& opti
         }
     }
     if (!windowsAvailable) {
-        writeLine(stderr, QString::fromUtf8(kNoWindowSentence));
+        writeLine(stderr, noWindowSentence());
         return 2;
     }
     return runWindowMode(description, setupWindowOptions(options));
@@ -168,7 +170,8 @@ int runAddToSteamCommand(const GameDescription& description, const LaunchOptions
         writeLine(stderr, message);
         return 1;
     }
-    writeLine(stdout, QStringLiteral("Added %1 to Steam: it is in your Steam library the next time Steam starts.")
+    writeLine(stdout, QCoreApplication::translate(
+                          "SteamCommands", "Added %1 to Steam: it is in your Steam library the next time Steam starts.")
                           .arg(description.name));
     return 0;
 }

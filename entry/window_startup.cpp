@@ -19,6 +19,7 @@
 #include "ui/widgets/accessibility.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -140,14 +141,17 @@ std::unique_ptr<QWidget> makeNoDescriptionWindow(const QString& loadError)
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(32, 32, 32, 32);
 
-    auto* heading = new QLabel(QStringLiteral("This launcher has no game to launch"), window.get());
+    auto* heading =
+        new QLabel(QCoreApplication::translate("NoGameWindow", "This launcher has no game to launch"), window.get());
     heading->setObjectName(QStringLiteral("no_description_title"));
     heading->setFont(LauncherTheme::instance().font(LauncherTheme::Heading));
     layout->addWidget(heading);
 
     auto* advice = new QLabel(
-        loadError + QStringLiteral("\n\nA game ships the launcher with its description beside it. Download the "
-                                   "complete release for your computer and open the launcher from it."),
+        QCoreApplication::translate("NoGameWindow",
+                                    "%1\n\nA game ships the launcher with its description beside it. Download the "
+                                    "complete release for your computer and open the launcher from it.")
+            .arg(loadError),
         window.get());
     advice->setObjectName(QStringLiteral("no_description_text"));
     // The load error names a file path, shown as written.

@@ -8,6 +8,7 @@
 #include "library/launcher_data.h"
 #include "prepare/disc_copy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -128,7 +129,9 @@ bool GameFolder::mayHoldGame(const QString& path, QString* error) const
     if (!info.exists() && !info.isSymLink())
         return true;
     if (!info.isDir())
-        return refuse(QStringLiteral("%1 is a file, not a folder. Choose a folder for the game.").arg(shown));
+        return refuse(
+            QCoreApplication::translate("GameFolder", "%1 is a file, not a folder. Choose a folder for the game.")
+                .arg(shown));
     const QDir dir(path);
     if (dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         return true;
@@ -139,8 +142,9 @@ bool GameFolder::mayHoldGame(const QString& path, QString* error) const
         if (QFileInfo(dir.filePath(mark)).isFile())
             return true;
     }
-    return refuse(QStringLiteral("The folder %1 already holds other files. Choose an empty folder, or the "
-                                 "folder the game was prepared in before.")
+    return refuse(QCoreApplication::translate("GameFolder",
+                                              "The folder %1 already holds other files. Choose an empty folder, or the "
+                                              "folder the game was prepared in before.")
                       .arg(shown));
 }
 
@@ -218,7 +222,7 @@ void GameFolder::applyChoices(const QMap<QString, QString>& choices)
 bool GameFolder::writeSubfolderKeys(WriteFailure* failure)
 {
     if (!hasFolder())
-        return failWrite(failure, QStringLiteral("Choose where the game lives first."));
+        return failWrite(failure, QCoreApplication::translate("GameFolder", "Choose where the game lives first."));
     bool allWritten = true;
     for (const SubfolderSpec& spec : m_description.subfolders) {
         if (spec.key.isEmpty())
@@ -245,14 +249,14 @@ bool GameFolder::writeSubfolderKeys(WriteFailure* failure)
 bool GameFolder::makeFolders(WriteFailure* failure) const
 {
     if (!hasFolder())
-        return failWrite(failure, QStringLiteral("Choose where the game lives first."));
+        return failWrite(failure, QCoreApplication::translate("GameFolder", "Choose where the game lives first."));
     QStringList paths{folder()};
     for (const SubfolderSpec& spec : m_description.subfolders)
         paths << subfolderPath(spec.name);
     for (const QString& path : paths) {
         if (!QDir().mkpath(path))
-            return failWrite(failure,
-                             QStringLiteral("The folder %1 could not be made.").arg(QDir::toNativeSeparators(path)));
+            return failWrite(failure, QCoreApplication::translate("GameFolder", "The folder %1 could not be made.")
+                                          .arg(QDir::toNativeSeparators(path)));
     }
     return true;
 }

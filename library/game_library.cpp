@@ -1,10 +1,14 @@
 #include "library/game_library.h"
 
+#include "description/language.h"
+
 #include "library/disc_files.h"
 #include "library/launcher_data.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
@@ -46,6 +50,11 @@ QJsonObject gameEntryToJson(const GameEntry& entry)
         {QStringLiteral("reason"), entry.identity.reason},
         {QStringLiteral("playtime_seconds"), static_cast<double>(entry.playtimeSeconds)},
     };
+    // The English reason stays for older launchers; the kind lets this one say it anew.
+    if (!entry.identity.reasonKind.isEmpty()) {
+        object.insert(QStringLiteral("reason_kind"), entry.identity.reasonKind);
+        object.insert(QStringLiteral("reason_args"), QJsonArray::fromStringList(entry.identity.reasonArguments));
+    }
     if (entry.lastPlayed.isValid())
         object.insert(QStringLiteral("last_played"), entry.lastPlayed.toString(Qt::ISODate));
     return object;
@@ -77,6 +86,18 @@ std::optional<GameEntry> gameEntryFromJson(const QJsonValue& value)
     identity.id = text("id");
     identity.sha256 = text("sha256");
     identity.reason = text("reason");
+    identity.reasonKind = text("reason_kind");
+    // Arguments that are not all texts fit no sentence: the stored reason is shown instead.
+    const QJsonValue arguments = object.value(QLatin1String("reason_args"));
+    bool argumentsFit = arguments.isArray() || arguments.isUndefined();
+    for (const QJsonValue& argument : arguments.toArray()) {
+        argumentsFit = argumentsFit && argument.isString();
+        identity.reasonArguments << argument.toString();
+    }
+    if (!argumentsFit) {
+        identity.reasonKind.clear();
+        identity.reasonArguments.clear();
+    }
     return entry;
 }
 
@@ -196,32 +217,34 @@ void GameLibrary::saveAndNotify()
 QString lastPlayedText(const QDateTime& lastPlayed, const QDateTime& now)
 {
     if (!lastPlayed.isValid())
-        return QStringLiteral("Never played");
+        return QCoreApplication::translate("GameLibrary", "Never played");
     const qint64 secondsAgo = lastPlayed.secsTo(now);
     if (secondsAgo <= 59)
-        return QStringLiteral("Last played just now");
+        return QCoreApplication::translate("GameLibrary", "Last played just now");
     if (secondsAgo <= 3599)
-        return QStringLiteral("Last played %1 min ago").arg(secondsAgo / 60);
+        return QCoreApplication::translate("GameLibrary", "Last played %1 min ago").arg(secondsAgo / 60);
     const qint64 daysAgo = lastPlayed.date().daysTo(now.date());
     const QString time = lastPlayed.toString(QStringLiteral("HH:mm"));
     if (daysAgo == 0)
-        return QStringLiteral("Last played today %1").arg(time);
+        return QCoreApplication::translate("GameLibrary", "Last played today %1").arg(time);
     if (daysAgo == 1)
-        return QStringLiteral("Last played yesterday %1").arg(time);
+        return QCoreApplication::translate("GameLibrary", "Last played yesterday %1").arg(time);
     if (daysAgo <= 6)
-        return QStringLiteral("Last played %1").arg(lastPlayed.toString(QStringLiteral("dddd HH:mm")));
-    return QStringLiteral("Last played %1").arg(lastPlayed.toString(QStringLiteral("yyyy-MM-dd")));
+        return QCoreApplication::translate("GameLibrary", "Last played %1")
+            .arg(QLocale(currentLanguage()).toString(lastPlayed, QStringLiteral("dddd HH:mm")));
+    return QCoreApplication::translate("GameLibrary", "Last played %1")
+        .arg(lastPlayed.toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 QString playtimeText(qint64 seconds)
 {
     if (seconds <= 59)
-        return QStringLiteral("under a minute");
+        return QCoreApplication::translate("GameLibrary", "under a minute");
     const qint64 hours = seconds / 3600;
     const qint64 minutes = (seconds % 3600) / 60;
     if (hours > 0)
-        return QStringLiteral("%1 h %2 min").arg(hours).arg(minutes);
-    return QStringLiteral("%1 min").arg(minutes);
+        return QCoreApplication::translate("GameLibrary", "%1 h %2 min").arg(hours).arg(minutes);
+    return QCoreApplication::translate("GameLibrary", "%1 min").arg(minutes);
 }
 
 }  // namespace vrek::launcher

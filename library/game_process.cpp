@@ -2,6 +2,7 @@
 
 #include "runners/process_runner.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 namespace vrek::launcher {
@@ -30,12 +31,14 @@ bool GameProcess::start(const QString& executable, const QString& isoPath, const
         return false;
     };
     if (isRunning())
-        return refuse(QStringLiteral("The game is already running."));
+        return refuse(QCoreApplication::translate("GameProcess", "The game is already running."));
     const QFileInfo program(executable);
     if (!program.isFile() || !program.isExecutable())
-        return refuse(QStringLiteral("The game is not in its folder any more. Prepare it again."));
+        return refuse(
+            QCoreApplication::translate("GameProcess", "The game is not in its folder any more. Prepare it again."));
     if (!QFileInfo::exists(isoPath))
-        return refuse(QStringLiteral("The disc image %1 is gone.").arg(QFileInfo(isoPath).fileName()));
+        return refuse(QCoreApplication::translate("GameProcess", "The disc image %1 is gone.")
+                          .arg(QFileInfo(isoPath).fileName()));
 
     m_runner->setLogPath(logPath);
     m_stopAskedMs = -1;

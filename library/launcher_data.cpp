@@ -6,6 +6,7 @@
 #include "description/lock_file.h"
 #include "description/whole_file_write.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -37,18 +38,23 @@ QString noticeFor(const JsonFileOutcome& outcome, const QString& shownAside)
     case JsonFileRead::Missing:
         return {};
     case JsonFileRead::SetAside:
-        return outcome.wasLink
-                   ? QStringLiteral("The launcher's launcher.json was a link, which it does not follow, so it "
-                                    "starts with an empty library. The link is kept as %1.")
-                         .arg(shownAside)
-                   : QStringLiteral("The launcher's launcher.json could not be read, so it starts with an empty "
-                                    "library. The old file is kept as %1.")
-                         .arg(shownAside);
+        return outcome.wasLink ? QCoreApplication::translate(
+                                     "LauncherData",
+                                     "The launcher's launcher.json was a link, which it does not follow, so it "
+                                     "starts with an empty library. The link is kept as %1.")
+                                     .arg(shownAside)
+                               : QCoreApplication::translate(
+                                     "LauncherData",
+                                     "The launcher's launcher.json could not be read, so it starts with an empty "
+                                     "library. The old file is kept as %1.")
+                                     .arg(shownAside);
     case JsonFileRead::Stuck:
         break;
     }
-    return QStringLiteral("The launcher's launcher.json cannot be used (%1), so it starts with an empty library and "
-                          "keeps nothing you change. Move that file away and start the launcher again.")
+    return QCoreApplication::translate(
+               "LauncherData",
+               "The launcher's launcher.json cannot be used (%1), so it starts with an empty library and "
+               "keeps nothing you change. Move that file away and start the launcher again.")
         .arg(outcome.detail);
 }
 

@@ -4,6 +4,7 @@
 #include "description/whole_file_write.h"
 #include "library/binary_vdf.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -73,7 +74,8 @@ struct UserFile {
 
 QString damagedSentence(const QString& path)
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "SteamShortcuts",
                "Steam's list of shortcuts in %1 is damaged, so the launcher leaves it as it is and "
                "adds nothing to Steam.")
         .arg(QDir::toNativeSeparators(path));
@@ -89,9 +91,11 @@ bool readUserFile(UserFile& file, QString* error)
     if (outcome == BoundedRead::NotRegular || outcome == BoundedRead::TooLarge)
         return refuse(error, damagedSentence(file.path));
     if (outcome != BoundedRead::Read)
-        return refuse(error, QStringLiteral("The launcher cannot read Steam's list of shortcuts in %1, so it adds "
-                                            "nothing to Steam.")
-                                 .arg(QDir::toNativeSeparators(file.path)));
+        return refuse(
+            error, QCoreApplication::translate("SteamShortcuts",
+                                               "The launcher cannot read Steam's list of shortcuts in %1, so it adds "
+                                               "nothing to Steam.")
+                       .arg(QDir::toNativeSeparators(file.path)));
     file.existed = true;
     file.oldBytes = bytes;
     if (bytes.isEmpty())
@@ -209,10 +213,12 @@ QString gridFolder(const QString& configFolder) { return configFolder + QStringL
 QString writeFailure(const QString& path, const WriteFailure& failure)
 {
     if (failure.kind == WriteFailure::DiskFull)
-        return QStringLiteral(
+        return QCoreApplication::translate(
+            "SteamShortcuts",
             "There isn't enough free space to add the game to Steam. Free some space and try "
             "again.");
-    return QStringLiteral("The launcher could not write %1 (%2); that file is as it was.")
+    return QCoreApplication::translate("SteamShortcuts",
+                                       "The launcher could not write %1 (%2); that file is as it was.")
         .arg(QDir::toNativeSeparators(path), failure.detail);
 }
 
@@ -290,21 +296,29 @@ bool addSteamShortcut(const QString& home, const SteamShortcut& shortcut, QStrin
     if (written)
         written->clear();
     if (steamRoots(home).isEmpty())
-        return refuse(error, QStringLiteral("Steam was not found on this computer, so there is no Steam library to "
-                                            "add the game to."));
+        return refuse(
+            error, QCoreApplication::translate("SteamShortcuts",
+                                               "Steam was not found on this computer, so there is no Steam library to "
+                                               "add the game to."));
     const QStringList configFolders = steamUserConfigFolders(home);
     if (configFolders.isEmpty())
-        return refuse(error, QStringLiteral("Steam has no user on this computer yet. Sign in to Steam once, close "
-                                            "it, then try again."));
+        return refuse(
+            error, QCoreApplication::translate("SteamShortcuts",
+                                               "Steam has no user on this computer yet. Sign in to Steam once, close "
+                                               "it, then try again."));
     if (isSteamRunning(home))
-        return refuse(error, QStringLiteral("Steam is running, and it would undo the change when it closes. Close "
-                                            "Steam first, then try again."));
+        return refuse(
+            error, QCoreApplication::translate("SteamShortcuts",
+                                               "Steam is running, and it would undo the change when it closes. Close "
+                                               "Steam first, then try again."));
     for (const QString& path : {shortcut.program, shortcut.discImage}) {
         if (!isQuotable(path))
-            return refuse(error, QStringLiteral("Steam cannot start a game from the path %1: it holds a quote, a "
-                                                "dollar sign, a backquote, a backslash or a line break. Move the "
-                                                "file to a plainer path, then try again.")
-                                     .arg(QDir::toNativeSeparators(path)));
+            return refuse(error,
+                          QCoreApplication::translate("SteamShortcuts",
+                                                      "Steam cannot start a game from the path %1: it holds a quote, a "
+                                                      "dollar sign, a backquote, a backslash or a line break. Move the "
+                                                      "file to a plainer path, then try again.")
+                              .arg(QDir::toNativeSeparators(path)));
     }
 
     // Every file is read and checked before any is written: one damaged file changes nothing.

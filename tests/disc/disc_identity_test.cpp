@@ -1,8 +1,9 @@
 // Identification of the sample discs (made by the disc maker at test time) against the
 // sample title, plus the cases that need a description or an image of their own.
 #include "disc/disc_identity.h"
-#include "disc/disc_words.h"
 #include "description/game_description.h"
+#include "description/language.h"
+#include "disc/disc_words.h"
 #include "iso_fixture.h"
 #include "tests/support/sample_discs.h"
 
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void summaries();
     void playerWords_data();
     void playerWords();
+    void playerWordsInGerman_data();
+    void playerWordsInGerman();
 
 private:
     QTemporaryDir m_discs;
@@ -409,6 +412,60 @@ void DiscIdentityTest::playerWords()
     for (const char* jargon : {"ISO 9660", "sector", "descriptor", "BOOT", ".ELF", "SHA"})
         QVERIFY2(!first.contains(QLatin1String(jargon)), qPrintable(first));
     QVERIFY(!words.badge.contains(QLatin1String("yet")));
+}
+
+void DiscIdentityTest::playerWordsInGerman_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<QString>("reason");  // what --identify prints: English, start of it
+
+    QTest::newRow("required file missing")
+        << "korvane-sample-no-system-cnf.iso"
+        << "Veränderte Disc"
+        << "Diesem Disc-Abbild fehlt eine Datei der Original-Disc. Kopiere deine Disc erneut und wähle das neue "
+           "Abbild."
+        << "SYSTEM.CNF fehlt auf der Disc."
+        << "SYSTEM.CNF is missing from the disc. ";
+    QTest::newRow("another game") << "another-game.iso"
+                                  << "Anderes Spiel"
+                                  << "Das ist kein Disc-Abbild von Korvane Sample. Wähle ein Disc-Abbild des Spiels, "
+                                     "das du besitzt."
+                                  << "Das ist kein Disc-Abbild von Korvane Sample. Auf „another-game.iso“ gibt es kein "
+                                     "BOOT.ELF oder BOOT_EU.ELF. Wähle ein Disc-Abbild des Spiels, das du besitzt."
+                                  << "This is not a Korvane Sample disc image.";
+    QTest::newRow("text file") << "not-a-disc.iso"
+                               << "Kein Disc-Abbild"
+                               << "„not-a-disc.iso“ ist kein Disc-Abbild, das der Launcher lesen kann. Vielleicht ist "
+                                  "es beschädigt oder in einem anderen Format; wähle eine Kopie deiner Disc im Format "
+                                  "ISO 9660, BIN/CUE, CHD, CSO und ZSO."
+                               << "„not-a-disc.iso“ lässt sich nicht als Disc-Abbild lesen (no ISO 9660 volume "
+                                  "descriptor at sector 16). Vielleicht ist der Download beschädigt oder die Datei hat "
+                                  "ein anderes Format (Disc-Abbilder werden als ISO 9660, BIN/CUE, CHD, CSO und ZSO "
+                                  "gelesen)."
+                               << "\"not-a-disc.iso\" cannot be read as a disc image";
+}
+
+// The window's words follow the installed language; the reason the identify command
+// prints and the library stores stays English.
+void DiscIdentityTest::playerWordsInGerman()
+{
+    QFETCH(QString, image);
+    QFETCH(QString, badge);
+    QFETCH(QString, headline);
+    QFETCH(QString, details);
+    QFETCH(QString, reason);
+
+    QVERIFY(installLanguage("de"));
+    const DiscIdentity identity = identifyDiscImage(m_sample, disc(image));
+    const DiscWords words = discWords(identity, m_sample);
+    installLanguage("en");
+    QCOMPARE(words.badge, badge);
+    QCOMPARE(words.headline, headline);
+    QCOMPARE(words.details, details);
+    QVERIFY2(identity.reason.startsWith(reason), qPrintable(identity.reason));
 }
 
 QTEST_GUILESS_MAIN(DiscIdentityTest)

@@ -1,7 +1,10 @@
 #include "entry/command_line.h"
+
+#include "description/language.h"
 #include "entry/launch_mode.h"
 
 #include <QCommandLineParser>
+#include <QProcessEnvironment>
 #include <QTest>
 
 #include <vector>
@@ -22,6 +25,8 @@ private slots:
     void choosesMode();
     void choosesDiscModes_data();
     void choosesDiscModes();
+    void systemLanguageFromTheEnvironment_data();
+    void systemLanguageFromTheEnvironment();
 };
 
 void CommandLineTest::findsOnlyTheExactPrepareArgument_data()
@@ -168,6 +173,38 @@ void CommandLineTest::choosesDiscModes()
     const bool headless = hasExactPrepareArgument(int(argv.size()), argv.data());
     QCOMPARE(hasAddToSteamArgument(int(argv.size()), argv.data()), mode == LaunchMode::AddToSteam);
     QCOMPARE(chooseLaunchMode(loaded, options, headless, windows), mode);
+}
+
+void CommandLineTest::systemLanguageFromTheEnvironment_data()
+{
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QString>("language");
+    QTest::newRow("nothing set") << QStringList() << "en";
+    QTest::newRow("empty LANG") << QStringList{"LANG="} << "en";
+    QTest::newRow("C") << QStringList{"LANG=C"} << "en";
+    QTest::newRow("C.UTF-8") << QStringList{"LANG=C.UTF-8"} << "en";
+    QTest::newRow("POSIX") << QStringList{"LANG=POSIX"} << "en";
+    QTest::newRow("German") << QStringList{"LANG=de_DE.UTF-8"} << "de";
+    QTest::newRow("Austrian, euro") << QStringList{"LANG=de_AT@euro"} << "de";
+    QTest::newRow("LANGUAGE list") << QStringList{"LANGUAGE=de:en", "LANG=de_DE.UTF-8"} << "de";
+    QTest::newRow("LC_ALL=C over a German LANGUAGE")
+        << QStringList{"LANGUAGE=de:en", "LANG=de_DE.UTF-8", "LC_ALL=C"} << "en";
+    QTest::newRow("first shipped in LANGUAGE") << QStringList{"LANGUAGE=fr:de", "LANG=fr_FR.UTF-8"} << "de";
+    QTest::newRow("French alone") << QStringList{"LANG=fr_FR.UTF-8"} << "en";
+    QTest::newRow("LC_MESSAGES over LANG") << QStringList{"LANG=en_US.UTF-8", "LC_MESSAGES=de_DE.UTF-8"} << "de";
+    QTest::newRow("LC_ALL over LC_MESSAGES") << QStringList{"LC_ALL=en_US.UTF-8", "LC_MESSAGES=de_DE.UTF-8"} << "en";
+    QTest::newRow("American") << QStringList{"LANG=en_US.UTF-8"} << "en";
+}
+
+// The variables as a process finds them, read at entry, and the language they ask for.
+void CommandLineTest::systemLanguageFromTheEnvironment()
+{
+    QFETCH(QStringList, environment);
+    QFETCH(QString, language);
+    QProcessEnvironment variables;
+    for (const QString& assignment : environment)
+        variables.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
+    QCOMPARE(systemLanguage(localeEnvironmentFrom(variables)), language);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)

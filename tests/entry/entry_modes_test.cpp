@@ -34,6 +34,7 @@ class EntryModesTest : public QObject {
 private slots:
     void initTestCase();
     void helpListsOptionsInOrder();
+    void helpAndHeadlessSentencesFollowTheLocale();
     void reportsMissingDescriptionWithoutWindow_data();
     void reportsMissingDescriptionWithoutWindow();
     void identifiesWithoutDisplay_data();
@@ -74,7 +75,9 @@ QString EntryModesTest::file(const QString& name, const QByteArray& content)
 QProcessEnvironment EntryModesTest::environmentWith(const QStringList& assignments) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VREK_LAUNCHER_MANIFEST"})
+    // The machine's own locale would pick the language of every sentence compared here.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "VREK_LAUNCHER_MANIFEST", "LANGUAGE",
+                             "LC_ALL", "LC_MESSAGES", "LANG"})
         env.remove(name);
     env.insert("HOME", m_dir.path());
     env.insert("VREK_LAUNCHER_NO_UPDATE", "1");
@@ -126,6 +129,37 @@ void EntryModesTest::helpListsOptionsInOrder()
         from = at + entry.size();
     }
     QVERIFY(!help.contains("--version"));
+}
+
+void EntryModesTest::helpAndHeadlessSentencesFollowTheLocale()
+{
+    const Run help = launch({"--help"}, {"LANGUAGE=de:en", "LANG=de_DE.UTF-8"});
+    QCOMPARE(help.exitCode, 0);
+    const QString text = help.out.simplified();
+    for (const char* line :
+         {"Der Launcher: Wähle deine Disc, erstelle das Spiel, drücke „Spielen“.",
+          "--manifest <pfad> Die Datei mit der Spielbeschreibung.", "--folder <ordner> Der Spielordner (--prepare).",
+          "--fullscreen Öffnet das Fenster im Vollbild (F11 schaltet zurück)."})
+        QVERIFY2(text.contains(QString::fromUtf8(line)), qPrintable(text));
+    // C wins over a German LANGUAGE, as gettext has it.
+    const Run plain = launch({"--help"}, {"LANGUAGE=de:en", "LANG=de_DE.UTF-8", "LC_ALL=C"});
+    QVERIFY2(plain.out.simplified().contains("--manifest <path> The game description file."), qPrintable(plain.out));
+
+    // The headless command says its own sentences and a disc's reason in German; its report
+    // stays English for the scripts that read it.
+    const QString manifest = file("game.json", kDescription);
+    const Run noFolder = launch({"--manifest", manifest, "--prepare"}, {"LANG=de_DE.UTF-8"});
+    QCOMPARE(noFolder.exitCode, 2);
+    QVERIFY2(noFolder.err.contains("launcher --prepare: --iso und --folder sind nötig\n"), qPrintable(noFolder.err));
+    const QString report = m_dir.filePath("report.json");
+    const Run notADisc = launch({"--manifest", manifest, "--prepare", "--iso", file("notes.iso", "just text"),
+                                 "--folder", m_dir.filePath("game"), "--json", report},
+                                {"LANG=de_DE.UTF-8"});
+    QCOMPARE(notADisc.exitCode, 1);
+    QVERIFY2(notADisc.err.contains("„notes.iso“ lässt sich nicht als Disc-Abbild lesen ("), qPrintable(notADisc.err));
+    QFile written(report);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY2(written.readAll().contains(R"(\"notes.iso\" cannot be read as a disc image)"), qPrintable(report));
 }
 
 void EntryModesTest::reportsMissingDescriptionWithoutWindow_data()

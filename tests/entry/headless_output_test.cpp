@@ -1,5 +1,8 @@
 #include "entry/headless_output.h"
 
+#include "description/language.h"
+
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -44,6 +47,48 @@ private Q_SLOTS:
         QCOMPARE(lines.next(1.0, -1, "Your game is ready"), QStringLiteral("[100%] Your game is ready  \n"));
     }
 
+    // The minutes are one plural text in every language, English included.
+    void minutesInBothLanguages_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("en 0") << "en" << 0 << "about 0 minutes left";
+        QTest::newRow("en 1") << "en" << 1 << "about 1 minute left";
+        QTest::newRow("en 2") << "en" << 2 << "about 2 minutes left";
+        QTest::newRow("en 5") << "en" << 5 << "about 5 minutes left";
+        QTest::newRow("de 0") << "de" << 0 << "noch etwa 0 Minuten";
+        QTest::newRow("de 1") << "de" << 1 << "noch etwa 1 Minute";
+        QTest::newRow("de 2") << "de" << 2 << "noch etwa 2 Minuten";
+        QTest::newRow("de 5") << "de" << 5 << "noch etwa 5 Minuten";
+    }
+
+    void minutesInBothLanguages()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, minutes);
+        QFETCH(QString, text);
+        QVERIFY(installLanguage(language));
+        // No estimate rounds to zero minutes; the text for it is read as the file holds it.
+        const QString said =
+            minutes == 0 ? QCoreApplication::translate("HeadlessProgress", "about %n minute(s) left", nullptr, 0)
+                         : headlessTimeText(minutes * 60);
+        installLanguage("en");
+        QCOMPARE(said, text);
+    }
+
+    // The line around the pipeline's phase text, which reaches here translated already.
+    void progressLineInGerman()
+    {
+        QVERIFY(installLanguage("de"));
+        HeadlessProgressLines lines;
+        const QString first = lines.next(0.1, 30, "Entpacken");
+        const QString second = lines.next(0.43, 300, "Entpacken");
+        installLanguage("en");
+        QCOMPARE(first, QStringLiteral("[ 10%] Entpacken  noch weniger als eine Minute\n"));
+        QCOMPARE(second, QStringLiteral("[ 43%] Entpacken  noch etwa 5 Minuten\n"));
+    }
+
     // Quotation marks, backslashes and control characters stay valid JSON on one line.
     void oneLineObjects()
     {
@@ -63,5 +108,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_APPLESS_MAIN(HeadlessOutputTest)
+QTEST_GUILESS_MAIN(HeadlessOutputTest)
 #include "headless_output_test.moc"

@@ -1,9 +1,13 @@
 #include "library/game_library.h"
+#include "description/language.h"
 #include "description/whole_file_write.h"
+#include "disc/disc_reason.h"
+#include "disc/disc_words.h"
 #include "library/disc_files.h"
 #include "library/launcher_data.h"
 #include "tests/support/environment_scope.h"
 #include "tests/support/files.h"
+#include "tests/support/sample_description.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,6 +67,10 @@ private Q_SLOTS:
     void lastPlayedTexts();
     void playtimeTexts_data();
     void playtimeTexts();
+    void storedReasonsSpeakTheLanguage_data();
+    void storedReasonsSpeakTheLanguage();
+    void aReasonIsStoredAsItsKindBesideItsEnglish();
+    void timesInGerman();
 
 private:
     std::unique_ptr<QTemporaryDir> m_temp;
@@ -412,6 +420,126 @@ void GameLibraryTest::playtimeTexts()
     QFETCH(qint64, seconds);
     QFETCH(QString, expected);
     QCOMPARE(playtimeText(seconds), expected);
+}
+
+void GameLibraryTest::storedReasonsSpeakTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QByteArray>("stored");  // one game of launcher.json
+    QTest::addColumn<QString>("badge");
+    QTest::addColumn<QString>("headline");
+    QTest::addColumn<QString>("details");
+
+    // A launcher.json from before the kind was kept: its English sentence is what there is.
+    const QByteArray old =
+        R"({"path": "/d/a.iso", "status": "other_region", "reason": "Only the US disc, said in English."})";
+    QTest::newRow("old file, English") << "en" << old << "Other edition"
+                                       << "Only the US disc, said in English."
+                                       << "";
+    QTest::newRow("old file, German") << "de" << old << "Andere Ausgabe"
+                                      << "Only the US disc, said in English."
+                                      << "";
+    QTest::newRow("old file, changed disc, German")
+        << "de" << QByteArray(R"({"path": "/d/a.iso", "status": "modified", "reason": "BOOT.ELF could not be read."})")
+        << "Veränderte Disc"
+        << "BOOT.ELF could not be read."
+        << "";
+    const QByteArray missing = R"({"path": "/d/a.iso", "status": "modified", "reason": "SYSTEM.CNF is missing.",
+                                   "reason_kind": "file_missing", "reason_args": ["SYSTEM.CNF"]})";
+    QTest::newRow("kind, English") << "en" << missing << "Changed disc"
+                                   << "This disc image lacks a file of the original disc. Copy your disc again and "
+                                      "choose the new image."
+                                   << "SYSTEM.CNF is missing from the disc.";
+    QTest::newRow("kind, German") << "de" << missing << "Veränderte Disc"
+                                  << "Diesem Disc-Abbild fehlt eine Datei der Original-Disc. Kopiere deine Disc "
+                                     "erneut und wähle das neue Abbild."
+                                  << "SYSTEM.CNF fehlt auf der Disc.";
+    const QByteArray region = R"({"path": "/d/a.iso", "status": "other_region", "fingerprint": "BOOT_EU.ELF",
+                                  "reason": "Old words.", "reason_kind": "other_region", "reason_args": []})";
+    QTest::newRow("description's own reason") << "de" << region << "Andere Ausgabe"
+                                              << "This is the \"European\" disc."
+                                              << "";
+    // Edited by hand or written by a later launcher: the stored sentence, never an empty one.
+    const auto storedOnly = [](const char* name, const char* kindAndArguments) {
+        QTest::newRow(name) << "de"
+                            << R"({"path": "/d/a.iso", "status": "other_region", "reason": "Stored.", )" +
+                                   QByteArray(kindAndArguments) + '}'
+                            << "Andere Ausgabe"
+                            << "Stored."
+                            << "";
+    };
+    storedOnly("arguments not texts", R"("reason_kind": "file_missing", "reason_args": [3])");
+    storedOnly("arguments not a list", R"("reason_kind": "file_missing", "reason_args": "SYSTEM.CNF")");
+    storedOnly("unknown kind", R"("reason_kind": "from_a_later_launcher", "reason_args": [])");
+    storedOnly("kind not a text", R"("reason_kind": {"a": 1}, "reason_args": [])");
+    QTest::newRow("too few arguments")
+        << "de"
+        << QByteArray(R"({"path": "/d/a.iso", "status": "not_a_disc", "reason": "Stored.", "reason_kind": "not_a_disc",
+                          "reason_args": ["a.iso"]})")
+        << "Kein Disc-Abbild"
+        << "*„a.iso“ ist kein Disc-Abbild"
+        << "Stored.";
+}
+
+void GameLibraryTest::storedReasonsSpeakTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, badge);
+    QFETCH(QString, headline);
+    QFETCH(QString, details);
+
+    const QJsonDocument document = QJsonDocument::fromJson(stored);
+    QVERIFY(document.isObject());
+    const std::optional<GameEntry> entry = gameEntryFromJson(document.object());
+    QVERIFY(entry);
+    QVERIFY(installLanguage(language));
+    const DiscWords words = discWords(entry->identity, vrek::test::testDescription());
+    installLanguage("en");
+    QCOMPARE(words.badge, badge);
+    if (headline.startsWith('*'))
+        QVERIFY2(words.headline.startsWith(headline.mid(1)), qPrintable(words.headline));
+    else
+        QCOMPARE(words.headline, headline);
+    QCOMPARE(words.details, details);
+}
+
+// An older launcher reading the file still finds the English sentence it shows.
+void GameLibraryTest::aReasonIsStoredAsItsKindBesideItsEnglish()
+{
+    const GameDescription description = vrek::test::testDescription();
+    GameEntry entry;
+    entry.path = "/d/x.iso";
+    entry.identity = identity(entry.path, DiscVerdict::NotTheGame);
+    setDiscReason(entry.identity, description, disc_reason::kNotTheGame, {"x.iso"});
+    const QString english =
+        "This is not a Model Test disc image. \"x.iso\" has no BOOT.ELF or BOOT_EU.ELF on it. Choose a disc image "
+        "of the game you own.";
+    const QJsonObject stored = gameEntryToJson(entry);
+    QCOMPARE(stored.value("reason").toString(), english);
+    QCOMPARE(stored.value("reason_kind").toString(), "not_the_game");
+
+    const std::optional<GameEntry> back = gameEntryFromJson(stored);
+    QVERIFY(back);
+    QCOMPARE(discReason(back->identity, description), english);
+    QVERIFY(installLanguage("de"));
+    const QString german = discReason(back->identity, description);
+    installLanguage("en");
+    QCOMPARE(german,
+             "Das ist kein Disc-Abbild von Model Test. Auf „x.iso“ gibt es kein BOOT.ELF oder BOOT_EU.ELF. "
+             "Wähle ein Disc-Abbild des Spiels, das du besitzt.");
+}
+
+void GameLibraryTest::timesInGerman()
+{
+    const QDateTime now(QDate(2026, 12, 20), QTime(15, 0, 0));  // a Sunday
+    QVERIFY(installLanguage("de"));
+    const QStringList said{lastPlayedText(QDateTime(), now), lastPlayedText(now.addSecs(-1800), now),
+                           lastPlayedText(QDateTime(QDate(2026, 12, 18), QTime(23, 0)), now),
+                           lastPlayedText(QDateTime(QDate(2025, 12, 20), QTime(15, 0)), now), playtimeText(7322)};
+    installLanguage("en");
+    QCOMPARE(said, QStringList({"Noch nie gespielt", "Zuletzt vor 30 Min. gespielt", "Zuletzt gespielt: Freitag 23:00",
+                                "Zuletzt gespielt: 2025-12-20", "2 Std. 2 Min."}));
 }
 
 QTEST_GUILESS_MAIN(GameLibraryTest)
