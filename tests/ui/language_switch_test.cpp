@@ -1,8 +1,10 @@
 #include "ui_fixture.h"
 
+
 #include "app/launcher_app.h"
 #include "description/language.h"
 #include "disc/disc_identity.h"
+#include "tests/support/committed_translation.h"
 #include "tests/support/sample_discs.h"
 #include "ui/main_window.h"
 #include "ui/pages/settings_page.h"
@@ -11,11 +13,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
-#include <QXmlStreamReader>
 
 using namespace vrek::launcher;
 using vrek::test::UiFixture;
@@ -24,33 +24,11 @@ namespace {
 
 QString sampleDisc() { return vrek::test::sampleDiscFolder() + QStringLiteral("/korvane-sample.iso"); }
 
-// The German file's finished translations, by context and source text.
-QHash<QString, QString> germanFile()
-{
-    QHash<QString, QString> texts;
-    QFile file(QStringLiteral(VREK_SOURCE_DIR "/translations/korvane_de.ts"));
-    if (!file.open(QIODevice::ReadOnly))
-        return texts;
-    QXmlStreamReader xml(&file);
-    QString context;
-    QString source;
-    while (!xml.atEnd()) {
-        if (!xml.readNextStartElement())
-            continue;
-        if (xml.name() == QLatin1String("name"))
-            context = xml.readElementText();
-        else if (xml.name() == QLatin1String("source"))
-            source = xml.readElementText();
-        else if (xml.name() == QLatin1String("translation"))
-            texts.insert(context + QLatin1Char('|') + source, xml.readElementText());
-    }
-    return texts;
-}
-
+// The German file's finished translation of a window text.
 QString german(const char* context, const char* source)
 {
-    static const QHash<QString, QString> file = germanFile();
-    return file.value(QStringLiteral("vrek::launcher::%1|%2").arg(QLatin1String(context), QString::fromUtf8(source)));
+    return vrek::test::committedGerman(QStringLiteral("vrek::launcher::%1").arg(QLatin1String(context)),
+                                       QString::fromUtf8(source));
 }
 
 // Every text a player sees in the window: its title, the sidebar's items and lines, and each
