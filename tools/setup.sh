@@ -7,6 +7,7 @@ build=${1:-$top/build}
 
 packages=(cmake ninja-build clang libclang-rt-14-dev g++ libgtest-dev googletest
   qt6-base-dev qt6-base-dev-tools libqt6test6 nlohmann-json3-dev
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   curl tar xz-utils zip unzip openssl python3 xorriso libarchive-tools
   xvfb xauth fonts-dejavu-core desktop-file-utils appstream dpkg-dev libsodium-dev minisign
   ccache distcc g++-mingw-w64-x86-64-posix libfontconfig-dev dbus-daemon
