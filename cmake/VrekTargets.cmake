@@ -27,7 +27,8 @@ endfunction()
 
 # A Qt Test executable for the launcher side, run on the offscreen platform.
 function(vrek_add_qtest name)
-  add_executable(${name} ${ARGN})
+  # A source of its own, not in the support library, so that the linker keeps its start-up hook.
+  add_executable(${name} ${ARGN} ${PROJECT_SOURCE_DIR}/tests/support/source_language.cpp)
   target_link_libraries(${name} PRIVATE vrek_test_support)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES

@@ -65,22 +65,22 @@ bool installLanguage(const QString& code)
     removeTranslator(g_own);
     removeTranslator(g_qt);
     g_current = QStringLiteral("en");
-    if (!isShipped(code) || code == QLatin1String("en")) {
-        // Removing a translator tells the widgets too, so that they read English again.
-        return true;
-    }
+    const QString chosen = isShipped(code) ? code : QStringLiteral("en");
+    // English too has a file: the plural forms of its source texts.
     auto own = std::make_unique<QTranslator>();
-    if (!own->load(QStringLiteral(":/i18n/korvane_%1.qm").arg(code)))
+    if (!own->load(QStringLiteral(":/i18n/korvane_%1.qm").arg(chosen)))
         return false;
     QCoreApplication::installTranslator(own.get());
     g_own = std::move(own);
+    if (chosen == QLatin1String("en"))
+        return true;
     // Qt's own words (dialog buttons, the file dialog), when the system has them.
     auto qt = std::make_unique<QTranslator>();
     if (qt->load(QStringLiteral("qtbase_%1").arg(code), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(qt.get());
         g_qt = std::move(qt);
     }
-    g_current = code;
+    g_current = chosen;
     return true;
 }
 

@@ -57,7 +57,9 @@ def main():
         for ts in args.ts_files:
             copy = pathlib.Path(work) / pathlib.Path(ts).name
             shutil.copyfile(ts, copy)
-            run = subprocess.run([args.lupdate, *OPTIONS, "-recursive", *folders, "-ts", str(copy)],
+            # The source language's file holds only the plural forms.
+            plural_only = ["-pluralonly"] if copy.name.endswith("_en.ts") else []
+            run = subprocess.run([args.lupdate, *OPTIONS, *plural_only, "-recursive", *folders, "-ts", str(copy)],
                                  capture_output=True, text=True)
             if run.returncode != 0:
                 print(f"lupdate failed on {ts}:\n{run.stdout}{run.stderr}", file=sys.stderr)
