@@ -123,6 +123,9 @@ void LauncherApp::load(const GameDescription& description, const LoadOptions& op
         bundled->setObjectCache(m_data->objectCacheEnabled());
     m_process = new GameProcess(*m_description, this);
 
+    m_locale = options.locale;
+    // The window, --prepare's progress and --play speak the player's choice from here on.
+    installLanguage(chosenLanguage());
     if (!options.gameFolder.isEmpty() && !m_gameFolder->hasFolder())
         m_gameFolder->setFolder(absoluteFolder(options.gameFolder));
     refreshSettingsPath();
@@ -534,6 +537,22 @@ PlayerActivity LauncherApp::playerActivity()
 }
 
 QString LauncherApp::targetName() const { return currentTarget(*m_description); }
+
+QString LauncherApp::languageChoice() const { return m_data->language(); }
+
+QString LauncherApp::chosenLanguage() const { return resolveLanguage(languageChoice(), m_locale); }
+
+bool LauncherApp::setLanguageChoice(const QString& choice, QString* error)
+{
+    m_data->setLanguage(choice);
+    installLanguage(chosenLanguage());
+    Q_EMIT languageChanged();
+    WriteFailure failure;
+    const bool saved = m_data->save(&failure);
+    if (!saved && error != nullptr)
+        *error = launcherDataSaveMessage(failure);
+    return saved;
+}
 
 void LauncherApp::reportLauncherDataSave(bool saved, const WriteFailure& failure)
 {

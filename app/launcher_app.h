@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/disc_state.h"
+#include "description/language.h"
 #include "runners/prepare_runner.h"
 #include "update/player_activity.h"
 
@@ -28,7 +29,8 @@ struct WriteFailure;
 // line and the launcher's environment, so nothing below looks at the environment itself.
 struct LoadOptions {
     PrepareOptions prepare;
-    QString gameFolder;  // taken as the game folder when none is stored yet
+    QString gameFolder;         // taken as the game folder when none is stored yet
+    LocaleEnvironment locale;   // what the "system" language follows
 };
 
 // The preparation that runs, as the model knows it, so that a view made at any moment
@@ -113,6 +115,15 @@ public:
     bool setObjectCache(bool on);
     // Kept in launcher.json for the next start; a failed save is not worth a word at close.
     void saveWindowState(const WindowState& state);
+    // The stored language choice: "system", "en" or "de".
+    QString languageChoice() const;
+    // The language the choice and the locale give, as start-up installs it.
+    QString chosenLanguage() const;
+    const LocaleEnvironment& localeEnvironment() const { return m_locale; }
+    // Speaks the chosen language at once (languageChanged, and every widget hears
+    // QEvent::LanguageChange) and keeps the choice; false with a sentence when launcher.json
+    // could not keep it (the language still changes for this run).
+    bool setLanguageChoice(const QString& choice, QString* error = nullptr);
     // Deletes the launcher's own data folder (never the game folder); false when it stays.
     bool forgetLauncherData();
 
@@ -158,6 +169,8 @@ Q_SIGNALS:
     // launcher.json or the game folder's prepared.json could not be written; the sentence
     // says what is lost and, on a full disk, that space must be freed.
     void saveFailed(const QString& message);
+    // The language changed at run time; the texts the model hands out follow it.
+    void languageChanged();
 
 private:
     // Also reads the game folder's note of a build that did not finish.
@@ -185,6 +198,7 @@ private:
     PrepareOptions m_prepareOptions;
     GameProcess* m_process = nullptr;  // child QObject
     QString m_settingsPath;
+    LocaleEnvironment m_locale;
     QString m_unfinishedDisc;  // the game folder's note of a build that did not finish
     QString m_playingIso;
     BuildProgress m_build;

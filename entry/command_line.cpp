@@ -142,6 +142,13 @@ void addLaunchEnvironment(LaunchOptions& options, const QProcessEnvironment& env
     // Only a bus the session names: asked for one without it, the D-Bus library would start
     // a bus of its own (dbus-launch), which a desktop without one must not get.
     options.sessionBus = !text("DBUS_SESSION_BUS_ADDRESS").isEmpty();
+    options.locale = localeEnvironmentFrom(environment);
+}
+
+LocaleEnvironment localeEnvironmentFrom(const QProcessEnvironment& environment)
+{
+    return {environment.value(QStringLiteral("LANGUAGE")), environment.value(QStringLiteral("LC_ALL")),
+            environment.value(QStringLiteral("LC_MESSAGES")), environment.value(QStringLiteral("LANG"))};
 }
 
 PrepareOptions prepareOptionsFor(const LaunchOptions& options)
@@ -157,15 +164,23 @@ PrepareOptions prepareOptionsFor(const LaunchOptions& options)
     return prepare;
 }
 
-LoadOptions loadOptionsFor(const LaunchOptions& options) { return {prepareOptionsFor(options), options.gameFolder}; }
+LoadOptions loadOptionsFor(const LaunchOptions& options)
+{
+    return {prepareOptionsFor(options), options.gameFolder, options.locale};
+}
 
 LaunchOptions parseLaunchOptions(const QCoreApplication& application)
 {
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // --help and a wrong option are answered while parsing, in the system's language: the
+    // player's own choice lives in the data folder that the game description names, which
+    // is not known yet. The model puts the choice in place once it has loaded.
+    installLanguage(systemLanguage(localeEnvironmentFrom(environment)));
     QCommandLineParser parser;
     addLauncherOptions(parser);
     parser.process(application);
     LaunchOptions options = launchOptionsFrom(parser);
-    addLaunchEnvironment(options, QProcessEnvironment::systemEnvironment());
+    addLaunchEnvironment(options, environment);
     return options;
 }
 

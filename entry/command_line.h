@@ -35,6 +35,8 @@ LaunchOptions launchOptionsFrom(const QCommandLineParser& parser);
 
 // Adds the launcher's environment variables to options parsed from the command line.
 void addLaunchEnvironment(LaunchOptions& options, const QProcessEnvironment& environment);
+// LANGUAGE, LC_ALL, LC_MESSAGES and LANG.
+LocaleEnvironment localeEnvironmentFrom(const QProcessEnvironment& environment);
 
 // What every preparation of the run takes from the command line and the environment: one
 // rule for the window and --prepare. An option left out or empty, and a job count below 1,

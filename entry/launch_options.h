@@ -1,5 +1,7 @@
 #pragma once
 
+#include "description/language.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +42,7 @@ struct LaunchOptions {
     QString screenshots;      // VREK_LAUNCHER_SCREENSHOTS
     bool firstPaint = false;  // VREK_LAUNCHER_FIRST_PAINT not empty
     bool sessionBus = false;  // DBUS_SESSION_BUS_ADDRESS not empty: the desktop hears of builds
+    LocaleEnvironment locale;  // LANGUAGE, LC_ALL, LC_MESSAGES, LANG
 
     // An argument's bytes were not UTF-8: its value holds U+FFFD where they were, and a
     // path made of it names another file.

@@ -1,5 +1,7 @@
 #include "library/launcher_data.h"
 
+#include "description/language.h"
+
 #include "description/json_file.h"
 #include "description/lock_file.h"
 #include "description/whole_file_write.h"
@@ -323,6 +325,18 @@ void LauncherData::setWindowState(const WindowState& state)
 bool LauncherData::objectCacheEnabled() const { return value(QStringLiteral("object_cache")).toBool(true); }
 
 void LauncherData::setObjectCacheEnabled(bool on) { insert(QStringLiteral("object_cache"), on); }
+
+QString LauncherData::language() const
+{
+    const QString stored = value(QStringLiteral("language")).toString();
+    return shippedLanguages().contains(stored) ? stored : QString::fromLatin1(kSystemLanguage);
+}
+
+void LauncherData::setLanguage(const QString& choice)
+{
+    insert(QStringLiteral("language"),
+           shippedLanguages().contains(choice) ? choice : QString::fromLatin1(kSystemLanguage));
+}
 
 bool LauncherData::canForget() const
 {

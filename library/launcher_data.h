@@ -66,6 +66,11 @@ public:
     bool objectCacheEnabled() const;
     void setObjectCacheEnabled(bool on);
 
+    // "language": the player's choice, "system" (the locale's), or a shipped language code;
+    // anything else stored reads as "system". setLanguage only inserts (callers save).
+    QString language() const;
+    void setLanguage(const QString& choice);
+
     // Forgetting deletes the data folder only when it lies strictly inside the home folder
     // and strictly inside the base of data folders.
     bool canForget() const;
