@@ -40,10 +40,11 @@ struct BuildProgress {
     QString folder;
     QString phase;
     double fraction = 0.0;
-    qlonglong etaSeconds = -1;  // -1: not known
-    QString estimate;           // the runner's estimate at the start ("about 2 minutes")
-    QString detail;             // the last failure's sentence once a build has ended badly
-    bool stopAsked = false;     // the player asked this build to stop (from any page)
+    qlonglong etaSeconds = -1;        // -1: not known
+    QString estimate;                 // the runner's estimate at the start ("about 2 minutes")
+    bool estimateIsSentence = false;  // estimate is a whole sentence, shown as it stands
+    QString detail;                   // the last failure's sentence once a build has ended badly
+    bool stopAsked = false;           // the player asked this build to stop (from any page)
 };
 
 // The model behind the window and the headless prepare command: the loaded description,

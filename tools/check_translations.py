@@ -59,7 +59,9 @@ def main():
             shutil.copyfile(ts, copy)
             # The source language's file holds only the plural forms.
             plural_only = ["-pluralonly"] if copy.name.endswith("_en.ts") else []
-            run = subprocess.run([args.lupdate, *OPTIONS, *plural_only, "-recursive", *folders, "-ts", str(copy)],
+            # Includes are read from the root, so that tr() gets its class's whole name as context.
+            run = subprocess.run([args.lupdate, *OPTIONS, "-I", str(root), *plural_only, "-recursive", *folders,
+                                  "-ts", str(copy)],
                                  capture_output=True, text=True)
             if run.returncode != 0:
                 print(f"lupdate failed on {ts}:\n{run.stdout}{run.stderr}", file=sys.stderr)
