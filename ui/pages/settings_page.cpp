@@ -33,6 +33,18 @@ QLabel* headingLabel(const QString& text, QWidget* parent)
     return label;
 }
 
+// Why a change was refused or not kept: hidden until there is something to say.
+QLabel* refusalLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new WrappedLabel(parent);
+    label->setObjectName(name);
+    label->setFont(LauncherTheme::instance().font(LauncherTheme::Body));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->hide();
+    return label;
+}
+
 }  // namespace
 
 void applySettingLocks(const QList<SettingsRow*>& rows, const LauncherApp& app)
@@ -79,12 +91,7 @@ SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent
     bodyColumn->setSpacing(4);
     addGroups(bodyColumn);
     addFolders(bodyColumn);
-    m_folderError = new WrappedLabel(m_body);
-    m_folderError->setObjectName(QStringLiteral("settings_folder_error"));
-    m_folderError->setFont(LauncherTheme::instance().font(LauncherTheme::Body));
-    m_folderError->setTextFormat(Qt::PlainText);
-    m_folderError->setWordWrap(true);
-    m_folderError->hide();
+    m_folderError = refusalLabel(QStringLiteral("settings_folder_error"), m_body);
     bodyColumn->addWidget(m_folderError);
     bodyColumn->addSpacing(16);
     m_noteLabel = new WrappedLabel(noteText(), m_body);
@@ -183,12 +190,7 @@ void SettingsPage::addLanguage(QVBoxLayout* column, QWidget* parent)
     connect(m_languageRow, &SettingsRow::valueChanged, this,
             [this](const QString&, const QString& code) { chooseLanguage(code); });
     column->addWidget(m_languageRow);
-    m_languageError = new WrappedLabel(parent);
-    m_languageError->setObjectName(QStringLiteral("settings_language_error"));
-    m_languageError->setFont(LauncherTheme::instance().font(LauncherTheme::Body));
-    m_languageError->setTextFormat(Qt::PlainText);
-    m_languageError->setWordWrap(true);
-    m_languageError->hide();
+    m_languageError = refusalLabel(QStringLiteral("settings_language_error"), parent);
     column->addWidget(m_languageError);
 }
 
