@@ -84,8 +84,7 @@ void showDownload(SelfUpdater* updater, QWidget* window, const QString& tag, std
             dialog->deleteLater();
         }
         updater->deleteLater();
-        QMessageBox::information(window, QCoreApplication::translate("UpdatePrompt", "Update"), text,
-                                 QMessageBox::Ok);
+        QMessageBox::information(window, QCoreApplication::translate("UpdatePrompt", "Update"), text, QMessageBox::Ok);
         continuation();
     });
     QObject::connect(updater, &SelfUpdater::restartRequired, updater, [=] {

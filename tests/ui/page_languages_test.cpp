@@ -122,7 +122,8 @@ private Q_SLOTS:
         const GermanScope de;
 
         SettingsPage settings(app);
-        QCOMPARE(settings.empty()->title()->text(), german(kSettings, QStringLiteral("Choose where the game lives first")));
+        QCOMPARE(settings.empty()->title()->text(),
+                 german(kSettings, QStringLiteral("Choose where the game lives first")));
         QCOMPARE(settings.empty()->primary()->text(), german(kSettings, QStringLiteral("Choose a folder\u2026")));
         QCOMPARE(settings.language()->label()->text(), german(kSettings, QStringLiteral("Language")));
         // The languages are named in their own tongue; only "System" is translated.
@@ -173,7 +174,8 @@ private Q_SLOTS:
         QVERIFY(forms.contains(germanForm + QStringLiteral("%1")));
         const GermanScope de;
         page.refresh();
-        QCOMPARE(page.summary()->text(), QString(germanForm).replace(QStringLiteral("%n"), QString::number(count)) + where);
+        QCOMPARE(page.summary()->text(),
+                 QString(germanForm).replace(QStringLiteral("%n"), QString::number(count)) + where);
     }
 
     // The choice is kept at once and a page made afterwards speaks it; "English" brings the
@@ -198,7 +200,8 @@ private Q_SLOTS:
         QVERIFY(!page->languageError()->isVisibleTo(page.get()));
         page = std::make_unique<SettingsPage>(app);
         QCOMPARE(page->language()->value(), QStringLiteral("de"));
-        QCOMPARE(page->empty()->title()->text(), german(kSettings, QStringLiteral("Choose where the game lives first")));
+        QCOMPARE(page->empty()->title()->text(),
+                 german(kSettings, QStringLiteral("Choose where the game lives first")));
 
         clickChoice(page->language(), QStringLiteral("en"));
         QCOMPARE(storedLanguage(launcher), QStringLiteral("en"));
@@ -241,7 +244,8 @@ private Q_SLOTS:
             QCOMPARE(sidebar.open()->text(), german(sidebarContext, QStringLiteral("Open")));
             QCOMPARE(sidebar.open()->accessibleName(),
                      german(sidebarContext, QStringLiteral("Open the launcher's data folder")));
-            QCOMPARE(sidebar.folderLine(), german(sidebarContext, QStringLiteral("Game folder: %1")).arg(QStringLiteral("/x")));
+            QCOMPARE(sidebar.folderLine(),
+                     german(sidebarContext, QStringLiteral("Game folder: %1")).arg(QStringLiteral("/x")));
             QCOMPARE(details.sheet()->title()->text(), german(detailsContext, QStringLiteral("Details")));
             QCOMPARE(details.sheet()->title()->accessibleName(), german(detailsContext, QStringLiteral("Details")));
             QCOMPARE(details.log()->accessibleName(), german(detailsContext, QStringLiteral("Log")));

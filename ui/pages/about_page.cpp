@@ -192,9 +192,9 @@ void AboutPage::refresh()
 {
     const QString engine = LauncherApp::engineBuildId();
     const QString qt = QString::fromLatin1(qVersion());
-    const QString version = engine.isEmpty()
-                                ? tr("Launcher %1 \u00b7 Qt %2").arg(LauncherApp::launcherVersion(), qt)
-                                : tr("Launcher %1 (engine %2) \u00b7 Qt %3").arg(LauncherApp::launcherVersion(), engine, qt);
+    const QString version =
+        engine.isEmpty() ? tr("Launcher %1 \u00b7 Qt %2").arg(LauncherApp::launcherVersion(), qt)
+                         : tr("Launcher %1 (engine %2) \u00b7 Qt %3").arg(LauncherApp::launcherVersion(), engine, qt);
     const PreparedRecord record = m_app.gameFolder().readPrepared();
     const QString prepared = record.exists
                                  ? tr("Game prepared %1 by launcher %2")
@@ -227,11 +227,11 @@ void AboutPage::askToForget()
     if (m_forgetOverlay)
         return;
     const LauncherData& data = m_app.data();
-    auto* body = new WrappedLabel(
-        tr("This deletes the launcher's own folder %1 (%2): the list of discs, the window, the folder "
-           "choice and the logs. The game folder, its saves and your disc images are not touched. The "
-           "launcher then closes and starts over next time.")
-            .arg(data.displayPath(data.folder()), sizeText(folderSize(data.folder()))));
+    auto* body =
+        new WrappedLabel(tr("This deletes the launcher's own folder %1 (%2): the list of discs, the window, the folder "
+                            "choice and the logs. The game folder, its saves and your disc images are not touched. The "
+                            "launcher then closes and starts over next time.")
+                             .arg(data.displayPath(data.folder()), sizeText(folderSize(data.folder()))));
     body->setObjectName(QStringLiteral("forget_text"));
     body->setTextFormat(Qt::PlainText);
     body->setFont(LauncherTheme::instance().font(F::Body));

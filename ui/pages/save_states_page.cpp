@@ -42,8 +42,8 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
     const LauncherTheme& theme = LauncherTheme::instance();
     const auto [content, column] = makePageColumn(16);
     column->addWidget(new PageHeader(
-        tr("Save States"), tr("A save state is the whole game frozen at one moment. Resume one to carry on from there."),
-        content));
+        tr("Save States"),
+        tr("A save state is the whole game frozen at one moment. Resume one to carry on from there."), content));
 
     m_cardsBox = new QWidget(content);
     markList(m_cardsBox, tr("Save states"));

@@ -19,6 +19,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vrek::launcher {
 
 namespace {
@@ -177,13 +179,19 @@ void SettingsPage::addLanguage(QVBoxLayout* column, QWidget* parent)
     column->addSpacing(16);
     m_headings.append(headingLabel(tr("Launcher"), parent));
     column->addWidget(m_headings.last());
-    SettingRowSpec spec;
-    spec.key = QStringLiteral("language");
-    spec.label = tr("Language");
-    spec.choices = {{QString::fromLatin1(kSystemLanguage), tr("System"), {}},
-                    {QStringLiteral("en"), QStringLiteral("English"), {}},
-                    {QStringLiteral("de"), QStringLiteral("Deutsch"), {}}};
-    m_languageRow = new SettingsRow(spec, parent);
+    SettingRowSpec language;
+    language.key = QStringLiteral("language");
+    language.label = tr("Language");
+    const std::pair<QString, QString> choices[] = {{QString::fromLatin1(kSystemLanguage), tr("System")},
+                                                   {QStringLiteral("en"), QStringLiteral("English")},
+                                                   {QStringLiteral("de"), QStringLiteral("Deutsch")}};
+    for (const auto& [code, name] : choices) {
+        SettingChoice choice;
+        choice.value = code;
+        choice.label = name;
+        language.choices.append(choice);
+    }
+    m_languageRow = new SettingsRow(language, parent);
     m_languageRow->setObjectName(QStringLiteral("language_row"));
     m_languageRow->control()->setObjectName(QStringLiteral("language"));
     m_languageRow->setValue(m_app.languageChoice());

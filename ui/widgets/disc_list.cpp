@@ -41,9 +41,9 @@ DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app
     cardsLayout->setContentsMargins(0, 0, 0, 0);
     cardsLayout->setSpacing(16);
 
-    const QString invitation = tr(
-        "Add your own disc image of %1 and the launcher builds the game from it. A disc image is a "
-        "copy of your disc, usually a .iso file; you can also drop it here.");
+    const QString invitation =
+        tr("Add your own disc image of %1 and the launcher builds the game from it. A disc image is a "
+           "copy of your disc, usually a .iso file; you can also drop it here.");
     m_emptyState = new EmptyState(tr("No game yet"), invitation.arg(m_app.description().name), tr("Add a game\u2026"),
                                   QString(), this);
     m_emptyState->setObjectName(QStringLiteral("empty_state"));

@@ -49,7 +49,8 @@ QString FoundDiscRow::verdictText() const
 {
     if (m_disc.verdict == DiscVerdict::Supported) {
         const QString summary = discSummary(m_disc);
-        return summary.isEmpty() ? tr("Your disc: ready to prepare") : tr("Your disc: ready to prepare \u00b7 %1").arg(summary);
+        return summary.isEmpty() ? tr("Your disc: ready to prepare")
+                                 : tr("Your disc: ready to prepare \u00b7 %1").arg(summary);
     }
     return m_disc.reason.isEmpty() ? tr("This file could not be read as a disc image.") : m_disc.reason;
 }

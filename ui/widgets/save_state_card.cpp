@@ -68,7 +68,8 @@ QString saveStateDetails(const SaveState& state)
         parts.append(frameText(state.frame));
     constexpr qint64 kMiB = 1024 * 1024;
     if (state.size >= kMiB)
-        parts.append(QCoreApplication::translate("FileSizes", "%1 MB").arg(double(state.size) / double(kMiB), 0, 'f', 1));
+        parts.append(
+            QCoreApplication::translate("FileSizes", "%1 MB").arg(double(state.size) / double(kMiB), 0, 'f', 1));
     else
         parts.append(QCoreApplication::translate("FileSizes", "%1 KB").arg(state.size / 1024));
     return parts.join(QStringLiteral(" \u00b7 "));

@@ -57,7 +57,8 @@ void Sidebar::showOwnTexts()
     setAccessibleName(tr("Pages"));
     m_openButton->setText(tr("Open"));
     // Says which folder "Open" opens: the game folder, or the launcher's own until there is one.
-    m_openButton->setAccessibleName(m_isGameFolder ? tr("Open the game folder") : tr("Open the launcher's data folder"));
+    m_openButton->setAccessibleName(m_isGameFolder ? tr("Open the game folder")
+                                                   : tr("Open the launcher's data folder"));
     placeOpenButton();
     update();
 }
