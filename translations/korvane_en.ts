@@ -11,4 +11,14 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>vrek::launcher::SaveStatesPage</name>
+    <message numerus="yes">
+        <source>%n save state(s) in %1</source>
+        <translation>
+            <numerusform>%n save state in %1</numerusform>
+            <numerusform>%n save states in %1</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

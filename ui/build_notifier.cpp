@@ -59,12 +59,11 @@ void BuildNotifier::connectModel(LauncherApp& app)
     // "Ready to play" only once the game is installed and recorded: prepareFinished says both.
     connect(&app, &LauncherApp::prepareFinished, this, [this] {
         showProgress(1.0, false);
-        notify(QStringLiteral("%1 is ready to play").arg(m_gameName),
-               QStringLiteral("The build has finished. Press Play in the launcher."));
+        notify(tr("%1 is ready to play").arg(m_gameName), tr("The build has finished. Press Play in the launcher."));
     });
     connect(&app, &LauncherApp::prepareFailed, this, [this](const QString& message) {
         showProgress(0.0, false);
-        notify(QStringLiteral("%1 was not built").arg(m_gameName), message);
+        notify(tr("%1 was not built").arg(m_gameName), message);
     });
 }
 

@@ -64,6 +64,7 @@ PadNavigator::PadNavigator(LauncherApp& app, MainWindow& window, ButtonHints& hi
         if (m_inUse)
             refreshHints();
     });
+    connect(&hints, &ButtonHints::languageChanged, this, &PadNavigator::refreshHints);
     qApp->installEventFilter(this);
 }
 

@@ -20,7 +20,10 @@ namespace {
 const int kQuitDelayMs = 400;
 const qlonglong kMiB = 1048576;
 
-QString offerLine(const QString& tag) { return QStringLiteral("A new version (%1) is out. Getting it\u2026").arg(tag); }
+QString offerLine(const QString& tag)
+{
+    return QCoreApplication::translate("UpdatePrompt", "A new version (%1) is out. Getting it\u2026").arg(tag);
+}
 
 // Whole mebibytes from 10 MB up; below, one decimal, so that a small release moves
 // ("0.5 of 1.0 MB" rather than "0 of 1 MB"). Rounded down, like the bar.
@@ -35,9 +38,9 @@ QString mebibytes(qlonglong bytes)
 QProgressDialog* makeDialog(QWidget* window, const QString& tag)
 {
     auto* dialog = new QProgressDialog(window);
-    dialog->setWindowTitle(QStringLiteral("Updating"));
+    dialog->setWindowTitle(QCoreApplication::translate("UpdatePrompt", "Updating"));
     dialog->setLabelText(offerLine(tag));
-    dialog->setCancelButtonText(QStringLiteral("Not now"));
+    dialog->setCancelButtonText(QCoreApplication::translate("UpdatePrompt", "Not now"));
     dialog->setRange(0, 0);
     dialog->setMinimumDuration(0);
     dialog->setAutoClose(false);
@@ -81,7 +84,7 @@ void showDownload(SelfUpdater* updater, QWidget* window, const QString& tag, std
             dialog->deleteLater();
         }
         updater->deleteLater();
-        QMessageBox::information(window, QStringLiteral("Update"), text, QMessageBox::Ok);
+        QMessageBox::information(window, QCoreApplication::translate("UpdatePrompt", "Update"), text, QMessageBox::Ok);
         continuation();
     });
     QObject::connect(updater, &SelfUpdater::restartRequired, updater, [=] {
@@ -90,7 +93,7 @@ void showDownload(SelfUpdater* updater, QWidget* window, const QString& tag, std
         if (dialog) {
             dialog->setCancelButton(nullptr);
             dialog->setRange(0, 0);
-            dialog->setLabelText(QStringLiteral("Restarting to finish the update\u2026"));
+            dialog->setLabelText(QCoreApplication::translate("UpdatePrompt", "Restarting to finish the update\u2026"));
         }
         QTimer::singleShot(kQuitDelayMs, QCoreApplication::instance(), quit);
     });
@@ -134,7 +137,8 @@ UpdateProgressView updateProgressView(qlonglong done, qlonglong total, const QSt
         return view;
     view.maximum = 1000;
     view.value = static_cast<int>(done * 1000 / total);
-    view.label += QStringLiteral("\n%1 of %2 MB").arg(mebibytes(done), mebibytes(total));
+    view.label += QLatin1Char('\n') +
+                  QCoreApplication::translate("UpdatePrompt", "%1 of %2 MB").arg(mebibytes(done), mebibytes(total));
     return view;
 }
 

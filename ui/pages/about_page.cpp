@@ -38,7 +38,7 @@ constexpr int kTextWidth = 600;
 QString unsupportedText(const GameDescription& description)
 {
     if (description.unsupported.isEmpty())
-        return QStringLiteral("Everything the game description names is supported.");
+        return AboutPage::tr("Everything the game description names is supported.");
     const QString color = LauncherTheme::instance().colorName(R::Text);
     QString html;
     for (const UnsupportedNote& note : description.unsupported)
@@ -62,14 +62,14 @@ AboutPage::AboutPage(LauncherApp& model, DetailsSheet& sheet, QWidget* parent)
     : QWidget(parent), m_app(model), m_detailsSheet(sheet)
 {
     const auto [content, column] = makePageColumn(8);
-    column->addWidget(new PageHeader(QStringLiteral("About"), QString(), content));
+    column->addWidget(new PageHeader(tr("About"), QString(), content));
     addGame(column, content);
     column->addSpacing(16);
     addUnsupported(column, content);
     column->addSpacing(16);
     addFiles(column, content);
     column->addSpacing(16);
-    column->addWidget(makeLabel(QStringLiteral("Licences"), F::BodyStrong, R::Text, content));
+    column->addWidget(makeLabel(tr("Licences"), F::BodyStrong, R::Text, content));
     addLicences(column, content);
     column->addSpacing(24);
     addForget(column, content);
@@ -104,7 +104,7 @@ void AboutPage::addGame(QVBoxLayout* column, QWidget* parent)
 
 void AboutPage::addUnsupported(QVBoxLayout* column, QWidget* parent)
 {
-    column->addWidget(makeLabel(QStringLiteral("What is not supported"), F::BodyStrong, R::Text, parent));
+    column->addWidget(makeLabel(tr("What is not supported"), F::BodyStrong, R::Text, parent));
     m_unsupportedLabel = makeLabel(QString(), F::Body, R::TextMuted, parent);
     m_unsupportedLabel->setObjectName(QStringLiteral("about_unsupported"));
     m_unsupportedLabel->setWordWrap(true);
@@ -115,12 +115,12 @@ void AboutPage::addUnsupported(QVBoxLayout* column, QWidget* parent)
 
 void AboutPage::addFiles(QVBoxLayout* column, QWidget* parent)
 {
-    column->addWidget(makeLabel(QStringLiteral("Where the files are"), F::BodyStrong, R::Text, parent));
-    const PathRow gameRow = addPathRow(column, QStringLiteral("Game folder"), parent);
+    column->addWidget(makeLabel(tr("Where the files are"), F::BodyStrong, R::Text, parent));
+    const PathRow gameRow = addPathRow(column, tr("Game folder"), parent);
     m_gameFolderLabel = gameRow.label;
     m_gameFolderButton = gameRow.open;
-    m_dataRow = addPathRow(column, QStringLiteral("Launcher data"), parent);
-    m_logsRow = addPathRow(column, QStringLiteral("Logs"), parent);
+    m_dataRow = addPathRow(column, tr("Launcher data"), parent);
+    m_logsRow = addPathRow(column, tr("Logs"), parent);
     connect(m_gameFolderButton, &FlatButton::clicked, this, [this] { openFolder(gameFolderNow()); });
     connect(m_dataRow.open, &FlatButton::clicked, this, [this] { openFolder(m_app.data().folder()); });
     connect(m_logsRow.open, &FlatButton::clicked, this, [this] { openFolder(m_app.data().logsFolder()); });
@@ -130,12 +130,11 @@ void AboutPage::addForget(QVBoxLayout* column, QWidget* parent)
 {
     auto* row = new QHBoxLayout;
     row->setSpacing(8);
-    QLabel* text =
-        makeLabel(QStringLiteral("Forget the launcher's own data (the list of discs, the window, the folder choice)"),
-                  F::Body, R::Text, parent);
+    QLabel* text = makeLabel(tr("Forget the launcher's own data (the list of discs, the window, the folder choice)"),
+                             F::Body, R::Text, parent);
     text->setWordWrap(true);
     row->addWidget(text, 1);
-    m_forgetButton = new FlatButton(QStringLiteral("Forget\u2026"), FlatButton::Secondary, parent);
+    m_forgetButton = new FlatButton(tr("Forget\u2026"), FlatButton::Secondary, parent);
     m_forgetButton->setObjectName(QStringLiteral("about_forget"));
     row->addWidget(m_forgetButton);
     column->addLayout(row);
@@ -156,9 +155,9 @@ AboutPage::PathRow AboutPage::addPathRow(QVBoxLayout* column, const QString& tit
     setLabelColor(pathLabel, R::TextMuted);
     pathLabel->setObjectName(QStringLiteral("about_path"));
     pathLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* open = new FlatButton(QStringLiteral("Open"), FlatButton::Quiet, parent);
+    auto* open = new FlatButton(tr("Open"), FlatButton::Quiet, parent);
     open->setObjectName(QStringLiteral("about_open"));
-    open->setAccessibleName(QStringLiteral("Open %1").arg(title));
+    open->setAccessibleName(tr("Open %1").arg(title));
     row->addWidget(titleLabel);
     row->addWidget(pathLabel, 1);
     row->addWidget(open);
@@ -191,21 +190,21 @@ QString AboutPage::gameFolderNow() const
 
 void AboutPage::refresh()
 {
-    QString version = QStringLiteral("Launcher %1").arg(LauncherApp::launcherVersion());
     const QString engine = LauncherApp::engineBuildId();
-    if (!engine.isEmpty())
-        version += QStringLiteral(" (engine %1)").arg(engine);
-    version += QStringLiteral(" \u00b7 Qt %1").arg(QString::fromLatin1(qVersion()));
+    const QString qt = QString::fromLatin1(qVersion());
+    const QString version =
+        engine.isEmpty() ? tr("Launcher %1 \u00b7 Qt %2").arg(LauncherApp::launcherVersion(), qt)
+                         : tr("Launcher %1 (engine %2) \u00b7 Qt %3").arg(LauncherApp::launcherVersion(), engine, qt);
     const PreparedRecord record = m_app.gameFolder().readPrepared();
     const QString prepared = record.exists
-                                 ? QStringLiteral("Game prepared %1 by launcher %2")
+                                 ? tr("Game prepared %1 by launcher %2")
                                        .arg(record.when.toString(QStringLiteral("yyyy-MM-dd")), record.launcherVersion)
-                                 : QStringLiteral("Game not prepared yet");
+                                 : tr("Game not prepared yet");
     m_versionLabel->setText(version + QLatin1Char('\n') + prepared);
 
     const LauncherData& data = m_app.data();
     const QString folder = gameFolderNow();
-    m_gameFolderLabel->setText(folder.isEmpty() ? QStringLiteral("not chosen yet") : data.displayPath(folder));
+    m_gameFolderLabel->setText(folder.isEmpty() ? tr("not chosen yet") : data.displayPath(folder));
     m_gameFolderButton->setEnabled(!folder.isEmpty() && QFileInfo::exists(folder));
     // The data and logs folders can appear or vanish while the window is open, too.
     for (const auto& [row, path] : {std::pair{m_dataRow, data.folder()}, std::pair{m_logsRow, data.logsFolder()}}) {
@@ -218,7 +217,7 @@ void AboutPage::showLicence(const QString& file)
 {
     const QString found = findLicenceFile(QCoreApplication::applicationDirPath(), file);
     if (found.isEmpty())
-        m_detailsSheet.showText(QStringLiteral("%1 is not beside this application.").arg(file));
+        m_detailsSheet.showText(tr("%1 is not beside this application.").arg(file));
     else
         m_detailsSheet.showFile(found);
 }
@@ -228,11 +227,11 @@ void AboutPage::askToForget()
     if (m_forgetOverlay)
         return;
     const LauncherData& data = m_app.data();
-    auto* body = new WrappedLabel(
-        QStringLiteral("This deletes the launcher's own folder %1 (%2): the list of discs, the window, the folder "
-                       "choice and the logs. The game folder, its saves and your disc images are not touched. The "
-                       "launcher then closes and starts over next time.")
-            .arg(data.displayPath(data.folder()), sizeText(folderSize(data.folder()))));
+    auto* body =
+        new WrappedLabel(tr("This deletes the launcher's own folder %1 (%2): the list of discs, the window, the folder "
+                            "choice and the logs. The game folder, its saves and your disc images are not touched. The "
+                            "launcher then closes and starts over next time.")
+                             .arg(data.displayPath(data.folder()), sizeText(folderSize(data.folder()))));
     body->setObjectName(QStringLiteral("forget_text"));
     body->setTextFormat(Qt::PlainText);
     body->setFont(LauncherTheme::instance().font(F::Body));
@@ -240,10 +239,10 @@ void AboutPage::askToForget()
     setLabelColor(body, R::Text);
 
     QWidget* covered = window();
-    m_forgetOverlay = new SheetOverlay(QStringLiteral("Forget the launcher's data"), body, covered);
+    m_forgetOverlay = new SheetOverlay(tr("Forget the launcher's data"), body, covered);
     m_forgetOverlay->setObjectName(QStringLiteral("forget_sheet"));
-    auto* cancel = new FlatButton(QStringLiteral("Cancel"), FlatButton::Secondary);
-    auto* confirm = new FlatButton(QStringLiteral("Forget"), FlatButton::Primary);
+    auto* cancel = new FlatButton(tr("Cancel"), FlatButton::Secondary);
+    auto* confirm = new FlatButton(tr("Forget"), FlatButton::Primary);
     confirm->setObjectName(QStringLiteral("forget_confirm"));
     m_forgetOverlay->addButton(cancel);
     m_forgetOverlay->addButton(confirm);

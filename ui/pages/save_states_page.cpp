@@ -25,10 +25,14 @@ namespace vrek::launcher {
 
 namespace {
 
-const QString kNoStatesTitle = QStringLiteral("No save states yet");
-const QString kNoStatesText = QStringLiteral(
-    "While playing, press F5 to freeze the game at that moment; it appears here. Press F8 in the game to go "
-    "back to the last one.");
+QString noStatesTitle() { return SaveStatesPage::tr("No save states yet"); }
+
+QString noStatesText()
+{
+    return SaveStatesPage::tr(
+        "While playing, press F5 to freeze the game at that moment; it appears here. Press F8 in the game to go "
+        "back to the last one.");
+}
 
 }  // namespace
 
@@ -38,18 +42,17 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
     const LauncherTheme& theme = LauncherTheme::instance();
     const auto [content, column] = makePageColumn(16);
     column->addWidget(new PageHeader(
-        QStringLiteral("Save States"),
-        QStringLiteral("A save state is the whole game frozen at one moment. Resume one to carry on from there."),
-        content));
+        tr("Save States"),
+        tr("A save state is the whole game frozen at one moment. Resume one to carry on from there."), content));
 
     m_cardsBox = new QWidget(content);
-    markList(m_cardsBox, QStringLiteral("Save states"));
+    markList(m_cardsBox, tr("Save states"));
     m_cardsLayout = new QVBoxLayout(m_cardsBox);
     m_cardsLayout->setContentsMargins(0, 0, 0, 0);
     m_cardsLayout->setSpacing(16);
     column->addWidget(m_cardsBox);
 
-    m_emptyState = new EmptyState(kNoStatesTitle, kNoStatesText, QStringLiteral("Refresh"), QString(), content);
+    m_emptyState = new EmptyState(noStatesTitle(), noStatesText(), tr("Refresh"), QString(), content);
     m_emptyState->setObjectName(QStringLiteral("save_states_empty"));
     connect(m_emptyState, &EmptyState::primaryClicked, this, &SaveStatesPage::refresh);
     column->addWidget(m_emptyState);
@@ -70,10 +73,10 @@ SaveStatesPage::SaveStatesPage(LauncherApp& model, QWidget* parent)
     m_summaryLabel->setWordWrap(true);
     m_summaryLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_summaryLabel->setMinimumWidth(160);
-    m_openFolderButton = new FlatButton(QStringLiteral("Open the folder"), FlatButton::Secondary, content);
-    m_refreshButton = new FlatButton(QStringLiteral("Refresh"), FlatButton::Quiet, content);
+    m_openFolderButton = new FlatButton(tr("Open the folder"), FlatButton::Secondary, content);
+    m_refreshButton = new FlatButton(tr("Refresh"), FlatButton::Quiet, content);
     // A state resumed from here is stopped from here too, without going back to the card.
-    m_stopButton = new FlatButton(QStringLiteral("Stop the game"), FlatButton::Secondary, content);
+    m_stopButton = new FlatButton(tr("Stop the game"), FlatButton::Secondary, content);
     m_stopButton->setObjectName(QStringLiteral("save_states_stop"));
     m_stopButton->setVisible(m_app.process().isRunning());
     row->addWidget(m_summaryLabel, 1);
@@ -112,10 +115,10 @@ void SaveStatesPage::refresh()
     rebuildCards();
 
     if (hasFolder)
-        m_emptyState->setTexts(kNoStatesTitle, kNoStatesText);
+        m_emptyState->setTexts(noStatesTitle(), noStatesText());
     else
-        m_emptyState->setTexts(QStringLiteral("Choose where the game lives first"),
-                               QStringLiteral("Save states are kept in the game folder, beside the game."));
+        m_emptyState->setTexts(tr("Choose where the game lives first"),
+                               tr("Save states are kept in the game folder, beside the game."));
     m_emptyState->setTone(EmptyState::Normal);
     m_emptyState->setVisible(m_cards.isEmpty());
     m_cardsBox->setVisible(!m_cards.isEmpty());
@@ -164,10 +167,7 @@ void SaveStatesPage::rebuildCards()
 void SaveStatesPage::showSummary(bool hasFolder)
 {
     if (hasFolder) {
-        const qsizetype count = m_cards.size();
-        m_summaryLabel->setText(QStringLiteral("%1 save state%2 in %3")
-                                    .arg(count)
-                                    .arg(count == 1 ? QString() : QStringLiteral("s"))
+        m_summaryLabel->setText(tr("%n save state(s) in %1", nullptr, int(m_cards.size()))
                                     .arg(m_app.data().displayPath(m_stateList.folder())));
     } else {
         m_summaryLabel->clear();

@@ -2,6 +2,7 @@
 
 #include "app/launcher_app.h"
 #include "description/game_description.h"
+#include "description/language.h"
 #include "library/game_folder.h"
 #include "ui/theme/label_color.h"
 #include "ui/theme/launcher_theme.h"
@@ -18,6 +19,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace vrek::launcher {
 
 namespace {
@@ -29,6 +32,18 @@ QLabel* headingLabel(const QString& text, QWidget* parent)
     auto* label = new QLabel(text, parent);
     label->setFont(LauncherTheme::instance().font(LauncherTheme::Heading));
     markHeading(label, 2);
+    return label;
+}
+
+// Why a change was refused or not kept: hidden until there is something to say.
+QLabel* refusalLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new WrappedLabel(parent);
+    label->setObjectName(name);
+    label->setFont(LauncherTheme::instance().font(LauncherTheme::Body));
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->hide();
     return label;
 }
 
@@ -61,14 +76,13 @@ SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent
 {
     const auto [content, column] = makePageColumn(4);
     column->addWidget(new PageHeader(
-        QStringLiteral("Settings"),
-        QStringLiteral("The same settings the game shows in its own menu; a change here is a change there."), content));
+        tr("Settings"), tr("The same settings the game shows in its own menu; a change here is a change there."),
+        content));
 
     m_emptyState = new EmptyState(
-        QStringLiteral("Choose where the game lives first"),
-        QStringLiteral(
-            "The settings are kept in the game folder, beside the game. Pick the folder and they appear here."),
-        QStringLiteral("Choose a folder\u2026"), QString(), content);
+        tr("Choose where the game lives first"),
+        tr("The settings are kept in the game folder, beside the game. Pick the folder and they appear here."),
+        tr("Choose a folder\u2026"), QString(), content);
     m_emptyState->setObjectName(QStringLiteral("settings_empty"));
     connect(m_emptyState, &EmptyState::primaryClicked, this, &SettingsPage::folderRequested);
     column->addWidget(m_emptyState);
@@ -79,12 +93,7 @@ SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent
     bodyColumn->setSpacing(4);
     addGroups(bodyColumn);
     addFolders(bodyColumn);
-    m_folderError = new WrappedLabel(m_body);
-    m_folderError->setObjectName(QStringLiteral("settings_folder_error"));
-    m_folderError->setFont(LauncherTheme::instance().font(LauncherTheme::Body));
-    m_folderError->setTextFormat(Qt::PlainText);
-    m_folderError->setWordWrap(true);
-    m_folderError->hide();
+    m_folderError = refusalLabel(QStringLiteral("settings_folder_error"), m_body);
     bodyColumn->addWidget(m_folderError);
     bodyColumn->addSpacing(16);
     m_noteLabel = new WrappedLabel(noteText(), m_body);
@@ -93,6 +102,7 @@ SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent
     m_noteLabel->setWordWrap(true);
     bodyColumn->addWidget(m_noteLabel);
     column->addWidget(m_body);
+    addLanguage(column, content);
     column->addStretch();
     scrollPageColumn(this, content);
 
@@ -100,6 +110,7 @@ SettingsPage::SettingsPage(LauncherApp& model, QWidget* parent) : QWidget(parent
         setLabelColor(heading, LauncherTheme::Text);
     setLabelColor(m_noteLabel, LauncherTheme::TextMuted);
     setLabelColor(m_folderError, LauncherTheme::Danger);
+    setLabelColor(m_languageError, LauncherTheme::Danger);
     connect(&m_app, &LauncherApp::foldersChanged, this, [this] {
         refreshFolders();
         reload();
@@ -126,10 +137,10 @@ void SettingsPage::addGroups(QVBoxLayout* column)
 void SettingsPage::addFolders(QVBoxLayout* column)
 {
     column->addSpacing(16);
-    m_headings.append(headingLabel(QStringLiteral("Folders"), m_body));
+    m_headings.append(headingLabel(tr("Folders"), m_body));
     column->addWidget(m_headings.last());
 
-    auto* gameRow = new FolderRow(QStringLiteral("Game folder"), m_body);
+    auto* gameRow = new FolderRow(tr("Game folder"), m_body);
     gameRow->setObjectName(QStringLiteral("folder_game_settings"));
     gameRow->setProperty(kFolderId, QStringLiteral("game"));
     connect(gameRow, &FolderRow::changeRequested, this, &SettingsPage::folderRequested);
@@ -157,7 +168,46 @@ QString SettingsPage::noteText() const
     if (!description.settings_note.isEmpty())
         return description.settings_note;
     const QString config = description.config.isEmpty() ? QStringLiteral("korvane.ini") : description.config;
-    return QStringLiteral("Written to %1 in the game folder, the file the game reads.").arg(config);
+    return tr("Written to %1 in the game folder, the file the game reads.").arg(config);
+}
+
+// The launcher's own language, whether a game folder is chosen or not. The language names
+// are written in their own language, so that a player who cannot read the current one still
+// finds theirs.
+void SettingsPage::addLanguage(QVBoxLayout* column, QWidget* parent)
+{
+    column->addSpacing(16);
+    m_headings.append(headingLabel(tr("Launcher"), parent));
+    column->addWidget(m_headings.last());
+    SettingRowSpec language;
+    language.key = QStringLiteral("language");
+    language.label = tr("Language");
+    const std::pair<QString, QString> choices[] = {{QString::fromLatin1(kSystemLanguage), tr("System")},
+                                                   {QStringLiteral("en"), QStringLiteral("English")},
+                                                   {QStringLiteral("de"), QStringLiteral("Deutsch")}};
+    for (const auto& [code, name] : choices) {
+        SettingChoice choice;
+        choice.value = code;
+        choice.label = name;
+        language.choices.append(choice);
+    }
+    m_languageRow = new SettingsRow(language, parent);
+    m_languageRow->setObjectName(QStringLiteral("language_row"));
+    m_languageRow->control()->setObjectName(QStringLiteral("language"));
+    m_languageRow->setValue(m_app.languageChoice());
+    connect(m_languageRow, &SettingsRow::valueChanged, this,
+            [this](const QString&, const QString& code) { chooseLanguage(code); });
+    column->addWidget(m_languageRow);
+    m_languageError = refusalLabel(QStringLiteral("settings_language_error"), parent);
+    column->addWidget(m_languageError);
+}
+
+void SettingsPage::chooseLanguage(const QString& code)
+{
+    QString error;
+    const bool kept = m_app.setLanguageChoice(code, &error);
+    m_languageError->setText(error);
+    m_languageError->setVisible(!kept);
 }
 
 void SettingsPage::refreshFolders()
@@ -197,8 +247,10 @@ void SettingsPage::chooseSubfolder(const QString& id, const QString& label)
     const GameFolder& folder = m_app.gameFolder();
     const QString current = folder.subfolderPath(id);
     const QString start = QDir(current).exists() ? current : folder.folder();
-    const QString chosen =
-        askForFolder(this, QStringLiteral("Choose where the %1 should be").arg(label.toLower()), start);
+    // English writes the folder's label in lower case inside the sentence; German nouns keep
+    // their capital.
+    const QString named = currentLanguage() == QLatin1String("en") ? label.toLower() : label;
+    const QString chosen = askForFolder(this, tr("Choose where the %1 should be").arg(named), start);
     if (chosen.isEmpty())
         return;
     QString error;

@@ -19,7 +19,8 @@ class SettingsRow;
 void applySettingLocks(const QList<SettingsRow*>& rows, const LauncherApp& app);
 
 // The game's own settings, written into its settings file as they change, and the game
-// folder with its sub-folders. Shows an invitation instead until a game folder is chosen.
+// folder with its sub-folders (an invitation instead until a game folder is chosen), and
+// the launcher's language.
 class SettingsPage : public QWidget {
     Q_OBJECT
 
@@ -36,6 +37,10 @@ public:
     QLabel* note() const { return m_noteLabel; }
     // Why the last folder change was refused; hidden when none was.
     QLabel* folderError() const { return m_folderError; }
+    // The launcher's language: "system", "en" or "de".
+    SettingsRow* language() const { return m_languageRow; }
+    // Why the last language choice could not be kept for the next start; hidden when it was.
+    QLabel* languageError() const { return m_languageError; }
 
 Q_SIGNALS:
     void folderRequested();
@@ -43,6 +48,8 @@ Q_SIGNALS:
 private:
     void addGroups(QVBoxLayout* column);
     void addFolders(QVBoxLayout* column);
+    void addLanguage(QVBoxLayout* column, QWidget* parent);
+    void chooseLanguage(const QString& code);
     void refreshFolders();
     void settingChanged(const QString& key, const QString& value);
     void chooseSubfolder(const QString& id, const QString& label);
@@ -55,6 +62,8 @@ private:
     QWidget* m_body = nullptr;
     QLabel* m_noteLabel = nullptr;
     QLabel* m_folderError = nullptr;
+    SettingsRow* m_languageRow = nullptr;
+    QLabel* m_languageError = nullptr;
     QList<QLabel*> m_headings;
     int m_reloads = 0;
 };

@@ -116,11 +116,13 @@ public:
         const QString own = given(widget(), t);
         // What it is first, then its help: "switch. Waits for the screen…".
         if (t == A::Description)
-            return own.isEmpty() ? QStringLiteral("switch") : QStringLiteral("switch. ") + own;
+            return own.isEmpty() ? QCoreApplication::translate("Accessibility", "switch")
+                                 : QCoreApplication::translate("Accessibility", "switch. %1").arg(own);
         if (!own.isEmpty())
             return own;
         if (t == A::Value)
-            return control()->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+            return control()->isChecked() ? QCoreApplication::translate("Accessibility", "on")
+                                          : QCoreApplication::translate("Accessibility", "off");
         return QAccessibleWidget::text(t);
     }
 
@@ -469,8 +471,8 @@ public:
         if (t == A::Name)
             return m_panel->title()->text();
         if (t == A::Value)
-            return m_panel->isIndeterminate() ? QStringLiteral("working")
-                                              : QStringLiteral("%1%").arg(percent());
+            return m_panel->isIndeterminate() ? QCoreApplication::translate("Accessibility", "working")
+                                              : QCoreApplication::translate("Accessibility", "%1%").arg(percent());
         if (t == A::Description)
             return m_panel->detail()->text();
         return QAccessibleWidget::text(t);

@@ -2,6 +2,7 @@
 
 #include "ui/theme/launcher_theme.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -54,6 +55,13 @@ QString ButtonHints::text() const
     for (const ButtonHint& hint : m_hints)
         parts.append(symbolFor(hint.button) + QLatin1Char(' ') + hint.action);
     return parts.join(QStringLiteral("  "));
+}
+
+void ButtonHints::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        Q_EMIT languageChanged();
+    QWidget::changeEvent(event);
 }
 
 QSize ButtonHints::sizeHint() const

@@ -12,7 +12,8 @@ struct ButtonHint {
 };
 
 // The row along the window's bottom edge that names what the controller's buttons do: each
-// button drawn as a small badge from the theme, then its action.
+// button drawn as a small badge from the theme, then its action. The actions are its
+// owner's words: after a change of language it asks for them again (languageChanged).
 class ButtonHints : public QWidget {
     Q_OBJECT
 
@@ -27,8 +28,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+Q_SIGNALS:
+    void languageChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QList<ButtonHint> m_hints;

@@ -5,6 +5,7 @@
 #include "ui/widgets/sheet_overlay.h"
 
 #include <QClipboard>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -29,13 +30,13 @@ void DetailsSheet::ensureSheet()
     m_logView->setFont(LauncherTheme::instance().font(LauncherTheme::Mono));
     m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_logView->setMinimumHeight(320);
-    m_logView->setAccessibleName(QStringLiteral("Log"));
     layout->addWidget(m_logView);
 
-    m_overlay = new SheetOverlay(QStringLiteral("Details"), body, m_covered);
+    m_overlay = new SheetOverlay(QString(), body, m_covered);
     m_overlay->setPanelWidth(840);
-    m_copyButton = new FlatButton(QStringLiteral("Copy"), FlatButton::Secondary);
-    m_closeButton = new FlatButton(QStringLiteral("Close"), FlatButton::Primary);
+    m_copyButton = new FlatButton(QString(), FlatButton::Secondary);
+    m_closeButton = new FlatButton(QString(), FlatButton::Primary);
+    showTexts();
     m_overlay->addButton(m_copyButton);
     m_overlay->addButton(m_closeButton);
     m_overlay->setEscapeButton(m_closeButton);
@@ -43,6 +44,21 @@ void DetailsSheet::ensureSheet()
     connect(m_copyButton, &FlatButton::clicked, this,
             [this] { QGuiApplication::clipboard()->setText(m_logView->toPlainText()); });
     connect(m_closeButton, &FlatButton::clicked, m_overlay, &SheetOverlay::close);
+}
+
+void DetailsSheet::showTexts()
+{
+    m_logView->setAccessibleName(tr("Log"));
+    m_overlay->setTitle(tr("Details"));
+    m_copyButton->setText(tr("Copy"));
+    m_closeButton->setText(tr("Close"));
+}
+
+void DetailsSheet::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange && m_overlay != nullptr)
+        showTexts();
+    QWidget::changeEvent(event);
 }
 
 SheetOverlay* DetailsSheet::sheet()
@@ -70,7 +86,7 @@ void DetailsSheet::showFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        showText(QStringLiteral("(no log at %1)").arg(path));
+        showText(tr("(no log at %1)").arg(path));
         return;
     }
     showText(QString::fromUtf8(file.readAll()));

@@ -10,7 +10,7 @@ class FlatButton;
 class SheetOverlay;
 
 // The window's one sheet for a log or other long text. Itself always hidden: it only owns
-// the overlay.
+// the overlay. It outlives the pages, so it takes a new language over itself.
 class DetailsSheet : public QWidget {
     Q_OBJECT
 
@@ -23,8 +23,12 @@ public:
     SheetOverlay* sheet();
     QPlainTextEdit* log();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void ensureSheet();
+    void showTexts();
 
     QWidget* m_covered;
     SheetOverlay* m_overlay = nullptr;

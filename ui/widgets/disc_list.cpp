@@ -30,24 +30,24 @@ ErrorTexts splitErrorMessage(const QString& message)
     const int stop = message.indexOf(QStringLiteral(". "));
     if (stop >= 1)
         return {message.left(stop), message.mid(stop + 2)};
-    return {QStringLiteral("That did not work"), message};
+    return {DiscList::tr("That did not work"), message};
 }
 
 DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model), m_cardsBox(new QWidget(this))
 {
     setAcceptDrops(true);
-    markList(m_cardsBox, QStringLiteral("Games"));
+    markList(m_cardsBox, tr("Games"));
     auto* cardsLayout = new QVBoxLayout(m_cardsBox);
     cardsLayout->setContentsMargins(0, 0, 0, 0);
     cardsLayout->setSpacing(16);
 
-    const QString invitation = QStringLiteral(
-        "Add your own disc image of %1 and the launcher builds the game from it. A disc image is a "
-        "copy of your disc, usually a .iso file; you can also drop it here.");
-    m_emptyState = new EmptyState(QStringLiteral("No game yet"), invitation.arg(m_app.description().name),
-                                  QStringLiteral("Add a game\u2026"), QString(), this);
+    const QString invitation =
+        tr("Add your own disc image of %1 and the launcher builds the game from it. A disc image is a "
+           "copy of your disc, usually a .iso file; you can also drop it here.");
+    m_emptyState = new EmptyState(tr("No game yet"), invitation.arg(m_app.description().name), tr("Add a game\u2026"),
+                                  QString(), this);
     m_emptyState->setObjectName(QStringLiteral("empty_state"));
-    m_addButton = new FlatButton(QStringLiteral("Add a game\u2026"), FlatButton::Secondary, this);
+    m_addButton = new FlatButton(tr("Add a game\u2026"), FlatButton::Secondary, this);
 
     auto* addRow = new QHBoxLayout;
     addRow->setSpacing(8);
@@ -143,13 +143,12 @@ void DiscList::askToRemove(const QString& isoPath)
         return;
     }
     ConfirmTexts texts;
-    texts.title = QStringLiteral("Remove from the list");
-    texts.text = QStringLiteral(
-                     "%1 is taken off the list of games. No file is deleted: the disc image and the game "
-                     "folder stay where they are, and you can add the disc again at any time.")
+    texts.title = tr("Remove from the list");
+    texts.text = tr("%1 is taken off the list of games. No file is deleted: the disc image and the game "
+                    "folder stay where they are, and you can add the disc again at any time.")
                      .arg(QFileInfo(isoPath).fileName());
-    texts.keep = QStringLiteral("Cancel");
-    texts.confirm = QStringLiteral("Remove");
+    texts.keep = tr("Cancel");
+    texts.confirm = tr("Remove");
     texts.name = QStringLiteral("remove");
     openConfirmSheet(window(), texts, [this, isoPath] {
         QString refused;
@@ -226,7 +225,7 @@ void DiscList::dropEvent(QDropEvent* event)
 void DiscList::paintEvent(QPaintEvent*)
 {
     if (m_dropHover)
-        paintDropHint(this, QStringLiteral("Drop the disc image to add it"), 2, 32);
+        paintDropHint(this, tr("Drop the disc image to add it"), 2, 32);
 }
 
 }  // namespace vrek::launcher

@@ -1,5 +1,6 @@
 #include "ui/widgets/file_helpers.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -19,10 +20,10 @@ QString sizeText(qint64 bytes)
     constexpr qint64 kMiB = 1024 * 1024;
     constexpr qint64 kGiB = kMiB * 1024;
     if (bytes < kMiB)
-        return QStringLiteral("%1 KB").arg(bytes / 1024);
+        return QCoreApplication::translate("FileSizes", "%1 KB").arg(bytes / 1024);
     if (bytes >= kGiB)
-        return QStringLiteral("%1 GB").arg(double(bytes) / double(kGiB), 0, 'f', 1);
-    return QStringLiteral("%1 MB").arg(bytes / kMiB);
+        return QCoreApplication::translate("FileSizes", "%1 GB").arg(double(bytes) / double(kGiB), 0, 'f', 1);
+    return QCoreApplication::translate("FileSizes", "%1 MB").arg(bytes / kMiB);
 }
 
 qint64 folderSize(const QString& path)

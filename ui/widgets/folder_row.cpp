@@ -19,11 +19,11 @@ namespace vrek::launcher {
 QString openInFileManagerText()
 {
 #if defined(_WIN32)
-    return QStringLiteral("Open in Explorer");
+    return FolderRow::tr("Open in Explorer");
 #elif defined(__APPLE__)
-    return QStringLiteral("Open in Finder");
+    return FolderRow::tr("Open in Finder");
 #else
-    return QStringLiteral("Open in file manager");
+    return FolderRow::tr("Open in file manager");
 #endif
 }
 
@@ -55,7 +55,7 @@ FolderRow::FolderRow(const QString& title, QWidget* parent)
     : QWidget(parent),
       m_titleLabel(new QLabel(title, this)),
       m_pathLabel(new QLabel(this)),
-      m_changeButton(new FlatButton(QStringLiteral("Change\u2026"), FlatButton::Secondary, this)),
+      m_changeButton(new FlatButton(tr("Change\u2026"), FlatButton::Secondary, this)),
       m_openButton(new FlatButton(openInFileManagerText(), FlatButton::Quiet, this))
 {
     const LauncherTheme& theme = LauncherTheme::instance();
@@ -73,7 +73,7 @@ FolderRow::FolderRow(const QString& title, QWidget* parent)
     // The label is elided to whatever width the row gives it, so it must not ask for more.
     m_pathLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pathLabel->setMinimumWidth(80);
-    m_changeButton->setAccessibleName(QStringLiteral("Change %1").arg(title));
+    m_changeButton->setAccessibleName(tr("Change %1").arg(title));
     // The visible words first, then what they act on.
     m_openButton->setAccessibleName(QStringLiteral("%1, %2").arg(m_openButton->text(), title));
 

@@ -49,10 +49,10 @@ QString FoundDiscRow::verdictText() const
 {
     if (m_disc.verdict == DiscVerdict::Supported) {
         const QString summary = discSummary(m_disc);
-        return summary.isEmpty() ? QStringLiteral("Your disc: ready to prepare")
-                                 : QStringLiteral("Your disc: ready to prepare \u00b7 %1").arg(summary);
+        return summary.isEmpty() ? tr("Your disc: ready to prepare")
+                                 : tr("Your disc: ready to prepare \u00b7 %1").arg(summary);
     }
-    return m_disc.reason.isEmpty() ? QStringLiteral("This file could not be read as a disc image.") : m_disc.reason;
+    return m_disc.reason.isEmpty() ? tr("This file could not be read as a disc image.") : m_disc.reason;
 }
 
 QSize FoundDiscRow::sizeHint() const
@@ -129,9 +129,9 @@ FoundDiscList::FoundDiscList(const GameDescription& description, QWidget* parent
 
     connect(m_scanner, &DiscScanner::found, this, &FoundDiscList::add);
     connect(m_scanner, &DiscScanner::finished, this, [this] {
-        m_note->setText(m_rows.isEmpty() ? QStringLiteral("No disc images were found in your Games, Downloads or "
-                                                          "Desktop folders or on removable media.")
-                                         : QStringLiteral("Disc images found on this computer:"));
+        m_note->setText(m_rows.isEmpty() ? tr("No disc images were found in your Games, Downloads or "
+                                              "Desktop folders or on removable media.")
+                                         : tr("Disc images found on this computer:"));
         Q_EMIT lookFinished();
     });
 }
@@ -146,7 +146,7 @@ void FoundDiscList::refresh(const QStringList& places, const QString& home)
         return;
     m_home = home;
     clearRows();
-    m_note->setText(QStringLiteral("Looking for disc images on this computer\u2026"));
+    m_note->setText(tr("Looking for disc images on this computer\u2026"));
     if (!m_scanner->start(places))
         Q_EMIT lookFinished();
 }

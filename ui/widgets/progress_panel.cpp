@@ -21,11 +21,12 @@ QString timeLeftText(qint64 seconds)
     if (seconds < 0)
         return {};
     if (seconds <= 59)
-        return QStringLiteral("under a minute left");
+        return ProgressPanel::tr("under a minute left");
     if (seconds <= 89)
-        return QStringLiteral("about a minute left");
+        return ProgressPanel::tr("about a minute left");
     // Rounded to the nearest minute; (seconds + 30) would overflow at the top of the range.
-    return QStringLiteral("about %1 minutes left").arg(seconds / 60 + (seconds % 60 >= 30 ? 1 : 0));
+    // Always two or more, so the one form serves; %n would cut a count beyond an int.
+    return ProgressPanel::tr("about %1 minutes left").arg(seconds / 60 + (seconds % 60 >= 30 ? 1 : 0));
 }
 
 ProgressPanel::ProgressPanel(QWidget* parent)
@@ -100,23 +101,22 @@ void ProgressPanel::clear()
 void ProgressPanel::showBuild(const BuildProgress& build)
 {
     if (build.phase.isEmpty()) {
-        setTitle(QStringLiteral("Preparing your game"));
+        setTitle(tr("Preparing your game"));
         setIndeterminate(true);
-        // Estimates written as whole sentences ("Usually under two minutes…") are shown as they are.
         if (build.estimate.isEmpty())
-            setDetail(QStringLiteral("time left not known yet"));
-        else if (build.estimate.startsWith(QLatin1String("usually"), Qt::CaseInsensitive))
+            setDetail(tr("time left not known yet"));
+        else if (build.estimateIsSentence)
             setDetail(build.estimate);
         else
-            setDetail(QStringLiteral("usually %1").arg(build.estimate));
+            setDetail(tr("usually %1").arg(build.estimate));
         return;
     }
     setTitle(build.phase);
     setProgress(int(std::floor(build.fraction * 1000.0)), 1000);
     QString left = timeLeftText(build.etaSeconds);
     if (left.isEmpty())
-        left = QStringLiteral("time left not known yet");
-    setDetail(QStringLiteral("%1% \u00b7 %2").arg(int(std::floor(build.fraction * 100.0))).arg(left));
+        left = tr("time left not known yet");
+    setDetail(tr("%1% \u00b7 %2").arg(int(std::floor(build.fraction * 100.0))).arg(left));
 }
 
 // A hidden panel runs no timer: the sweep costs nothing while nobody can see it.

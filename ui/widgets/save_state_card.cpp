@@ -8,6 +8,7 @@
 #include "ui/widgets/page_header.h"
 #include "ui/widgets/wrapped_label.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -24,7 +25,7 @@ namespace {
 constexpr int kPictureWidth = 128;
 constexpr int kPictureHeight = 96;
 
-QString frameText(quint64 frame) { return QStringLiteral("frame %1").arg(frame); }
+QString frameText(quint64 frame) { return SaveStateCard::tr("frame %1").arg(frame); }
 
 }  // namespace
 
@@ -54,7 +55,7 @@ QPixmap saveStatePlaceholder(quint64 frame, qreal ratio, bool dark)
     painter.setFont(shownFont(LauncherTheme::Caption));
     painter.setPen(QColor(dark ? "#A1A6B2" : "#5E6470"));
     painter.drawText(QRectF(0, 0, w, h - 6), Qt::AlignHCenter | Qt::AlignBottom,
-                     frame != 0 ? frameText(frame) : QStringLiteral("no picture"));
+                     frame != 0 ? frameText(frame) : SaveStateCard::tr("no picture"));
     return pixmap;
 }
 
@@ -67,9 +68,10 @@ QString saveStateDetails(const SaveState& state)
         parts.append(frameText(state.frame));
     constexpr qint64 kMiB = 1024 * 1024;
     if (state.size >= kMiB)
-        parts.append(QStringLiteral("%1 MB").arg(double(state.size) / double(kMiB), 0, 'f', 1));
+        parts.append(
+            QCoreApplication::translate("FileSizes", "%1 MB").arg(double(state.size) / double(kMiB), 0, 'f', 1));
     else
-        parts.append(QStringLiteral("%1 KB").arg(state.size / 1024));
+        parts.append(QCoreApplication::translate("FileSizes", "%1 KB").arg(state.size / 1024));
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
@@ -79,11 +81,11 @@ SaveStateCard::SaveStateCard(const SaveState& state, QWidget* parent)
       m_thumbnailLabel(new QLabel(this)),
       m_nameLabel(new ElidedLabel(Qt::ElideMiddle, this)),
       m_detailsLabel(new WrappedLabel(saveStateDetails(state), this)),
-      m_resumeButton(new FlatButton(QStringLiteral("Resume"), FlatButton::Primary, this))
+      m_resumeButton(new FlatButton(tr("Resume"), FlatButton::Primary, this))
 {
     const LauncherTheme& theme = LauncherTheme::instance();
     setMinimumHeight(128);
-    setAccessibleName(QStringLiteral("Save state %1").arg(m_entry.name));
+    setAccessibleName(tr("Save state %1").arg(m_entry.name));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
@@ -107,7 +109,7 @@ SaveStateCard::SaveStateCard(const SaveState& state, QWidget* parent)
     text->addStretch();
     layout->addLayout(text, 1);
 
-    m_resumeButton->setAccessibleName(QStringLiteral("Resume %1").arg(m_entry.name));
+    m_resumeButton->setAccessibleName(tr("Resume %1").arg(m_entry.name));
     layout->addWidget(m_resumeButton, 0, Qt::AlignVCenter);
     connect(m_resumeButton, &FlatButton::clicked, this, &SaveStateCard::resumeRequested);
 

@@ -57,6 +57,12 @@ void SheetOverlay::addButton(FlatButton* button)
 
 void SheetOverlay::setEscapeButton(FlatButton* button) { m_escapeButton = button; }
 
+void SheetOverlay::setTitle(const QString& title)
+{
+    m_titleLabel->setText(title);
+    m_titleLabel->setAccessibleName(title);
+}
+
 void SheetOverlay::setPanelWidth(int width)
 {
     m_panelWidth = width;

@@ -20,6 +20,7 @@ public:
     void addButton(FlatButton* button);
     void setEscapeButton(FlatButton* button);
     void setPanelWidth(int width);
+    void setTitle(const QString& title);
     void open();
     void close();
 

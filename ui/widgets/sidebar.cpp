@@ -6,11 +6,14 @@
 #include "ui/widgets/accessibility.h"
 #include "ui/widgets/flat_button.h"
 
+#include <QEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace vrek::launcher {
 
@@ -29,15 +32,48 @@ Sidebar::Sidebar(const QString& titleText, const QString& version, const QString
       m_title(titleText),
       m_versionLine(version),
       m_pages(pageNames),
-      m_openButton(new FlatButton(QStringLiteral("Open"), FlatButton::Quiet, this))
+      m_openButton(new FlatButton(QString(), FlatButton::Quiet, this))
 {
     setFixedWidth(kWidth);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    setAccessibleName(QStringLiteral("Pages"));
-    m_openButton->setAccessibleName(QStringLiteral("Open the game folder"));
+    showOwnTexts();
     connect(m_openButton, &FlatButton::clicked, this, &Sidebar::openRequested);
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void Sidebar::setTexts(const QString& title, const QString& versionLine, const QStringList& pages)
+{
+    m_title = title;
+    m_versionLine = versionLine;
+    m_pages = pages;
+    m_current = std::clamp(m_current, 0, std::max(int(m_pages.size()) - 1, 0));
+    m_hovered = -1;
+    update();
+}
+
+void Sidebar::showOwnTexts()
+{
+    setAccessibleName(tr("Pages"));
+    m_openButton->setText(tr("Open"));
+    // Says which folder "Open" opens: the game folder, or the launcher's own until there is one.
+    m_openButton->setAccessibleName(m_isGameFolder ? tr("Open the game folder")
+                                                   : tr("Open the launcher's data folder"));
+    placeOpenButton();
+    update();
+}
+
+void Sidebar::placeOpenButton()
+{
+    m_openButton->resize(m_openButton->sizeHint());
+    m_openButton->move(12, height() - m_openButton->height() - 16);
+}
+
+void Sidebar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        showOwnTexts();
+    QWidget::changeEvent(event);
 }
 
 void Sidebar::setCurrentIndex(int index)
@@ -62,15 +98,13 @@ void Sidebar::setTexts(const QString& titleText, const QString& version, const Q
 void Sidebar::setFolder(const QString& path, bool gameFolder)
 {
     m_folder = path;
-    // Says which folder "Open" opens: the game folder, or the launcher's own until there is one.
-    m_openButton->setAccessibleName(gameFolder ? QStringLiteral("Open the game folder")
-                                               : QStringLiteral("Open the launcher's data folder"));
-    update();
+    m_isGameFolder = gameFolder;
+    showOwnTexts();
 }
 
 QString Sidebar::folderLine() const
 {
-    return QStringLiteral("Game folder: %1").arg(displayPathWith(m_folder, launcherHomeFolder()));
+    return tr("Game folder: %1").arg(displayPathWith(m_folder, launcherHomeFolder()));
 }
 
 QRect Sidebar::itemRect(int index) const { return {8, kItemTop + kItemPitch * index, width() - 16, kItemHeight}; }
@@ -189,8 +223,7 @@ bool Sidebar::event(QEvent* event)
 void Sidebar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_openButton->resize(m_openButton->sizeHint());
-    m_openButton->move(12, height() - m_openButton->height() - 16);
+    placeOpenButton();
 }
 
 void Sidebar::mouseMoveEvent(QMouseEvent* event)

@@ -8,13 +8,16 @@ namespace vrek::launcher {
 class FlatButton;
 
 // The page list on the left of the window, with the game's name, the versions and the
-// game folder.
+// game folder. Its own words follow a change of language; the ones it is given are given
+// again by its owner (setTexts).
 class Sidebar : public QWidget {
     Q_OBJECT
 
 public:
     Sidebar(const QString& title, const QString& versionLine, const QStringList& pages, QWidget* parent = nullptr);
 
+    // The game's name, the version line and the page names, in a new language.
+    void setTexts(const QString& title, const QString& versionLine, const QStringList& pages);
     void setCurrentIndex(int index);
     // The same items in another language.
     void setTexts(const QString& title, const QString& versionLine, const QStringList& pages);
@@ -39,6 +42,7 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -56,11 +60,14 @@ private:
     void paintItems(QPainter& painter) const;
     QList<Line> lines() const;
     int textWidth() const;
+    void showOwnTexts();
+    void placeOpenButton();
 
     QString m_title;
     QString m_versionLine;
     QString m_folder;
     QStringList m_pages;
+    bool m_isGameFolder = true;
     int m_current = 0;
     int m_hovered = -1;
     FlatButton* m_openButton;
