@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE" sourcelanguage="en">
 <context>
+    <name>Accessibility</name>
+    <message>
+        <source>switch</source>
+        <translation>Schalter</translation>
+    </message>
+    <message>
+        <source>switch. %1</source>
+        <translation>Schalter. %1</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>an</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>aus</translation>
+    </message>
+    <message>
+        <source>working</source>
+        <translation>in Arbeit</translation>
+    </message>
+    <message>
+        <source>%1%</source>
+        <translation>%1 %</translation>
+    </message>
+</context>
+<context>
     <name>DiscReason</name>
     <message>
         <source>ISO 9660, BIN/CUE, CHD, CSO and ZSO</source>
@@ -85,6 +112,21 @@
     <message>
         <source>&quot;%1&quot; could not be opened. Check that the file is still there and that you may read it.</source>
         <translation>„%1“ konnte nicht geöffnet werden. Prüfe, ob die Datei noch da ist und ob du sie lesen darfst.</translation>
+    </message>
+</context>
+<context>
+    <name>FileSizes</name>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
     </message>
 </context>
 <context>
@@ -499,6 +541,33 @@ Ein Spiel liefert den Launcher mit seiner Beschreibung daneben aus. Lade die vol
     </message>
 </context>
 <context>
+    <name>UpdatePrompt</name>
+    <message>
+        <source>A new version (%1) is out. Getting it…</source>
+        <translation>Eine neue Version (%1) ist erschienen. Sie wird geladen…</translation>
+    </message>
+    <message>
+        <source>Updating</source>
+        <translation>Aktualisierung</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Jetzt nicht</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Aktualisierung</translation>
+    </message>
+    <message>
+        <source>Restarting to finish the update…</source>
+        <translation>Neustart, um die Aktualisierung abzuschließen…</translation>
+    </message>
+    <message>
+        <source>%1 of %2 MB</source>
+        <translation>%1 von %2 MB</translation>
+    </message>
+</context>
+<context>
     <name>WriteFailure</name>
     <message>
         <source>There isn&apos;t enough free space for the launcher&apos;s own data, so your choices are kept only until it closes. Free some space and try again.</source>
@@ -511,6 +580,97 @@ Ein Spiel liefert den Launcher mit seiner Beschreibung daneben aus. Lade die vol
     <message>
         <source>The game was prepared, but the launcher could not record it (%1). Try again.</source>
         <translation>Das Spiel wurde erstellt, aber der Launcher konnte es nicht vermerken (%1). Versuche es noch einmal.</translation>
+    </message>
+</context>
+<context>
+    <name>vrek::launcher::AboutPage</name>
+    <message>
+        <source>Everything the game description names is supported.</source>
+        <translation>Alles, was die Spielbeschreibung nennt, wird unterstützt.</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Licences</source>
+        <translation>Lizenzen</translation>
+    </message>
+    <message>
+        <source>What is not supported</source>
+        <translation>Was nicht unterstützt wird</translation>
+    </message>
+    <message>
+        <source>Where the files are</source>
+        <translation>Wo die Dateien liegen</translation>
+    </message>
+    <message>
+        <source>Game folder</source>
+        <translation>Spielordner</translation>
+    </message>
+    <message>
+        <source>Launcher data</source>
+        <translation>Launcher-Daten</translation>
+    </message>
+    <message>
+        <source>Logs</source>
+        <translation>Protokolle</translation>
+    </message>
+    <message>
+        <source>Forget the launcher&apos;s own data (the list of discs, the window, the folder choice)</source>
+        <translation>Die eigenen Daten des Launchers vergessen (die Liste der Discs, das Fenster, die Ordnerwahl)</translation>
+    </message>
+    <message>
+        <source>Forget…</source>
+        <translation>Vergessen…</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Öffnen</translation>
+    </message>
+    <message>
+        <source>Open %1</source>
+        <translation>%1 öffnen</translation>
+    </message>
+    <message>
+        <source>Launcher %1 · Qt %2</source>
+        <translation>Launcher %1 · Qt %2</translation>
+    </message>
+    <message>
+        <source>Launcher %1 (engine %2) · Qt %3</source>
+        <translation>Launcher %1 (Engine %2) · Qt %3</translation>
+    </message>
+    <message>
+        <source>Game prepared %1 by launcher %2</source>
+        <translation>Spiel am %1 von Launcher %2 vorbereitet</translation>
+    </message>
+    <message>
+        <source>Game not prepared yet</source>
+        <translation>Spiel noch nicht vorbereitet</translation>
+    </message>
+    <message>
+        <source>not chosen yet</source>
+        <translation>noch nicht gewählt</translation>
+    </message>
+    <message>
+        <source>%1 is not beside this application.</source>
+        <translation>%1 liegt nicht neben diesem Programm.</translation>
+    </message>
+    <message>
+        <source>This deletes the launcher&apos;s own folder %1 (%2): the list of discs, the window, the folder choice and the logs. The game folder, its saves and your disc images are not touched. The launcher then closes and starts over next time.</source>
+        <translation>Das löscht den eigenen Ordner des Launchers %1 (%2): die Liste der Discs, das Fenster, die Ordnerwahl und die Protokolle. Der Spielordner, seine Spielstände und deine Disc-Abbilder bleiben unberührt. Danach schließt sich der Launcher und fängt beim nächsten Mal von vorn an.</translation>
+    </message>
+    <message>
+        <source>Forget the launcher&apos;s data</source>
+        <translation>Daten des Launchers vergessen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Forget</source>
+        <translation>Vergessen</translation>
     </message>
 </context>
 <context>
@@ -551,6 +711,21 @@ Ein Spiel liefert den Launcher mit seiner Beschreibung daneben aus. Lade die vol
     <message>
         <source>Another computer (%1).</source>
         <translation>Ein anderer Computer (%1).</translation>
+    </message>
+</context>
+<context>
+    <name>vrek::launcher::BuildNotifier</name>
+    <message>
+        <source>%1 is ready to play</source>
+        <translation>%1 ist bereit zum Spielen</translation>
+    </message>
+    <message>
+        <source>The build has finished. Press Play in the launcher.</source>
+        <translation>Die Erstellung ist fertig. Drücke im Launcher auf „Spielen“.</translation>
+    </message>
+    <message>
+        <source>%1 was not built</source>
+        <translation>%1 wurde nicht erstellt</translation>
     </message>
 </context>
 <context>
@@ -597,6 +772,72 @@ Ein Spiel liefert den Launcher mit seiner Beschreibung daneben aus. Lade die vol
     <message>
         <source>This launcher does not know where to get the files your game needs. Download the complete release and open the launcher from it.</source>
         <translation>Dieser Launcher weiß nicht, woher er die Dateien für dein Spiel bekommt. Lade die vollständige Version herunter und öffne den Launcher daraus.</translation>
+    </message>
+</context>
+<context>
+    <name>vrek::launcher::DetailsSheet</name>
+    <message>
+        <source>Log</source>
+        <translation>Protokoll</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>(no log at %1)</source>
+        <translation>(kein Protokoll unter %1)</translation>
+    </message>
+</context>
+<context>
+    <name>vrek::launcher::DiscList</name>
+    <message>
+        <source>That did not work</source>
+        <translation>Das hat nicht geklappt</translation>
+    </message>
+    <message>
+        <source>Games</source>
+        <translation>Spiele</translation>
+    </message>
+    <message>
+        <source>Add your own disc image of %1 and the launcher builds the game from it. A disc image is a copy of your disc, usually a .iso file; you can also drop it here.</source>
+        <translation>Füge dein eigenes Disc-Abbild von %1 hinzu, und der Launcher erstellt daraus das Spiel. Ein Disc-Abbild ist eine Kopie deiner Disc, meist eine .iso-Datei; du kannst es auch hierher ziehen.</translation>
+    </message>
+    <message>
+        <source>No game yet</source>
+        <translation>Noch kein Spiel</translation>
+    </message>
+    <message>
+        <source>Add a game…</source>
+        <translation>Spiel hinzufügen…</translation>
+    </message>
+    <message>
+        <source>Remove from the list</source>
+        <translation>Aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>%1 is taken off the list of games. No file is deleted: the disc image and the game folder stay where they are, and you can add the disc again at any time.</source>
+        <translation>%1 wird aus der Liste der Spiele genommen. Keine Datei wird gelöscht: Das Disc-Abbild und der Spielordner bleiben, wo sie sind, und du kannst die Disc jederzeit wieder hinzufügen.</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Drop the disc image to add it</source>
+        <translation>Disc-Abbild hier ablegen, um es hinzuzufügen</translation>
     </message>
 </context>
 <context>
@@ -694,6 +935,29 @@ Ein Spiel liefert den Launcher mit seiner Beschreibung daneben aus. Lade die vol
     </message>
 </context>
 <context>
+    <name>vrek::launcher::FolderRow</name>
+    <message>
+        <source>Open in Explorer</source>
+        <translation>Im Explorer öffnen</translation>
+    </message>
+    <message>
+        <source>Open in Finder</source>
+        <translation>Im Finder öffnen</translation>
+    </message>
+    <message>
+        <source>Open in file manager</source>
+        <translation>Im Dateimanager öffnen</translation>
+    </message>
+    <message>
+        <source>Change…</source>
+        <translation>Ändern…</translation>
+    </message>
+    <message>
+        <source>Change %1</source>
+        <translation>%1 ändern</translation>
+    </message>
+</context>
+<context>
     <name>vrek::launcher::FolderSection</name>
     <message>
         <source>Where the game lives</source>
@@ -722,6 +986,36 @@ Ein Spiel liefert den Launcher mit seiner Beschreibung daneben aus. Lade die vol
     <message>
         <source>Choose where the %1 should be</source>
         <translation>Wähle, wo %1 liegen sollen</translation>
+    </message>
+</context>
+<context>
+    <name>vrek::launcher::FoundDiscList</name>
+    <message>
+        <source>No disc images were found in your Games, Downloads or Desktop folders or on removable media.</source>
+        <translation>In deinen Ordnern „Spiele“, „Downloads“ und „Schreibtisch“ und auf Wechselmedien wurden keine Disc-Abbilder gefunden.</translation>
+    </message>
+    <message>
+        <source>Disc images found on this computer:</source>
+        <translation>Auf diesem Computer gefundene Disc-Abbilder:</translation>
+    </message>
+    <message>
+        <source>Looking for disc images on this computer…</source>
+        <translation>Suche nach Disc-Abbildern auf diesem Computer…</translation>
+    </message>
+</context>
+<context>
+    <name>vrek::launcher::FoundDiscRow</name>
+    <message>
+        <source>Your disc: ready to prepare</source>
+        <translation>Deine Disc: bereit zur Vorbereitung</translation>
+    </message>
+    <message>
+        <source>Your disc: ready to prepare · %1</source>
+        <translation>Deine Disc: bereit zur Vorbereitung · %1</translation>
+    </message>
+    <message>
+        <source>This file could not be read as a disc image.</source>
+        <translation>Diese Datei ließ sich nicht als Disc-Abbild lesen.</translation>
     </message>
 </context>
 <context>
@@ -906,404 +1200,6 @@ Ein Spiel liefert den Launcher mit seiner Beschreibung daneben aus. Lade die vol
     </message>
 </context>
 <context>
-    <name>vrek::launcher::SelfUpdater</name>
-    <message>
-        <source>The update could not be installed. The launcher carries on with this version.</source>
-        <translation>Die Aktualisierung konnte nicht installiert werden. Der Launcher läuft mit dieser Version weiter.</translation>
-    </message>
-    <message>
-        <source>The update could not be unpacked. Make sure there is free space on this computer and try again.</source>
-        <translation>Die Aktualisierung konnte nicht entpackt werden. Stelle sicher, dass auf diesem Computer Platz frei ist, und versuche es noch einmal.</translation>
-    </message>
-    <message>
-        <source>The update could not be downloaded. The launcher carries on with this version; it tries again next time.</source>
-        <translation>Die Aktualisierung konnte nicht heruntergeladen werden. Der Launcher läuft mit dieser Version weiter und versucht es beim nächsten Mal wieder.</translation>
-    </message>
-    <message>
-        <source>The downloaded update was not complete. The launcher carries on with this version; it tries again next time.</source>
-        <translation>Die heruntergeladene Aktualisierung war nicht vollständig. Der Launcher läuft mit dieser Version weiter und versucht es beim nächsten Mal wieder.</translation>
-    </message>
-    <message>
-        <source>Downloading the new version</source>
-        <translation>Die neue Version wird heruntergeladen</translation>
-    </message>
-    <message>
-        <source>Checking the download</source>
-        <translation>Der Download wird geprüft</translation>
-    </message>
-    <message>
-        <source>Unpacking the new version</source>
-        <translation>Die neue Version wird entpackt</translation>
-    </message>
-    <message>
-        <source>Restarting</source>
-        <translation>Neustart</translation>
-    </message>
-</context>
-<context>
-    <name>vrek::launcher::SettingsSection</name>
-    <message>
-        <source>Settings</source>
-        <translation>Einstellungen</translation>
-    </message>
-    <message>
-        <source>The same settings the game shows in its own menu. You can change them any time later.</source>
-        <translation>Dieselben Einstellungen, die das Spiel in seinem eigenen Menü zeigt. Du kannst sie später jederzeit ändern.</translation>
-    </message>
-</context>
-<context>
-    <name>vrek::launcher::SetupPage</name>
-    <message>
-        <source>Set up your game</source>
-        <translation>Richte dein Spiel ein</translation>
-    </message>
-    <message>
-        <source>Choose your own disc image, say where the game should live and how it should look, then build it. Nothing from the game comes with this application; it is made from your disc, on this computer, once.</source>
-        <translation>Wähle dein eigenes Disc-Abbild, leg fest, wo das Spiel liegen und wie es aussehen soll, und erstelle es dann. Nichts vom Spiel wird mit dieser Anwendung geliefert; es entsteht einmalig aus deiner Disc, auf diesem Computer.</translation>
-    </message>
-    <message>
-        <source>Drop the disc image to choose it</source>
-        <translation>Lass das Disc-Abbild los, um es zu wählen</translation>
-    </message>
-    <message>
-        <source>Go to the launcher</source>
-        <translation>Zum Launcher</translation>
-    </message>
-    <message>
-        <source>Leave</source>
-        <translation>Verlassen</translation>
-    </message>
-    <message>
-        <source>Not now</source>
-        <translation>Nicht jetzt</translation>
-    </message>
-    <message>
-        <source>Your game is ready</source>
-        <translation>Dein Spiel ist bereit</translation>
-    </message>
-    <message>
-        <source>%1 is in %2. Press Play, or start it from that folder whenever you like.</source>
-        <translation>%1 liegt in %2. Drück auf „Spielen“ oder starte es jederzeit aus diesem Ordner.</translation>
-    </message>
-    <message>
-        <source>Nothing has been written yet.</source>
-        <translation>Bisher wurde nichts geschrieben.</translation>
-    </message>
-</context>
-<context>
-    <name>vrek::launcher::ShippedGameRunner</name>
-    <message>
-        <source>The game could not be placed in its folder. Make sure there is free space there and try again.</source>
-        <translation>Das Spiel konnte nicht in seinen Ordner gelegt werden. Stelle sicher, dass dort Platz frei ist, und versuche es noch einmal.</translation>
-    </message>
-    <message>
-        <source>This download carries the game for this kind of computer only. Download the one for the other computer and open it there.</source>
-        <translation>Dieser Download enthält das Spiel nur für diese Art von Computer. Lade den für den anderen Computer herunter und öffne ihn dort.</translation>
-    </message>
-    <message>
-        <source>a few seconds</source>
-        <translation>ein paar Sekunden</translation>
-    </message>
-    <message>
-        <source>The game is already being prepared.</source>
-        <translation>Das Spiel wird bereits erstellt.</translation>
-    </message>
-</context>
-<context>
-    <name>Accessibility</name>
-    <message>
-        <source>switch</source>
-        <translation>Schalter</translation>
-    </message>
-    <message>
-        <source>switch. %1</source>
-        <translation>Schalter. %1</translation>
-    </message>
-    <message>
-        <source>on</source>
-        <translation>an</translation>
-    </message>
-    <message>
-        <source>off</source>
-        <translation>aus</translation>
-    </message>
-    <message>
-        <source>working</source>
-        <translation>in Arbeit</translation>
-    </message>
-    <message>
-        <source>%1%</source>
-        <translation>%1 %</translation>
-    </message>
-</context>
-<context>
-    <name>FileSizes</name>
-    <message>
-        <source>%1 KB</source>
-        <translation>%1 KB</translation>
-    </message>
-    <message>
-        <source>%1 GB</source>
-        <translation>%1 GB</translation>
-    </message>
-    <message>
-        <source>%1 MB</source>
-        <translation>%1 MB</translation>
-    </message>
-</context>
-<context>
-    <name>UpdatePrompt</name>
-    <message>
-        <source>A new version (%1) is out. Getting it…</source>
-        <translation>Eine neue Version (%1) ist erschienen. Sie wird geladen…</translation>
-    </message>
-    <message>
-        <source>Updating</source>
-        <translation>Aktualisierung</translation>
-    </message>
-    <message>
-        <source>Not now</source>
-        <translation>Jetzt nicht</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Aktualisierung</translation>
-    </message>
-    <message>
-        <source>Restarting to finish the update…</source>
-        <translation>Neustart, um die Aktualisierung abzuschließen…</translation>
-    </message>
-    <message>
-        <source>%1 of %2 MB</source>
-        <translation>%1 von %2 MB</translation>
-    </message>
-</context>
-<context>
-    <name>vrek::launcher::AboutPage</name>
-    <message>
-        <source>Everything the game description names is supported.</source>
-        <translation>Alles, was die Spielbeschreibung nennt, wird unterstützt.</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Über</translation>
-    </message>
-    <message>
-        <source>Licences</source>
-        <translation>Lizenzen</translation>
-    </message>
-    <message>
-        <source>What is not supported</source>
-        <translation>Was nicht unterstützt wird</translation>
-    </message>
-    <message>
-        <source>Where the files are</source>
-        <translation>Wo die Dateien liegen</translation>
-    </message>
-    <message>
-        <source>Game folder</source>
-        <translation>Spielordner</translation>
-    </message>
-    <message>
-        <source>Launcher data</source>
-        <translation>Launcher-Daten</translation>
-    </message>
-    <message>
-        <source>Logs</source>
-        <translation>Protokolle</translation>
-    </message>
-    <message>
-        <source>Forget the launcher&apos;s own data (the list of discs, the window, the folder choice)</source>
-        <translation>Die eigenen Daten des Launchers vergessen (die Liste der Discs, das Fenster, die Ordnerwahl)</translation>
-    </message>
-    <message>
-        <source>Forget…</source>
-        <translation>Vergessen…</translation>
-    </message>
-    <message>
-        <source>Open</source>
-        <translation>Öffnen</translation>
-    </message>
-    <message>
-        <source>Open %1</source>
-        <translation>%1 öffnen</translation>
-    </message>
-    <message>
-        <source>Launcher %1 · Qt %2</source>
-        <translation>Launcher %1 · Qt %2</translation>
-    </message>
-    <message>
-        <source>Launcher %1 (engine %2) · Qt %3</source>
-        <translation>Launcher %1 (Engine %2) · Qt %3</translation>
-    </message>
-    <message>
-        <source>Game prepared %1 by launcher %2</source>
-        <translation>Spiel am %1 von Launcher %2 vorbereitet</translation>
-    </message>
-    <message>
-        <source>Game not prepared yet</source>
-        <translation>Spiel noch nicht vorbereitet</translation>
-    </message>
-    <message>
-        <source>not chosen yet</source>
-        <translation>noch nicht gewählt</translation>
-    </message>
-    <message>
-        <source>%1 is not beside this application.</source>
-        <translation>%1 liegt nicht neben diesem Programm.</translation>
-    </message>
-    <message>
-        <source>This deletes the launcher&apos;s own folder %1 (%2): the list of discs, the window, the folder choice and the logs. The game folder, its saves and your disc images are not touched. The launcher then closes and starts over next time.</source>
-        <translation>Das löscht den eigenen Ordner des Launchers %1 (%2): die Liste der Discs, das Fenster, die Ordnerwahl und die Protokolle. Der Spielordner, seine Spielstände und deine Disc-Abbilder bleiben unberührt. Danach schließt sich der Launcher und fängt beim nächsten Mal von vorn an.</translation>
-    </message>
-    <message>
-        <source>Forget the launcher&apos;s data</source>
-        <translation>Daten des Launchers vergessen</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Forget</source>
-        <translation>Vergessen</translation>
-    </message>
-</context>
-<context>
-    <name>vrek::launcher::BuildNotifier</name>
-    <message>
-        <source>%1 is ready to play</source>
-        <translation>%1 ist bereit zum Spielen</translation>
-    </message>
-    <message>
-        <source>The build has finished. Press Play in the launcher.</source>
-        <translation>Die Erstellung ist fertig. Drücke im Launcher auf „Spielen“.</translation>
-    </message>
-    <message>
-        <source>%1 was not built</source>
-        <translation>%1 wurde nicht erstellt</translation>
-    </message>
-</context>
-<context>
-    <name>vrek::launcher::DetailsSheet</name>
-    <message>
-        <source>Log</source>
-        <translation>Protokoll</translation>
-    </message>
-    <message>
-        <source>Details</source>
-        <translation>Details</translation>
-    </message>
-    <message>
-        <source>Copy</source>
-        <translation>Kopieren</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Schließen</translation>
-    </message>
-    <message>
-        <source>(no log at %1)</source>
-        <translation>(kein Protokoll unter %1)</translation>
-    </message>
-</context>
-<context>
-    <name>vrek::launcher::DiscList</name>
-    <message>
-        <source>That did not work</source>
-        <translation>Das hat nicht geklappt</translation>
-    </message>
-    <message>
-        <source>Games</source>
-        <translation>Spiele</translation>
-    </message>
-    <message>
-        <source>Add your own disc image of %1 and the launcher builds the game from it. A disc image is a copy of your disc, usually a .iso file; you can also drop it here.</source>
-        <translation>Füge dein eigenes Disc-Abbild von %1 hinzu, und der Launcher erstellt daraus das Spiel. Ein Disc-Abbild ist eine Kopie deiner Disc, meist eine .iso-Datei; du kannst es auch hierher ziehen.</translation>
-    </message>
-    <message>
-        <source>No game yet</source>
-        <translation>Noch kein Spiel</translation>
-    </message>
-    <message>
-        <source>Add a game…</source>
-        <translation>Spiel hinzufügen…</translation>
-    </message>
-    <message>
-        <source>Remove from the list</source>
-        <translation>Aus der Liste entfernen</translation>
-    </message>
-    <message>
-        <source>%1 is taken off the list of games. No file is deleted: the disc image and the game folder stay where they are, and you can add the disc again at any time.</source>
-        <translation>%1 wird aus der Liste der Spiele genommen. Keine Datei wird gelöscht: Das Disc-Abbild und der Spielordner bleiben, wo sie sind, und du kannst die Disc jederzeit wieder hinzufügen.</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
-    </message>
-    <message>
-        <source>Remove</source>
-        <translation>Entfernen</translation>
-    </message>
-    <message>
-        <source>Drop the disc image to add it</source>
-        <translation>Disc-Abbild hier ablegen, um es hinzuzufügen</translation>
-    </message>
-</context>
-<context>
-    <name>vrek::launcher::FolderRow</name>
-    <message>
-        <source>Open in Explorer</source>
-        <translation>Im Explorer öffnen</translation>
-    </message>
-    <message>
-        <source>Open in Finder</source>
-        <translation>Im Finder öffnen</translation>
-    </message>
-    <message>
-        <source>Open in file manager</source>
-        <translation>Im Dateimanager öffnen</translation>
-    </message>
-    <message>
-        <source>Change…</source>
-        <translation>Ändern…</translation>
-    </message>
-    <message>
-        <source>Change %1</source>
-        <translation>%1 ändern</translation>
-    </message>
-</context>
-<context>
-    <name>vrek::launcher::FoundDiscList</name>
-    <message>
-        <source>No disc images were found in your Games, Downloads or Desktop folders or on removable media.</source>
-        <translation>In deinen Ordnern „Spiele“, „Downloads“ und „Schreibtisch“ und auf Wechselmedien wurden keine Disc-Abbilder gefunden.</translation>
-    </message>
-    <message>
-        <source>Disc images found on this computer:</source>
-        <translation>Auf diesem Computer gefundene Disc-Abbilder:</translation>
-    </message>
-    <message>
-        <source>Looking for disc images on this computer…</source>
-        <translation>Suche nach Disc-Abbildern auf diesem Computer…</translation>
-    </message>
-</context>
-<context>
-    <name>vrek::launcher::FoundDiscRow</name>
-    <message>
-        <source>Your disc: ready to prepare</source>
-        <translation>Deine Disc: bereit zur Vorbereitung</translation>
-    </message>
-    <message>
-        <source>Your disc: ready to prepare · %1</source>
-        <translation>Deine Disc: bereit zur Vorbereitung · %1</translation>
-    </message>
-    <message>
-        <source>This file could not be read as a disc image.</source>
-        <translation>Diese Datei ließ sich nicht als Disc-Abbild lesen.</translation>
-    </message>
-</context>
-<context>
     <name>vrek::launcher::ProgressPanel</name>
     <message>
         <source>under a minute left</source>
@@ -1408,6 +1304,41 @@ Ein Spiel liefert den Launcher mit seiner Beschreibung daneben aus. Lade die vol
     </message>
 </context>
 <context>
+    <name>vrek::launcher::SelfUpdater</name>
+    <message>
+        <source>The update could not be installed. The launcher carries on with this version.</source>
+        <translation>Die Aktualisierung konnte nicht installiert werden. Der Launcher läuft mit dieser Version weiter.</translation>
+    </message>
+    <message>
+        <source>The update could not be unpacked. Make sure there is free space on this computer and try again.</source>
+        <translation>Die Aktualisierung konnte nicht entpackt werden. Stelle sicher, dass auf diesem Computer Platz frei ist, und versuche es noch einmal.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded. The launcher carries on with this version; it tries again next time.</source>
+        <translation>Die Aktualisierung konnte nicht heruntergeladen werden. Der Launcher läuft mit dieser Version weiter und versucht es beim nächsten Mal wieder.</translation>
+    </message>
+    <message>
+        <source>The downloaded update was not complete. The launcher carries on with this version; it tries again next time.</source>
+        <translation>Die heruntergeladene Aktualisierung war nicht vollständig. Der Launcher läuft mit dieser Version weiter und versucht es beim nächsten Mal wieder.</translation>
+    </message>
+    <message>
+        <source>Downloading the new version</source>
+        <translation>Die neue Version wird heruntergeladen</translation>
+    </message>
+    <message>
+        <source>Checking the download</source>
+        <translation>Der Download wird geprüft</translation>
+    </message>
+    <message>
+        <source>Unpacking the new version</source>
+        <translation>Die neue Version wird entpackt</translation>
+    </message>
+    <message>
+        <source>Restarting</source>
+        <translation>Neustart</translation>
+    </message>
+</context>
+<context>
     <name>vrek::launcher::SettingsPage</name>
     <message>
         <source>Settings</source>
@@ -1456,6 +1387,75 @@ Ein Spiel liefert den Launcher mit seiner Beschreibung daneben aus. Lade die vol
     <message>
         <source>Choose where the %1 should be</source>
         <translation>Wähle den Ort für „%1“</translation>
+    </message>
+</context>
+<context>
+    <name>vrek::launcher::SettingsSection</name>
+    <message>
+        <source>Settings</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>The same settings the game shows in its own menu. You can change them any time later.</source>
+        <translation>Dieselben Einstellungen, die das Spiel in seinem eigenen Menü zeigt. Du kannst sie später jederzeit ändern.</translation>
+    </message>
+</context>
+<context>
+    <name>vrek::launcher::SetupPage</name>
+    <message>
+        <source>Set up your game</source>
+        <translation>Richte dein Spiel ein</translation>
+    </message>
+    <message>
+        <source>Choose your own disc image, say where the game should live and how it should look, then build it. Nothing from the game comes with this application; it is made from your disc, on this computer, once.</source>
+        <translation>Wähle dein eigenes Disc-Abbild, leg fest, wo das Spiel liegen und wie es aussehen soll, und erstelle es dann. Nichts vom Spiel wird mit dieser Anwendung geliefert; es entsteht einmalig aus deiner Disc, auf diesem Computer.</translation>
+    </message>
+    <message>
+        <source>Drop the disc image to choose it</source>
+        <translation>Lass das Disc-Abbild los, um es zu wählen</translation>
+    </message>
+    <message>
+        <source>Go to the launcher</source>
+        <translation>Zum Launcher</translation>
+    </message>
+    <message>
+        <source>Leave</source>
+        <translation>Verlassen</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Nicht jetzt</translation>
+    </message>
+    <message>
+        <source>Your game is ready</source>
+        <translation>Dein Spiel ist bereit</translation>
+    </message>
+    <message>
+        <source>%1 is in %2. Press Play, or start it from that folder whenever you like.</source>
+        <translation>%1 liegt in %2. Drück auf „Spielen“ oder starte es jederzeit aus diesem Ordner.</translation>
+    </message>
+    <message>
+        <source>Nothing has been written yet.</source>
+        <translation>Bisher wurde nichts geschrieben.</translation>
+    </message>
+</context>
+<context>
+    <name>vrek::launcher::ShippedGameRunner</name>
+    <message>
+        <source>The game could not be placed in its folder. Make sure there is free space there and try again.</source>
+        <translation>Das Spiel konnte nicht in seinen Ordner gelegt werden. Stelle sicher, dass dort Platz frei ist, und versuche es noch einmal.</translation>
+    </message>
+    <message>
+        <source>This download carries the game for this kind of computer only. Download the one for the other computer and open it there.</source>
+        <translation>Dieser Download enthält das Spiel nur für diese Art von Computer. Lade den für den anderen Computer herunter und öffne ihn dort.</translation>
+    </message>
+    <message>
+        <source>a few seconds</source>
+        <translation>ein paar Sekunden</translation>
+    </message>
+    <message>
+        <source>The game is already being prepared.</source>
+        <translation>Das Spiel wird bereits erstellt.</translation>
     </message>
 </context>
 <context>
