@@ -87,14 +87,6 @@ void Sidebar::setCurrentIndex(int index)
     announceCurrentItem(this, m_current, previous);
 }
 
-void Sidebar::setTexts(const QString& titleText, const QString& version, const QStringList& pageNames)
-{
-    m_title = titleText;
-    m_versionLine = version;
-    m_pages = pageNames;
-    update();
-}
-
 void Sidebar::setFolder(const QString& path, bool gameFolder)
 {
     m_folder = path;

@@ -19,8 +19,6 @@ public:
     // The game's name, the version line and the page names, in a new language.
     void setTexts(const QString& title, const QString& versionLine, const QStringList& pages);
     void setCurrentIndex(int index);
-    // The same items in another language.
-    void setTexts(const QString& title, const QString& versionLine, const QStringList& pages);
     void setFolder(const QString& path, bool gameFolder = true);
     int currentIndex() const { return m_current; }
     int hoveredIndex() const { return m_hovered; }
