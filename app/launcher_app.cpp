@@ -7,6 +7,7 @@
 #include "description/settings_file.h"
 #include "description/whole_file_write.h"
 #include "disc/disc_identity.h"
+#include "disc/disc_reason.h"
 #include "library/disc_files.h"
 #include "library/game_folder.h"
 #include "library/game_library.h"
@@ -131,6 +132,7 @@ void LauncherApp::load(const GameDescription& description, const LoadOptions& op
     m_locale = options.locale;
     // The window, --prepare's progress and --play speak the player's choice from here on.
     installLanguage(chosenLanguage());
+    m_description->followLanguage();
     if (!options.gameFolder.isEmpty() && !m_gameFolder->hasFolder())
         m_gameFolder->setFolder(absoluteFolder(options.gameFolder));
     refreshSettingsPath();
@@ -223,7 +225,7 @@ bool LauncherApp::isLibraryDiscToPrepare(const QString& imagePath, QString* erro
     if (!discImageComplete(imagePath))
         return refuse(error, tr("The disc image is no longer where it was."));
     if (entry->identity.verdict != DiscVerdict::Supported)
-        return refuse(error, entry->identity.reason);
+        return refuse(error, discReason(entry->identity, *m_description));
     return true;
 }
 
@@ -552,6 +554,8 @@ bool LauncherApp::setLanguageChoice(const QString& choice, QString* error)
 {
     m_data->setLanguage(choice);
     installLanguage(chosenLanguage());
+    // Before anyone hears of it: the pages made anew read the description in the new language.
+    m_description->followLanguage();
     Q_EMIT languageChanged();
     WriteFailure failure;
     const bool saved = m_data->save(&failure);

@@ -277,8 +277,43 @@ QString LocalText::shown() const
     if (variant != variants.constEnd())
         return *variant;
     if (m_context)
-        return QCoreApplication::translate(m_context, toUtf8().constData());
-    return *this;
+        return QCoreApplication::translate(m_context, m_plain.toUtf8().constData());
+    return m_plain;
+}
+
+void GameDescription::followLanguage()
+{
+    const auto fingerprint = [](DiscFingerprint& disc) {
+        disc.region_label.follow();
+        disc.reason.follow();
+    };
+    for (LocalText* text : {&name, &description, &modified_reason, &estimate, &portable_note, &settings_note})
+        text->follow();
+    fingerprint(this->fingerprint);
+    for (DiscFingerprint& disc : alternates)
+        fingerprint(disc);
+    for (GameTarget& target : targets)
+        target.label.follow();
+    for (UnsupportedNote& note : unsupported) {
+        note.label.follow();
+        note.reason.follow();
+    }
+    for (SubfolderSpec& sub : subfolders) {
+        sub.label.follow();
+        sub.help.follow();
+    }
+    for (SettingsGroupSpec& group : groups) {
+        group.title.follow();
+        for (SettingRowSpec& row : group.rows) {
+            row.label.follow();
+            row.help.follow();
+            row.locked_by_help.follow();
+            for (SettingChoice& choice : row.choices)
+                choice.label.follow();
+        }
+    }
+    for (LicenceEntry& licence : licences)
+        licence.label.follow();
 }
 
 LocalText defaultModifiedReason()

@@ -15,8 +15,8 @@ namespace vrek::launcher {
 class LocalText : public QString {
 public:
     LocalText() = default;
-    LocalText(const QString& plain) : QString(plain) {}                  // NOLINT: a plain text has no variants
-    LocalText(const char* plain) : QString(QString::fromUtf8(plain)) {}  // NOLINT: as a QString is
+    LocalText(const QString& plain) : QString(plain), m_plain(plain) {}  // NOLINT: a plain text has no variants
+    LocalText(const char* plain) : LocalText(QString::fromUtf8(plain)) {}  // NOLINT: as a QString is
     // One of the launcher's own texts, translated under `context` when shown.
     static LocalText translated(const char* context, const char* source)
     {
@@ -26,11 +26,16 @@ public:
     }
 
     QString shown() const;
+    // From now on the text itself reads in the language in use (shown()); the plain field
+    // and the variants stay, so that a later change of language can follow again.
+    void follow() { QString::operator=(shown()); }
+    const QString& plain() const { return m_plain; }
 
     // Language code to text; only strings that are not empty.
     QHash<QString, QString> variants;
 
 private:
+    QString m_plain;
     const char* m_context = nullptr;
 };
 
@@ -98,7 +103,8 @@ struct LicenceEntry {
 LocalText defaultModifiedReason();
 
 // The one game this launcher serves, as read from its description file.
-// Read-only after loading; holds plain values only.
+// Read-only after loading but for its texts, which follow the language in use
+// (followLanguage); holds plain values only.
 class GameDescription {
 public:
     QString path;
@@ -143,6 +149,9 @@ public:
     QList<LicenceEntry> licences;
 
     bool load(const QString& path, QString* error = nullptr);
+    // Every text the player reads takes the variant of the language in use, so that whoever
+    // shows one shows it in that language.
+    void followLanguage();
     bool parse(const QJsonObject& object, QString* error = nullptr);
 
     QList<DiscFingerprint> fingerprints() const;

@@ -110,6 +110,9 @@ private Q_SLOTS:
                  german("SetupPage", "Not now"));
         QCOMPARE(setup.findChild<QLineEdit*>(QStringLiteral("setup_disc_path"))->placeholderText(),
                  german("DiscSection", "Drop your disc image here, or choose it\u2026"));
+
+        // The game description's own words follow too: its German name on the window.
+        QCOMPARE(window.windowTitle(), QStringLiteral("Korvane-Beispiel"));
     }
 
     // A switch at run time leaves the window as a window made in that language would be, on

@@ -1,5 +1,6 @@
 #include "ui/widgets/found_disc_list.h"
 
+#include "disc/disc_reason.h"
 #include "library/disc_scanner.h"
 #include "library/launcher_data.h"
 #include "ui/theme/label_color.h"
@@ -112,7 +113,10 @@ void FoundDiscRow::keyPressEvent(QKeyEvent* event)
 }
 
 FoundDiscList::FoundDiscList(const GameDescription& description, QWidget* parent)
-    : QWidget(parent), m_scanner(new DiscScanner(description, this)), m_rowsLayout(new QVBoxLayout)
+    : QWidget(parent),
+      m_description(description),
+      m_scanner(new DiscScanner(description, this)),
+      m_rowsLayout(new QVBoxLayout)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -164,7 +168,10 @@ void FoundDiscList::clearRows()
 void FoundDiscList::add(const DiscIdentity& disc)
 {
     const QString folder = displayPathWith(QFileInfo(disc.path).absolutePath(), m_home);
-    auto* row = new FoundDiscRow(disc, folder, this);
+    // The scanner judges in English, as --identify does; the row says it in the language in use.
+    DiscIdentity shown = disc;
+    shown.reason = discReason(disc, m_description);
+    auto* row = new FoundDiscRow(shown, folder, this);
     row->setObjectName(QStringLiteral("found_disc_%1").arg(m_rows.size()));
     // A new row would join the focus chain at its very end; Tab reads it where it stands.
     if (QWidget* before = lastTabStop())

@@ -65,6 +65,7 @@ private:
     void add(const DiscIdentity& disc);
     void clearRows();
 
+    const GameDescription& m_description;
     DiscScanner* m_scanner;
     QVBoxLayout* m_rowsLayout;
     QLabel* m_note;
