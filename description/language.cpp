@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 #include <memory>
@@ -66,6 +67,8 @@ bool installLanguage(const QString& code)
     removeTranslator(g_qt);
     g_current = QStringLiteral("en");
     const QString chosen = isShipped(code) ? code : QStringLiteral("en");
+    // Numbers a translation writes as %L1 ("1,5 GB") take the language's own signs.
+    QLocale::setDefault(QLocale(chosen));
     // English too has a file: the plural forms of its source texts.
     auto own = std::make_unique<QTranslator>();
     if (!own->load(QStringLiteral(":/i18n/korvane_%1.qm").arg(chosen)))

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QLocale>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
@@ -32,7 +33,8 @@ QString mebibytes(qlonglong bytes)
     if (bytes >= 10 * kMiB)
         return QString::number(bytes / kMiB);
     const qlonglong tenths = bytes * 10 / kMiB;
-    return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+    // The decimal sign of the language in use ("0,5" in German).
+    return QStringLiteral("%1%2%3").arg(tenths / 10).arg(QLocale().decimalPoint()).arg(tenths % 10);
 }
 
 QProgressDialog* makeDialog(QWidget* window, const QString& tag)

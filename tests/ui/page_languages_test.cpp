@@ -12,6 +12,7 @@
 #include "ui/pages/settings_page.h"
 #include "ui/widgets/button_hints.h"
 #include "ui/widgets/details_sheet.h"
+#include "ui/widgets/file_helpers.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/progress_panel.h"
@@ -142,6 +143,17 @@ private Q_SLOTS:
         QCOMPARE(states.empty()->text()->text(),
                  german(kStates, QStringLiteral("Save states are kept in the game folder, beside the game.")));
         QCOMPARE(states.openFolder()->text(), german(kStates, QStringLiteral("Open the folder")));
+    }
+
+    // Sizes take the language's decimal sign and digit groups; English keeps its own.
+    void sizesInEachLanguage()
+    {
+        const qint64 mib = 1024 * 1024;
+        QCOMPARE(sizeText(3 * mib / 2 * 1024), QStringLiteral("1.5 GB"));
+        QCOMPARE(sizeText(1000 * mib), QStringLiteral("1000 MB"));
+        const GermanScope de;
+        QCOMPARE(sizeText(3 * mib / 2 * 1024), QStringLiteral("1,5 GB"));
+        QCOMPARE(sizeText(1000 * mib), QStringLiteral("1.000 MB"));
     }
 
     void saveStateCounts_data()

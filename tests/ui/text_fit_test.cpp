@@ -152,14 +152,15 @@ private Q_SLOTS:
     {
         QFETCH(QString, language);
         QFETCH(QSize, size);
-        PseudoTranslator pseudo;
-        if (language == QLatin1String("pseudo"))
-            QCoreApplication::installTranslator(&pseudo);
         UiFixture fx;
         fx.writeReadyDisc();
         LauncherApp& app = fx.load();
-        if (language == QLatin1String("de"))
-            QVERIFY(installLanguage(language));
+        // After the model's own language, so that the pseudo-translation is asked first.
+        PseudoTranslator pseudo;
+        if (language == QLatin1String("pseudo"))
+            QCoreApplication::installTranslator(&pseudo);
+        else
+            QVERIFY(app.setLanguageChoice(language));
         MainWindow window(app);
         window.resize(size);
         window.show();
