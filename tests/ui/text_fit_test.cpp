@@ -120,12 +120,32 @@ QStringList clippedTexts(QWidget* root, int& walked, QStringList& unmarked)
     return faults;
 }
 
-// The window's content is not wider than the window: nothing is pushed out to the right.
-bool noSidewaysScroll(MainWindow& window)
+// No scroll area of the window scrolls sideways: longer words never push a page out to the
+// right. Returns the areas that do, with what sticks out furthest.
+QStringList sidewaysScrolls(MainWindow& window)
 {
-    auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("window_scroll"));
-    return scroll == nullptr || !scroll->horizontalScrollBar()->isVisible() ||
-           scroll->horizontalScrollBar()->maximum() == 0;
+    QStringList faults;
+    for (QScrollArea* area : window.findChildren<QScrollArea*>()) {
+        if (!area->isVisibleTo(&window) || area->widget() == nullptr || area->horizontalScrollBar()->maximum() == 0)
+            continue;
+        QWidget* widest = nullptr;
+        int right = 0;
+        for (QWidget* child : area->widget()->findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(&window))
+                continue;
+            const int edge = child->mapTo(area->widget(), QPoint(child->width(), 0)).x();
+            if (edge > right && child->minimumSizeHint().width() > 0) {
+                right = edge;
+                widest = child;
+            }
+        }
+        faults << QStringLiteral("%1 scrolls sideways by %2 (furthest: %3, wants %4 wide)")
+                      .arg(area->objectName())
+                      .arg(area->horizontalScrollBar()->maximum())
+                      .arg(widest ? describe(widest, widest->accessibleName()) : QStringLiteral("?"))
+                      .arg(widest ? widest->minimumSizeHint().width() : 0);
+    }
+    return faults;
 }
 
 }  // namespace
@@ -174,8 +194,8 @@ private Q_SLOTS:
             QCoreApplication::processEvents();
             for (const QString& fault : clippedTexts(&window, walked, unmarked))
                 faults << where + QStringLiteral(": ") + fault;
-            if (!noSidewaysScroll(window))
-                faults << where + QStringLiteral(": the window scrolls sideways");
+            for (const QString& fault : sidewaysScrolls(window))
+                faults << where + QStringLiteral(": ") + fault;
         };
         for (int page = 0; page < MainWindow::PageCount; ++page) {
             window.showPage(page);

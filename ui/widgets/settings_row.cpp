@@ -18,6 +18,8 @@ namespace vrek::launcher {
 namespace {
 constexpr int kHelpWidth = 420;
 constexpr int kMostSegments = 6;
+// What the settings column holds beside its labels in the smallest window.
+constexpr int kWidestSegments = 540;
 }  // namespace
 
 bool isSwitchOn(const QString& text)
@@ -72,23 +74,29 @@ void SettingsRow::buildControl()
                 [this](bool on) { Q_EMIT valueChanged(m_row.key, on ? QStringLiteral("on") : QStringLiteral("off")); });
         return;
     }
-    if (m_row.choices.size() > kMostSegments) {
-        m_menuButton = new FlatButton(QString(), FlatButton::Secondary, this);
-        m_menuButton->setOpensMenu(true);
-        setMenuChoice(m_row.choices.first());
-        connect(m_menuButton, &FlatButton::clicked, this, &SettingsRow::openMenu);
-        return;
+    if (m_row.choices.size() <= kMostSegments) {
+        m_segments = new SegmentedControl(this);
+        QStringList labels;
+        QStringList values;
+        for (const SettingChoice& choice : m_row.choices) {
+            labels.append(choice.label);
+            values.append(choice.value);
+        }
+        m_segments->setOptions(labels, values);
+        // Segments are as wide as the longest choice; longer words (another language) could
+        // push the row past the page, where a menu still fits.
+        if (m_segments->sizeHint().width() <= kWidestSegments) {
+            connect(m_segments, &SegmentedControl::valueChanged, this,
+                    [this](const QString& value) { Q_EMIT valueChanged(m_row.key, value); });
+            return;
+        }
+        delete m_segments;
+        m_segments = nullptr;
     }
-    m_segments = new SegmentedControl(this);
-    QStringList labels;
-    QStringList values;
-    for (const SettingChoice& choice : m_row.choices) {
-        labels.append(choice.label);
-        values.append(choice.value);
-    }
-    m_segments->setOptions(labels, values);
-    connect(m_segments, &SegmentedControl::valueChanged, this,
-            [this](const QString& value) { Q_EMIT valueChanged(m_row.key, value); });
+    m_menuButton = new FlatButton(QString(), FlatButton::Secondary, this);
+    m_menuButton->setOpensMenu(true);
+    setMenuChoice(m_row.choices.first());
+    connect(m_menuButton, &FlatButton::clicked, this, &SettingsRow::openMenu);
 }
 
 QWidget* SettingsRow::control() const
