@@ -472,6 +472,48 @@ private Q_SLOTS:
         QCOMPARE(card->height(), needed);
     }
 
+    // The library is a grid: as many tiles per row as the page's width allows, rows aligned,
+    // tiles side by side without overlap, each with its action in sight; in reading order.
+    void tilesFillTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("1024 window") << 804 << 2;
+        QTest::newRow("1560 window") << 1340 << 4;
+        QTest::newRow("1920 window") << 1700 << 5;
+        QTest::newRow("narrow") << 400 << 1;
+    }
+
+    void tilesFillTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        UiFixture fx;
+        QJsonArray games;
+        for (int i = 0; i < 5; ++i)
+            games.append(UiFixture::disc(fx.makeFile(QStringLiteral("disc-%1.iso").arg(i)), QStringLiteral("supported"),
+                                         UiFixture::boot()));
+        fx.writeLauncherJson(libraryOf(games, fx.gameFolder()));
+        GamesPage page(fx.load());
+        page.resize(width, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QCoreApplication::processEvents();
+        QCOMPARE(page.discs()->columnCount(), columns);
+        const QList<GameCard*>& cards = page.discs()->cardList();
+        QCOMPARE(cards.size(), 5);
+        for (int i = 0; i < cards.size(); ++i) {
+            const QRect tile = cards[i]->geometry();
+            QCOMPARE(tile.top(), cards[(i / columns) * columns]->geometry().top());
+            if (i % columns > 0)
+                QVERIFY2(tile.left() > cards[i - 1]->geometry().right(), qPrintable(QString::number(i)));
+            QVERIFY(cards[i]->action()->isVisible());
+            QVERIFY(cards[i]->rect().contains(cards[i]->action()->geometry().translated(
+                cards[i]->action()->parentWidget()->mapTo(cards[i], QPoint()))));
+        }
+        QCOMPARE(cards[0]->objectName(), QStringLiteral("card_0"));
+    }
+
     // Tab goes down the page: each card, its buttons left to right, then "Add a game…"
     // below the cards.
     void tabFollowsThePage()

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QUrl>
@@ -24,6 +25,11 @@
 #include <algorithm>
 
 namespace vrek::launcher {
+
+namespace {
+constexpr int kTileMinWidth = 300;
+constexpr int kTileSpacing = 16;
+}  // namespace
 
 ErrorTexts splitErrorMessage(const QString& message)
 {
@@ -37,9 +43,9 @@ DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app
 {
     setAcceptDrops(true);
     markList(m_cardsBox, QStringLiteral("Games"));
-    auto* cardsLayout = new QVBoxLayout(m_cardsBox);
+    auto* cardsLayout = new QGridLayout(m_cardsBox);
     cardsLayout->setContentsMargins(0, 0, 0, 0);
-    cardsLayout->setSpacing(16);
+    cardsLayout->setSpacing(kTileSpacing);
 
     const QString invitation = QStringLiteral(
         "Add your own disc image of %1 and the launcher builds the game from it. A disc image is a "
@@ -89,14 +95,15 @@ void DiscList::rebuild()
         return a.identity.verdict == DiscVerdict::Supported && b.identity.verdict != DiscVerdict::Supported;
     });
     for (const GameEntry& entry : std::as_const(entries)) {
-        auto* card = new GameCard(m_app, entry.path, m_cardsBox);
+        auto* card = new GameCard(m_app, entry.path, m_cardsBox, GameCard::Form::Tile);
         card->setObjectName(QStringLiteral("card_%1").arg(m_cards.size()));
         const QString path = entry.path;
         connect(card, &GameCard::actionRequested, this, [this, path] { Q_EMIT actionRequested(path); });
         connect(card, &GameCard::removeRequested, this, [this, path] { askToRemove(path); });
-        m_cardsBox->layout()->addWidget(card);
         m_cards.append(card);
     }
+    m_columns = columnsFor(width());
+    placeCards();
     // New cards join the focus chain at its end, after "Add a game…" below them; Tab
     // follows the page from top to bottom instead.
     if (!m_cards.isEmpty())
@@ -106,6 +113,36 @@ void DiscList::rebuild()
     showEmptyState(m_cards.isEmpty());
     m_cardsBox->setVisible(!m_cards.isEmpty());
     restoreFocus(spot);
+}
+
+// As many tiles per row as fit at their narrowest, all rows as wide as the page.
+int DiscList::columnsFor(int available) const
+{
+    return qMax(1, (available + kTileSpacing) / (kTileMinWidth + kTileSpacing));
+}
+
+void DiscList::placeCards()
+{
+    auto* grid = static_cast<QGridLayout*>(m_cardsBox->layout());
+    for (GameCard* card : std::as_const(m_cards))
+        grid->removeWidget(card);
+    for (int column = 0; column < grid->columnCount(); ++column)
+        grid->setColumnStretch(column, 0);
+    // Columns keep their share even while a row is not full, so a lone tile stays tile-sized.
+    for (int column = 0; column < m_columns; ++column)
+        grid->setColumnStretch(column, 1);
+    for (int i = 0; i < m_cards.size(); ++i)
+        grid->addWidget(m_cards.at(i), i / m_columns, i % m_columns);
+}
+
+void DiscList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int columns = columnsFor(width());
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    placeCards();
 }
 
 DiscList::FocusSpot DiscList::focusSpot() const

@@ -27,6 +27,8 @@ public:
     EmptyState* empty() const { return m_emptyState; }
     QWidget* cardsContainer() const { return m_cardsBox; }
     bool isDropHovered() const { return m_dropHover; }
+    // Tiles per row of the grid for the width it has now.
+    int columnCount() const { return m_columns; }
 
 Q_SIGNALS:
     void actionRequested(const QString& isoPath);
@@ -37,6 +39,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Which disc's card held the keyboard focus, and whether on its action button.
@@ -49,6 +52,8 @@ private:
     void showEmptyState(bool shown);
     FocusSpot focusSpot() const;
     void restoreFocus(const FocusSpot& spot);
+    int columnsFor(int width) const;
+    void placeCards();
 
     LauncherApp& m_app;
     QWidget* m_cardsBox;
@@ -56,6 +61,7 @@ private:
     QList<GameCard*> m_cards;
     FlatButton* m_addButton;
     bool m_dropHover = false;
+    int m_columns = 1;
 };
 
 struct ErrorTexts {

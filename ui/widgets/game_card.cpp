@@ -32,6 +32,7 @@ namespace {
 
 using R = LauncherTheme::Role;
 constexpr int kArtworkSize = 132;
+constexpr int kCoverHeight = 120;
 
 const QString kSelectableText = QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
 // Beside the setup flow's "Try again", which replaces Build after a failed or stopped build.
@@ -81,7 +82,7 @@ QString imageSizeText(qint64 bytes)
     return QStringLiteral("%1 MB").arg(double(bytes) / double(1 << 20), 0, 'f', 1);
 }
 
-GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
+GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent, Form form)
     : QWidget(parent),
       m_app(model),
       m_isoPath(path),
@@ -98,11 +99,13 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
       m_steamResult(cardLabel(LauncherTheme::Caption, true, this)),
       m_steamColor(R::TextMuted),
       m_actionRow(new QWidget(this)),
-      m_artwork(new GeneratedArtwork(model.description().name, model.description().id + path, kArtworkSize, this)),
+      m_artwork(new GeneratedArtwork(model.description().name, model.description().id + path,
+                                     form == Form::Tile ? kCoverHeight : kArtworkSize, this)),
       m_statusColor(R::TextMuted)
 {
     const QString name = m_app.description().name;
-    setMinimumHeight(164);
+    if (form == Form::Row)
+        setMinimumHeight(164);
     setFocusPolicy(Qt::StrongFocus);
     // The game's name as shown, and which disc: two copies of one game are two cards.
     setAccessibleName(QStringLiteral("%1, %2").arg(name, QFileInfo(path).fileName()));
@@ -117,7 +120,10 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     m_steamButton->setAccessibleName(QStringLiteral("Add to Steam"));
     m_steamResult->hide();
 
-    layOut();
+    if (form == Form::Tile)
+        layOutTile();
+    else
+        layOut();
     // The keyboard reads the action row as the eye does: Remove on the left, then Add to
     // Steam, Stop, and the card's action.
     setTabOrder(m_removeButton, m_steamButton);
@@ -147,15 +153,7 @@ void GameCard::layOut()
     titleRow->addWidget(m_badge);
     titleRow->addStretch();
 
-    auto* buttons = new QHBoxLayout(m_actionRow);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addWidget(m_removeButton);
-    buttons->addWidget(m_steamResult, 1);
-    buttons->addStretch();
-    buttons->addWidget(m_steamButton);
-    buttons->addWidget(m_stopButton);
-    buttons->addWidget(m_actionButton);
+    layOutActionRow();
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -173,6 +171,48 @@ void GameCard::layOut()
     layout->setSpacing(16);
     layout->addWidget(m_artwork, 0, Qt::AlignTop);
     layout->addLayout(column, 1);
+}
+
+// The cover across the top; below it the title row, the text lines, the build's progress
+// and the action row.
+void GameCard::layOutTile()
+{
+    m_artwork->makeCover();
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(8);
+    titleRow->addWidget(m_titleLabel, 1);
+    titleRow->addWidget(m_badge);
+    layOutActionRow();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(4);
+    layout->addWidget(m_artwork);
+    layout->addSpacing(8);
+    layout->addLayout(titleRow);
+    layout->addWidget(m_summaryLabel);
+    layout->addWidget(m_statusLabel);
+    layout->addWidget(m_noteLabel);
+    layout->addWidget(m_progress);
+    layout->addStretch(1);
+    layout->addSpacing(8);
+    layout->addWidget(m_actionRow);
+}
+
+// Remove (and what adding to Steam did) on the left; Add to Steam, Stop and the card's
+// action on the right.
+void GameCard::layOutActionRow()
+{
+    auto* buttons = new QHBoxLayout(m_actionRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addWidget(m_removeButton);
+    buttons->addWidget(m_steamResult, 1);
+    buttons->addStretch();
+    buttons->addWidget(m_steamButton);
+    buttons->addWidget(m_stopButton);
+    buttons->addWidget(m_actionButton);
 }
 
 // Everything the card says of a build is the model's, so a card made mid-build shows it.
@@ -236,8 +276,7 @@ GameCard::Status GameCard::statusFor(int state) const
         // The button is hidden; it keeps what it had.
         const auto entry = m_app.library().find(m_isoPath);
         return {entry ? discWords(entry->identity, m_app.description()).headline : QString(), R::Warning,
-                m_actionButton->text(),
-                m_actionButton->kindValue(), m_actionButton->isEnabled()};
+                m_actionButton->text(), m_actionButton->kindValue(), m_actionButton->isEnabled()};
     }
     case DiscState::NoGameFolder:
         if (m_selectable)
@@ -327,9 +366,8 @@ void GameCard::applyColors()
     m_statusLabel->setStyleSheet(colorStyle(m_statusColor));
     m_steamResult->setStyleSheet(colorStyle(m_steamColor));
     // Lower case like every colour that colorName puts into a style sheet.
-    m_badge->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
-            .arg(theme.colorName(R::Warning), LauncherTheme::badgeFillFor(theme.isDark()).name()));
+    m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
+                               .arg(theme.colorName(R::Warning), LauncherTheme::badgeFillFor(theme.isDark()).name()));
 }
 
 void GameCard::addToSteam()

@@ -21,7 +21,11 @@ class GameCard : public QWidget {
     Q_OBJECT
 
 public:
-    GameCard(LauncherApp& app, const QString& isoPath, QWidget* parent = nullptr);
+    // A row across the page (the setup flow's chosen disc) or a tile of the library's grid,
+    // its cover on top.
+    enum class Form { Row, Tile };
+
+    GameCard(LauncherApp& app, const QString& isoPath, QWidget* parent = nullptr, Form form = Form::Row);
 
     void refresh();
     void setSelectable(bool value);
@@ -70,6 +74,8 @@ private:
         bool enabled;
     };
     void layOut();
+    void layOutTile();
+    void layOutActionRow();
     void followBuilds();
     void requestAction();
     void requestStop();
