@@ -512,6 +512,21 @@ private Q_SLOTS:
                 cards[i]->action()->parentWidget()->mapTo(cards[i], QPoint()))));
         }
         QCOMPARE(cards[0]->objectName(), QStringLiteral("card_0"));
+
+        // The arrows follow the grid: along the list, and a row up or down.
+        QApplication::setActiveWindow(&page);
+        cards[0]->setFocus();
+        QTRY_VERIFY(cards[0]->hasFocus());
+        QTest::keyClick(cards[0], Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), cards[1]);
+        QTest::keyClick(cards[1], Qt::Key_Left);
+        QCOMPARE(QApplication::focusWidget(), cards[0]);
+        QTest::keyClick(cards[0], Qt::Key_Down);
+        // A row down, or nowhere from a single row.
+        QWidget* below = columns < cards.size() ? cards[columns] : cards[0];
+        QCOMPARE(QApplication::focusWidget(), below);
+        QTest::keyClick(below, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), cards[0]);
     }
 
     // Tab goes down the page: each card, its buttons left to right, then "Add a game…"

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -100,6 +101,7 @@ void DiscList::rebuild()
         const QString path = entry.path;
         connect(card, &GameCard::actionRequested, this, [this, path] { Q_EMIT actionRequested(path); });
         connect(card, &GameCard::removeRequested, this, [this, path] { askToRemove(path); });
+        card->installEventFilter(this);
         m_cards.append(card);
     }
     m_columns = columnsFor(width());
@@ -133,6 +135,39 @@ void DiscList::placeCards()
         grid->setColumnStretch(column, 1);
     for (int i = 0; i < m_cards.size(); ++i)
         grid->addWidget(m_cards.at(i), i / m_columns, i % m_columns);
+}
+
+// The arrows move between tiles as they stand in the grid: left and right along the list,
+// up and down by a row.
+bool DiscList::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* card = qobject_cast<GameCard*>(watched);
+    if (card == nullptr || event->type() != QEvent::KeyPress || !card->hasFocus())
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+        return QWidget::eventFilter(watched, event);
+    const int index = int(m_cards.indexOf(card));
+    int target = -1;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        target = index - 1;
+        break;
+    case Qt::Key_Right:
+        target = index + 1;
+        break;
+    case Qt::Key_Up:
+        target = index - m_columns;
+        break;
+    case Qt::Key_Down:
+        target = index + m_columns;
+        break;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+    if (target >= 0 && target < m_cards.size())
+        m_cards.at(target)->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 void DiscList::resizeEvent(QResizeEvent* event)
