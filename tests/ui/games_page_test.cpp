@@ -529,7 +529,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), cards[0]);
     }
 
-    // Tab goes down the page: each card, its buttons left to right, then "Add a game…"
+    // Tab goes down the page: each card, its buttons as they stand, then "Add a game…"
     // below the cards.
     void tabFollowsThePage()
     {
@@ -549,14 +549,15 @@ private Q_SLOTS:
                 next = next->nextInFocusChain();
             return next;
         };
-        QCOMPARE(nextStop(cards[0]), cards[0]->removeButton());
+        // A tile reads its first line (the action), then Remove and Add to Steam below it.
+        QCOMPARE(nextStop(cards[0]), cards[0]->action());
+        QCOMPARE(nextStop(cards[0]->action()), cards[0]->removeButton());
         QCOMPARE(nextStop(cards[0]->removeButton()), cards[0]->steamAction());
-        QCOMPARE(nextStop(cards[0]->steamAction()), cards[0]->action());
-        QCOMPARE(nextStop(cards[0]->action()), cards[1]);
-        QCOMPARE(nextStop(cards[1]), cards[1]->removeButton());
+        QCOMPARE(nextStop(cards[0]->steamAction()), cards[1]);
+        QCOMPARE(nextStop(cards[1]), cards[1]->action());
+        QCOMPARE(nextStop(cards[1]->action()), cards[1]->removeButton());
         QCOMPARE(nextStop(cards[1]->removeButton()), cards[1]->steamAction());
-        QCOMPARE(nextStop(cards[1]->steamAction()), cards[1]->action());
-        auto* add = qobject_cast<FlatButton*>(nextStop(cards[1]->action()));
+        auto* add = qobject_cast<FlatButton*>(nextStop(cards[1]->steamAction()));
         QVERIFY(add);
         QCOMPARE(add->text(), QStringLiteral("Add a game\u2026"));
     }

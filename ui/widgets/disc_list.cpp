@@ -109,7 +109,7 @@ void DiscList::rebuild()
     // New cards join the focus chain at its end, after "Add a game…" below them; Tab
     // follows the page from top to bottom instead.
     if (!m_cards.isEmpty())
-        setTabOrder(m_cards.last()->action(), m_addButton);
+        setTabOrder(m_cards.last()->lastButton(), m_addButton);
     if (m_cards.isEmpty())
         m_emptyState->setTone(EmptyState::Normal);
     showEmptyState(m_cards.isEmpty());
@@ -120,7 +120,11 @@ void DiscList::rebuild()
 // As many tiles per row as fit at their narrowest, all rows as wide as the page.
 int DiscList::columnsFor(int available) const
 {
-    return qMax(1, (available + kTileSpacing) / (kTileMinWidth + kTileSpacing));
+    // No narrower than any tile can be, or the grid would widen the page it is laid out in.
+    int tile = kTileMinWidth;
+    for (const GameCard* card : m_cards)
+        tile = qMax(tile, card->minimumSizeHint().width());
+    return qMax(1, (available + kTileSpacing) / (tile + kTileSpacing));
 }
 
 void DiscList::placeCards()
@@ -173,6 +177,11 @@ bool DiscList::eventFilter(QObject* watched, QEvent* event)
 void DiscList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    reflow();
+}
+
+void DiscList::reflow()
+{
     const int columns = columnsFor(width());
     if (columns == m_columns)
         return;
@@ -234,6 +243,8 @@ void DiscList::refreshCards()
 {
     for (GameCard* card : std::as_const(m_cards))
         card->refresh();
+    // A tile that shows another button may need more room.
+    reflow();
 }
 
 void DiscList::showError(const QString& message)

@@ -55,6 +55,7 @@ private:
     void restoreFocus(const FocusSpot& spot);
     int columnsFor(int width) const;
     void placeCards();
+    void reflow();
 
     LauncherApp& m_app;
     QWidget* m_cardsBox;

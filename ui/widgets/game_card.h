@@ -44,6 +44,8 @@ public:
     QLabel* note() const { return m_noteLabel; }
     QLabel* verdictBadge() const { return m_badge; }
     FlatButton* action() const { return m_actionButton; }
+    // The card's last stop for Tab.
+    FlatButton* lastButton() const { return m_lastButton; }
     FlatButton* stopButton() const { return m_stopButton; }
     FlatButton* removeButton() const { return m_removeButton; }
     ProgressPanel* progress() const { return m_progress; }
@@ -76,6 +78,7 @@ private:
     void layOut();
     void layOutTile();
     void layOutActionRow();
+    FlatButton* m_lastButton = nullptr;
     void followBuilds();
     void requestAction();
     void requestStop();
