@@ -35,9 +35,8 @@
 #include <QScrollArea>
 #include <QSessionManager>
 #include <QStyle>
-#include <QWindow>
-#include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace vrek::launcher {
 

@@ -480,7 +480,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("columns");
         QTest::newRow("1024 window") << 804 << 2;
         QTest::newRow("1560 window") << 1340 << 4;
-        QTest::newRow("1920 window") << 1700 << 5;
+        QTest::newRow("1920 window") << 1700 << 4;
         QTest::newRow("narrow") << 400 << 1;
     }
 
@@ -549,14 +549,14 @@ private Q_SLOTS:
                 next = next->nextInFocusChain();
             return next;
         };
-        // A tile reads its first line (the action), then Remove and Add to Steam below it.
-        QCOMPARE(nextStop(cards[0]), cards[0]->action());
-        QCOMPARE(nextStop(cards[0]->action()), cards[0]->removeButton());
-        QCOMPARE(nextStop(cards[0]->removeButton()), cards[0]->steamAction());
+        // A tile reads its first line (Remove, then the action), then Add to Steam below it.
+        QCOMPARE(nextStop(cards[0]), cards[0]->removeButton());
+        QCOMPARE(nextStop(cards[0]->removeButton()), cards[0]->action());
+        QCOMPARE(nextStop(cards[0]->action()), cards[0]->steamAction());
         QCOMPARE(nextStop(cards[0]->steamAction()), cards[1]);
-        QCOMPARE(nextStop(cards[1]), cards[1]->action());
-        QCOMPARE(nextStop(cards[1]->action()), cards[1]->removeButton());
-        QCOMPARE(nextStop(cards[1]->removeButton()), cards[1]->steamAction());
+        QCOMPARE(nextStop(cards[1]), cards[1]->removeButton());
+        QCOMPARE(nextStop(cards[1]->removeButton()), cards[1]->action());
+        QCOMPARE(nextStop(cards[1]->action()), cards[1]->steamAction());
         auto* add = qobject_cast<FlatButton*>(nextStop(cards[1]->steamAction()));
         QVERIFY(add);
         QCOMPARE(add->text(), QStringLiteral("Add a game\u2026"));

@@ -125,12 +125,12 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent, For
     else
         layOut();
     // The keyboard reads the action row as the eye does: in a row Remove on the left, then
-    // Add to Steam, Stop, and the card's action; in a tile Stop and the action on the first
-    // line, Remove and Add to Steam on the second.
+    // Add to Steam, Stop, and the card's action; in a tile Remove, Stop and the action on the
+    // first line, Add to Steam on the second.
     if (form == Form::Tile) {
+        setTabOrder(m_removeButton, m_stopButton);
         setTabOrder(m_stopButton, m_actionButton);
-        setTabOrder(m_actionButton, m_removeButton);
-        setTabOrder(m_removeButton, m_steamButton);
+        setTabOrder(m_actionButton, m_steamButton);
     } else {
         setTabOrder(m_removeButton, m_steamButton);
         setTabOrder(m_steamButton, m_stopButton);
@@ -191,18 +191,18 @@ void GameCard::layOutTile()
     titleRow->setSpacing(8);
     titleRow->addWidget(m_titleLabel, 1);
     titleRow->addWidget(m_badge);
-    // A tile is narrow: the card's action and Stop on one line, Remove and Add to Steam below.
+    // A tile is narrow: Remove, Stop and the card's action on one line, Add to Steam below.
     auto* rows = new QVBoxLayout(m_actionRow);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(4);
     auto* primary = new QHBoxLayout;
     primary->setSpacing(8);
+    primary->addWidget(m_removeButton);
     primary->addStretch();
     primary->addWidget(m_stopButton);
     primary->addWidget(m_actionButton);
     auto* secondary = new QHBoxLayout;
     secondary->setSpacing(8);
-    secondary->addWidget(m_removeButton);
     secondary->addStretch();
     secondary->addWidget(m_steamButton);
     rows->addLayout(primary);
