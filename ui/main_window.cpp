@@ -35,8 +35,9 @@
 #include <QScrollArea>
 #include <QSessionManager>
 #include <QStyle>
-#include <QVBoxLayout>
 #include <QWindow>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace vrek::launcher {
 
