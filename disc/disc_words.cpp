@@ -15,7 +15,8 @@ const QString kCopyAgain = QStringLiteral("Copy your disc again and choose the n
 // The reader's part of a Modified reason: what comes before the description's own sentence.
 QString readerPart(const QString& reason, const GameDescription& description)
 {
-    const QString tail = description.modified_reason.isEmpty() ? defaultModifiedReason() : description.modified_reason;
+    const QString tail =
+        description.modified_reason.isEmpty() ? defaultModifiedReason() : description.modified_reason;
     const QString head = reason.endsWith(tail) ? reason.left(reason.size() - tail.size()) : reason;
     return head.trimmed();
 }

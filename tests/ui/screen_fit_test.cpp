@@ -74,12 +74,13 @@ private Q_SLOTS:
 
         QVERIFY2(window.minimumWidth() <= screen.width() && window.minimumHeight() <= screen.height(),
                  qPrintable(where));
-        QVERIFY2(screen.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1: window at %2,%3 %4x%5")
-                                                                         .arg(where)
-                                                                         .arg(window.frameGeometry().x())
-                                                                         .arg(window.frameGeometry().y())
-                                                                         .arg(window.frameGeometry().width())
-                                                                         .arg(window.frameGeometry().height())));
+        QVERIFY2(screen.contains(window.frameGeometry()),
+                 qPrintable(QStringLiteral("%1: window at %2,%3 %4x%5")
+                                .arg(where)
+                                .arg(window.frameGeometry().x())
+                                .arg(window.frameGeometry().y())
+                                .arg(window.frameGeometry().width())
+                                .arg(window.frameGeometry().height())));
 
         for (int page = 0; page <= MainWindow::PageCount; ++page) {
             showPage(window, fx, page);

@@ -463,9 +463,9 @@ private Q_SLOTS:
         QVERIFY(!controls(page).card());
         QVERIFY(controls(page).status()->isVisible());
         // The player's words first, on the field too; the reader's words in the details.
-        QCOMPARE(controls(page).status()->text(), discWords(page.chosenDisc(), app.description()).headline);
-        QVERIFY(
-            !controls(page).status()->text().section(QStringLiteral(". "), 0, 0).contains(QStringLiteral("ISO 9660")));
+        QCOMPARE(controls(page).status()->text(),
+                 discWords(page.chosenDisc(), app.description()).headline);
+        QVERIFY(!controls(page).status()->text().section(QStringLiteral(". "), 0, 0).contains(QStringLiteral("ISO 9660")));
         QCOMPARE(controls(page).discPath()->accessibleDescription(), controls(page).status()->text());
         const auto* details = page.findChild<QLabel*>(QStringLiteral("setup_disc_details"));
         QVERIFY(details && details->isVisible());

@@ -110,9 +110,7 @@ private Q_SLOTS:
         QFETCH(QColor, background);
         QFETCH(double, minimum);
         const double ratio = LauncherTheme::contrastRatio(text, background);
-        QVERIFY2(
-            ratio >= minimum,
-            qPrintable(QStringLiteral("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
+        QVERIFY2(ratio >= minimum, qPrintable(QStringLiteral("%1 on %2: %3:1").arg(text.name(), background.name()).arg(ratio, 0, 'f', 2)));
     }
 
     void fontRoles_data()

@@ -81,8 +81,7 @@ public:
         if (!widget()->isEnabled())
             return {};
         // Focus too: a reader's "grab focus" must reach the button, not only press it.
-        return QStringList{button()->opensMenu() ? showMenuAction() : pressAction()}
-               << QAccessibleWidget::actionNames();
+        return QStringList{button()->opensMenu() ? showMenuAction() : pressAction()} << QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& name) override
@@ -453,7 +452,8 @@ public:
 // the panel's title.
 class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    ProgressBarAccessible(QWidget* bar, ProgressPanel* panel) : QAccessibleWidget(bar, A::ProgressBar), m_panel(panel)
+    ProgressBarAccessible(QWidget* bar, ProgressPanel* panel)
+        : QAccessibleWidget(bar, A::ProgressBar), m_panel(panel)
     {
     }
 
@@ -469,7 +469,8 @@ public:
         if (t == A::Name)
             return m_panel->title()->text();
         if (t == A::Value)
-            return m_panel->isIndeterminate() ? QStringLiteral("working") : QStringLiteral("%1%").arg(percent());
+            return m_panel->isIndeterminate() ? QStringLiteral("working")
+                                              : QStringLiteral("%1%").arg(percent());
         if (t == A::Description)
             return m_panel->detail()->text();
         return QAccessibleWidget::text(t);
