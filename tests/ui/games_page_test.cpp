@@ -51,6 +51,16 @@ QJsonObject libraryOf(const QJsonArray& games, const QString& gameFolder = QStri
     return document;
 }
 
+// `count` copies of the supported disc in the library, each its own tile.
+void writeLibraryOf(UiFixture& fx, int count)
+{
+    QJsonArray games;
+    for (int i = 0; i < count; ++i)
+        games.append(UiFixture::disc(fx.makeFile(QStringLiteral("disc-%1.iso").arg(i)), QStringLiteral("supported"),
+                                     UiFixture::boot()));
+    fx.writeLauncherJson(libraryOf(games, fx.gameFolder()));
+}
+
 void sendDrop(QWidget* target, const QList<QUrl>& urls)
 {
     QMimeData data;
@@ -446,10 +456,12 @@ private Q_SLOTS:
         GameCard* card = page.discs()->cardList().at(0);
         QVERIFY(card->geometry().right() < 900);
         // The whole name stays the label's text and is its tool tip; only its painting is shortened.
-        auto* summary = qobject_cast<ElidedLabel*>(card->summary());
-        QVERIFY(summary && summary->isElided());
-        QVERIFY(summary->text().endsWith(name));
-        QCOMPARE(toolTipShown(summary), summary->text());
+        auto* fileName = qobject_cast<ElidedLabel*>(card->fileName());
+        QVERIFY(fileName && fileName->isElided());
+        QCOMPARE(fileName->text(), name);
+        QCOMPARE(toolTipShown(fileName), fileName->text());
+        // The edition above it has the tile's width to itself.
+        QVERIFY(!qobject_cast<ElidedLabel*>(card->summary())->isElided());
 
         // The same name in a dropped file's error.
         page.discs()->showError(QStringLiteral("\"%1\" cannot be read as a disc image. Choose another one.").arg(name));
@@ -473,13 +485,13 @@ private Q_SLOTS:
     }
 
     // The library is a grid: as many tiles per row as the page's width allows, rows aligned,
-    // tiles side by side without overlap, each with its action in sight; in reading order.
+    // the gaps between tiles even, each tile with its action in sight, in reading order.
     void tilesFillTheWidth_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("columns");
         QTest::newRow("1024 window") << 804 << 2;
-        QTest::newRow("1560 window") << 1340 << 4;
+        QTest::newRow("1560 window") << 1340 << 3;
         QTest::newRow("1920 window") << 1700 << 4;
         QTest::newRow("narrow") << 400 << 1;
     }
@@ -489,44 +501,92 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(int, columns);
         UiFixture fx;
-        QJsonArray games;
-        for (int i = 0; i < 5; ++i)
-            games.append(UiFixture::disc(fx.makeFile(QStringLiteral("disc-%1.iso").arg(i)), QStringLiteral("supported"),
-                                         UiFixture::boot()));
-        fx.writeLauncherJson(libraryOf(games, fx.gameFolder()));
+        writeLibraryOf(fx, 5);
         GamesPage page(fx.load());
         page.resize(width, 900);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        QCoreApplication::processEvents();
-        QCOMPARE(page.discs()->columnCount(), columns);
         const QList<GameCard*>& cards = page.discs()->cardList();
         QCOMPARE(cards.size(), 5);
+        QTRY_COMPARE(page.discs()->columnCount(), columns);
+        // Laid out: the first tile of the second row at the left edge.
+        QTRY_COMPARE(cards[columns]->geometry().left(), 0);
+        const int gap = columns > 1 ? cards[1]->geometry().left() - cards[0]->geometry().right() : 0;
         for (int i = 0; i < cards.size(); ++i) {
             const QRect tile = cards[i]->geometry();
+            const QString where = QString::number(i);
             QCOMPARE(tile.top(), cards[(i / columns) * columns]->geometry().top());
+            QCOMPARE(tile.left(), cards[i % columns]->geometry().left());
             if (i % columns > 0)
-                QVERIFY2(tile.left() > cards[i - 1]->geometry().right(), qPrintable(QString::number(i)));
+                QVERIFY2(qAbs(tile.left() - cards[i - 1]->geometry().right() - gap) <= 1, qPrintable(where));
             QVERIFY(cards[i]->action()->isVisible());
             QVERIFY(cards[i]->rect().contains(cards[i]->action()->geometry().translated(
                 cards[i]->action()->parentWidget()->mapTo(cards[i], QPoint()))));
         }
+        QVERIFY(gap > 0 || columns == 1);
+        // A full row reaches across the list; the page does not scroll sideways.
+        QVERIFY(qAbs(cards[columns - 1]->geometry().right() - page.discs()->cardsContainer()->width() + 1) <= 1);
+        QVERIFY(!page.findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
         QCOMPARE(cards[0]->objectName(), QStringLiteral("card_0"));
+    }
 
-        // The arrows follow the grid: along the list, and a row up or down.
+    // The arrows move as the grid stands: between tiles, and inside a tile between its
+    // buttons; at the grid's edge the focus stays. Two columns of five ready tiles.
+    void arrowsFollowTheGrid_data()
+    {
+        QTest::addColumn<QString>("from");  // "tile N", "play N", "remove N" or "steam N"
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("tile right") << "tile 0" << int(Qt::Key_Right) << "tile 1";
+        QTest::newRow("tile left") << "tile 1" << int(Qt::Key_Left) << "tile 0";
+        QTest::newRow("tile down a row") << "tile 1" << int(Qt::Key_Down) << "tile 3";
+        QTest::newRow("tile up a row") << "tile 2" << int(Qt::Key_Up) << "tile 0";
+        QTest::newRow("last row is not full") << "tile 3" << int(Qt::Key_Down) << "tile 4";
+        QTest::newRow("left edge") << "tile 0" << int(Qt::Key_Left) << "tile 0";
+        QTest::newRow("top edge") << "tile 1" << int(Qt::Key_Up) << "tile 1";
+        QTest::newRow("bottom edge") << "tile 4" << int(Qt::Key_Down) << "tile 4";
+        QTest::newRow("Play left to Remove") << "play 0" << int(Qt::Key_Left) << "remove 0";
+        QTest::newRow("Remove right to Play") << "remove 0" << int(Qt::Key_Right) << "play 0";
+        QTest::newRow("Play down to Add to Steam") << "play 0" << int(Qt::Key_Down) << "steam 0";
+        QTest::newRow("Play right to the next tile") << "play 0" << int(Qt::Key_Right) << "tile 1";
+        QTest::newRow("Remove left to the tile before") << "remove 1" << int(Qt::Key_Left) << "tile 0";
+        QTest::newRow("Add to Steam down a row") << "steam 0" << int(Qt::Key_Down) << "tile 2";
+    }
+
+    void arrowsFollowTheGrid()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        UiFixture fx;
+        fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
+        writeLibraryOf(fx, 5);
+        GamesPage page(fx.load());
+        // Less high than the grid: the second row is out of sight, and still reached.
+        page.resize(804, 420);
+        page.show();
         QApplication::setActiveWindow(&page);
-        cards[0]->setFocus();
-        QTRY_VERIFY(cards[0]->hasFocus());
-        QTest::keyClick(cards[0], Qt::Key_Right);
-        QCOMPARE(QApplication::focusWidget(), cards[1]);
-        QTest::keyClick(cards[1], Qt::Key_Left);
-        QCOMPARE(QApplication::focusWidget(), cards[0]);
-        QTest::keyClick(cards[0], Qt::Key_Down);
-        // A row down, or nowhere from a single row.
-        QWidget* below = columns < cards.size() ? cards[columns] : cards[0];
-        QCOMPARE(QApplication::focusWidget(), below);
-        QTest::keyClick(below, Qt::Key_Up);
-        QCOMPARE(QApplication::focusWidget(), cards[0]);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        const QList<GameCard*>& cards = page.discs()->cardList();
+        QTRY_COMPARE(page.discs()->columnCount(), 2);
+        QTRY_COMPARE(cards[2]->geometry().left(), 0);
+        const auto widget = [&cards](const QString& name) -> QWidget* {
+            GameCard* card = cards.at(name.section(QLatin1Char(' '), 1).toInt());
+            const QString part = name.section(QLatin1Char(' '), 0, 0);
+            return part == QLatin1String("play")     ? card->action()
+                   : part == QLatin1String("remove") ? card->removeButton()
+                   : part == QLatin1String("steam")  ? static_cast<QWidget*>(card->steamAction())
+                                                     : card;
+        };
+        QCOMPARE(cards.first()->action()->text(), QStringLiteral("Play"));
+        auto* scroll = page.findChild<QScrollArea*>();
+        widget(from)->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), widget(from));
+        const int scrolled = scroll->verticalScrollBar()->value();
+        QTest::keyClick(widget(from), Qt::Key(key));
+        QTRY_COMPARE(QApplication::focusWidget(), widget(to));
+        // An arrow the grid takes does not scroll the page too.
+        QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
     }
 
     // Tab goes down the page: each card, its buttons as they stand, then "Add a game…"
@@ -569,10 +629,10 @@ private Q_SLOTS:
         fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}));
         DiscList list(fx.load());
         GameCard* card = list.cardList().at(0);
-        QVERIFY(card->summary()->text().endsWith(QStringLiteral("<i>older.iso")));
-        QVERIFY(vrek::test::showsLiterally(card->summary()));
-        card->resize(300, 164);
-        QCOMPARE(toolTipShown(card->summary()), card->summary()->text());
+        QCOMPARE(card->fileName()->text(), QStringLiteral("<i>older.iso"));
+        QVERIFY(vrek::test::showsLiterally(card->fileName()));
+        card->resize(150, 164);
+        QCOMPARE(toolTipShown(card->fileName()), card->fileName()->text());
         list.showError(QStringLiteral("\"<i>older.iso\" is no disc. Try <b>another</b>."));
         // On one line, so that the label's width is its text's.
         for (QLabel* label : {list.empty()->title(), list.empty()->text()}) {

@@ -44,6 +44,9 @@ DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app
 {
     setAcceptDrops(true);
     markList(m_cardsBox, QStringLiteral("Games"));
+    m_cardsBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A tile that shows another button (or hides one) may need another number of columns.
+    m_cardsBox->installEventFilter(this);
     auto* cardsLayout = new QGridLayout(m_cardsBox);
     cardsLayout->setContentsMargins(0, 0, 0, 0);
     cardsLayout->setSpacing(kTileSpacing);
@@ -102,10 +105,13 @@ void DiscList::rebuild()
         connect(card, &GameCard::actionRequested, this, [this, path] { Q_EMIT actionRequested(path); });
         connect(card, &GameCard::removeRequested, this, [this, path] { askToRemove(path); });
         card->installEventFilter(this);
+        for (FlatButton* button : card->findChildren<FlatButton*>())
+            button->installEventFilter(this);
         m_cards.append(card);
     }
     m_columns = columnsFor(width());
     placeCards();
+    reflow();
     // New cards join the focus chain at its end, after "Add a game…" below them; Tab
     // follows the page from top to bottom instead.
     if (!m_cards.isEmpty())
@@ -141,37 +147,75 @@ void DiscList::placeCards()
         grid->addWidget(m_cards.at(i), i / m_columns, i % m_columns);
 }
 
-// The arrows move between tiles as they stand in the grid: left and right along the list,
-// up and down by a row.
+// The arrows move as the tiles and their buttons stand in the grid: to the nearest tile or
+// button that way, as the game controller's directions do, and nowhere past the grid's edge
+// (the key would scroll the page instead).
 bool DiscList::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* card = qobject_cast<GameCard*>(watched);
-    if (card == nullptr || event->type() != QEvent::KeyPress || !card->hasFocus())
+    if (watched == m_cardsBox && event->type() == QEvent::LayoutRequest)
+        reflow();
+    auto* focused = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyPress || focused == nullptr || !focused->hasFocus())
         return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
         return QWidget::eventFilter(watched, event);
-    const int index = int(m_cards.indexOf(card));
-    int target = -1;
+    FocusDirection direction = FocusDirection::Up;
     switch (key->key()) {
     case Qt::Key_Left:
-        target = index - 1;
+        direction = FocusDirection::Left;
         break;
     case Qt::Key_Right:
-        target = index + 1;
+        direction = FocusDirection::Right;
         break;
     case Qt::Key_Up:
-        target = index - m_columns;
+        direction = FocusDirection::Up;
         break;
     case Qt::Key_Down:
-        target = index + m_columns;
+        direction = FocusDirection::Down;
         break;
     default:
         return QWidget::eventFilter(watched, event);
     }
-    if (target >= 0 && target < m_cards.size())
-        m_cards.at(target)->setFocus(Qt::TabFocusReason);
+    if (QWidget* next = neighbour(focused, direction))
+        next->setFocus(Qt::TabFocusReason);
     return true;
+}
+
+// First the tile's own buttons that way; past them the nearest tile, measured from the whole
+// tile, as a tile's buttons would otherwise lie beside one of the rows below it. Tiles
+// scrolled out of sight count too, so that the move goes on down the grid and scrolls.
+QWidget* DiscList::neighbour(QWidget* from, FocusDirection direction) const
+{
+    GameCard* tile = nullptr;
+    for (GameCard* card : m_cards) {
+        if (card == from || card->isAncestorOf(from))
+            tile = card;
+    }
+    if (tile == nullptr)
+        return nullptr;
+    const auto placed = [this](const QWidget* widget) {
+        return QRect(widget->mapTo(m_cardsBox, QPoint(0, 0)), widget->size());
+    };
+    const auto nearest = [&](const QList<QWidget*>& candidates, const QWidget* start) -> QWidget* {
+        QList<QRect> rects;
+        for (const QWidget* candidate : candidates)
+            rects.append(placed(candidate));
+        const int index = nearestInDirection(placed(start), rects, direction);
+        return index < 0 ? nullptr : candidates.at(index);
+    };
+    if (from != tile) {
+        QList<QWidget*> buttons = focusCandidates(tile);
+        buttons.removeAll(from);
+        if (QWidget* button = nearest(buttons, from))
+            return button;
+    }
+    QList<QWidget*> tiles;
+    for (GameCard* card : m_cards) {
+        if (card != tile && card->isVisibleTo(m_cardsBox))
+            tiles.append(card);
+    }
+    return nearest(tiles, tile);
 }
 
 void DiscList::resizeEvent(QResizeEvent* event)
@@ -182,6 +226,12 @@ void DiscList::resizeEvent(QResizeEvent* event)
 
 void DiscList::reflow()
 {
+    // The grid asks for one tile's width, whatever its columns: were it to ask for its rows'
+    // width, the page would widen to hold them and the columns would never drop.
+    int tile = 0;
+    for (const GameCard* card : std::as_const(m_cards))
+        tile = qMax(tile, card->minimumSizeHint().width());
+    m_cardsBox->setMinimumWidth(tile);
     const int columns = columnsFor(width());
     if (columns == m_columns)
         return;
@@ -243,8 +293,6 @@ void DiscList::refreshCards()
 {
     for (GameCard* card : std::as_const(m_cards))
         card->refresh();
-    // A tile that shows another button may need more room.
-    reflow();
 }
 
 void DiscList::showError(const QString& message)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/spatial_focus.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -54,6 +56,7 @@ private:
     FocusSpot focusSpot() const;
     void restoreFocus(const FocusSpot& spot);
     int columnsFor(int width) const;
+    QWidget* neighbour(QWidget* from, FocusDirection direction) const;
     void placeCards();
     void reflow();
 

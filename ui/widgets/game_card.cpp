@@ -88,6 +88,7 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent, For
       m_isoPath(path),
       m_titleLabel(makeOneLineLabel(LauncherTheme::Heading, Qt::ElideMiddle, this)),
       m_summaryLabel(makeOneLineLabel(LauncherTheme::Body, Qt::ElideMiddle, this)),
+      m_fileLabel(makeOneLineLabel(LauncherTheme::Body, Qt::ElideMiddle, this)),
       m_badge(cardLabel(LauncherTheme::Caption, false, this)),
       m_statusLabel(cardLabel(LauncherTheme::Body, true, this)),
       m_noteLabel(cardLabel(LauncherTheme::Caption, true, this)),
@@ -101,7 +102,8 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent, For
       m_actionRow(new QWidget(this)),
       m_artwork(new GeneratedArtwork(model.description().name, model.description().id + path,
                                      form == Form::Tile ? kCoverHeight : kArtworkSize, this)),
-      m_statusColor(R::TextMuted)
+      m_statusColor(R::TextMuted),
+      m_form(form)
 {
     const QString name = m_app.description().name;
     if (form == Form::Row)
@@ -112,6 +114,7 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent, For
 
     m_titleLabel->setText(name);
     m_badge->hide();
+    m_fileLabel->setVisible(form == Form::Tile);
     m_actionButton->setLarge(true);
     m_stopButton->setObjectName(QStringLiteral("card_stop"));
     m_removeButton->setObjectName(QStringLiteral("card_remove"));
@@ -191,7 +194,8 @@ void GameCard::layOutTile()
     titleRow->setSpacing(8);
     titleRow->addWidget(m_titleLabel, 1);
     titleRow->addWidget(m_badge);
-    // A tile is narrow: Remove, Stop and the card's action on one line, Add to Steam below.
+    // A tile is narrow: Remove, Stop and the card's action on one line, Add to Steam below
+    // Remove, the quiet links one above the other and the action alone on the right.
     auto* rows = new QVBoxLayout(m_actionRow);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(4);
@@ -203,8 +207,13 @@ void GameCard::layOutTile()
     primary->addWidget(m_actionButton);
     auto* secondary = new QHBoxLayout;
     secondary->setSpacing(8);
-    secondary->addStretch();
     secondary->addWidget(m_steamButton);
+    secondary->addStretch();
+    // Its line stays where Add to Steam is not offered, so the tiles of a row keep their
+    // actions level.
+    QSizePolicy steamPolicy = m_steamButton->sizePolicy();
+    steamPolicy.setRetainSizeWhenHidden(true);
+    m_steamButton->setSizePolicy(steamPolicy);
     rows->addLayout(primary);
     rows->addLayout(secondary);
     rows->addWidget(m_steamResult);
@@ -216,6 +225,7 @@ void GameCard::layOutTile()
     layout->addSpacing(8);
     layout->addLayout(titleRow);
     layout->addWidget(m_summaryLabel);
+    layout->addWidget(m_fileLabel);
     layout->addWidget(m_statusLabel);
     layout->addWidget(m_noteLabel);
     layout->addWidget(m_progress);
@@ -337,7 +347,9 @@ void GameCard::refresh()
     const auto entry = m_app.library().find(m_isoPath);
     if (!entry)
         return;
-    m_summaryLabel->setText(discSummary(entry->identity));
+    // A tile is too narrow for the edition and a file name on one line.
+    m_summaryLabel->setText(m_form == Form::Tile ? discEdition(entry->identity) : discSummary(entry->identity));
+    m_fileLabel->setText(QFileInfo(m_isoPath).fileName());
     const DiscState state = m_app.discState(m_isoPath);
     m_shownState = int(state);
     const QString badge = discWords(entry->identity, m_app.description()).badge;
@@ -385,6 +397,7 @@ void GameCard::applyColors()
     const LauncherTheme& theme = LauncherTheme::instance();
     m_titleLabel->setStyleSheet(colorStyle(R::Text));
     m_summaryLabel->setStyleSheet(colorStyle(R::TextMuted));
+    m_fileLabel->setStyleSheet(colorStyle(R::TextMuted));
     m_noteLabel->setStyleSheet(colorStyle(R::TextMuted));
     // Kept with the card so that a change of scheme recolours the state line too.
     m_statusLabel->setStyleSheet(colorStyle(m_statusColor));

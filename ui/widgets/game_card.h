@@ -41,6 +41,9 @@ public:
     bool isSelected() const { return m_selected; }
     QLabel* status() const { return m_statusLabel; }
     QLabel* summary() const { return m_summaryLabel; }
+    // A tile's second summary line, the disc's file name; hidden in a row, whose summary
+    // ends with it.
+    QLabel* fileName() const { return m_fileLabel; }
     QLabel* note() const { return m_noteLabel; }
     QLabel* verdictBadge() const { return m_badge; }
     FlatButton* action() const { return m_actionButton; }
@@ -93,6 +96,7 @@ private:
     QString m_isoPath;
     QLabel* m_titleLabel;
     QLabel* m_summaryLabel;
+    QLabel* m_fileLabel;
     QLabel* m_badge;
     QLabel* m_statusLabel;
     QLabel* m_noteLabel;
@@ -110,6 +114,7 @@ private:
     bool m_hovered = false;
     bool m_selectable = false;
     bool m_selected = false;
+    Form m_form;
 };
 
 // "%1 s", "%1 min" or "%1 h %2 min" for the time a running game has been played.
