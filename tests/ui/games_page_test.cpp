@@ -490,27 +490,45 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("columns");
-        QTest::newRow("1024 window") << 804 << 2;
-        QTest::newRow("1560 window") << 1340 << 3;
-        QTest::newRow("1920 window") << 1700 << 4;
-        QTest::newRow("narrow") << 400 << 1;
+        QTest::addColumn<bool>("scrolls");  // sideways: the page is narrower than one tile
+        QTest::addColumn<int>("shownAt");   // the width it had before, when shown
+        QTest::newRow("1024 window") << 804 << 2 << false << 804;
+        QTest::newRow("1560 window") << 1340 << 3 << false << 1340;
+        QTest::newRow("1920 window") << 1700 << 4 << false << 1700;
+        QTest::newRow("narrow") << 420 << 1 << false << 420;
+        QTest::newRow("narrower than a tile") << 300 << 1 << true << 300;
+        QTest::newRow("1920 made 1024") << 804 << 2 << false << 1700;
+        QTest::newRow("1920 made narrower than a tile") << 300 << 1 << true << 1700;
     }
 
     void tilesFillTheWidth()
     {
         QFETCH(int, width);
         QFETCH(int, columns);
+        QFETCH(bool, scrolls);
+        QFETCH(int, shownAt);
         UiFixture fx;
         writeLibraryOf(fx, 5);
         GamesPage page(fx.load());
-        page.resize(width, 900);
+        page.resize(shownAt, 900);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
+        // Made narrower, the rows must give up the columns they had.
+        if (shownAt != width) {
+            QTRY_COMPARE(page.discs()->columnCount(), 4);
+            page.resize(width, 900);
+        }
         const QList<GameCard*>& cards = page.discs()->cardList();
         QCOMPARE(cards.size(), 5);
-        QTRY_COMPARE(page.discs()->columnCount(), columns);
-        // Laid out: the first tile of the second row at the left edge.
-        QTRY_COMPARE(cards[columns]->geometry().left(), 0);
+        // The tiles show their buttons once they are connected, and the grid follows them.
+        const auto settled = [&] {
+            for (const GameCard* card : cards) {
+                if (card->width() < card->minimumSizeHint().width())
+                    return false;
+            }
+            return page.discs()->columnCount() == columns && cards[columns]->geometry().left() == 0;
+        };
+        QTRY_VERIFY(settled());
         const int gap = columns > 1 ? cards[1]->geometry().left() - cards[0]->geometry().right() : 0;
         for (int i = 0; i < cards.size(); ++i) {
             const QRect tile = cards[i]->geometry();
@@ -524,10 +542,36 @@ private Q_SLOTS:
                 cards[i]->action()->parentWidget()->mapTo(cards[i], QPoint()))));
         }
         QVERIFY(gap > 0 || columns == 1);
-        // A full row reaches across the list; the page does not scroll sideways.
+        // A full row reaches across the list; the page scrolls sideways only when one tile
+        // does not fit.
         QVERIFY(qAbs(cards[columns - 1]->geometry().right() - page.discs()->cardsContainer()->width() + 1) <= 1);
-        QVERIFY(!page.findChild<QScrollArea*>()->horizontalScrollBar()->isVisible());
+        const auto* scroll = page.findChild<QScrollArea*>();
+        QCOMPARE(scroll->widget()->minimumSizeHint().width() > scroll->viewport()->width(), scrolls);
         QCOMPARE(cards[0]->objectName(), QStringLiteral("card_0"));
+    }
+
+    // Tiles of a row keep their actions level, whether or not a tile offers Add to Steam.
+    void actionsStandLevelInARow()
+    {
+        UiFixture fx;
+        fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
+        const QString ready = fx.makeFile(QStringLiteral("ready.iso"));
+        const QString gone = QDir(fx.gameFolder()).filePath(QStringLiteral("moved-away.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(ready, QStringLiteral("supported"), UiFixture::boot()),
+                                        UiFixture::disc(gone, QStringLiteral("supported"), UiFixture::boot())},
+                                       fx.gameFolder()));
+        GamesPage page(fx.load());
+        page.resize(804, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QList<GameCard*>& cards = page.discs()->cardList();
+        QTRY_COMPARE(page.discs()->columnCount(), 2);
+        QCOMPARE(cards[0]->action()->text(), QStringLiteral("Play"));
+        QCOMPARE(cards[1]->action()->text(), QStringLiteral("Remove"));
+        QVERIFY(cards[0]->steamAction()->isVisible() && !cards[1]->steamAction()->isVisible());
+        const auto top = [&page](QWidget* widget) { return widget->mapTo(&page, QPoint(0, 0)).y(); };
+        QTRY_COMPARE(top(cards[1]), top(cards[0]));
+        QTRY_COMPARE(top(cards[1]->action()), top(cards[0]->action()));
     }
 
     // The arrows move as the grid stands: between tiles, and inside a tile between its

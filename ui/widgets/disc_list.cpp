@@ -44,7 +44,6 @@ DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app
 {
     setAcceptDrops(true);
     markList(m_cardsBox, QStringLiteral("Games"));
-    m_cardsBox->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     // A tile that shows another button (or hides one) may need another number of columns.
     m_cardsBox->installEventFilter(this);
     auto* cardsLayout = new QGridLayout(m_cardsBox);
@@ -59,10 +58,12 @@ DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app
     m_emptyState->setObjectName(QStringLiteral("empty_state"));
     m_addButton = new FlatButton(QStringLiteral("Add a game\u2026"), FlatButton::Secondary, this);
 
+    // Under the grid's first column: a row that is not full leaves the right side empty, and
+    // a button there would stand apart from the tiles.
     auto* addRow = new QHBoxLayout;
     addRow->setSpacing(8);
-    addRow->addStretch();
     addRow->addWidget(m_addButton);
+    addRow->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -226,8 +227,9 @@ void DiscList::resizeEvent(QResizeEvent* event)
 
 void DiscList::reflow()
 {
-    // The grid asks for one tile's width, whatever its columns: were it to ask for its rows'
-    // width, the page would widen to hold them and the columns would never drop.
+    // The grid asks for one tile's width, whatever its columns (a minimum set here overrides
+    // its layout's): were it to ask for its rows' width, the page would widen to hold them and
+    // the columns would never drop.
     int tile = 0;
     for (const GameCard* card : std::as_const(m_cards))
         tile = qMax(tile, card->minimumSizeHint().width());

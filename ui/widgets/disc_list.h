@@ -31,6 +31,9 @@ public:
     bool isDropHovered() const { return m_dropHover; }
     // Tiles per row of the grid for the width it has now.
     int columnCount() const { return m_columns; }
+    // Where a move from a tile or one of its buttons lands: a button of the same tile that
+    // way, else the nearest tile that way; nullptr at the grid's edge or from outside it.
+    QWidget* neighbour(QWidget* from, FocusDirection direction) const;
 
 Q_SIGNALS:
     void actionRequested(const QString& isoPath);
@@ -56,7 +59,6 @@ private:
     FocusSpot focusSpot() const;
     void restoreFocus(const FocusSpot& spot);
     int columnsFor(int width) const;
-    QWidget* neighbour(QWidget* from, FocusDirection direction) const;
     void placeCards();
     void reflow();
 
