@@ -110,8 +110,7 @@ void DiscList::rebuild()
             button->installEventFilter(this);
         m_cards.append(card);
     }
-    m_columns = columnsFor(width());
-    placeCards();
+    m_columns = 0;  // the new tiles are placed whatever the columns
     reflow();
     // New cards join the focus chain at its end, after "Add a game…" below them; Tab
     // follows the page from top to bottom instead.
@@ -124,13 +123,19 @@ void DiscList::rebuild()
     restoreFocus(spot);
 }
 
+int DiscList::widestTile() const
+{
+    int tile = 0;
+    for (const GameCard* card : std::as_const(m_cards))
+        tile = qMax(tile, card->minimumSizeHint().width());
+    return tile;
+}
+
 // As many tiles per row as fit at their narrowest, all rows as wide as the page.
 int DiscList::columnsFor(int available) const
 {
-    // No narrower than any tile can be, or the grid would widen the page it is laid out in.
-    int tile = kTileMinWidth;
-    for (const GameCard* card : m_cards)
-        tile = qMax(tile, card->minimumSizeHint().width());
+    // No narrower than any tile can be, or the tiles would be squeezed.
+    const int tile = qMax(kTileMinWidth, widestTile());
     return qMax(1, (available + kTileSpacing) / (tile + kTileSpacing));
 }
 
@@ -230,10 +235,7 @@ void DiscList::reflow()
     // The grid asks for one tile's width, whatever its columns (a minimum set here overrides
     // its layout's): were it to ask for its rows' width, the page would widen to hold them and
     // the columns would never drop.
-    int tile = 0;
-    for (const GameCard* card : std::as_const(m_cards))
-        tile = qMax(tile, card->minimumSizeHint().width());
-    m_cardsBox->setMinimumWidth(tile);
+    m_cardsBox->setMinimumWidth(widestTile());
     const int columns = columnsFor(width());
     if (columns == m_columns)
         return;

@@ -58,6 +58,7 @@ private:
     void showEmptyState(bool shown);
     FocusSpot focusSpot() const;
     void restoreFocus(const FocusSpot& spot);
+    int widestTile() const;
     int columnsFor(int width) const;
     void placeCards();
     void reflow();
