@@ -31,7 +31,8 @@ DiscVerdict verdictFromName(const QString& name)
     return DiscVerdict::Unreadable;
 }
 
-QString discSummary(const DiscIdentity& identity)
+namespace {
+QStringList editionParts(const DiscIdentity& identity)
 {
     QStringList parts;
     if (!identity.region.isEmpty()) {
@@ -41,8 +42,15 @@ QString discSummary(const DiscIdentity& identity)
     }
     if (!identity.id.isEmpty())
         parts << identity.id;
-    parts << QFileInfo(identity.path).fileName();
-    return parts.join(QStringLiteral(" \u00b7 "));
+    return parts;
 }
+}  // namespace
+
+QString discSummary(const DiscIdentity& identity)
+{
+    return (editionParts(identity) << QFileInfo(identity.path).fileName()).join(QStringLiteral(" \u00b7 "));
+}
+
+QString discEdition(const DiscIdentity& identity) { return editionParts(identity).join(QStringLiteral(" \u00b7 ")); }
 
 }  // namespace vrek::launcher

@@ -44,5 +44,7 @@ DiscIdentity identifyDiscImage(const GameDescription& description, const QString
 
 // "region (label) · id · file name", leaving out empty parts.
 QString discSummary(const DiscIdentity& identity);
+// The same without the file name: which edition the disc is.
+QString discEdition(const DiscIdentity& identity);
 
 }  // namespace vrek::launcher

@@ -4,6 +4,7 @@
 #include "app/launcher_app.h"
 #include "ui/main_window.h"
 #include "ui/pages/setup_page.h"
+#include "ui/widgets/disc_list.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/game_card.h"
 #include "ui/widgets/segmented_control.h"
@@ -207,7 +208,14 @@ void PadNavigator::move(FocusDirection direction)
         if (bar->value() != before)
             return;
     }
-    if (QWidget* next = nextFocusInDirection(within, focused, direction)) {
+    // The library's grid moves as its arrow keys do, between tiles and inside a tile; past the
+    // grid's edge the page's controls around it take the move.
+    QWidget* next = nullptr;
+    if (auto* grid = enclosing<DiscList>(focused))
+        next = grid->neighbour(focused, direction);
+    if (next == nullptr)
+        next = nextFocusInDirection(within, focused, direction);
+    if (next != nullptr) {
         next->setFocus(Qt::TabFocusReason);
         if (auto* area = enclosing<QScrollArea>(next))
             area->ensureWidgetVisible(next, 24, 24);

@@ -2,9 +2,10 @@
 """Walks the launcher's window as a screen reader does: over AT-SPI (pyatspi), on a private
 session bus, under Xvfb. Every page of the sidebar, the setup flow and a sheet are visited;
 the walk fails on a focusable control without a name, a chooser without a value, a progress
-bar without a value, a page without a heading, or cards outside a list. It also listens to
-the events a reader hears: one focus event per move in the page list, both segments' states
-when a segment changes, and the keyboard on Stop after Build.
+bar without a value, a page without a heading, or cards outside a list, named "... card" or
+with a full stop twice in their description. It also listens to the events a reader hears:
+one focus event per move in the page list, both segments' states when a segment changes, and
+the keyboard on Stop after Build.
 
 atspi_walk.py LAUNCHER SOURCE_DIR OUT_DIR
 Exits 77 (skipped) when xvfb-run or dbus-run-session is not installed."""
@@ -174,6 +175,11 @@ class Walker:
                 parent = node.parent
                 if parent is None or parent.getRole() not in (at.ROLE_LIST, at.ROLE_LIST_BOX, at.ROLE_PAGE_TAB_LIST):
                     self.faults.append("%s: %s is not in a list" % (where, label))
+                # The role says it is an item; a reader would say "card" twice over.
+                if node.name.strip().lower().endswith(" card"):
+                    self.faults.append("%s: %s is named after its look" % (where, label))
+                if ".." in node.description.replace("...", ""):
+                    self.faults.append("%s: %s reads %r, a full stop twice" % (where, label, node.description))
         if counts["heading"] == 0:
             self.faults.append("%s: no heading" % where)
         if os.environ.get("ATSPI_DEBUG"):

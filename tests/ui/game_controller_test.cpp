@@ -29,10 +29,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QScreen>
+#include <QJsonArray>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -327,17 +328,17 @@ private Q_SLOTS:
         const auto noDialog = [](PadWindow&) { return QApplication::activeModalWidget() == nullptr; };
 
         const QList<Row> rows = {
-            {"games: sidebar right to the card",
+            {"games: sidebar right to the tile",
              [sidebar](PadWindow& w) {
                  w.window->showPage(0);
                  return sidebar(w);
              },
              SDL_CONTROLLER_BUTTON_DPAD_RIGHT, focusIs(card)},
-            {"games: card down to Add a game", card, SDL_CONTROLLER_BUTTON_DPAD_DOWN, focusIs(addGame)},
-            // The card itself is nearer than its Play button, and in line.
-            {"games: Add a game up to the card", addGame, SDL_CONTROLLER_BUTTON_DPAD_UP, focusIs(card)},
-            // The card's other buttons stand in one row left of Play.
-            {"games: Play left to the card's button beside it", cardPlay, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+            {"games: tile down to Add a game", card, SDL_CONTROLLER_BUTTON_DPAD_DOWN, focusIs(addGame)},
+            // The tile itself is nearer than its buttons, and in line.
+            {"games: Add a game up to the tile", addGame, SDL_CONTROLLER_BUTTON_DPAD_UP, focusIs(card)},
+            // Remove stands on Play's line of the tile, left of it.
+            {"games: Play left to the tile's button beside it", cardPlay, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
              [card, cardPlay](PadWindow& w) {
                  auto* focused = qobject_cast<FlatButton*>(QApplication::focusWidget());
                  QWidget* play = cardPlay(w);
@@ -347,7 +348,7 @@ private Q_SLOTS:
              }},
             {"games: Start plays the focused game", card, SDL_CONTROLLER_BUTTON_START,
              [](PadWindow& w) { return w.window->currentPage() == 0 && w.fx.app().process().isRunning(); }},
-            {"games: A on the card does its Play", card, SDL_CONTROLLER_BUTTON_A,
+            {"games: A on the tile does its Play", card, SDL_CONTROLLER_BUTTON_A,
              [](PadWindow& w) { return w.fx.app().process().isRunning(); }},
             {"games: right shoulder to Save States", card, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
              [](PadWindow& w) {
@@ -401,6 +402,65 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("%1: focus on %2")
                                     .arg(QLatin1String(row.name), describe(QApplication::focusWidget()))));
             w.fx.app().stopGame();
+        }
+    }
+
+    // The directions move as the library's grid stands: between tiles, inside a tile between
+    // its buttons, and past the grid's last row to "Add a game…". Four ready discs, three
+    // tiles a row at the Deck's size.
+    void padMovesAsTheGridStands()
+    {
+        struct Row {
+            const char* name;
+            const char* from;  // "tile N", "play N" or "steam N"
+            SDL_GameControllerButton input;
+            const char* to;  // the same, or "add"
+        };
+        const QList<Row> rows = {
+            {"tile right to the tile beside it", "tile 0", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "tile 1"},
+            {"tile left to the tile beside it", "tile 2", SDL_CONTROLLER_BUTTON_DPAD_LEFT, "tile 1"},
+            {"tile down to the tile below", "tile 0", SDL_CONTROLLER_BUTTON_DPAD_DOWN, "tile 3"},
+            {"tile up to the tile above", "tile 3", SDL_CONTROLLER_BUTTON_DPAD_UP, "tile 0"},
+            {"Play down to Add to Steam in its tile", "play 1", SDL_CONTROLLER_BUTTON_DPAD_DOWN, "steam 1"},
+            {"Play right to the next tile", "play 0", SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "tile 1"},
+            {"Add to Steam down to the tile below", "steam 0", SDL_CONTROLLER_BUTTON_DPAD_DOWN, "tile 3"},
+            {"last row down to Add a game", "tile 3", SDL_CONTROLLER_BUTTON_DPAD_DOWN, "add"},
+        };
+        for (const Row& row : rows) {
+            PadWindow w([](UiFixture& fx) {
+                fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
+                QJsonArray games;
+                for (int i = 0; i < 4; ++i)
+                    games.append(UiFixture::disc(fx.makeFile(QStringLiteral("disc-%1.iso").arg(i)),
+                                                 QStringLiteral("supported"), UiFixture::boot()));
+                fx.writeLauncherJson(
+                    {{QStringLiteral("game_folder"), fx.gameFolder()}, {QStringLiteral("games"), games}});
+            });
+            QVERIFY2(w.plugIn(), row.name);
+            w.tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+            w.window->showPage(MainWindow::Games);
+            const auto named = [&w](const QString& name) -> QWidget* {
+                if (name == QLatin1String("add"))
+                    return buttonWithText(w.window->games(), QStringLiteral("Add a game\u2026"));
+                auto* card = w.window->games()->findChild<GameCard*>(
+                    QStringLiteral("card_%1").arg(name.section(QLatin1Char(' '), 1)));
+                const QString part = name.section(QLatin1Char(' '), 0, 0);
+                return part == QLatin1String("play")    ? card->action()
+                       : part == QLatin1String("steam") ? static_cast<QWidget*>(card->steamAction())
+                                                        : card;
+            };
+            // Laid out as a grid of three a row: the fourth tile below the first.
+            QTRY_VERIFY2(named(QStringLiteral("tile 3"))->geometry().left() == 0 &&
+                             named(QStringLiteral("tile 3"))->geometry().top() > 0,
+                         row.name);
+            QWidget* start = named(QLatin1String(row.from));
+            start->setFocus(Qt::TabFocusReason);
+            QTRY_COMPARE(QApplication::focusWidget(), start);
+            w.tap(row.input);
+            QWidget* target = named(QLatin1String(row.to));
+            QVERIFY2(QTest::qWaitFor([target] { return QApplication::focusWidget() == target; }, 3000),
+                     qPrintable(QStringLiteral("%1: focus on %2")
+                                    .arg(QLatin1String(row.name), describe(QApplication::focusWidget()))));
         }
     }
 

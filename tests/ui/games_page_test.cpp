@@ -51,6 +51,16 @@ QJsonObject libraryOf(const QJsonArray& games, const QString& gameFolder = QStri
     return document;
 }
 
+// `count` copies of the supported disc in the library, each its own tile.
+void writeLibraryOf(UiFixture& fx, int count)
+{
+    QJsonArray games;
+    for (int i = 0; i < count; ++i)
+        games.append(UiFixture::disc(fx.makeFile(QStringLiteral("disc-%1.iso").arg(i)), QStringLiteral("supported"),
+                                     UiFixture::boot()));
+    fx.writeLauncherJson(libraryOf(games, fx.gameFolder()));
+}
+
 void sendDrop(QWidget* target, const QList<QUrl>& urls)
 {
     QMimeData data;
@@ -446,10 +456,12 @@ private Q_SLOTS:
         GameCard* card = page.discs()->cardList().at(0);
         QVERIFY(card->geometry().right() < 900);
         // The whole name stays the label's text and is its tool tip; only its painting is shortened.
-        auto* summary = qobject_cast<ElidedLabel*>(card->summary());
-        QVERIFY(summary && summary->isElided());
-        QVERIFY(summary->text().endsWith(name));
-        QCOMPARE(toolTipShown(summary), summary->text());
+        auto* fileName = qobject_cast<ElidedLabel*>(card->fileName());
+        QVERIFY(fileName && fileName->isElided());
+        QCOMPARE(fileName->text(), name);
+        QCOMPARE(toolTipShown(fileName), fileName->text());
+        // The edition above it has the tile's width to itself.
+        QVERIFY(!qobject_cast<ElidedLabel*>(card->summary())->isElided());
 
         // The same name in a dropped file's error.
         page.discs()->showError(QStringLiteral("\"%1\" cannot be read as a disc image. Choose another one.").arg(name));
@@ -472,7 +484,156 @@ private Q_SLOTS:
         QCOMPARE(card->height(), needed);
     }
 
-    // Tab goes down the page: each card, its buttons left to right, then "Add a game…"
+    // The library is a grid: as many tiles per row as the page's width allows, rows aligned,
+    // the gaps between tiles even, each tile with its action in sight, in reading order.
+    void tilesFillTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<bool>("scrolls");  // sideways: the page is narrower than one tile
+        QTest::addColumn<int>("shownAt");   // the width it had before, when shown
+        QTest::newRow("1024 window") << 804 << 2 << false << 804;
+        QTest::newRow("1560 window") << 1340 << 3 << false << 1340;
+        QTest::newRow("1920 window") << 1700 << 4 << false << 1700;
+        QTest::newRow("narrow") << 420 << 1 << false << 420;
+        QTest::newRow("narrower than a tile") << 300 << 1 << true << 300;
+        QTest::newRow("1920 made 1024") << 804 << 2 << false << 1700;
+        QTest::newRow("1920 made narrower than a tile") << 300 << 1 << true << 1700;
+    }
+
+    void tilesFillTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QFETCH(bool, scrolls);
+        QFETCH(int, shownAt);
+        UiFixture fx;
+        writeLibraryOf(fx, 5);
+        GamesPage page(fx.load());
+        page.resize(shownAt, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        // Made narrower, the rows must give up the columns they had.
+        if (shownAt != width) {
+            QTRY_COMPARE(page.discs()->columnCount(), 4);
+            page.resize(width, 900);
+        }
+        const QList<GameCard*>& cards = page.discs()->cardList();
+        QCOMPARE(cards.size(), 5);
+        // The tiles show their buttons once they are connected, and the grid follows them.
+        const auto settled = [&] {
+            for (const GameCard* card : cards) {
+                if (card->width() < card->minimumSizeHint().width())
+                    return false;
+            }
+            return page.discs()->columnCount() == columns && cards[columns]->geometry().left() == 0;
+        };
+        QTRY_VERIFY(settled());
+        const int gap = columns > 1 ? cards[1]->geometry().left() - cards[0]->geometry().right() : 0;
+        for (int i = 0; i < cards.size(); ++i) {
+            const QRect tile = cards[i]->geometry();
+            const QString where = QString::number(i);
+            QCOMPARE(tile.top(), cards[(i / columns) * columns]->geometry().top());
+            QCOMPARE(tile.left(), cards[i % columns]->geometry().left());
+            if (i % columns > 0)
+                QVERIFY2(qAbs(tile.left() - cards[i - 1]->geometry().right() - gap) <= 1, qPrintable(where));
+            QVERIFY(cards[i]->action()->isVisible());
+            QVERIFY(cards[i]->rect().contains(cards[i]->action()->geometry().translated(
+                cards[i]->action()->parentWidget()->mapTo(cards[i], QPoint()))));
+        }
+        QVERIFY(gap > 0 || columns == 1);
+        // A full row reaches across the list; the page scrolls sideways only when one tile
+        // does not fit.
+        QVERIFY(qAbs(cards[columns - 1]->geometry().right() - page.discs()->cardsContainer()->width() + 1) <= 1);
+        const auto* scroll = page.findChild<QScrollArea*>();
+        QCOMPARE(scroll->widget()->minimumSizeHint().width() > scroll->viewport()->width(), scrolls);
+        QCOMPARE(cards[0]->objectName(), QStringLiteral("card_0"));
+    }
+
+    // Tiles of a row keep their actions level, whether or not a tile offers Add to Steam.
+    void actionsStandLevelInARow()
+    {
+        UiFixture fx;
+        fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
+        const QString ready = fx.makeFile(QStringLiteral("ready.iso"));
+        const QString gone = QDir(fx.gameFolder()).filePath(QStringLiteral("moved-away.iso"));
+        fx.writeLauncherJson(libraryOf({UiFixture::disc(ready, QStringLiteral("supported"), UiFixture::boot()),
+                                        UiFixture::disc(gone, QStringLiteral("supported"), UiFixture::boot())},
+                                       fx.gameFolder()));
+        GamesPage page(fx.load());
+        page.resize(804, 900);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QList<GameCard*>& cards = page.discs()->cardList();
+        QTRY_COMPARE(page.discs()->columnCount(), 2);
+        QCOMPARE(cards[0]->action()->text(), QStringLiteral("Play"));
+        QCOMPARE(cards[1]->action()->text(), QStringLiteral("Remove"));
+        QVERIFY(cards[0]->steamAction()->isVisible() && !cards[1]->steamAction()->isVisible());
+        const auto top = [&page](QWidget* widget) { return widget->mapTo(&page, QPoint(0, 0)).y(); };
+        QTRY_COMPARE(top(cards[1]), top(cards[0]));
+        QTRY_COMPARE(top(cards[1]->action()), top(cards[0]->action()));
+    }
+
+    // The arrows move as the grid stands: between tiles, and inside a tile between its
+    // buttons; at the grid's edge the focus stays. Two columns of five ready tiles.
+    void arrowsFollowTheGrid_data()
+    {
+        QTest::addColumn<QString>("from");  // "tile N", "play N", "remove N" or "steam N"
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("tile right") << "tile 0" << int(Qt::Key_Right) << "tile 1";
+        QTest::newRow("tile left") << "tile 1" << int(Qt::Key_Left) << "tile 0";
+        QTest::newRow("tile down a row") << "tile 1" << int(Qt::Key_Down) << "tile 3";
+        QTest::newRow("tile up a row") << "tile 2" << int(Qt::Key_Up) << "tile 0";
+        QTest::newRow("last row is not full") << "tile 3" << int(Qt::Key_Down) << "tile 4";
+        QTest::newRow("left edge") << "tile 0" << int(Qt::Key_Left) << "tile 0";
+        QTest::newRow("top edge") << "tile 1" << int(Qt::Key_Up) << "tile 1";
+        QTest::newRow("bottom edge") << "tile 4" << int(Qt::Key_Down) << "tile 4";
+        QTest::newRow("Play left to Remove") << "play 0" << int(Qt::Key_Left) << "remove 0";
+        QTest::newRow("Remove right to Play") << "remove 0" << int(Qt::Key_Right) << "play 0";
+        QTest::newRow("Play down to Add to Steam") << "play 0" << int(Qt::Key_Down) << "steam 0";
+        QTest::newRow("Play right to the next tile") << "play 0" << int(Qt::Key_Right) << "tile 1";
+        QTest::newRow("Remove left to the tile before") << "remove 1" << int(Qt::Key_Left) << "tile 0";
+        QTest::newRow("Add to Steam down a row") << "steam 0" << int(Qt::Key_Down) << "tile 2";
+    }
+
+    void arrowsFollowTheGrid()
+    {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        UiFixture fx;
+        fx.writePrepared(UiFixture::boot(), QStringLiteral("win-test-7"), fx.makeIdleGame());
+        writeLibraryOf(fx, 5);
+        GamesPage page(fx.load());
+        // Less high than the grid: the second row is out of sight, and still reached.
+        page.resize(804, 420);
+        page.show();
+        QApplication::setActiveWindow(&page);
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        const QList<GameCard*>& cards = page.discs()->cardList();
+        QTRY_COMPARE(page.discs()->columnCount(), 2);
+        QTRY_COMPARE(cards[2]->geometry().left(), 0);
+        const auto widget = [&cards](const QString& name) -> QWidget* {
+            GameCard* card = cards.at(name.section(QLatin1Char(' '), 1).toInt());
+            const QString part = name.section(QLatin1Char(' '), 0, 0);
+            return part == QLatin1String("play")     ? card->action()
+                   : part == QLatin1String("remove") ? card->removeButton()
+                   : part == QLatin1String("steam")  ? static_cast<QWidget*>(card->steamAction())
+                                                     : card;
+        };
+        QCOMPARE(cards.first()->action()->text(), QStringLiteral("Play"));
+        auto* scroll = page.findChild<QScrollArea*>();
+        widget(from)->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), widget(from));
+        const int scrolled = scroll->verticalScrollBar()->value();
+        QTest::keyClick(widget(from), Qt::Key(key));
+        QTRY_COMPARE(QApplication::focusWidget(), widget(to));
+        // An arrow the grid takes does not scroll the page too.
+        QCOMPARE(scroll->verticalScrollBar()->value(), scrolled);
+    }
+
+    // Tab goes down the page: each card, its buttons as they stand, then "Add a game…"
     // below the cards.
     void tabFollowsThePage()
     {
@@ -492,14 +653,15 @@ private Q_SLOTS:
                 next = next->nextInFocusChain();
             return next;
         };
+        // A tile reads its first line (Remove, then the action), then Add to Steam below it.
         QCOMPARE(nextStop(cards[0]), cards[0]->removeButton());
-        QCOMPARE(nextStop(cards[0]->removeButton()), cards[0]->steamAction());
-        QCOMPARE(nextStop(cards[0]->steamAction()), cards[0]->action());
-        QCOMPARE(nextStop(cards[0]->action()), cards[1]);
+        QCOMPARE(nextStop(cards[0]->removeButton()), cards[0]->action());
+        QCOMPARE(nextStop(cards[0]->action()), cards[0]->steamAction());
+        QCOMPARE(nextStop(cards[0]->steamAction()), cards[1]);
         QCOMPARE(nextStop(cards[1]), cards[1]->removeButton());
-        QCOMPARE(nextStop(cards[1]->removeButton()), cards[1]->steamAction());
-        QCOMPARE(nextStop(cards[1]->steamAction()), cards[1]->action());
-        auto* add = qobject_cast<FlatButton*>(nextStop(cards[1]->action()));
+        QCOMPARE(nextStop(cards[1]->removeButton()), cards[1]->action());
+        QCOMPARE(nextStop(cards[1]->action()), cards[1]->steamAction());
+        auto* add = qobject_cast<FlatButton*>(nextStop(cards[1]->steamAction()));
         QVERIFY(add);
         QCOMPARE(add->text(), QStringLiteral("Add a game\u2026"));
     }
@@ -511,10 +673,10 @@ private Q_SLOTS:
         fx.writeLauncherJson(libraryOf({UiFixture::disc(disc, QStringLiteral("supported"), UiFixture::boot())}));
         DiscList list(fx.load());
         GameCard* card = list.cardList().at(0);
-        QVERIFY(card->summary()->text().endsWith(QStringLiteral("<i>older.iso")));
-        QVERIFY(vrek::test::showsLiterally(card->summary()));
-        card->resize(300, 164);
-        QCOMPARE(toolTipShown(card->summary()), card->summary()->text());
+        QCOMPARE(card->fileName()->text(), QStringLiteral("<i>older.iso"));
+        QVERIFY(vrek::test::showsLiterally(card->fileName()));
+        card->resize(150, 164);
+        QCOMPARE(toolTipShown(card->fileName()), card->fileName()->text());
         list.showError(QStringLiteral("\"<i>older.iso\" is no disc. Try <b>another</b>."));
         // On one line, so that the label's width is its text's.
         for (QLabel* label : {list.empty()->title(), list.empty()->text()}) {

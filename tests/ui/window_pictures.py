@@ -18,8 +18,8 @@ PAGES = ["games", "save-states", "settings", "about", "setup", "setup-disc"]
 BACKGROUND = {"light": "#f3f4f6", "dark": "#141518"}
 # The details sheet covers the window with its panel.
 PANEL = {"light": "#ffffff", "dark": "#22242a"}
-# The smallest window and a large one, over a 200-character game folder.
-SIZES = {"minimum": (1024, 640), "large": (1560, 960)}
+# The smallest window, a large one and a full-HD one, over a 200-character game folder.
+SIZES = {"minimum": (1024, 640), "large": (1560, 960), "full": (1920, 1080)}
 # Full screen on a handheld's screen and a television's. Xvfb has no window manager to make
 # the window as large as the screen, so the window's own size is the screen's.
 FULL_SCREENS = {"deck": (1280, 800), "television": (1920, 1080)}
@@ -151,7 +151,8 @@ def main():
             for scheme in ("light", "dark"):
                 set_window_size(root, source, *size)
                 folder = os.path.join(out, name + "-" + scheme)
-                shoot(launcher, root, home, scheme, folder)
+                # A screen as large as the largest window, which fits its screen and would be shrunk.
+                shoot(launcher, root, home, scheme, folder, screen=(1920, 1080))
                 failed = not check_pictures(checker, folder, scheme, size) or failed
         # German words are longer: the same sizes in German.
         for name, size in SIZES.items():

@@ -389,7 +389,8 @@ public:
         const QString own = given(widget(), t);
         if (!own.isEmpty() || t != A::Description)
             return own.isEmpty() ? QAccessibleWidget::text(t) : own;
-        return shownText({card()->verdictBadge(), card()->summary(), card()->status(), card()->note()});
+        return shownText(
+            {card()->verdictBadge(), card()->summary(), card()->fileName(), card()->status(), card()->note()});
     }
 
     QStringList actionNames() const override

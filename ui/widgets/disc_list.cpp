@@ -16,7 +16,9 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -24,6 +26,11 @@
 #include <algorithm>
 
 namespace vrek::launcher {
+
+namespace {
+constexpr int kTileMinWidth = 300;
+constexpr int kTileSpacing = 16;
+}  // namespace
 
 ErrorTexts splitErrorMessage(const QString& message)
 {
@@ -37,9 +44,11 @@ DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app
 {
     setAcceptDrops(true);
     markList(m_cardsBox, tr("Games"));
-    auto* cardsLayout = new QVBoxLayout(m_cardsBox);
+    // A tile that shows another button (or hides one) may need another number of columns.
+    m_cardsBox->installEventFilter(this);
+    auto* cardsLayout = new QGridLayout(m_cardsBox);
     cardsLayout->setContentsMargins(0, 0, 0, 0);
-    cardsLayout->setSpacing(16);
+    cardsLayout->setSpacing(kTileSpacing);
 
     const QString invitation =
         tr("Add your own disc image of %1 and the launcher builds the game from it. A disc image is a "
@@ -49,10 +58,12 @@ DiscList::DiscList(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app
     m_emptyState->setObjectName(QStringLiteral("empty_state"));
     m_addButton = new FlatButton(tr("Add a game\u2026"), FlatButton::Secondary, this);
 
+    // Under the grid's first column: a row that is not full leaves the right side empty, and
+    // a button there would stand apart from the tiles.
     auto* addRow = new QHBoxLayout;
     addRow->setSpacing(8);
-    addRow->addStretch();
     addRow->addWidget(m_addButton);
+    addRow->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,23 +100,147 @@ void DiscList::rebuild()
         return a.identity.verdict == DiscVerdict::Supported && b.identity.verdict != DiscVerdict::Supported;
     });
     for (const GameEntry& entry : std::as_const(entries)) {
-        auto* card = new GameCard(m_app, entry.path, m_cardsBox);
+        auto* card = new GameCard(m_app, entry.path, m_cardsBox, GameCard::Form::Tile);
         card->setObjectName(QStringLiteral("card_%1").arg(m_cards.size()));
         const QString path = entry.path;
         connect(card, &GameCard::actionRequested, this, [this, path] { Q_EMIT actionRequested(path); });
         connect(card, &GameCard::removeRequested, this, [this, path] { askToRemove(path); });
-        m_cardsBox->layout()->addWidget(card);
+        card->installEventFilter(this);
+        for (FlatButton* button : card->findChildren<FlatButton*>())
+            button->installEventFilter(this);
         m_cards.append(card);
     }
+    m_columns = 0;  // the new tiles are placed whatever the columns
+    reflow();
     // New cards join the focus chain at its end, after "Add a game…" below them; Tab
     // follows the page from top to bottom instead.
     if (!m_cards.isEmpty())
-        setTabOrder(m_cards.last()->action(), m_addButton);
+        setTabOrder(m_cards.last()->lastButton(), m_addButton);
     if (m_cards.isEmpty())
         m_emptyState->setTone(EmptyState::Normal);
     showEmptyState(m_cards.isEmpty());
     m_cardsBox->setVisible(!m_cards.isEmpty());
     restoreFocus(spot);
+}
+
+int DiscList::widestTile() const
+{
+    int tile = 0;
+    for (const GameCard* card : std::as_const(m_cards))
+        tile = qMax(tile, card->minimumSizeHint().width());
+    return tile;
+}
+
+// As many tiles per row as fit at their narrowest, all rows as wide as the page.
+int DiscList::columnsFor(int available) const
+{
+    // No narrower than any tile can be, or the tiles would be squeezed.
+    const int tile = qMax(kTileMinWidth, widestTile());
+    return qMax(1, (available + kTileSpacing) / (tile + kTileSpacing));
+}
+
+void DiscList::placeCards()
+{
+    auto* grid = static_cast<QGridLayout*>(m_cardsBox->layout());
+    for (GameCard* card : std::as_const(m_cards))
+        grid->removeWidget(card);
+    for (int column = 0; column < grid->columnCount(); ++column)
+        grid->setColumnStretch(column, 0);
+    // Columns keep their share even while a row is not full, so a lone tile stays tile-sized.
+    for (int column = 0; column < m_columns; ++column)
+        grid->setColumnStretch(column, 1);
+    for (int i = 0; i < m_cards.size(); ++i)
+        grid->addWidget(m_cards.at(i), i / m_columns, i % m_columns);
+}
+
+// The arrows move as the tiles and their buttons stand in the grid: to the nearest tile or
+// button that way, as the game controller's directions do, and nowhere past the grid's edge
+// (the key would scroll the page instead).
+bool DiscList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_cardsBox && event->type() == QEvent::LayoutRequest)
+        reflow();
+    auto* focused = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::KeyPress || focused == nullptr || !focused->hasFocus())
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier)
+        return QWidget::eventFilter(watched, event);
+    FocusDirection direction = FocusDirection::Up;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        direction = FocusDirection::Left;
+        break;
+    case Qt::Key_Right:
+        direction = FocusDirection::Right;
+        break;
+    case Qt::Key_Up:
+        direction = FocusDirection::Up;
+        break;
+    case Qt::Key_Down:
+        direction = FocusDirection::Down;
+        break;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+    if (QWidget* next = neighbour(focused, direction))
+        next->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+// First the tile's own buttons that way; past them the nearest tile, measured from the whole
+// tile, as a tile's buttons would otherwise lie beside one of the rows below it. Tiles
+// scrolled out of sight count too, so that the move goes on down the grid and scrolls.
+QWidget* DiscList::neighbour(QWidget* from, FocusDirection direction) const
+{
+    GameCard* tile = nullptr;
+    for (GameCard* card : m_cards) {
+        if (card == from || card->isAncestorOf(from))
+            tile = card;
+    }
+    if (tile == nullptr)
+        return nullptr;
+    const auto placed = [this](const QWidget* widget) {
+        return QRect(widget->mapTo(m_cardsBox, QPoint(0, 0)), widget->size());
+    };
+    const auto nearest = [&](const QList<QWidget*>& candidates, const QWidget* start) -> QWidget* {
+        QList<QRect> rects;
+        for (const QWidget* candidate : candidates)
+            rects.append(placed(candidate));
+        const int index = nearestInDirection(placed(start), rects, direction);
+        return index < 0 ? nullptr : candidates.at(index);
+    };
+    if (from != tile) {
+        QList<QWidget*> buttons = focusCandidates(tile);
+        buttons.removeAll(from);
+        if (QWidget* button = nearest(buttons, from))
+            return button;
+    }
+    QList<QWidget*> tiles;
+    for (GameCard* card : m_cards) {
+        if (card != tile && card->isVisibleTo(m_cardsBox))
+            tiles.append(card);
+    }
+    return nearest(tiles, tile);
+}
+
+void DiscList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    reflow();
+}
+
+void DiscList::reflow()
+{
+    // The grid asks for one tile's width, whatever its columns (a minimum set here overrides
+    // its layout's): were it to ask for its rows' width, the page would widen to hold them and
+    // the columns would never drop.
+    m_cardsBox->setMinimumWidth(widestTile());
+    const int columns = columnsFor(width());
+    if (columns == m_columns)
+        return;
+    m_columns = columns;
+    placeCards();
 }
 
 DiscList::FocusSpot DiscList::focusSpot() const

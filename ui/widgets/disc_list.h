@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/widgets/spatial_focus.h"
+
 #include <QList>
 #include <QWidget>
 
@@ -27,6 +29,11 @@ public:
     EmptyState* empty() const { return m_emptyState; }
     QWidget* cardsContainer() const { return m_cardsBox; }
     bool isDropHovered() const { return m_dropHover; }
+    // Tiles per row of the grid for the width it has now.
+    int columnCount() const { return m_columns; }
+    // Where a move from a tile or one of its buttons lands: a button of the same tile that
+    // way, else the nearest tile that way; nullptr at the grid's edge or from outside it.
+    QWidget* neighbour(QWidget* from, FocusDirection direction) const;
 
 Q_SIGNALS:
     void actionRequested(const QString& isoPath);
@@ -37,6 +44,8 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Which disc's card held the keyboard focus, and whether on its action button.
@@ -49,6 +58,10 @@ private:
     void showEmptyState(bool shown);
     FocusSpot focusSpot() const;
     void restoreFocus(const FocusSpot& spot);
+    int widestTile() const;
+    int columnsFor(int width) const;
+    void placeCards();
+    void reflow();
 
     LauncherApp& m_app;
     QWidget* m_cardsBox;
@@ -56,6 +69,7 @@ private:
     QList<GameCard*> m_cards;
     FlatButton* m_addButton;
     bool m_dropHover = false;
+    int m_columns = 1;
 };
 
 struct ErrorTexts {

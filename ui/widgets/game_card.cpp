@@ -32,6 +32,7 @@ namespace {
 
 using R = LauncherTheme::Role;
 constexpr int kArtworkSize = 132;
+constexpr int kCoverHeight = 120;
 
 const QString kSelectableText = QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
 // Beside the setup flow's "Try again", which replaces Build after a failed or stopped build.
@@ -81,12 +82,13 @@ QString imageSizeText(qint64 bytes)
     return QStringLiteral("%1 MB").arg(double(bytes) / double(1 << 20), 0, 'f', 1);
 }
 
-GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
+GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent, Form form)
     : QWidget(parent),
       m_app(model),
       m_isoPath(path),
       m_titleLabel(makeOneLineLabel(LauncherTheme::Heading, Qt::ElideMiddle, this)),
       m_summaryLabel(makeOneLineLabel(LauncherTheme::Body, Qt::ElideMiddle, this)),
+      m_fileLabel(makeOneLineLabel(LauncherTheme::Body, Qt::ElideMiddle, this)),
       m_badge(cardLabel(LauncherTheme::Caption, false, this)),
       m_statusLabel(cardLabel(LauncherTheme::Body, true, this)),
       m_noteLabel(cardLabel(LauncherTheme::Caption, true, this)),
@@ -98,17 +100,21 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
       m_steamResult(cardLabel(LauncherTheme::Caption, true, this)),
       m_steamColor(R::TextMuted),
       m_actionRow(new QWidget(this)),
-      m_artwork(new GeneratedArtwork(model.description().name, model.description().id + path, kArtworkSize, this)),
-      m_statusColor(R::TextMuted)
+      m_artwork(new GeneratedArtwork(model.description().name, model.description().id + path,
+                                     form == Form::Tile ? kCoverHeight : kArtworkSize, this)),
+      m_statusColor(R::TextMuted),
+      m_form(form)
 {
     const QString name = m_app.description().name;
-    setMinimumHeight(164);
+    if (form == Form::Row)
+        setMinimumHeight(164);
     setFocusPolicy(Qt::StrongFocus);
     // The game's name as shown, and which disc: two copies of one game are two cards.
     setAccessibleName(QStringLiteral("%1, %2").arg(name, QFileInfo(path).fileName()));
 
     m_titleLabel->setText(name);
     m_badge->hide();
+    m_fileLabel->setVisible(form == Form::Tile);
     m_actionButton->setLarge(true);
     m_stopButton->setObjectName(QStringLiteral("card_stop"));
     m_removeButton->setObjectName(QStringLiteral("card_remove"));
@@ -117,12 +123,23 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent)
     m_steamButton->setAccessibleName(QStringLiteral("Add to Steam"));
     m_steamResult->hide();
 
-    layOut();
-    // The keyboard reads the action row as the eye does: Remove on the left, then Add to
-    // Steam, Stop, and the card's action.
-    setTabOrder(m_removeButton, m_steamButton);
-    setTabOrder(m_steamButton, m_stopButton);
-    setTabOrder(m_stopButton, m_actionButton);
+    if (form == Form::Tile)
+        layOutTile();
+    else
+        layOut();
+    // The keyboard reads the action row as the eye does: in a row Remove on the left, then
+    // Add to Steam, Stop, and the card's action; in a tile Remove, Stop and the action on the
+    // first line, Add to Steam on the second.
+    if (form == Form::Tile) {
+        setTabOrder(m_removeButton, m_stopButton);
+        setTabOrder(m_stopButton, m_actionButton);
+        setTabOrder(m_actionButton, m_steamButton);
+    } else {
+        setTabOrder(m_removeButton, m_steamButton);
+        setTabOrder(m_steamButton, m_stopButton);
+        setTabOrder(m_stopButton, m_actionButton);
+    }
+    m_lastButton = form == Form::Tile ? m_steamButton : m_actionButton;
 
     connect(m_actionButton, &FlatButton::clicked, this, &GameCard::requestAction);
     connect(m_stopButton, &FlatButton::clicked, this, &GameCard::requestStop);
@@ -147,15 +164,7 @@ void GameCard::layOut()
     titleRow->addWidget(m_badge);
     titleRow->addStretch();
 
-    auto* buttons = new QHBoxLayout(m_actionRow);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addWidget(m_removeButton);
-    buttons->addWidget(m_steamResult, 1);
-    buttons->addStretch();
-    buttons->addWidget(m_steamButton);
-    buttons->addWidget(m_stopButton);
-    buttons->addWidget(m_actionButton);
+    layOutActionRow();
 
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
@@ -173,6 +182,71 @@ void GameCard::layOut()
     layout->setSpacing(16);
     layout->addWidget(m_artwork, 0, Qt::AlignTop);
     layout->addLayout(column, 1);
+}
+
+// The cover across the top; below it the title row, the text lines, the build's progress
+// and the action row.
+void GameCard::layOutTile()
+{
+    m_artwork->makeCover();
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(8);
+    titleRow->addWidget(m_titleLabel, 1);
+    titleRow->addWidget(m_badge);
+    // A tile is narrow: Remove, Stop and the card's action on one line, Add to Steam below
+    // Remove, the quiet links one above the other and the action alone on the right.
+    auto* rows = new QVBoxLayout(m_actionRow);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(4);
+    auto* primary = new QHBoxLayout;
+    primary->setSpacing(8);
+    primary->addWidget(m_removeButton);
+    primary->addStretch();
+    primary->addWidget(m_stopButton);
+    primary->addWidget(m_actionButton);
+    auto* secondary = new QHBoxLayout;
+    secondary->setSpacing(8);
+    secondary->addWidget(m_steamButton);
+    secondary->addStretch();
+    // Its line stays where Add to Steam is not offered, so the tiles of a row keep their
+    // actions level.
+    QSizePolicy steamPolicy = m_steamButton->sizePolicy();
+    steamPolicy.setRetainSizeWhenHidden(true);
+    m_steamButton->setSizePolicy(steamPolicy);
+    rows->addLayout(primary);
+    rows->addLayout(secondary);
+    rows->addWidget(m_steamResult);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setSpacing(4);
+    layout->addWidget(m_artwork);
+    layout->addSpacing(8);
+    layout->addLayout(titleRow);
+    layout->addWidget(m_summaryLabel);
+    layout->addWidget(m_fileLabel);
+    layout->addWidget(m_statusLabel);
+    layout->addWidget(m_noteLabel);
+    layout->addWidget(m_progress);
+    layout->addStretch(1);
+    layout->addSpacing(8);
+    layout->addWidget(m_actionRow);
+}
+
+// Remove (and what adding to Steam did) on the left; Add to Steam, Stop and the card's
+// action on the right.
+void GameCard::layOutActionRow()
+{
+    auto* buttons = new QHBoxLayout(m_actionRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    buttons->addWidget(m_removeButton);
+    buttons->addWidget(m_steamResult, 1);
+    buttons->addStretch();
+    buttons->addWidget(m_steamButton);
+    buttons->addWidget(m_stopButton);
+    buttons->addWidget(m_actionButton);
 }
 
 // Everything the card says of a build is the model's, so a card made mid-build shows it.
@@ -236,8 +310,7 @@ GameCard::Status GameCard::statusFor(int state) const
         // The button is hidden; it keeps what it had.
         const auto entry = m_app.library().find(m_isoPath);
         return {entry ? discWords(entry->identity, m_app.description()).headline : QString(), R::Warning,
-                m_actionButton->text(),
-                m_actionButton->kindValue(), m_actionButton->isEnabled()};
+                m_actionButton->text(), m_actionButton->kindValue(), m_actionButton->isEnabled()};
     }
     case DiscState::NoGameFolder:
         if (m_selectable)
@@ -274,7 +347,9 @@ void GameCard::refresh()
     const auto entry = m_app.library().find(m_isoPath);
     if (!entry)
         return;
-    m_summaryLabel->setText(discSummary(entry->identity));
+    // A tile is too narrow for the edition and a file name on one line.
+    m_summaryLabel->setText(m_form == Form::Tile ? discEdition(entry->identity) : discSummary(entry->identity));
+    m_fileLabel->setText(QFileInfo(m_isoPath).fileName());
     const DiscState state = m_app.discState(m_isoPath);
     m_shownState = int(state);
     const QString badge = discWords(entry->identity, m_app.description()).badge;
@@ -322,14 +397,14 @@ void GameCard::applyColors()
     const LauncherTheme& theme = LauncherTheme::instance();
     m_titleLabel->setStyleSheet(colorStyle(R::Text));
     m_summaryLabel->setStyleSheet(colorStyle(R::TextMuted));
+    m_fileLabel->setStyleSheet(colorStyle(R::TextMuted));
     m_noteLabel->setStyleSheet(colorStyle(R::TextMuted));
     // Kept with the card so that a change of scheme recolours the state line too.
     m_statusLabel->setStyleSheet(colorStyle(m_statusColor));
     m_steamResult->setStyleSheet(colorStyle(m_steamColor));
     // Lower case like every colour that colorName puts into a style sheet.
-    m_badge->setStyleSheet(
-        QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
-            .arg(theme.colorName(R::Warning), LauncherTheme::badgeFillFor(theme.isDark()).name()));
+    m_badge->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 9px; padding: 1px 8px;")
+                               .arg(theme.colorName(R::Warning), LauncherTheme::badgeFillFor(theme.isDark()).name()));
 }
 
 void GameCard::addToSteam()

@@ -21,7 +21,11 @@ class GameCard : public QWidget {
     Q_OBJECT
 
 public:
-    GameCard(LauncherApp& app, const QString& isoPath, QWidget* parent = nullptr);
+    // A row across the page (the setup flow's chosen disc) or a tile of the library's grid,
+    // its cover on top.
+    enum class Form { Row, Tile };
+
+    GameCard(LauncherApp& app, const QString& isoPath, QWidget* parent = nullptr, Form form = Form::Row);
 
     void refresh();
     void setSelectable(bool value);
@@ -37,9 +41,14 @@ public:
     bool isSelected() const { return m_selected; }
     QLabel* status() const { return m_statusLabel; }
     QLabel* summary() const { return m_summaryLabel; }
+    // A tile's second summary line, the disc's file name; hidden in a row, whose summary
+    // ends with it.
+    QLabel* fileName() const { return m_fileLabel; }
     QLabel* note() const { return m_noteLabel; }
     QLabel* verdictBadge() const { return m_badge; }
     FlatButton* action() const { return m_actionButton; }
+    // The card's last stop for Tab.
+    FlatButton* lastButton() const { return m_lastButton; }
     FlatButton* stopButton() const { return m_stopButton; }
     FlatButton* removeButton() const { return m_removeButton; }
     ProgressPanel* progress() const { return m_progress; }
@@ -70,6 +79,9 @@ private:
         bool enabled;
     };
     void layOut();
+    void layOutTile();
+    void layOutActionRow();
+    FlatButton* m_lastButton = nullptr;
     void followBuilds();
     void requestAction();
     void requestStop();
@@ -84,6 +96,7 @@ private:
     QString m_isoPath;
     QLabel* m_titleLabel;
     QLabel* m_summaryLabel;
+    QLabel* m_fileLabel;
     QLabel* m_badge;
     QLabel* m_statusLabel;
     QLabel* m_noteLabel;
@@ -101,6 +114,7 @@ private:
     bool m_hovered = false;
     bool m_selectable = false;
     bool m_selected = false;
+    Form m_form;
 };
 
 // "%1 s", "%1 min" or "%1 h %2 min" for the time a running game has been played.

@@ -32,15 +32,25 @@ GeneratedArtwork::GeneratedArtwork(const QString& nameText, const QString& seedT
     connect(&LauncherTheme::instance(), &LauncherTheme::changed, this, qOverload<>(&QWidget::update));
 }
 
+void GeneratedArtwork::makeCover()
+{
+    m_cover = true;
+    setMinimumSize(m_side, m_side);
+    setMaximumSize(QWIDGETSIZE_MAX, m_side);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    update();
+}
+
 QPixmap GeneratedArtwork::render(bool dark, qreal ratio) const
 {
     const qreal d = m_side;
-    const int devicePixels = int(std::floor(d * ratio));
-    QPixmap pixmap(devicePixels, devicePixels);
+    // A cover is as wide as its tile; the band and the initials follow its height.
+    const qreal w = m_cover ? qMax(width(), m_side) : m_side;
+    QPixmap pixmap(int(std::floor(w * ratio)), int(std::floor(d * ratio)));
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    paintArtwork(painter, QSizeF(d, d), m_name, m_seed, dark, 8);
+    paintArtwork(painter, QSizeF(w, d), m_name, m_seed, dark, 8);
     return pixmap;
 }
 

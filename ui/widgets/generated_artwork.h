@@ -17,6 +17,9 @@ class GeneratedArtwork : public QWidget {
 public:
     GeneratedArtwork(const QString& name, const QString& seed, int size, QWidget* parent = nullptr);
 
+    // A cover across the width of a tile: as high as the size given, as wide as the tile.
+    void makeCover();
+
     // The picture for either scheme, at the given device pixel ratio.
     QPixmap render(bool dark, qreal ratio) const;
 
@@ -27,6 +30,7 @@ private:
     QString m_name;
     QString m_seed;
     int m_side;
+    bool m_cover = false;
 };
 
 // The picture on any rectangle: on a square of the card's side, the card's own.
