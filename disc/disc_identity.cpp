@@ -1,5 +1,7 @@
 #include "disc/disc_identity.h"
 
+#include "description/game_description.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -32,13 +34,25 @@ DiscVerdict verdictFromName(const QString& name)
 }
 
 namespace {
-QStringList editionParts(const DiscIdentity& identity)
+// The description's own label for the edition, in the language in use, when it names it;
+// else the label kept with the disc.
+QString regionLabelFor(const DiscIdentity& identity, const GameDescription* description)
+{
+    if (description != nullptr) {
+        for (const DiscFingerprint& known : description->fingerprints()) {
+            if (known.region == identity.region && known.id == identity.id && !known.region_label.isEmpty())
+                return known.region_label;
+        }
+    }
+    return identity.regionLabel;
+}
+
+QStringList editionParts(const DiscIdentity& identity, const GameDescription* description)
 {
     QStringList parts;
     if (!identity.region.isEmpty()) {
-        parts << (identity.regionLabel.isEmpty()
-                      ? identity.region
-                      : QStringLiteral("%1 (%2)").arg(identity.region, identity.regionLabel));
+        const QString label = regionLabelFor(identity, description);
+        parts << (label.isEmpty() ? identity.region : QStringLiteral("%1 (%2)").arg(identity.region, label));
     }
     if (!identity.id.isEmpty())
         parts << identity.id;
@@ -46,11 +60,15 @@ QStringList editionParts(const DiscIdentity& identity)
 }
 }  // namespace
 
-QString discSummary(const DiscIdentity& identity)
+QString discSummary(const DiscIdentity& identity, const GameDescription* description)
 {
-    return (editionParts(identity) << QFileInfo(identity.path).fileName()).join(QStringLiteral(" \u00b7 "));
+    return (editionParts(identity, description) << QFileInfo(identity.path).fileName())
+        .join(QStringLiteral(" \u00b7 "));
 }
 
-QString discEdition(const DiscIdentity& identity) { return editionParts(identity).join(QStringLiteral(" \u00b7 ")); }
+QString discEdition(const DiscIdentity& identity, const GameDescription* description)
+{
+    return editionParts(identity, description).join(QStringLiteral(" \u00b7 "));
+}
 
 }  // namespace vrek::launcher

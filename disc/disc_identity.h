@@ -42,9 +42,10 @@ DiscVerdict verdictFromName(const QString& name);
 // a verdict with a reason. Reads only descriptors, the root directory and one file.
 DiscIdentity identifyDiscImage(const GameDescription& description, const QString& imagePath);
 
-// "region (label) · id · file name", leaving out empty parts.
-QString discSummary(const DiscIdentity& identity);
+// "region (label) · id · file name", leaving out empty parts. With the description, an
+// edition it names takes its label from there, in the language in use.
+QString discSummary(const DiscIdentity& identity, const GameDescription* description = nullptr);
 // The same without the file name: which edition the disc is.
-QString discEdition(const DiscIdentity& identity);
+QString discEdition(const DiscIdentity& identity, const GameDescription* description = nullptr);
 
 }  // namespace vrek::launcher

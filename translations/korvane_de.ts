@@ -1019,6 +1019,136 @@ Ein Spiel liefert den Launcher mit seiner Beschreibung daneben aus. Lade die vol
     </message>
 </context>
 <context>
+    <name>vrek::launcher::GameCard</name>
+    <message>
+        <source>Your disc, recognised by what is on it. Press Build the game below.</source>
+        <translation>Deine Disc, erkannt an ihrem Inhalt. Drücke unten auf „Spiel erstellen“.</translation>
+    </message>
+    <message>
+        <source>Your disc, recognised by what is on it. The last build did not finish: press Try again below.</source>
+        <translation>Deine Disc, erkannt an ihrem Inhalt. Die letzte Erstellung wurde nicht abgeschlossen: Drücke unten auf „Erneut versuchen“.</translation>
+    </message>
+    <message>
+        <source>The last build did not finish. Press Try again to build the game again.</source>
+        <translation>Die letzte Erstellung wurde nicht abgeschlossen. Drücke „Erneut versuchen“, um das Spiel noch einmal zu erstellen.</translation>
+    </message>
+    <message>
+        <source>%1 s</source>
+        <translation>%1 s</translation>
+    </message>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 Min.</translation>
+    </message>
+    <message>
+        <source>%1 h %2 min</source>
+        <translation>%1 Std. %2 Min.</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%L1 GB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%L1 MB</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Spielen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stoppen</translation>
+    </message>
+    <message>
+        <source>Remove from the list</source>
+        <translation>Aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Add to Steam</source>
+        <translation>Zu Steam hinzufügen</translation>
+    </message>
+    <message>
+        <source>Build the game</source>
+        <translation>Spiel erstellen</translation>
+    </message>
+    <message>
+        <source>Set up…</source>
+        <translation>Einrichten…</translation>
+    </message>
+    <message>
+        <source>Preparing your game…</source>
+        <translation>Dein Spiel wird vorbereitet…</translation>
+    </message>
+    <message>
+        <source>Another disc is being built; you can build this one once it is ready.</source>
+        <translation>Gerade wird eine andere Disc erstellt; diese kannst du erstellen, sobald sie fertig ist.</translation>
+    </message>
+    <message>
+        <source>Try again</source>
+        <translation>Erneut versuchen</translation>
+    </message>
+    <message>
+        <source>Made by an older version of the launcher. Build it again to play with this one.</source>
+        <translation>Mit einer älteren Version des Launchers erstellt. Erstelle es erneut, um mit dieser Version zu spielen.</translation>
+    </message>
+    <message>
+        <source>Not built yet. Building reads your disc and makes the game for this computer; it takes a minute or two, once.</source>
+        <translation>Noch nicht erstellt. Beim Erstellen wird deine Disc gelesen und das Spiel für diesen Computer gebaut; das dauert einmalig ein, zwei Minuten.</translation>
+    </message>
+    <message>
+        <source>Ready to play.</source>
+        <translation>Bereit zum Spielen.</translation>
+    </message>
+    <message>
+        <source>Playing… %1</source>
+        <translation>Läuft… %1</translation>
+    </message>
+    <message>
+        <source>Playing…</source>
+        <translation>Läuft…</translation>
+    </message>
+    <message>
+        <source>The disc image is no longer at this path.</source>
+        <translation>Das Disc-Abbild liegt nicht mehr an diesem Ort.</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Choose where the game should live, then build it.</source>
+        <translation>Wähle, wo das Spiel liegen soll, und erstelle es dann.</translation>
+    </message>
+    <message>
+        <source>Prepared %1</source>
+        <translation>Erstellt am %1</translation>
+    </message>
+    <message>
+        <source>Stop the build</source>
+        <translation>Erstellung stoppen</translation>
+    </message>
+    <message>
+        <source>Stop the game</source>
+        <translation>Spiel stoppen</translation>
+    </message>
+    <message>
+        <source>Added to Steam: the game is in your Steam library the next time Steam starts.</source>
+        <translation>Zu Steam hinzugefügt: Beim nächsten Start von Steam ist das Spiel in deiner Steam-Bibliothek.</translation>
+    </message>
+</context>
+<context>
+    <name>vrek::launcher::GamesPage</name>
+    <message>
+        <source>Games</source>
+        <translation>Spiele</translation>
+    </message>
+    <message>
+        <source>The disc images you added, recognised by what is on the disc, never by the file name.</source>
+        <translation>Die Disc-Abbilder, die du hinzugefügt hast, erkannt an ihrem Inhalt, nie am Dateinamen.</translation>
+    </message>
+</context>
+<context>
     <name>vrek::launcher::LauncherApp</name>
     <message>
         <source>The game is being prepared; you can play it once it is ready.</source>

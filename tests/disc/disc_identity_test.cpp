@@ -66,6 +66,7 @@ private Q_SLOTS:
     void playerWords();
     void playerWordsInGerman_data();
     void playerWordsInGerman();
+    void editionLabelFollowsTheLanguage();
 
 private:
     QTemporaryDir m_discs;
@@ -466,6 +467,24 @@ void DiscIdentityTest::playerWordsInGerman()
     QCOMPARE(words.headline, headline);
     QCOMPARE(words.details, details);
     QVERIFY2(identity.reason.startsWith(reason), qPrintable(identity.reason));
+}
+
+// A disc kept in launcher.json keeps the label it was judged with; shown with the description,
+// an edition it names reads in the language in use, and one it does not keeps its own.
+void DiscIdentityTest::editionLabelFollowsTheLanguage()
+{
+    DiscIdentity stored = identifyDiscImage(m_sample, disc(QStringLiteral("korvane-sample.iso")));
+    QCOMPARE(discEdition(stored), QStringLiteral("NTSC-U (North American) \u00b7 KRVN-00001"));
+    QVERIFY(installLanguage("de"));
+    GameDescription german = m_sample;
+    german.followLanguage();
+    const QString edition = discEdition(stored, &german);
+    DiscIdentity unknown = stored;
+    unknown.id = QStringLiteral("KRVN-99999");
+    const QString unknownEdition = discEdition(unknown, &german);
+    installLanguage("en");
+    QCOMPARE(edition, QStringLiteral("NTSC-U (Nordamerika) \u00b7 KRVN-00001"));
+    QCOMPARE(unknownEdition, QStringLiteral("NTSC-U (North American) \u00b7 KRVN-99999"));
 }
 
 QTEST_GUILESS_MAIN(DiscIdentityTest)

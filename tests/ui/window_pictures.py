@@ -159,7 +159,7 @@ def main():
             for scheme in ("light", "dark"):
                 set_window_size(root, source, *size)
                 folder = os.path.join(out, "german-" + name + "-" + scheme)
-                shoot(launcher, root, home, scheme, folder, language="de")
+                shoot(launcher, root, home, scheme, folder, screen=(1920, 1080), language="de")
                 failed = not check_pictures(checker, folder, scheme, size) or failed
         for name, size in FULL_SCREENS.items():
             for scheme in ("light", "dark"):

@@ -34,10 +34,12 @@ using R = LauncherTheme::Role;
 constexpr int kArtworkSize = 132;
 constexpr int kCoverHeight = 120;
 
-const QString kSelectableText = QStringLiteral("Your disc, recognised by what is on it. Press Build the game below.");
+QString selectableText() { return GameCard::tr("Your disc, recognised by what is on it. Press Build the game below."); }
 // Beside the setup flow's "Try again", which replaces Build after a failed or stopped build.
-const QString kSelectableFailedText =
-    QStringLiteral("Your disc, recognised by what is on it. The last build did not finish: press Try again below.");
+QString selectableFailedText()
+{
+    return GameCard::tr("Your disc, recognised by what is on it. The last build did not finish: press Try again below.");
+}
 
 // Names, file names and reasons come from outside; the card colours its labels itself.
 QLabel* cardLabel(LauncherTheme::FontRole font, bool wrap, QWidget* parent)
@@ -59,18 +61,18 @@ ElidedLabel* makeOneLineLabel(LauncherTheme::FontRole font, Qt::TextElideMode mo
 
 QString unfinishedBuildText()
 {
-    return QStringLiteral("The last build did not finish. Press Try again to build the game again.");
+    return GameCard::tr("The last build did not finish. Press Try again to build the game again.");
 }
 
 QString runningTimeText(qint64 seconds)
 {
     if (seconds <= 59)
-        return QStringLiteral("%1 s").arg(seconds);
+        return GameCard::tr("%1 s").arg(seconds);
     const qint64 minutes = (seconds % 3600) / 60;
     const qint64 hours = seconds / 3600;
     if (hours == 0)
-        return QStringLiteral("%1 min").arg(minutes);
-    return QStringLiteral("%1 h %2 min").arg(hours).arg(minutes);
+        return GameCard::tr("%1 min").arg(minutes);
+    return GameCard::tr("%1 h %2 min").arg(hours).arg(minutes);
 }
 
 QString imageSizeText(qint64 bytes)
@@ -78,8 +80,8 @@ QString imageSizeText(qint64 bytes)
     constexpr double kGiB = double(1LL << 30);
     // "0.00 GB" for a 1.6 MB image says nothing; under a gigabyte the size is in megabytes.
     if (double(bytes) >= kGiB)
-        return QStringLiteral("%1 GB").arg(double(bytes) / kGiB, 0, 'f', 2);
-    return QStringLiteral("%1 MB").arg(double(bytes) / double(1 << 20), 0, 'f', 1);
+        return GameCard::tr("%1 GB").arg(double(bytes) / kGiB, 0, 'f', 2);
+    return GameCard::tr("%1 MB").arg(double(bytes) / double(1 << 20), 0, 'f', 1);
 }
 
 GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent, Form form)
@@ -92,11 +94,11 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent, For
       m_badge(cardLabel(LauncherTheme::Caption, false, this)),
       m_statusLabel(cardLabel(LauncherTheme::Body, true, this)),
       m_noteLabel(cardLabel(LauncherTheme::Caption, true, this)),
-      m_actionButton(new FlatButton(QStringLiteral("Play"), FlatButton::Primary, this)),
-      m_stopButton(new FlatButton(QStringLiteral("Stop"), FlatButton::Secondary, this)),
-      m_removeButton(new FlatButton(QStringLiteral("Remove from the list"), FlatButton::Quiet, this)),
+      m_actionButton(new FlatButton(tr("Play"), FlatButton::Primary, this)),
+      m_stopButton(new FlatButton(tr("Stop"), FlatButton::Secondary, this)),
+      m_removeButton(new FlatButton(tr("Remove from the list"), FlatButton::Quiet, this)),
       m_progress(new ProgressPanel(this)),
-      m_steamButton(new FlatButton(QStringLiteral("Add to Steam"), FlatButton::Quiet, this)),
+      m_steamButton(new FlatButton(tr("Add to Steam"), FlatButton::Quiet, this)),
       m_steamResult(cardLabel(LauncherTheme::Caption, true, this)),
       m_steamColor(R::TextMuted),
       m_actionRow(new QWidget(this)),
@@ -120,7 +122,7 @@ GameCard::GameCard(LauncherApp& model, const QString& path, QWidget* parent, For
     m_removeButton->setObjectName(QStringLiteral("card_remove"));
     m_progress->setObjectName(QStringLiteral("card_progress"));
     m_progress->hide();
-    m_steamButton->setAccessibleName(QStringLiteral("Add to Steam"));
+    m_steamButton->setAccessibleName(tr("Add to Steam"));
     m_steamResult->hide();
 
     if (form == Form::Tile)
@@ -273,38 +275,38 @@ void GameCard::requestStop()
 // The state table of the card: status line, its colour and the action button.
 GameCard::Status GameCard::statusFor(int state) const
 {
-    const auto build = QStringLiteral("Build the game");
-    const auto setUp = QStringLiteral("Set up\u2026");
+    const QString build = tr("Build the game");
+    const QString setUp = tr("Set up\u2026");
     const bool canBuild = !m_app.isPreparing();
     switch (static_cast<DiscState>(state)) {
     case DiscState::NotPrepared: {
         // The setup flow's own card too: "Press Build the game below." is wrong while it builds.
         if (isBuilding())
-            return {QStringLiteral("Preparing your game\u2026"), R::TextMuted, build, FlatButton::Primary, false};
+            return {tr("Preparing your game\u2026"), R::TextMuted, build, FlatButton::Primary, false};
         if (m_app.isPreparing())
-            return {QStringLiteral("Another disc is being built; you can build this one once it is ready."),
+            return {tr("Another disc is being built; you can build this one once it is ready."),
                     R::TextMuted, build, FlatButton::Primary, false};
         const bool unfinished = m_app.unfinishedBuild() == m_isoPath;
         if (m_selectable)
-            return {unfinished ? kSelectableFailedText : kSelectableText, R::TextMuted, build, FlatButton::Primary,
+            return {unfinished ? selectableFailedText() : selectableText(), R::TextMuted, build, FlatButton::Primary,
                     canBuild};
         if (unfinished)
-            return {unfinishedBuildText(), R::Warning, QStringLiteral("Try again"), FlatButton::Primary, canBuild};
+            return {unfinishedBuildText(), R::Warning, tr("Try again"), FlatButton::Primary, canBuild};
         if (m_app.gameFolder().readPrepared().exists)
-            return {QStringLiteral("Made by an older version of the launcher. Build it again to play "
-                                   "with this one."),
+            return {tr("Made by an older version of the launcher. Build it again to play "
+                       "with this one."),
                     R::Warning, build, FlatButton::Primary, canBuild};
-        return {QStringLiteral("Not built yet. Building reads your disc and makes the game for this "
-                               "computer; it takes a minute or two, once."),
+        return {tr("Not built yet. Building reads your disc and makes the game for this "
+                   "computer; it takes a minute or two, once."),
                 R::TextMuted, build, FlatButton::Primary, canBuild};
     }
     case DiscState::Ready:
-        return {QStringLiteral("Ready to play."), R::Success, QStringLiteral("Play"), FlatButton::Primary, true};
+        return {tr("Ready to play."), R::Success, tr("Play"), FlatButton::Primary, true};
     case DiscState::Playing:
-        return {QStringLiteral("Playing\u2026 %1").arg(runningTimeText(m_app.process().elapsedSeconds())), R::TextMuted,
-                QStringLiteral("Playing\u2026"), FlatButton::Primary, false};
+        return {tr("Playing\u2026 %1").arg(runningTimeText(m_app.process().elapsedSeconds())), R::TextMuted,
+                tr("Playing\u2026"), FlatButton::Primary, false};
     case DiscState::Missing:
-        return {QStringLiteral("The disc image is no longer at this path."), R::Danger, QStringLiteral("Remove"),
+        return {tr("The disc image is no longer at this path."), R::Danger, tr("Remove"),
                 FlatButton::Secondary, true};
     case DiscState::CannotPrepare: {
         // The button is hidden; it keeps what it had.
@@ -314,8 +316,8 @@ GameCard::Status GameCard::statusFor(int state) const
     }
     case DiscState::NoGameFolder:
         if (m_selectable)
-            return {kSelectableText, R::TextMuted, setUp, FlatButton::Primary, true};
-        return {QStringLiteral("Choose where the game should live, then build it."), R::TextMuted, setUp,
+            return {selectableText(), R::TextMuted, setUp, FlatButton::Primary, true};
+        return {tr("Choose where the game should live, then build it."), R::TextMuted, setUp,
                 FlatButton::Primary, true};
     }
     return {};
@@ -338,7 +340,7 @@ QString GameCard::noteText(int state) const
         parts << playtimeText(entry->playtimeSeconds);
     const PreparedRecord record = m_app.gameFolder().readPrepared();
     if (record.exists && record.when.isValid())
-        parts << QStringLiteral("Prepared %1").arg(record.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        parts << tr("Prepared %1").arg(record.when.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 
@@ -348,7 +350,9 @@ void GameCard::refresh()
     if (!entry)
         return;
     // A tile is too narrow for the edition and a file name on one line.
-    m_summaryLabel->setText(m_form == Form::Tile ? discEdition(entry->identity) : discSummary(entry->identity));
+    const GameDescription* description = &m_app.description();
+    m_summaryLabel->setText(m_form == Form::Tile ? discEdition(entry->identity, description)
+                                                 : discSummary(entry->identity, description));
     m_fileLabel->setText(QFileInfo(m_isoPath).fileName());
     const DiscState state = m_app.discState(m_isoPath);
     m_shownState = int(state);
@@ -375,7 +379,7 @@ void GameCard::refresh()
     if (building)
         m_progress->showBuild(m_app.build());
     m_stopButton->setVisible(!m_selectable && (building || state == DiscState::Playing));
-    m_stopButton->setAccessibleName(building ? QStringLiteral("Stop the build") : QStringLiteral("Stop the game"));
+    m_stopButton->setAccessibleName(building ? tr("Stop the build") : tr("Stop the game"));
     // A missing disc's own action is Remove already.
     m_removeButton->setVisible(isRemovable() && state != DiscState::Missing);
     applyColors();
@@ -413,9 +417,8 @@ void GameCard::addToSteam()
     QString message;
     const bool added =
         m_app.addToSteam(m_isoPath, steamArtwork(description.name, description.id + m_isoPath), &message);
-    m_steamResult->setText(added ? QStringLiteral("Added to Steam: the game is in your Steam library the next time "
-                                                  "Steam starts.")
-                                 : message);
+    m_steamResult->setText(
+        added ? tr("Added to Steam: the game is in your Steam library the next time Steam starts.") : message);
     m_steamColor = added ? R::Success : R::Danger;
     m_steamResult->show();
     applyColors();
@@ -523,7 +526,7 @@ void GameCard::contextMenuEvent(QContextMenuEvent* event)
         return;
     }
     QMenu menu(this);
-    QAction* remove = menu.addAction(QStringLiteral("Remove from the list"));
+    QAction* remove = menu.addAction(tr("Remove from the list"));
     // Queued, so that the list is rebuilt (and this card let go) once the menu has closed.
     connect(remove, &QAction::triggered, this, &GameCard::removeRequested, Qt::QueuedConnection);
     menu.exec(event->globalPos());
