@@ -559,8 +559,9 @@ bool LauncherApp::setLanguageChoice(const QString& choice, QString* error)
     Q_EMIT languageChanged();
     WriteFailure failure;
     const bool saved = m_data->save(&failure);
-    if (!saved && error != nullptr)
-        *error = launcherDataSaveMessage(failure);
+    m_languageNotKept = saved ? QString() : launcherDataSaveMessage(failure);
+    if (error != nullptr)
+        *error = m_languageNotKept;
     return saved;
 }
 

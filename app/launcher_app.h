@@ -125,6 +125,8 @@ public:
     // QEvent::LanguageChange) and keeps the choice; false with a sentence when launcher.json
     // could not keep it (the language still changes for this run).
     bool setLanguageChoice(const QString& choice, QString* error = nullptr);
+    // The sentence of the last choice launcher.json could not keep; empty once one was kept.
+    QString languageNotKept() const { return m_languageNotKept; }
     // Deletes the launcher's own data folder (never the game folder); false when it stays.
     bool forgetLauncherData();
 
@@ -200,6 +202,7 @@ private:
     GameProcess* m_process = nullptr;  // child QObject
     QString m_settingsPath;
     LocaleEnvironment m_locale;
+    QString m_languageNotKept;
     QString m_unfinishedDisc;  // the game folder's note of a build that did not finish
     QString m_playingIso;
     BuildProgress m_build;

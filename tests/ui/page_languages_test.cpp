@@ -236,6 +236,10 @@ private Q_SLOTS:
         QCOMPARE(currentLanguage(), QStringLiteral("de"));
         QVERIFY(page.languageError()->isVisibleTo(&page));
         QVERIFY(!page.languageError()->text().isEmpty());
+        // The window makes its pages anew in the new language: the new one says it too.
+        SettingsPage remade(app);
+        QVERIFY(remade.languageError()->isVisibleTo(&remade));
+        QCOMPARE(remade.languageError()->text(), page.languageError()->text());
     }
 
     // Widgets the window keeps while it rebuilds its pages turn their own words over.

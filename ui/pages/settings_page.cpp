@@ -200,6 +200,10 @@ void SettingsPage::addLanguage(QVBoxLayout* column, QWidget* parent)
     column->addWidget(m_languageRow);
     m_languageError = refusalLabel(QStringLiteral("settings_language_error"), parent);
     column->addWidget(m_languageError);
+    // The page is made anew in the new language; a choice that was not kept is still said.
+    const QString notKept = m_app.languageNotKept();
+    m_languageError->setText(notKept);
+    m_languageError->setVisible(!notKept.isEmpty());
 }
 
 void SettingsPage::chooseLanguage(const QString& code)
