@@ -382,15 +382,15 @@
     <name>LauncherData</name>
     <message>
         <source>The launcher&apos;s launcher.json was a link, which it does not follow, so it starts with an empty library. The link is kept as %1.</source>
-        <translation>Die launcher.json des Launchers war eine Verknüpfung, der er nicht folgt, deshalb startet er mit leeren Spielen. Die Verknüpfung bleibt als %1 erhalten.</translation>
+        <translation>Die launcher.json des Launchers war eine Verknüpfung, der er nicht folgt, deshalb startet er mit einer leeren Spieleliste. Die Verknüpfung bleibt als %1 erhalten.</translation>
     </message>
     <message>
         <source>The launcher&apos;s launcher.json could not be read, so it starts with an empty library. The old file is kept as %1.</source>
-        <translation>Die launcher.json des Launchers konnte nicht gelesen werden, deshalb startet er mit leeren Spielen. Die alte Datei bleibt als %1 erhalten.</translation>
+        <translation>Die launcher.json des Launchers konnte nicht gelesen werden, deshalb startet er mit einer leeren Spieleliste. Die alte Datei bleibt als %1 erhalten.</translation>
     </message>
     <message>
         <source>The launcher&apos;s launcher.json cannot be used (%1), so it starts with an empty library and keeps nothing you change. Move that file away and start the launcher again.</source>
-        <translation>Die launcher.json des Launchers lässt sich nicht verwenden (%1), deshalb startet er mit leeren Spielen und behält nichts, was du änderst. Verschiebe die Datei und starte den Launcher erneut.</translation>
+        <translation>Die launcher.json des Launchers lässt sich nicht verwenden (%1), deshalb startet er mit einer leeren Spieleliste und behält nichts, was du änderst. Verschiebe die Datei und starte den Launcher erneut.</translation>
     </message>
 </context>
 <context>
@@ -1007,11 +1007,11 @@ Ein Spiel liefert den Launcher mit seiner Beschreibung daneben aus. Lade die vol
     <name>vrek::launcher::FoundDiscRow</name>
     <message>
         <source>Your disc: ready to prepare</source>
-        <translation>Deine Disc: bereit zur Vorbereitung</translation>
+        <translation>Deine Disc: bereit zum Erstellen</translation>
     </message>
     <message>
         <source>Your disc: ready to prepare · %1</source>
-        <translation>Deine Disc: bereit zur Vorbereitung · %1</translation>
+        <translation>Deine Disc: bereit zum Erstellen · %1</translation>
     </message>
     <message>
         <source>This file could not be read as a disc image.</source>
