@@ -1,5 +1,8 @@
 #include "entry/command_line.h"
 
+#include "entry/find_game_description.h"
+#include "library/launcher_data.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -189,10 +192,23 @@ LoadOptions loadOptionsFor(const LaunchOptions& options)
 LaunchOptions parseLaunchOptions(const QCoreApplication& application)
 {
     const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // --help and a wrong option are answered while parsing, in the system's language: the
-    // player's own choice lives in the data folder that the game description names, which
-    // is not known yet. The model puts the choice in place once it has loaded.
-    installLanguage(systemLanguage(localeEnvironmentFrom(environment)));
+    const LocaleEnvironment locale = localeEnvironmentFrom(environment);
+    // A wrong option is answered while parsing, in the system's language; the model puts the
+    // player's choice in place once it has loaded.
+    installLanguage(systemLanguage(locale));
+    // --help is answered while parsing too, and speaks as the window would: the choice lives
+    // in the data folder the game description names, so the description is looked up first.
+    // Only then, so that an ordinary start reads nothing twice.
+    {
+        QCommandLineParser look;
+        addLauncherOptions(look);
+        if (look.parse(application.arguments()) &&
+            (look.isSet(QStringLiteral("help")) || look.isSet(QStringLiteral("help-all")))) {
+            if (const auto description = findGameDescription(look.value(QStringLiteral("manifest"))))
+                installLanguage(resolveLanguage(LauncherData::storedLanguage(description->app_data_folder), locale));
+        }
+    }
+    // The options' help is translated as they are added, so after the language is in place.
     QCommandLineParser parser;
     addLauncherOptions(parser);
     parser.process(application);

@@ -2,6 +2,7 @@
 
 #include "description/language.h"
 
+#include "description/bounded_read.h"
 #include "description/json_file.h"
 #include "description/lock_file.h"
 #include "description/whole_file_write.h"
@@ -10,6 +11,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
 #include <QHash>
 #include <QJsonArray>
 #include <QLockFile>
@@ -336,6 +339,17 @@ QString LauncherData::language() const
 {
     const QString stored = value(QStringLiteral("language")).toString();
     return shippedLanguages().contains(stored) ? stored : QString::fromLatin1(kSystemLanguage);
+}
+
+QString LauncherData::storedLanguage(const QString& appDataFolder)
+{
+    const QString system = QString::fromLatin1(kSystemLanguage);
+    const QString path = launcherDataFolder(appDataFolder) + QStringLiteral("/launcher.json");
+    QByteArray bytes;
+    if (QFileInfo(path).isSymLink() || readBoundedFile(path, bytes) != BoundedRead::Read)
+        return system;
+    const QJsonValue stored = QJsonDocument::fromJson(bytes).object().value(QStringLiteral("language"));
+    return stored.isString() && shippedLanguages().contains(stored.toString()) ? stored.toString() : system;
 }
 
 void LauncherData::setLanguage(const QString& choice)

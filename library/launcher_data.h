@@ -70,6 +70,9 @@ public:
     // anything else stored reads as "system". setLanguage only inserts (callers save).
     QString language() const;
     void setLanguage(const QString& choice);
+    // The same, read from the launcher.json of that data folder without taking it up: a
+    // file that cannot be used (a link, damaged) is left where it is and reads as "system".
+    static QString storedLanguage(const QString& appDataFolder);
 
     // Forgetting deletes the data folder only when it lies strictly inside the home folder
     // and strictly inside the base of data folders.

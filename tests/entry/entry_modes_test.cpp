@@ -35,6 +35,7 @@ private slots:
     void initTestCase();
     void helpListsOptionsInOrder();
     void helpAndHeadlessSentencesFollowTheLocale();
+    void helpFollowsTheStoredChoice();
     void reportsMissingDescriptionWithoutWindow_data();
     void reportsMissingDescriptionWithoutWindow();
     void identifiesWithoutDisplay_data();
@@ -160,6 +161,30 @@ void EntryModesTest::helpAndHeadlessSentencesFollowTheLocale()
     QFile written(report);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QVERIFY2(written.readAll().contains(R"(\"notes.iso\" cannot be read as a disc image)"), qPrintable(report));
+}
+
+// The Language row's choice, kept in the data folder the description names, wins over the
+// locale for --help as it does for the window; a launcher.json it cannot use is left alone.
+void EntryModesTest::helpFollowsTheStoredChoice()
+{
+    const QString manifest = file("help-game.json", kDescription);
+    const QString data = m_dir.filePath("help-appdata/Game");
+    QVERIFY(QDir().mkpath(data));
+    const QStringList environment{"LANG=C.UTF-8", "LOCALAPPDATA=" + m_dir.filePath("help-appdata")};
+    const auto writeLauncherJson = [&](const QByteArray& content) {
+        QFile out(data + "/launcher.json");
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(content);
+    };
+    writeLauncherJson(R"({"language": "de"})");
+    const Run german = launch({"--manifest", manifest, "--help"}, environment);
+    QVERIFY2(german.out.simplified().contains("--manifest <pfad> Die Datei mit der Spielbeschreibung."),
+             qPrintable(german.out));
+
+    writeLauncherJson("{ damaged");
+    const Run english = launch({"--manifest", manifest, "--help"}, environment);
+    QVERIFY2(english.out.simplified().contains("--manifest <path> The game description file."), qPrintable(english.out));
+    QCOMPARE(QDir(data).entryList(QDir::Files), QStringList{"launcher.json"});
 }
 
 void EntryModesTest::reportsMissingDescriptionWithoutWindow_data()
