@@ -29,8 +29,8 @@ struct WriteFailure;
 // line and the launcher's environment, so nothing below looks at the environment itself.
 struct LoadOptions {
     PrepareOptions prepare;
-    QString gameFolder;         // taken as the game folder when none is stored yet
-    LocaleEnvironment locale;   // what the "system" language follows
+    QString gameFolder;        // taken as the game folder when none is stored yet
+    LocaleEnvironment locale;  // what the "system" language follows
 };
 
 // The preparation that runs, as the model knows it, so that a view made at any moment

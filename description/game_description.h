@@ -15,7 +15,7 @@ namespace vrek::launcher {
 class LocalText : public QString {
 public:
     LocalText() = default;
-    LocalText(const QString& plain) : QString(plain), m_plain(plain) {}  // NOLINT: a plain text has no variants
+    LocalText(const QString& plain) : QString(plain), m_plain(plain) {}    // NOLINT: a plain text has no variants
     LocalText(const char* plain) : LocalText(QString::fromUtf8(plain)) {}  // NOLINT: as a QString is
     // One of the launcher's own texts, translated under `context` when shown.
     static LocalText translated(const char* context, const char* source)

@@ -25,12 +25,12 @@ struct DiscIdentity {
     QString region;
     QString regionLabel;
     QString id;
-    QString sha256;   // of the fingerprint file on this image; empty when not computed
-    QString volume;   // empty when the image is not readable ISO 9660
-    QString reason;   // one sentence or two, in English; empty when supported
+    QString sha256;               // of the fingerprint file on this image; empty when not computed
+    QString volume;               // empty when the image is not readable ISO 9660
+    QString reason;               // one sentence or two, in English; empty when supported
     QString reasonKind;           // which sentence (disc_reason.h); empty when not known
     QStringList reasonArguments;  // what fills it, besides the description's own texts
-    qint64 size = 0;  // image size in bytes, 0 when missing
+    qint64 size = 0;              // image size in bytes, 0 when missing
 };
 
 // "supported", "other_region", "modified", "not_the_game", "not_a_disc", "unreadable".

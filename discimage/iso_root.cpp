@@ -106,7 +106,8 @@ bool readRootFile(const DiscImage& image, const RootFile& file,
     std::uint64_t remaining = file.size;
     std::uint64_t sector = file.firstSector;
     while (remaining > 0) {
-        const auto count = std::uint32_t(std::min<std::uint64_t>(kRunSectors, (remaining + kSectorSize - 1) / kSectorSize));
+        const auto count =
+            std::uint32_t(std::min<std::uint64_t>(kRunSectors, (remaining + kSectorSize - 1) / kSectorSize));
         run.resize(std::size_t(count) * kSectorSize);
         if (!image.readSectors(sector, count, run.data(), error))
             return false;

@@ -34,14 +34,14 @@ struct LaunchOptions {
     bool playSet = false;
     bool addToSteamSet = false;
 
-    QString gameFolder;       // VREK_LAUNCHER_GAME_FOLDER
-    QString fakePrepare;      // VREK_LAUNCHER_FAKE_PREPARE
-    QString apiBaseUrl;       // VREK_LAUNCHER_API_URL
-    QString compilePrefix;    // VREK_LAUNCHER_COMPILE_PREFIX
-    QString scheme;           // VREK_LAUNCHER_SCHEME
-    QString screenshots;      // VREK_LAUNCHER_SCREENSHOTS
-    bool firstPaint = false;  // VREK_LAUNCHER_FIRST_PAINT not empty
-    bool sessionBus = false;  // DBUS_SESSION_BUS_ADDRESS not empty: the desktop hears of builds
+    QString gameFolder;        // VREK_LAUNCHER_GAME_FOLDER
+    QString fakePrepare;       // VREK_LAUNCHER_FAKE_PREPARE
+    QString apiBaseUrl;        // VREK_LAUNCHER_API_URL
+    QString compilePrefix;     // VREK_LAUNCHER_COMPILE_PREFIX
+    QString scheme;            // VREK_LAUNCHER_SCHEME
+    QString screenshots;       // VREK_LAUNCHER_SCREENSHOTS
+    bool firstPaint = false;   // VREK_LAUNCHER_FIRST_PAINT not empty
+    bool sessionBus = false;   // DBUS_SESSION_BUS_ADDRESS not empty: the desktop hears of builds
     LocaleEnvironment locale;  // LANGUAGE, LC_ALL, LC_MESSAGES, LANG
 
     // An argument's bytes were not UTF-8: its value holds U+FFFD where they were, and a

@@ -15,8 +15,8 @@
 #include "ui/theme/launcher_theme.h"
 #include "ui/theme/system_scheme.h"
 #include "ui/update_prompt.h"
-#include "ui/widgets/details_sheet.h"
 #include "ui/widgets/accessibility.h"
+#include "ui/widgets/details_sheet.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -105,8 +105,7 @@ void showHandedOver(MainWindow& window, const QString& isoPath)
 // window may now open on this data folder (launcher.json's saves stay locked and merged).
 void reportGuardOff(const QString& dataFolder, const QString& problem)
 {
-    const QByteArray line =
-        QStringLiteral("one-launcher guard off: %1\n").arg(escapedLogLine(problem)).toUtf8();
+    const QByteArray line = QStringLiteral("one-launcher guard off: %1\n").arg(escapedLogLine(problem)).toUtf8();
     std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     const QString logPath = launcherLogFilePath(dataFolder, QStringLiteral("launcher"));
     QDir().mkpath(QFileInfo(logPath).absolutePath());

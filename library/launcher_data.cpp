@@ -12,9 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QLockFile>
 #include <QStorageInfo>
 

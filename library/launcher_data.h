@@ -12,7 +12,7 @@ struct WriteFailure;
 struct WindowState {
     int width = 1120;
     int height = 720;
-    int page = 0;  // 0 Games, 1 Save States, 2 Settings, 3 About
+    int page = 0;             // 0 Games, 1 Save States, 2 Settings, 3 About
     bool fullScreen = false;  // "fullscreen"; width and height stay the window's own size
 };
 

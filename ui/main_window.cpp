@@ -34,10 +34,10 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSessionManager>
-#include <QStyle>
-#include <QWindow>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace vrek::launcher {
 
@@ -102,7 +102,8 @@ MainWindow::MainWindow(LauncherApp& model, QWidget* parent) : QMainWindow(parent
 
     connect(m_sidebar, &Sidebar::selected, this, &MainWindow::showPage);
     connect(m_sidebar, &Sidebar::openRequested, this, [this] { openFolder(sidebarFolder()); });
-    connect(&m_app, &LauncherApp::foldersChanged, this, [this] { m_sidebar->setFolder(sidebarFolder(), m_app.gameFolder().hasFolder()); });
+    connect(&m_app, &LauncherApp::foldersChanged, this,
+            [this] { m_sidebar->setFolder(sidebarFolder(), m_app.gameFolder().hasFolder()); });
     connect(&m_app, &LauncherApp::stateChanged, this, [this] {
         if (isSetupShown() && m_app.isPreparing())
             placeSetupBesideSidebar();
@@ -295,8 +296,7 @@ void MainWindow::showEvent(QShowEvent* event)
     auto follow = [this](QScreen* screen) {
         fitToScreen();
         if (screen != nullptr)
-            connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::fitToScreen,
-                    Qt::UniqueConnection);
+            connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::fitToScreen, Qt::UniqueConnection);
     };
     connect(windowHandle(), &QWindow::screenChanged, this, follow);
     follow(windowHandle()->screen());
@@ -614,8 +614,8 @@ bool MainWindow::mayCloseNow()
         texts.confirm = tr("Stop the build and quit");
     } else {
         texts.title = tr("The game is still running");
-        texts.text =
-            tr("Closing the launcher stops %1 too. Keep playing and the launcher stays open.").arg(m_app.description().name);
+        texts.text = tr("Closing the launcher stops %1 too. Keep playing and the launcher stays open.")
+                         .arg(m_app.description().name);
         texts.keep = tr("Keep playing");
         texts.confirm = tr("Quit both");
     }

@@ -5,9 +5,9 @@
 #include "update/self_updater.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
-#include <QLocale>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>

@@ -360,29 +360,37 @@ void DiscIdentityTest::playerWords_data()
     QTest::addColumn<QString>("headline");  // a leading '*' means "starts with"
     QTest::addColumn<QString>("details");   // a leading '*' means "contains"
 
-    QTest::newRow("supported") << "korvane-sample.iso" << ""
+    QTest::newRow("supported") << "korvane-sample.iso"
+                               << ""
                                << ""
                                << "";
-    QTest::newRow("other region") << "korvane-sample-other-region.iso" << "Other edition"
+    QTest::newRow("other region") << "korvane-sample-other-region.iso"
+                                  << "Other edition"
                                   << "*This is the European disc of Korvane Sample"
                                   << "";
-    QTest::newRow("modified") << "korvane-sample-modified.iso" << "Changed disc" << kModifiedReason << "";
+    QTest::newRow("modified") << "korvane-sample-modified.iso"
+                              << "Changed disc" << kModifiedReason << "";
     QTest::newRow("required file missing")
-        << "korvane-sample-no-system-cnf.iso" << "Changed disc"
+        << "korvane-sample-no-system-cnf.iso"
+        << "Changed disc"
         << "This disc image lacks a file of the original disc. Copy your disc again and choose the new image."
         << "SYSTEM.CNF is missing from the disc.";
-    QTest::newRow("truncated") << "korvane-sample-truncated.iso" << "Damaged copy"
+    QTest::newRow("truncated") << "korvane-sample-truncated.iso"
+                               << "Damaged copy"
                                << "This copy of the disc is incomplete or damaged. Copy your disc again and choose "
                                   "the new image."
                                << "BOOT.ELF could not be read from the disc (the image ends before BOOT.ELF does).";
-    QTest::newRow("another game") << "another-game.iso" << "Other game"
+    QTest::newRow("another game") << "another-game.iso"
+                                  << "Other game"
                                   << "This is not a disc image of Korvane Sample. Choose a disc image of the game "
                                      "you own."
                                   << "*has no BOOT.ELF or BOOT_EU.ELF on it";
-    QTest::newRow("text file") << "not-a-disc.iso" << "Not a disc image"
+    QTest::newRow("text file") << "not-a-disc.iso"
+                               << "Not a disc image"
                                << "*\"not-a-disc.iso\" is not a disc image the launcher can read. "
                                << "*no ISO 9660 volume descriptor at sector 16";
-    QTest::newRow("missing file") << "no-such.iso" << "Cannot be opened"
+    QTest::newRow("missing file") << "no-such.iso"
+                                  << "Cannot be opened"
                                   << "*\"no-such.iso\" could not be opened. "
                                   << "*cannot open the file";
 }

@@ -183,7 +183,8 @@ void EntryModesTest::helpFollowsTheStoredChoice()
 
     writeLauncherJson("{ damaged");
     const Run english = launch({"--manifest", manifest, "--help"}, environment);
-    QVERIFY2(english.out.simplified().contains("--manifest <path> The game description file."), qPrintable(english.out));
+    QVERIFY2(english.out.simplified().contains("--manifest <path> The game description file."),
+             qPrintable(english.out));
     QCOMPARE(QDir(data).entryList(QDir::Files), QStringList{"launcher.json"});
 }
 

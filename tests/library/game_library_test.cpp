@@ -311,16 +311,19 @@ void GameLibraryTest::aSheetIsOneDiscMadeOfTheFilesItNames()
     const QString sheet = folder + "/Game (Disc 1).cue";
     const QString audio = folder + "/Game (Track 1).bin";
     const QString data = folder + "/Game (Track 2).bin";
-    QVERIFY(vrek::test::writeFile(sheet, "\xEF\xBB\xBF"
-                                         "FILE \"Game (Track 1).bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
-                                         "file \"Game (Track 2).bin\" binary\r\n  track 02 mode2/2352\r\n"
-                                         "    index 01 00:00:00\r\n"));
+    QVERIFY(vrek::test::writeFile(sheet,
+                                  "\xEF\xBB\xBF"
+                                  "FILE \"Game (Track 1).bin\" BINARY\r\n  TRACK 01 AUDIO\r\n    INDEX 01 00:00:00\r\n"
+                                  "file \"Game (Track 2).bin\" binary\r\n  track 02 mode2/2352\r\n"
+                                  "    index 01 00:00:00\r\n"));
     QVERIFY(vrek::test::writeFile(audio, QByteArray(2352, 'a')));
     QVERIFY(vrek::test::writeFile(data, QByteArray(2352, 'd')));
-    QVERIFY(vrek::test::writeFile(folder + "/other.cue", "FILE \"elsewhere.bin\" BINARY\n  TRACK 01 MODE1/2048\n"
-                                                        "    INDEX 01 00:00:00\n"));
-    QVERIFY(vrek::test::writeFile(folder + "/outside.cue", "FILE \"../secret.bin\" BINARY\n  TRACK 01 MODE1/2048\n"
-                                                          "    INDEX 01 00:00:00\n"));
+    QVERIFY(vrek::test::writeFile(folder + "/other.cue",
+                                  "FILE \"elsewhere.bin\" BINARY\n  TRACK 01 MODE1/2048\n"
+                                  "    INDEX 01 00:00:00\n"));
+    QVERIFY(vrek::test::writeFile(folder + "/outside.cue",
+                                  "FILE \"../secret.bin\" BINARY\n  TRACK 01 MODE1/2048\n"
+                                  "    INDEX 01 00:00:00\n"));
     QVERIFY(vrek::test::writeFile(folder + "/lone.bin", QByteArray(2352, 'l')));
 
     QCOMPARE(discImageFiles(sheet), QStringList({sheet, audio, data}));

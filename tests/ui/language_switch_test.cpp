@@ -1,6 +1,5 @@
 #include "ui_fixture.h"
 
-
 #include "app/launcher_app.h"
 #include "description/language.h"
 #include "disc/disc_identity.h"

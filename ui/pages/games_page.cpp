@@ -15,7 +15,8 @@ namespace vrek::launcher {
 GamesPage::GamesPage(LauncherApp& model, QWidget* parent) : QWidget(parent), m_app(model), m_tick(new QTimer(this))
 {
     const PageBody body = makeScrollingPage(
-        this, tr("Games"), tr("The disc images you added, recognised by what is on the disc, never by the file name."), 16);
+        this, tr("Games"), tr("The disc images you added, recognised by what is on the disc, never by the file name."),
+        16);
     m_discList = new DiscList(m_app, body.content);
     m_discList->setObjectName(QStringLiteral("games_discs"));
     body.column->addWidget(m_discList);

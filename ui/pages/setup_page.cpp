@@ -277,7 +277,9 @@ void SetupPage::updateControls()
     controls.tryAgain = m_state == Failed;
     controls.play = m_state == Ready && m_advancedSection->isHostTarget();
     controls.leave = true;
-    controls.leaveText = m_state == Ready ? tr("Go to the launcher") : m_state == Building ? tr("Leave") : tr("Not now");
+    controls.leaveText = m_state == Ready      ? tr("Go to the launcher")
+                         : m_state == Building ? tr("Leave")
+                                               : tr("Not now");
     controls.progress = m_state == Building || m_state == Ready;
     // A refused folder choice leaves the page idle with its reason in sight; a save that
     // failed during or after a build stays beside it.

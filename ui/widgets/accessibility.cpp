@@ -81,7 +81,8 @@ public:
         if (!widget()->isEnabled())
             return {};
         // Focus too: a reader's "grab focus" must reach the button, not only press it.
-        return QStringList{button()->opensMenu() ? showMenuAction() : pressAction()} << QAccessibleWidget::actionNames();
+        return QStringList{button()->opensMenu() ? showMenuAction() : pressAction()}
+               << QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& name) override
@@ -455,8 +456,7 @@ public:
 // the panel's title.
 class ProgressBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    ProgressBarAccessible(QWidget* bar, ProgressPanel* panel)
-        : QAccessibleWidget(bar, A::ProgressBar), m_panel(panel)
+    ProgressBarAccessible(QWidget* bar, ProgressPanel* panel) : QAccessibleWidget(bar, A::ProgressBar), m_panel(panel)
     {
     }
 

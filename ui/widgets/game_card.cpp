@@ -38,7 +38,8 @@ QString selectableText() { return GameCard::tr("Your disc, recognised by what is
 // Beside the setup flow's "Try again", which replaces Build after a failed or stopped build.
 QString selectableFailedText()
 {
-    return GameCard::tr("Your disc, recognised by what is on it. The last build did not finish: press Try again below.");
+    return GameCard::tr(
+        "Your disc, recognised by what is on it. The last build did not finish: press Try again below.");
 }
 
 // Names, file names and reasons come from outside; the card colours its labels itself.
@@ -284,8 +285,8 @@ GameCard::Status GameCard::statusFor(int state) const
         if (isBuilding())
             return {tr("Preparing your game\u2026"), R::TextMuted, build, FlatButton::Primary, false};
         if (m_app.isPreparing())
-            return {tr("Another disc is being built; you can build this one once it is ready."),
-                    R::TextMuted, build, FlatButton::Primary, false};
+            return {tr("Another disc is being built; you can build this one once it is ready."), R::TextMuted, build,
+                    FlatButton::Primary, false};
         const bool unfinished = m_app.unfinishedBuild() == m_isoPath;
         if (m_selectable)
             return {unfinished ? selectableFailedText() : selectableText(), R::TextMuted, build, FlatButton::Primary,
@@ -306,8 +307,7 @@ GameCard::Status GameCard::statusFor(int state) const
         return {tr("Playing\u2026 %1").arg(runningTimeText(m_app.process().elapsedSeconds())), R::TextMuted,
                 tr("Playing\u2026"), FlatButton::Primary, false};
     case DiscState::Missing:
-        return {tr("The disc image is no longer at this path."), R::Danger, tr("Remove"),
-                FlatButton::Secondary, true};
+        return {tr("The disc image is no longer at this path."), R::Danger, tr("Remove"), FlatButton::Secondary, true};
     case DiscState::CannotPrepare: {
         // The button is hidden; it keeps what it had.
         const auto entry = m_app.library().find(m_isoPath);
@@ -317,8 +317,8 @@ GameCard::Status GameCard::statusFor(int state) const
     case DiscState::NoGameFolder:
         if (m_selectable)
             return {selectableText(), R::TextMuted, setUp, FlatButton::Primary, true};
-        return {tr("Choose where the game should live, then build it."), R::TextMuted, setUp,
-                FlatButton::Primary, true};
+        return {tr("Choose where the game should live, then build it."), R::TextMuted, setUp, FlatButton::Primary,
+                true};
     }
     return {};
 }
@@ -417,8 +417,8 @@ void GameCard::addToSteam()
     QString message;
     const bool added =
         m_app.addToSteam(m_isoPath, steamArtwork(description.name, description.id + m_isoPath), &message);
-    m_steamResult->setText(
-        added ? tr("Added to Steam: the game is in your Steam library the next time Steam starts.") : message);
+    m_steamResult->setText(added ? tr("Added to Steam: the game is in your Steam library the next time Steam starts.")
+                                 : message);
     m_steamColor = added ? R::Success : R::Danger;
     m_steamResult->show();
     applyColors();

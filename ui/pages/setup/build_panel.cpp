@@ -73,8 +73,8 @@ void BuildPanel::show(const BuildControls& controls)
     // left, takes no focus (taking it while the page is built re-enters whoever asks for it).
     const bool started = focusedHere && controls.stop && m_stopButton->isHidden();
     const bool ended = focusedHere && !controls.stop && !m_stopButton->isHidden();
-    FlatButton* next = controls.stop ? m_stopButton
-                       : controls.play ? m_playButton
+    FlatButton* next = controls.stop       ? m_stopButton
+                       : controls.play     ? m_playButton
                        : controls.tryAgain ? m_tryAgainButton
                        : controls.leave    ? m_leaveButton
                                            : nullptr;

@@ -2,8 +2,8 @@
 
 #include "app/launcher_app.h"
 #include "description/game_description.h"
-#include "library/game_folder.h"
 #include "description/language.h"
+#include "library/game_folder.h"
 #include "library/launcher_data.h"
 #include "ui/pages/setup/setup_parts.h"
 #include "ui/widgets/folder_row.h"
@@ -134,8 +134,7 @@ void FolderSection::browseForSubfolder(const QString& id, const QString& label)
     QString start = absoluteFrom(m_app.gameFolder().subfolderValue(id), shownGameFolder());
     if (!QFileInfo(start).isDir())
         start = QFileInfo(shownGameFolder()).isDir() ? shownGameFolder() : m_app.gameFolder().browseStart();
-    const QString chosen =
-        askForFolder(this, tr("Choose where the %1 should be").arg(inSentence(label)), start);
+    const QString chosen = askForFolder(this, tr("Choose where the %1 should be").arg(inSentence(label)), start);
     if (chosen.isEmpty())
         return;
     QString error;
