@@ -8,13 +8,16 @@
 #include "library/game_folder.h"
 #include "library/launcher_data.h"
 #include "ui/pages/about_page.h"
+#include "ui/pages/games_page.h"
 #include "ui/pages/save_states_page.h"
 #include "ui/pages/settings_page.h"
 #include "ui/widgets/button_hints.h"
 #include "ui/widgets/details_sheet.h"
+#include "ui/widgets/disc_list.h"
 #include "ui/widgets/empty_state.h"
 #include "ui/widgets/file_helpers.h"
 #include "ui/widgets/flat_button.h"
+#include "ui/widgets/game_card.h"
 #include "ui/widgets/progress_panel.h"
 #include "ui/widgets/segmented_control.h"
 #include "ui/widgets/settings_row.h"
@@ -143,6 +146,23 @@ private Q_SLOTS:
         QCOMPARE(states.empty()->text()->text(),
                  german(kStates, QStringLiteral("Save states are kept in the game folder, beside the game.")));
         QCOMPARE(states.openFolder()->text(), german(kStates, QStringLiteral("Open the folder")));
+    }
+
+    // The library's tiles: a ready disc's state and actions in German.
+    void gamesPageInGerman()
+    {
+        UiFixture launcher;
+        launcher.writeReadyDisc();
+        LauncherApp& app = launcher.load();
+        const GermanScope de;
+        GamesPage games(app);
+        QCOMPARE(games.discs()->cardList().size(), 1);
+        const GameCard& tile = *games.discs()->cardList().first();
+        const QString context = QStringLiteral("vrek::launcher::GameCard");
+        QCOMPARE(tile.action()->text(), german(context, QStringLiteral("Play")));
+        QCOMPARE(tile.status()->text(), german(context, QStringLiteral("Ready to play.")));
+        QCOMPARE(tile.removeButton()->text(), german(context, QStringLiteral("Remove from the list")));
+        QCOMPARE(tile.steamAction()->text(), german(context, QStringLiteral("Add to Steam")));
     }
 
     // Sizes take the language's decimal sign and digit groups; English keeps its own.
