@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -83,7 +84,11 @@ WindowSession::WindowSession(const GameDescription& description, const LaunchOpt
     const QString notice = m_model->data().notice();
     if (!notice.isEmpty())
         m_mainWindow->details()->showText(notice);
-    m_mainWindow->startGameControllers();
+    // SDL's start (its own D-Bus connection, the input devices) would hold the first frame
+    // back by several milliseconds: the controllers start once the window is seen, after
+    // whatever else waited for that frame.
+    MainWindow* window = m_mainWindow.get();
+    runAfterFirstPaint(*window, [window] { QTimer::singleShot(0, window, [window] { window->startGameControllers(); }); });
 }
 
 WindowSession::~WindowSession() = default;

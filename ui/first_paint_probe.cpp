@@ -5,16 +5,18 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <utility>
 
 namespace vrek::launcher {
 
 namespace {
 
-// Waits for the first paint of any widget in the window; the report is queued so that
-// the whole frame is finished before it goes out.
-class FirstPaintProbe : public QObject {
+// Waits for the first paint of any widget in the window; the call is queued so that the
+// whole frame is finished before it runs.
+class FirstPaintWatch : public QObject {
 public:
-    explicit FirstPaintProbe(QWidget& watched) : QObject(&watched), m_window(watched)
+    FirstPaintWatch(QWidget& watched, std::function<void()> then)
+        : QObject(&watched), m_window(watched), m_then(std::move(then))
     {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -26,12 +28,13 @@ protected:
             auto* widget = qobject_cast<QWidget*>(target);
             if (widget != nullptr && widget->window() == &m_window) {
                 m_seen = true;
+                QCoreApplication::instance()->removeEventFilter(this);
                 QMetaObject::invokeMethod(
                     this,
-                    [] {
-                        std::printf("painted\n");
-                        std::fflush(stdout);
-                        QCoreApplication::quit();
+                    [this] {
+                        const auto then = std::move(m_then);
+                        deleteLater();
+                        then();
                     },
                     Qt::QueuedConnection);
             }
@@ -41,16 +44,26 @@ protected:
 
 private:
     QWidget& m_window;
+    std::function<void()> m_then;
     bool m_seen = false;
 };
 
 }  // namespace
 
+void runAfterFirstPaint(QWidget& window, std::function<void()> then)
+{
+    new FirstPaintWatch(window, std::move(then));
+}
+
 bool startFirstPaintProbeIfAsked(QWidget& window, bool asked)
 {
     if (!asked)
         return false;
-    new FirstPaintProbe(window);
+    runAfterFirstPaint(window, [] {
+        std::printf("painted\n");
+        std::fflush(stdout);
+        QCoreApplication::quit();
+    });
     return true;
 }
 

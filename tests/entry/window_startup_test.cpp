@@ -12,6 +12,7 @@
 #include "runners/bundled_prepare_runner.h"
 #include "tests/support/files.h"
 #include "tests/support/sample_discs.h"
+#include "ui/game_controller.h"
 #include "ui/main_window.h"
 #include "ui/pages/setup_page.h"
 #include "ui/theme/system_scheme.h"
@@ -280,6 +281,23 @@ private Q_SLOTS:
         WindowSession session(sampleDescription(), LaunchOptions());
         QVERIFY(!session.window().isSetupShown());
         QVERIFY(session.window().isVisible());
+    }
+
+    // The controllers hold no frame back: they start after the window's first paint, on
+    // their own.
+    void gameControllersStartOnceTheWindowIsSeen()
+    {
+        if (!GameController::isBuiltIn())
+            QSKIP("built without SDL");
+        UiFixture fx;
+        fx.writeReadyDisc();
+        WindowSession session(sampleDescription(), LaunchOptions());
+        const auto started = [&session] {
+            const GameController* controller = session.window().gameController();
+            return controller != nullptr && controller->isStarted();
+        };
+        QVERIFY(!started());
+        QTRY_VERIFY(started());
     }
 
     void noDescriptionWindowExplains_data()
