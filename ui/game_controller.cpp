@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #ifdef VREK_HAVE_SDL2
+#include <QLibrary>
+
 #include <SDL.h>
 
 #include <map>
@@ -15,7 +17,76 @@ namespace vrek::launcher {
 
 #ifdef VREK_HAVE_SDL2
 
+namespace {
+
+// The few SDL functions read here. SDL is loaded when the controllers start rather than
+// linked in: the library and the forty it needs (sound, Wayland, Kerberos, ...) would
+// otherwise all be loaded before the window's first frame.
+struct SdlApi {
+    decltype(&SDL_SetHint) setHint = nullptr;
+    decltype(&SDL_InitSubSystem) initSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) quitSubSystem = nullptr;
+    decltype(&SDL_PollEvent) pollEvent = nullptr;
+    decltype(&SDL_GameControllerOpen) controllerOpen = nullptr;
+    decltype(&SDL_GameControllerClose) controllerClose = nullptr;
+    decltype(&SDL_GameControllerGetJoystick) controllerJoystick = nullptr;
+    decltype(&SDL_JoystickInstanceID) joystickId = nullptr;
+};
+
+#if defined(Q_OS_WIN)
+constexpr char kDefaultLibrary[] = "SDL2.dll";
+#elif defined(Q_OS_MACOS)
+constexpr char kDefaultLibrary[] = "libSDL2-2.0.0.dylib";
+#else
+constexpr char kDefaultLibrary[] = "libSDL2-2.0.so.0";
+#endif
+
+struct SdlLoader {
+    QString name = QString::fromLatin1(kDefaultLibrary);
+    bool tried = false;
+    std::optional<SdlApi> api;
+};
+
+SdlLoader& sdlLoader()
+{
+    static SdlLoader loader;
+    return loader;
+}
+
+template <typename F>
+bool resolve(QLibrary& library, const char* symbol, F& into)
+{
+    into = reinterpret_cast<F>(library.resolve(symbol));
+    return into != nullptr;
+}
+
+// Loaded once, on the GUI thread, and never unloaded: SDL's threads outlive any one
+// controller. Empty when the library or one of its functions is missing.
+std::optional<SdlApi> loadSdl()
+{
+    SdlLoader& loader = sdlLoader();
+    if (loader.tried)
+        return loader.api;
+    loader.tried = true;
+    QLibrary library(loader.name);
+    if (!library.load())
+        return std::nullopt;
+    SdlApi api;
+    if (resolve(library, "SDL_SetHint", api.setHint) && resolve(library, "SDL_InitSubSystem", api.initSubSystem) &&
+        resolve(library, "SDL_QuitSubSystem", api.quitSubSystem) && resolve(library, "SDL_PollEvent", api.pollEvent) &&
+        resolve(library, "SDL_GameControllerOpen", api.controllerOpen) &&
+        resolve(library, "SDL_GameControllerClose", api.controllerClose) &&
+        resolve(library, "SDL_GameControllerGetJoystick", api.controllerJoystick) &&
+        resolve(library, "SDL_JoystickInstanceID", api.joystickId))
+        loader.api = api;
+    return loader.api;
+}
+
+}  // namespace
+
 struct GameController::Sdl {
+    // Filled by start(); empty before it and when SDL cannot be loaded.
+    std::optional<SdlApi> api;
     struct Pad {
         SDL_GameController* controller = nullptr;
         // Which way the stick points, while it is out of its dead zone.
@@ -101,24 +172,41 @@ GameController::~GameController()
 {
     if (!m_started)
         return;
+    const SdlApi& sdl = *m_sdl->api;
     for (auto& [id, pad] : m_sdl->pads)
-        SDL_GameControllerClose(pad.controller);
+        sdl.controllerClose(pad.controller);
     m_sdl->pads.clear();
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    sdl.quitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool GameController::isBuiltIn() { return true; }
+
+void GameController::setLibraryName(const QString& name)
+{
+    SdlLoader& loader = sdlLoader();
+    if (name == loader.name)
+        return;
+    loader.name = name;
+    loader.tried = false;
+    loader.api.reset();
+}
+
+QString GameController::libraryName() { return sdlLoader().name; }
 
 bool GameController::start()
 {
     if (m_started)
         return true;
+    const std::optional<SdlApi> api = loadSdl();
+    if (!api)
+        return false;
     // The launcher keeps its own signal handling, and no SDL window exists to have focus:
     // whether the window is in front is the navigator's question.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+    api->setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    api->setHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (api->initSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         return false;
+    m_sdl->api = api;
     m_started = true;
     m_timer->start(kIdlePollMs);
     poll();
@@ -131,19 +219,20 @@ void GameController::poll()
 {
     if (!m_started)
         return;
+    const SdlApi& sdl = *m_sdl->api;
     SDL_Event event;
     // One event at a time, straight to the navigator: nothing is kept across a call that
     // may run a menu's own event loop, which polls again from in there.
-    while (SDL_PollEvent(&event) != 0) {
+    while (sdl.pollEvent(&event) != 0) {
         switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED: {
             const int index = event.cdevice.which;
-            SDL_GameController* controller = SDL_GameControllerOpen(index);
+            SDL_GameController* controller = sdl.controllerOpen(index);
             if (controller == nullptr)
                 break;
-            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+            const SDL_JoystickID id = sdl.joystickId(sdl.controllerJoystick(controller));
             if (m_sdl->pads.count(id) != 0) {
-                SDL_GameControllerClose(controller);  // already open: SDL counts the second open
+                sdl.controllerClose(controller);  // already open: SDL counts the second open
                 break;
             }
             m_sdl->pads[id].controller = controller;
@@ -161,7 +250,7 @@ void GameController::poll()
                 m_sdl->holder = -1;
                 m_navigator.releaseDirection();
             }
-            SDL_GameControllerClose(found->second.controller);
+            sdl.controllerClose(found->second.controller);
             m_sdl->pads.erase(found);
             if (m_sdl->pads.empty()) {
                 m_timer->setInterval(kIdlePollMs);
@@ -233,6 +322,10 @@ GameController::GameController(PadNavigator& navigator, QObject* parent)
 GameController::~GameController() = default;
 
 bool GameController::isBuiltIn() { return false; }
+
+void GameController::setLibraryName(const QString& name) { Q_UNUSED(name) }
+
+QString GameController::libraryName() { return {}; }
 
 bool GameController::start() { return false; }
 

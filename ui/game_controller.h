@@ -13,8 +13,9 @@ class PadNavigator;
 // The game controllers plugged in, read through SDL's game-controller layer (its mapping
 // database names the buttons of every known pad the same way), polled from a timer on the
 // GUI thread, and handed to the navigator as directions and buttons. SDL opens nothing but
-// its controller subsystem: no window, no video. A build without SDL has this class all the
-// same; it then never starts.
+// its controller subsystem: no window, no video. SDL is loaded by start(), not at process
+// start; a build without SDL, or a computer without its library, has this class all the
+// same, and it then never starts.
 class GameController : public QObject {
     Q_OBJECT
 
@@ -24,8 +25,12 @@ public:
 
     // Whether this build reads controllers at all.
     static bool isBuiltIn();
-    // Opens the controller subsystem and starts polling; false, and nothing changes, when
-    // SDL is not built in or cannot start.
+    // The SDL library that start() loads, by default the system's SDL 2; a controller
+    // already started keeps the one it has.
+    static void setLibraryName(const QString& name);
+    static QString libraryName();
+    // Loads SDL, opens the controller subsystem and starts polling; false, and nothing
+    // changes, when SDL is not built in, cannot be loaded or cannot start.
     bool start();
     bool isStarted() const { return m_started; }
     int connectedCount() const;

@@ -33,8 +33,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -605,6 +607,41 @@ private Q_SLOTS:
 
     // A first start with the sample disc in ~/Games: the disc is found, chosen, built and
     // played with the pad alone, with no typing and no file dialog.
+    // A computer whose SDL is missing, is no library, or lacks what is called: no controller
+    // is read and nothing else changes; a later start on the real one reads pads again.
+    void noControllerWithoutTheLibrary()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString notALibrary = dir.filePath(QStringLiteral("libSDL2-2.0.so.0"));
+        QFile file(notALibrary);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a shared library\n");
+        file.close();
+        const QString system = GameController::libraryName();
+        const auto restore = qScopeGuard([&system] { GameController::setLibraryName(system); });
+        const struct {
+            const char* name;
+            QString library;
+        } rows[] = {
+            {"missing", dir.filePath(QStringLiteral("absent.so"))},
+            {"not a library", notALibrary},
+            {"without SDL's functions", QStringLiteral("libc.so.6")},
+        };
+        for (const auto& row : rows) {
+            GameController::setLibraryName(row.library);
+            PadWindow w;
+            QVERIFY2(!w.window->startGameControllers(), row.name);
+            QVERIFY(!w.controller().isStarted());
+            w.controller().poll();
+            QCOMPARE(w.controller().connectedCount(), 0);
+            QVERIFY(!w.navigator().isInUse());
+        }
+        GameController::setLibraryName(system);
+        PadWindow w;
+        QVERIFY(w.plugIn());
+    }
+
     void firstStartToPlayingByPadAlone()
     {
         const QString sample = vrek::test::sampleDiscFolder() + QStringLiteral("/korvane-sample.iso");
