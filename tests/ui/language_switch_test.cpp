@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 using namespace vrek::launcher;
@@ -168,8 +169,11 @@ private Q_SLOTS:
         const QByteArray kind = chooser->metaObject()->className();
         chooser->setFocus();
         QCOMPARE(QApplication::focusWidget(), chooser);
+        // Watched rather than compared: the new page may well be made where the old one was.
+        const QPointer<SettingsPage> old(before);
         switchTo(app, window, QStringLiteral("de"));
-        QVERIFY(window.settings() != before);
+        QVERIFY(old.isNull());
+        QVERIFY(window.settings() != nullptr);
         QWidget* focused = QApplication::focusWidget();
         QVERIFY(focused != nullptr);
         QCOMPARE(namedAbove(focused, window.settings()), name);
