@@ -6,7 +6,8 @@
 
 namespace vrek::test {
 
-// Empty when the file has no finished translation for the text under that context.
+// Empty when the file has no finished translation for the text under that context; a
+// plural's forms come joined by '|'.
 QString committedGerman(const QString& context, const QString& source);
 
 // Puts English back at the end of a scope, whatever the test did in it, so that the next

@@ -4,6 +4,7 @@
 #include "page_fixture.h"
 
 #include "app/launcher_app.h"
+#include "tests/support/committed_translation.h"
 #include "description/language.h"
 #include "library/game_folder.h"
 #include "library/launcher_data.h"
@@ -27,14 +28,12 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QXmlStreamReader>
 
 using namespace vrek::launcher;
 using namespace vrek::test;
@@ -45,53 +44,11 @@ const QString kSettings = QStringLiteral("vrek::launcher::SettingsPage");
 const QString kAbout = QStringLiteral("vrek::launcher::AboutPage");
 const QString kStates = QStringLiteral("vrek::launcher::SaveStatesPage");
 
-// The German file's translations by context and source; a plural's forms joined by '|'.
-QHash<QString, QString> germanFile()
-{
-    QHash<QString, QString> found;
-    QFile file(QStringLiteral(VREK_SOURCE_DIR "/translations/korvane_de.ts"));
-    if (!file.open(QIODevice::ReadOnly))
-        return found;
-    QXmlStreamReader xml(&file);
-    QString context;
-    QString source;
-    QStringList forms;
-    bool numerus = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement()) {
-            if (xml.isEndElement() && xml.name() == QLatin1String("message"))
-                found.insert(context + QLatin1Char('\n') + source, forms.join(QLatin1Char('|')));
-            continue;
-        }
-        if (xml.name() == QLatin1String("message")) {
-            numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
-            forms.clear();
-        } else if (xml.name() == QLatin1String("name")) {
-            context = xml.readElementText();
-        } else if (xml.name() == QLatin1String("source")) {
-            source = xml.readElementText();
-        } else if (xml.name() == QLatin1String("numerusform") ||
-                   (xml.name() == QLatin1String("translation") && !numerus && xml.attributes().isEmpty())) {
-            forms.append(xml.readElementText());
-        }
-    }
-    return found;
-}
+QString german(const QString& context, const QString& source) { return committedGerman(context, source); }
 
-QString german(const QString& context, const QString& source)
-{
-    static const QHash<QString, QString> file = germanFile();
-    return file.value(context + QLatin1Char('\n') + source, QStringLiteral("(not in korvane_de.ts: %1)").arg(source));
-}
-
-// English again at the end, whatever happens in between.
-struct EnglishAtEnd {
-    ~EnglishAtEnd() { installLanguage(QStringLiteral("en")); }
-};
 
 // German for the scope's length.
-struct GermanScope : EnglishAtEnd {
+struct GermanScope : EnglishAfterwards {
     GermanScope() { QVERIFY(installLanguage(QStringLiteral("de"))); }
 };
 
@@ -216,7 +173,7 @@ private Q_SLOTS:
     {
         UiFixture launcher;
         LauncherApp& app = launcher.load();
-        const EnglishAtEnd restore;
+        const EnglishAfterwards restore;
         QSignalSpy changed(&app, &LauncherApp::languageChanged);
         auto page = std::make_unique<SettingsPage>(app);
         auto* chooser = page->findChild<SegmentedControl*>(QStringLiteral("language"));
@@ -248,7 +205,7 @@ private Q_SLOTS:
         UiFixture launcher;
         LauncherApp& app = launcher.load();
         SettingsPage page(app);
-        const EnglishAtEnd restore;
+        const EnglishAfterwards restore;
         const QString launcherJson = launcher.dataFolder() + QStringLiteral("/launcher.json");
         QFile::remove(launcherJson);
         QVERIFY(QDir().mkpath(launcherJson + QStringLiteral("/x")));
