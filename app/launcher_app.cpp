@@ -131,8 +131,7 @@ void LauncherApp::load(const GameDescription& description, const LoadOptions& op
 
     m_locale = options.locale;
     // The window, --prepare's progress and --play speak the player's choice from here on.
-    installLanguage(chosenLanguage());
-    m_description->followLanguage();
+    speakChosenLanguage();
     if (!options.gameFolder.isEmpty() && !m_gameFolder->hasFolder())
         m_gameFolder->setFolder(absoluteFolder(options.gameFolder));
     refreshSettingsPath();
@@ -550,12 +549,18 @@ QString LauncherApp::languageChoice() const { return m_data->language(); }
 
 QString LauncherApp::chosenLanguage() const { return resolveLanguage(languageChoice(), m_locale); }
 
+// The translators and the description's own texts together, before anyone hears of it:
+// pages made anew read both in the new language.
+void LauncherApp::speakChosenLanguage()
+{
+    installLanguage(chosenLanguage());
+    m_description->followLanguage();
+}
+
 bool LauncherApp::setLanguageChoice(const QString& choice, QString* error)
 {
     m_data->setLanguage(choice);
-    installLanguage(chosenLanguage());
-    // Before anyone hears of it: the pages made anew read the description in the new language.
-    m_description->followLanguage();
+    speakChosenLanguage();
     Q_EMIT languageChanged();
     WriteFailure failure;
     const bool saved = m_data->save(&failure);

@@ -182,6 +182,7 @@ private:
     // The disc is in the library, still where it was, and this game's supported disc.
     bool isLibraryDiscToPrepare(const QString& imagePath, QString* error) const;
     void reportLauncherDataSave(bool saved, const WriteFailure& failure);
+    void speakChosenLanguage();
     PrepareJob jobFor(const QString& imagePath, const QString& discSha256, const QString& target) const;
     QMap<QString, QString> settingsRowValues() const;
     void restoreSettingsRows();

@@ -63,10 +63,14 @@ QString resolveLanguage(const QString& choice, const LocaleEnvironment& environm
 
 bool installLanguage(const QString& code)
 {
+    const QString chosen = isShipped(code) ? code : QStringLiteral("en");
+    // Start-up asks twice (the locale's while the command line is read, then the player's
+    // choice): the same language is not loaded again.
+    if (g_own && chosen == g_current)
+        return true;
     removeTranslator(g_own);
     removeTranslator(g_qt);
     g_current = QStringLiteral("en");
-    const QString chosen = isShipped(code) ? code : QStringLiteral("en");
     // Numbers a translation writes as %L1 ("1,5 GB") take the language's own signs.
     QLocale::setDefault(QLocale(chosen));
     // English too has a file: the plural forms of its source texts.

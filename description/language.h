@@ -31,8 +31,9 @@ QString systemLanguage(const LocaleEnvironment& environment);
 QString resolveLanguage(const QString& choice, const LocaleEnvironment& environment);
 
 // Puts the launcher's and Qt's own translators for `code` in place of the ones before
-// (none for English); widgets hear QEvent::LanguageChange. False when the launcher's
-// translation could not be loaded: the texts stay English.
+// (Qt's none for English); widgets hear QEvent::LanguageChange. The language already in place
+// is left as it is. False when the launcher's translation could not be loaded: the texts
+// stay English.
 bool installLanguage(const QString& code);
 
 // The code installed last ("en" before any).
