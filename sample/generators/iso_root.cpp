@@ -132,9 +132,12 @@ bool IsoRootReader::parseRootDirectory(const std::vector<std::uint8_t>& dir,
             continue;
         }
         const std::uint8_t* rec = dir.data() + pos;
-        std::size_t nameLength = length >= kMinRecordLength ? rec[32] : 0;
-        if (length < kMinRecordLength || length > dir.size() - pos ||
-            pos % blockSize + length > blockSize || 33 + nameLength > length || nameLength == 0)
+        // The record must lie whole inside the directory before its name length is read: a
+        // directory cut inside a record's header leaves byte 32 outside it.
+        if (length < kMinRecordLength || length > dir.size() - pos || pos % blockSize + length > blockSize)
+            return fail(error, "bad directory record at byte " + std::to_string(pos));
+        const std::size_t nameLength = rec[32];
+        if (33 + nameLength > length || nameLength == 0)
             return fail(error, "bad directory record at byte " + std::to_string(pos));
 
         bool selfOrParent = nameLength == 1 && (rec[33] == 0 || rec[33] == 1);

@@ -129,6 +129,10 @@ TEST_F(IsoRootTest, RefusesDamagedImagesWithoutReadingOutOfBounds)
         {"record running past the directory's end",
          [&](auto& b) { putBoth32(b, pvd + 156 + 10, std::uint32_t(recordOf("BOOT.ELF") - rootOffset_ + 34)); },
          "bad directory record"},
+        // The directory ends inside a record's header, before its name length.
+        {"directory cut inside a record's header",
+         [&](auto& b) { putBoth32(b, pvd + 156 + 10, std::uint32_t(recordOf("BOOT.ELF") - rootOffset_ + 20)); },
+         "bad directory record"},
         {"name longer than its record", [&](auto& b) { b[recordOf("BOOT.ELF") + 32] = char(120); },
          "bad directory record"},
         {"file data past the end", [&](auto& b) { b.resize(le32(b, recordOf("BOOT.ELF") + 2) * 2048 + 1000); },
